@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/main_window.h"
+#include "app/msgbox.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+  QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+  QTranslator qtJa;
+  if (qtJa.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtJa);
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setPointSizeF(9);
+  QApplication::setFont(font);
+  tv::installMessageBox();
+  if (!tv::Main()) return 0;
+  return app.exec();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Window sizes and placement. Windows are given their outer size in twips;
+// the client area is what remains inside the title bar and borders.
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace tv {
+
+// Title bar and borders of a window, in twips.
+constexpr int kFrameWidthTwips = 90;
+constexpr int kFrameHeightTwips = 480;
+
+QSize clientSizeFromOuter(int widthTwips, int heightTwips);
+
+// Outer geometry (twips) that FormCenter gives a window of the given size
+// on a screen of the given size (twips), with the recorded system version.
+QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, double osVer);
+
+// Gives the window its fixed size and centres it on the screen.
+void FormCenter(QWidget* window, int widthTwips, int heightTwips);
+
+}  // namespace tv

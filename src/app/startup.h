@@ -1,0 +1,45 @@
+#pragma once
+// Start-up: the model dialog, the program clock, the main window.
+#include <QDialog>
+#include <QMap>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tv {
+
+class MainWindow;
+
+// The model dialog "機種選択". It has no cancel: closing it otherwise than
+// with OK ends the program without touching any setting.
+class ModelSelectDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ModelSelectDialog(QWidget* parent = nullptr);
+  QMap<int, QRadioButton*> optModel;
+  QPushButton* cmdOK = nullptr;
+  QLabel* lblTitle = nullptr;
+  void optModel_Click(int index);
+  void cmdOK_Click();
+  bool ok() const { return ok_; }
+
+ protected:
+  void reject() override;
+
+ private:
+  bool ok_ = false;
+};
+
+// The operating system's version as major.minor ("6.1").
+QString systemVersionText();
+
+// Shows the model dialog, then fills the model names. False when the dialog
+// was closed without OK.
+bool ModelSelect();
+
+// The whole start-up; returns the shown main window, or null when the
+// operator closed the model dialog.
+MainWindow* Main();
+
+}  // namespace tv

@@ -1,0 +1,7 @@
+#include "app/main_window.h"
+
+namespace tv {
+
+void ToolBarClick(MainWindow&, int) {}
+
+}  // namespace tv

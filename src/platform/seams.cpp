@@ -1,0 +1,107 @@
+#include "platform/seams.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace tv {
+
+Seams& seams() {
+  static Seams s;
+  return s;
+}
+
+namespace {
+template <typename T, typename Real>
+T& getOr(std::shared_ptr<T>& p) {
+  if (!p) p = std::make_shared<Real>();
+  return *p;
+}
+
+// Without a message box installed (a tool or a test that forgot one), a
+// message is written to the error stream and answered with its first button.
+class StderrMessageSeam : public MessageSeam {
+ public:
+  int show(const QString& text, int style, const QString& title) override {
+    fprintf(stderr, "[%s] %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    switch (style % 16) {
+      case 2: return 3;  // Abort
+      case 3:
+      case 4: return 6;  // Yes
+      case 5: return 4;  // Retry
+      default: return 1; // OK
+    }
+  }
+};
+}  // namespace
+
+ModalSeam& modalSeam() { return getOr<ModalSeam, RealModalSeam>(seams().modal); }
+FileDialogSeam& fileDialogSeam() { return getOr<FileDialogSeam, RealFileDialogSeam>(seams().files); }
+PrintDialogSeam& printDialogSeam() { return getOr<PrintDialogSeam, RealPrintDialogSeam>(seams().print); }
+SoundSeam& soundSeam() { return getOr<SoundSeam, SilentSoundSeam>(seams().sound); }
+MailSeam& mailSeam() { return getOr<MailSeam, NoMailSeam>(seams().mail); }
+SystemSeam& systemSeam() { return getOr<SystemSeam, RealSystemSeam>(seams().system); }
+MessageSeam& messageSeam() { return getOr<MessageSeam, StderrMessageSeam>(seams().message); }
+
+int RealModalSeam::exec(QDialog& dialog) { return dialog.exec(); }
+
+QString RealFileDialogSeam::choose(const FileRequest& r) {
+  QFileDialog dlg(nullptr, r.title, r.directory, r.filter);
+  dlg.setAcceptMode(r.mode == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.mode == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The program asks its own overwrite question.
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+  if (dlg.exec() != QDialog::Accepted) return {};
+  const QStringList files = dlg.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+bool RealPrintDialogSeam::printDialog(QPrinter& printer) {
+  QPrintDialog dlg(&printer);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool RealPrintDialogSeam::pageSetup(QPrinter& printer) {
+  QPageSetupDialog dlg(&printer);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool RealSystemSeam::reboot(QString* error) {
+  QProcess p;
+  p.start(QStringLiteral("systemctl"), {QStringLiteral("reboot")});
+  if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (error) *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    if (error && error->isEmpty()) *error = p.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool RealSystemSeam::setClock(const DateTime& local, QString* error) {
+  QDateTime dt = local.toQDateTime();
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(dt.toSecsSinceEpoch());
+  if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
+    if (error) *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool RealSystemSeam::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
+
+bool RealSystemSeam::startProgram(const QString& program, const QStringList& args) {
+  return QProcess::startDetached(program, args);
+}
+
+}  // namespace tv

@@ -1,0 +1,154 @@
+#pragma once
+// Every place where the program meets the operator or the system through a
+// blocking window or a side effect goes through one of these seams. The
+// program installs the real ones at start; tests install fakes that answer
+// or record, so no test ever blocks on a window or touches the system.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/datetime.h"
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace tv {
+
+// The program's message box (text, style, title) -> the button pressed.
+class MessageSeam {
+ public:
+  virtual ~MessageSeam() = default;
+  virtual int show(const QString& text, int style, const QString& title) = 0;
+};
+
+// Runs a modal dialog and returns its result code.
+class ModalSeam {
+ public:
+  virtual ~ModalSeam() = default;
+  virtual int exec(QDialog& dialog) = 0;
+};
+
+// File choosers. An empty result means cancelled.
+struct FileRequest {
+  enum Mode { Open, Save } mode = Open;
+  QString title;
+  QString filter;      // "CSV (*.csv);;..."
+  QString directory;   // starting folder
+  QString fileName;    // proposed name
+};
+
+class FileDialogSeam {
+ public:
+  virtual ~FileDialogSeam() = default;
+  virtual QString choose(const FileRequest& request) = 0;
+};
+
+// Printer choice and page set-up; false when cancelled.
+class PrintDialogSeam {
+ public:
+  virtual ~PrintDialogSeam() = default;
+  virtual bool printDialog(QPrinter& printer) = 0;
+  virtual bool pageSetup(QPrinter& printer) = 0;
+};
+
+// Wave sound: one clip at a time. 'done' is called when a clip played to
+// its end (or failed); stop() calls nothing.
+class SoundSeam {
+ public:
+  virtual ~SoundSeam() = default;
+  virtual bool play(const QString& file, std::function<void()> done) = 0;
+  virtual void stop() = 0;
+  virtual bool isPlaying() const = 0;
+};
+
+// A complete mail message as handed to the mailer.
+struct MailMessage {
+  QString fromName;
+  QString toName, toAddress;
+  QStringList ccNames, ccAddresses;
+  QString subject;
+  QString body;
+};
+
+class MailSeam {
+ public:
+  virtual ~MailSeam() = default;
+  // True when the mailer took the message; else *error says why.
+  virtual bool send(const MailMessage& message, QString* error) = 0;
+};
+
+// The computer itself.
+class SystemSeam {
+ public:
+  virtual ~SystemSeam() = default;
+  virtual bool reboot(QString* error) = 0;
+  virtual bool setClock(const DateTime& local, QString* error) = 0;
+  virtual bool openUrl(const QString& url) = 0;
+  virtual bool startProgram(const QString& program, const QStringList& args) = 0;
+};
+
+struct Seams {
+  std::shared_ptr<MessageSeam> message;
+  std::shared_ptr<ModalSeam> modal;
+  std::shared_ptr<FileDialogSeam> files;
+  std::shared_ptr<PrintDialogSeam> print;
+  std::shared_ptr<SoundSeam> sound;
+  std::shared_ptr<MailSeam> mail;
+  std::shared_ptr<SystemSeam> system;
+};
+
+// The seams in use. Unset members fall back to the real implementations
+// (the message seam to the program's message box, installed by the shell).
+Seams& seams();
+
+ModalSeam& modalSeam();
+FileDialogSeam& fileDialogSeam();
+PrintDialogSeam& printDialogSeam();
+SoundSeam& soundSeam();
+MailSeam& mailSeam();
+SystemSeam& systemSeam();
+MessageSeam& messageSeam();
+
+// Real implementations.
+class RealModalSeam : public ModalSeam {
+ public:
+  int exec(QDialog& dialog) override;
+};
+class RealFileDialogSeam : public FileDialogSeam {
+ public:
+  QString choose(const FileRequest& request) override;
+};
+class RealPrintDialogSeam : public PrintDialogSeam {
+ public:
+  bool printDialog(QPrinter& printer) override;
+  bool pageSetup(QPrinter& printer) override;
+};
+class RealSystemSeam : public SystemSeam {
+ public:
+  bool reboot(QString* error) override;
+  bool setClock(const DateTime& local, QString* error) override;
+  bool openUrl(const QString& url) override;
+  bool startProgram(const QString& program, const QStringList& args) override;
+};
+// Plays nothing and reports done at once (no sound back end installed).
+class SilentSoundSeam : public SoundSeam {
+ public:
+  bool play(const QString&, std::function<void()> done) override {
+    if (done) done();
+    return false;
+  }
+  void stop() override {}
+  bool isPlaying() const override { return false; }
+};
+// Refuses every message (no mailer installed).
+class NoMailSeam : public MailSeam {
+ public:
+  bool send(const MailMessage&, QString* error) override {
+    if (error) *error = QStringLiteral("no mailer");
+    return false;
+  }
+};
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+#pragma once
+// The per-user settings store: text values by key in the section "Settings"
+// of the application "Tarvelo". On this system it is an INI file where Qt
+// keeps user settings ($XDG_CONFIG_HOME/Tarvelo/Tarvelo.ini), so a second
+// station or a test keeps its own by that variable alone.
+#include <QMap>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace tv {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The stored text, or nullopt when the key does not exist.
+  virtual std::optional<QString> read(const QString& key) const = 0;
+  virtual void write(const QString& key, const QString& text) = 0;
+  virtual void sync() {}
+};
+
+class QSettingsStore : public SettingsStore {
+ public:
+  QSettingsStore();
+  ~QSettingsStore() override;
+  std::optional<QString> read(const QString& key) const override;
+  void write(const QString& key, const QString& text) override;
+  void sync() override;
+  QString fileName() const;
+
+ private:
+  std::unique_ptr<QSettings> s_;
+};
+
+// In memory, for tests.
+class MemorySettingsStore : public SettingsStore {
+ public:
+  std::optional<QString> read(const QString& key) const override {
+    auto it = map.find(key);
+    if (it == map.end()) return std::nullopt;
+    return *it;
+  }
+  void write(const QString& key, const QString& text) override { map[key] = text; }
+  QMap<QString, QString> map;
+};
+
+}  // namespace tv

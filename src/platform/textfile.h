@@ -1,0 +1,64 @@
+#pragma once
+// Line files in code page 932 with CR LF line ends. Failures are reported as
+// the program's run-time error numbers (53 file not found, 76 path not
+// found, 61 disk full, 70 permission denied, ...), which RunErrMsg turns
+// into the operator's message.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tv {
+
+// Error numbers used by the file routines.
+enum FileError : int {
+  ErrNone = 0,
+  ErrBadFileName = 52,
+  ErrFileNotFound = 53,
+  ErrDeviceIO = 57,
+  ErrFileExists = 58,
+  ErrDiskFull = 61,
+  ErrInputPastEnd = 62,
+  ErrTooManyFiles = 67,
+  ErrDeviceUnavailable = 68,
+  ErrPermission = 70,
+  ErrPathFileAccess = 75,
+  ErrPathNotFound = 76,
+};
+
+// Maps a system error (errno) of an operation on 'path' to an error number.
+int fileErrorFromErrno(int err, const QString& path);
+
+// Reads a file line by line. The whole file is read at open; lines end at
+// LF with an optional CR before it; a last line without its line end is
+// still returned and lastLineComplete() tells so.
+class LineReader {
+ public:
+  // 0 on success, else the error number.
+  int open(const QString& path);
+  bool next(QString& line);    // false at the end
+  int lineNumber() const { return line_; }  // 1-based number of the last line returned
+  bool atEnd() const { return pos_ >= data_.size(); }
+  bool lastLineComplete() const { return complete_; }
+  qsizetype size() const { return data_.size(); }
+  qsizetype position() const { return pos_; }
+
+ private:
+  QByteArray data_;
+  qsizetype pos_ = 0;
+  int line_ = 0;
+  bool complete_ = true;
+};
+
+// Convenience: every line of a file. 'error' gets 0 or the error number.
+QStringList readAllLines(const QString& path, int* error = nullptr);
+
+// Appends lines (each followed by CR LF), creating the file when needed; the
+// data is on disk when the call returns. 0 or the error number.
+int appendLines(const QString& path, const QStringList& lines);
+// Replaces the whole file; the old file stays untouched unless every byte of
+// the new one was written. 0 or the error number.
+int writeLinesAtomic(const QString& path, const QStringList& lines);
+
+bool fileExists(const QString& path);
+
+}  // namespace tv

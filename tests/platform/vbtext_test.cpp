@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/vbtext.h"
+
+using namespace tv;
+
+TEST(Format, RoundsHalfAwayFromZeroOnTheDecimalValue) {
+  struct Case { double v; const char* pattern; const char* want; } cases[] = {
+      {3.25, "#0.0", "3.3"},   {3.24, "#0.0", "3.2"},  {0, "##0.0", "0.0"},  {150, "##0.0", "150.0"},
+      {12.5, "##0.0", "12.5"}, {7, "00", "07"},         {0.05, "#0.0", "0.1"}, {2.675, "0.00", "2.68"},
+      {9.95, "#0.0", "10.0"},  {5.5, "000.0", "005.5"}, {12.34, "#0.0 m/s", "12.3 m/s"},
+      {-1.25, "#0.0", "-1.3"}, {-0.04, "#0.0", "0.0"},  {1234567, "#,##0", "1,234,567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Format(c.v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.want)) << c.v << " " << c.pattern;
+}
+
+TEST(Format, SingleUsesItsOwnDecimalText) {
+  EXPECT_EQ(Format(0.35f, "#0.0"), "0.4");
+  EXPECT_EQ(Format(2.45f, "#0.0"), "2.5");
+  EXPECT_EQ(Format(7, "00"), "07");
+  EXPECT_EQ(Format(123, "00"), "123");
+}
+
+TEST(Conversions, CIntRoundsHalfToEvenAndIntFloors) {
+  EXPECT_EQ(CInt(2.5), 2);
+  EXPECT_EQ(CInt(3.5), 4);
+  EXPECT_EQ(CInt(-2.5), -2);
+  EXPECT_EQ(CLng(1e12), INT32_MAX);
+  EXPECT_EQ(Int(-0.5), -1);
+  EXPECT_EQ(Int(2.9), 2);
+}
+
+TEST(Conversions, NumberTexts) {
+  EXPECT_EQ(numberText(12.5f), "12.5");
+  EXPECT_EQ(numberText(0.0f), "0");
+  EXPECT_EQ(numberText(0.1f), "0.1");
+  EXPECT_EQ(printNumber(12.5), " 12.5 ");
+  EXPECT_EQ(printNumber(-3.0), "-3 ");
+  EXPECT_EQ(toInt16("40000"), std::nullopt);
+  EXPECT_EQ(toInt16(" -12 "), int16_t(-12));
+  EXPECT_EQ(toInt16("1x"), std::nullopt);
+  EXPECT_EQ(toSingle("12.5"), 12.5f);
+  EXPECT_EQ(toSingle("abc"), std::nullopt);
+  EXPECT_DOUBLE_EQ(Val("12.5mm"), 12.5);
+  EXPECT_DOUBLE_EQ(Val("abc"), 0);
+}

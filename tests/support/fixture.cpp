@@ -1,0 +1,46 @@
+#include "support/fixture.h"
+
+#include "app/app_state.h"
+#include "app/screens.h"
+#include "platform/commport.h"
+#include "platform/seams.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+
+namespace tvtest {
+
+void resetProgramState() {
+  tv::resetAppState();
+  tv::resetScreens();
+  tv::resetVars();
+  tv::PortDevices::clearOverrides();
+}
+
+void ProgramTest::SetUp() {
+  resetProgramState();
+  store = std::make_shared<tv::MemorySettingsStore>();
+  tv::setSettingsStore(store);
+  messages = std::make_shared<ScriptedMessages>();
+  modal = std::make_shared<ScriptedModal>();
+  files = std::make_shared<ScriptedFiles>();
+  sound = std::make_shared<RecordingSound>();
+  mail = std::make_shared<RecordingMail>();
+  system = std::make_shared<RecordingSystem>();
+  tv::Seams& s = tv::seams();
+  s.message = messages;
+  s.modal = modal;
+  s.files = files;
+  s.sound = sound;
+  s.mail = mail;
+  s.system = system;
+  s.print.reset();
+  ASSERT_TRUE(tmp.isValid());
+}
+
+void ProgramTest::TearDown() {
+  resetProgramState();
+  tv::seams() = tv::Seams{};
+  tv::setSettingsStore(nullptr);
+}
+
+}  // namespace tvtest
