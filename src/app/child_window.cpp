@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -17,6 +18,10 @@ namespace tv {
 QList<QMenu*> buildMenuBar(MenuModel& model, QWidget* owner, QHash<QString, QAction*>& actions,
                            QHash<QString, QMenu*>& menus, std::function<void(const QString&)> trigger) {
   QList<QMenu*> tops;
+  // Items that other items name as their parent become (sub)menus.
+  QSet<QString> parents;
+  for (const MenuItem& it : model.items())
+    if (!it.parent.isEmpty()) parents.insert(MenuModel::canonical(it.parent));
   for (const MenuItem& it : model.items()) {
     const QString key = MenuModel::canonical(it.name);
     if (it.parent.isEmpty()) {
@@ -35,6 +40,11 @@ QList<QMenu*> buildMenuBar(MenuModel& model, QWidget* owner, QHash<QString, QAct
     QAction* a = nullptr;
     if (it.separator) {
       a = parent->addSeparator();
+    } else if (parents.contains(key)) {
+      QMenu* sub = parent->addMenu(it.caption);
+      sub->setObjectName(it.name);
+      menus.insert(key, sub);
+      a = sub->menuAction();
     } else {
       a = parent->addAction(it.caption);
       QString name = it.name;
@@ -69,8 +79,10 @@ void applyMenuItem(const MenuItem& item, const QHash<QString, QAction*>& actions
   }
 }
 
-ChildWindow::ChildWindow(WindowKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
-  menus_ = MenuModel::standardBar();
+ChildWindow::ChildWindow(WindowKind kind, QWidget* parent) : ChildWindow(kind, MenuModel::standardBar(), parent) {}
+
+ChildWindow::ChildWindow(WindowKind kind, MenuModel bar, QWidget* parent)
+    : QWidget(parent), kind_(kind), menus_(std::move(bar)) {
   buildMenus();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +114,8 @@ void ChildWindow::buildMenus() {
 void ChildWindow::applyItem(const MenuItem& item) { applyMenuItem(item, actions_, menuOf_); }
 
 QAction* ChildWindow::action(const QString& item) const { return actions_.value(MenuModel::canonical(item)); }
+
+QMenu* ChildWindow::menu(const QString& item) const { return menuOf_.value(MenuModel::canonical(item)); }
 
 void ChildWindow::setHandler(const QString& item, std::function<void()> handler) {
   handlers_.insert(MenuModel::canonical(item), std::move(handler));

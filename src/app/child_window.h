@@ -46,6 +46,9 @@ class ChildWindow : public QWidget {
   Q_OBJECT
  public:
   explicit ChildWindow(WindowKind kind, QWidget* parent = nullptr);
+  // A window whose bar has items beyond the common ones (the alarm-log
+  // window's right-button menu).
+  ChildWindow(WindowKind kind, MenuModel bar, QWidget* parent = nullptr);
   ~ChildWindow() override;
 
   WindowKind kind() const { return kind_; }
@@ -55,6 +58,8 @@ class ChildWindow : public QWidget {
   const MenuModel& menus() const { return menus_; }
   QList<QMenu*> topMenus() const { return topMenus_; }
   QAction* action(const QString& item) const;
+  // The QMenu of a menu or submenu item (null for a plain item).
+  QMenu* menu(const QString& item) const;
   // Own handler of an item (replaces any earlier one). Items without a
   // handler do nothing when chosen.
   void setHandler(const QString& item, std::function<void()> handler);
@@ -77,6 +82,21 @@ class ChildWindow : public QWidget {
 
   // Outer size in twips (the frame adds its borders).
   void setOuterSizeTwips(int width, int height);
+
+  // Handlers that the toolbar calls on the active window, and that the
+  // window's items of the same name run once its menus are set up
+  // (child_menus.h). A window overrides those it has; the others do
+  // nothing, so a key or item the window lacks is simply skipped.
+  virtual void mnuFilePrintView_Click() {}
+  virtual void mnuViewGraph_Click() {}
+  virtual void mnuViewList_Click() {}
+  virtual void mnuFormAuto_Click() {}
+  virtual void mnuFormBig_Click() {}
+  virtual void mnuFormSmall_Click() {}
+  virtual void mnuFileMeaStart_Click() {}
+  virtual void mnuFileMeaStop_Click() {}
+  virtual void mnuFileLog_Click() {}
+  virtual void mnuFileLogStop_Click() {}
 
  Q_SIGNALS:
   void activated();

@@ -164,6 +164,10 @@ bool MainWindow::trigger(const QString& item) {
   return true;
 }
 
+void MainWindow::setHandler(const QString& item, std::function<void()> handler) {
+  handlers_.insert(MenuModel::canonical(item), std::move(handler));
+}
+
 QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   QMdiSubWindow* sw = mdi_->addSubWindow(child);
   sw->setAttribute(Qt::WA_DeleteOnClose);

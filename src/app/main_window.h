@@ -43,6 +43,10 @@ class MainWindow : public QMainWindow {
   // item has no handler here.
   bool trigger(const QString& item);
   QAction* action(const QString& item) const;
+  // Installs (or replaces) the handler of one of the main window's own
+  // items; the child windows' items forwarded to the main window reach it
+  // through trigger().
+  void setHandler(const QString& item, std::function<void()> handler);
 
   // The clock tick (every 100 ms).
   void timTime_Timer();

@@ -36,6 +36,13 @@ struct ToolBarModel {
   void setToolTip(int index, const QString& tip);
 };
 
+// The target of a child window's own bar: its kind, and whether a graph or
+// alarm-log window is the current one of its kind (GraphForm,
+// AnemoGraphForm, LogForm).
+MenuTarget menuTarget(ChildWindow& window);
+// The main window's own bar.
+MenuTarget mainTarget();
+
 ToolBarModel& toolBar();
 void resetToolBar();
 // The main window's own bar (for the toolbar check mark of child windows).

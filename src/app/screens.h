@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/dialog_registry.h"
+
 namespace tv {
 
 // Rain observation screen.
@@ -24,10 +26,12 @@ class RainScreen {
   // True when the last 60 minutes of the screen's minute ring are all 0.
   virtual bool UryouChk() { return true; }
   // Settings dialogs, read-only (opened from a child window's Edit menu).
-  virtual void mnuEditAlarm_Click() {}
-  virtual void mnuEditRainOption_Click() {}
-  virtual void mnuEditPropaty_Click() {}
-  virtual void mnuEditAutoPrint_Click() {}
+  // They touch nothing of the screen, so they work while it is not open.
+  virtual void mnuEditAlarm_Click() { openDialog(settingsDialogs().rainAlarm, true); }
+  virtual void mnuEditRainOption_Click() { openDialog(settingsDialogs().rainOptions, true); }
+  virtual void mnuEditPropaty_Click() { openDialog(settingsDialogs().mail, true); }
+  virtual void mnuEditAutoPrint_Click() { openDialog(settingsDialogs().autoPrint, true); }
+  virtual void mnuEditRebootPro_Click() { openDialog(settingsDialogs().reboot, true); }
 };
 
 // Wind observation screen.
@@ -42,9 +46,10 @@ class AnemoScreen {
   virtual void mnuFileMeaStart_Click() {}
   virtual void mnuFileMeaStop_Click() {}
   virtual void mnuViewList_Click() {}
-  // Read-only settings dialogs (" (参照)").
-  virtual void mnuEditAnemoAlarm_Click() {}
-  virtual void mnuEditAnemoOption_Click() {}
+  // Read-only settings dialogs (" (参照)"); they work while the screen is
+  // not open.
+  virtual void mnuEditAnemoAlarm_Click() { openDialog(settingsDialogs().anemoAlarm, true); }
+  virtual void mnuEditAnemoOption_Click() { openDialog(settingsDialogs().anemoOptions, true); }
   // Editable settings dialogs, owned by the main window.
   virtual void showAlarmSettings() {}
   virtual void showOptions() {}
@@ -64,9 +69,10 @@ class WeatherScreen {
   virtual void mnuFileMeaStop_Click() {}
   virtual void mnuViewGraph_Click() {}
   virtual void mnuViewList_Click() {}
-  virtual void mnuEditOption_Click() {}
-  virtual void mnuEditRebootPro_Click() {}
-  virtual void mnuEditPropaty_Click() {}
+  // Read-only settings dialogs; they work while the screen is not open.
+  virtual void mnuEditOption_Click() { openDialog(settingsDialogs().options, true); }
+  virtual void mnuEditRebootPro_Click() { openDialog(settingsDialogs().reboot, true); }
+  virtual void mnuEditPropaty_Click() { openDialog(settingsDialogs().mail, true); }
   virtual void showOptions() {}
 };
 

@@ -1,6 +1,8 @@
 #include "support/fixture.h"
 
 #include "app/app_state.h"
+#include "app/dialog_registry.h"
+#include "app/menu_state.h"
 #include "app/screens.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -12,6 +14,9 @@ namespace tvtest {
 void resetProgramState() {
   tv::resetAppState();
   tv::resetScreens();
+  tv::resetMainMenus();
+  tv::resetToolBar();
+  tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::resetVars();
   tv::PortDevices::clearOverrides();
 }
