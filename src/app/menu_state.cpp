@@ -11,13 +11,31 @@ namespace tv {
 namespace {
 ToolBarModel makeToolBar() {
   ToolBarModel t;
-  const char* keys[20] = {nullptr, "開く", "閉じる", "保存", nullptr, "印刷", "印刷ﾌﾟﾚﾋﾞｭｰ", nullptr, "ｸﾞﾗﾌ表示",
-                          "ﾘｽﾄ表示", nullptr, "自動", "拡大", "縮小", nullptr, "観測開始", "ﾃﾞｰﾀ吸い上げ", nullptr,
-                          "ｵﾝﾗｲﾝ", "ﾍﾙﾌﾟ"};
+  // Key and tool tip of each button; null for a separator.
+  const char* keys[20][2] = {{nullptr, nullptr},
+                             {"開く", "開く"},
+                             {"閉じる", "閉じる"},
+                             {"保存", "名前を付けて保存"},
+                             {nullptr, nullptr},
+                             {"印刷", "印刷"},
+                             {"印刷ﾌﾟﾚﾋﾞｭｰ", "印刷ﾌﾟﾚﾋﾞｭｰ"},
+                             {nullptr, nullptr},
+                             {"ｸﾞﾗﾌ表示", "ｸﾞﾗﾌ表示"},
+                             {"ﾘｽﾄ表示", "ﾘｽﾄ表示"},
+                             {nullptr, nullptr},
+                             {"自動", "自動表示"},
+                             {"拡大", "拡大表示"},
+                             {"縮小", "縮小表示"},
+                             {nullptr, nullptr},
+                             {"観測開始", "観測開始"},
+                             {"ﾃﾞｰﾀ吸い上げ", "ﾃﾞｰﾀ吸い上げ"},
+                             {nullptr, nullptr},
+                             {"ｵﾝﾗｲﾝ", "問い合わせ"},
+                             {"ﾍﾙﾌﾟ", "ﾍﾙﾌﾟ"}};
   for (int i = 1; i < 20; ++i) {
-    if (keys[i]) {
-      t.buttons[i].key = QString::fromUtf8(keys[i]);
-      t.buttons[i].toolTip = t.buttons[i].key;
+    if (keys[i][0]) {
+      t.buttons[i].key = QString::fromUtf8(keys[i][0]);
+      t.buttons[i].toolTip = QString::fromUtf8(keys[i][1]);
     } else {
       t.buttons[i].separator = true;
     }

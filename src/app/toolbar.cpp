@@ -41,6 +41,8 @@ void printActive(ChildWindow* active) {
   }
 }
 
+// Keys of the frame run the main window's item of the same name, as if it
+// had been chosen in the main window's own menu.
 void runKey(MainWindow& window, const QString& key) {
   ChildWindow* active = window.activeChild();
   // Keys that act on the active child window; without one they do nothing.
@@ -79,9 +81,9 @@ void runKey(MainWindow& window, const QString& key) {
     else
       onActive(&ChildWindow::mnuFileLogStop_Click);
   } else if (key == u"ｵﾝﾗｲﾝ") {
-    window.mnuHelpOnLine_Click();
+    window.trigger(QStringLiteral("mnuHelpOnLine"));
   } else if (key == u"ﾍﾙﾌﾟ") {
-    window.mnuHelpContents_Click();
+    window.trigger(QStringLiteral("mnuHelpContents"));
   }
 }
 
