@@ -56,6 +56,9 @@ class ChildWindow : public QWidget {
   // The window's bar.
   MenuModel& menus() { return menus_; }
   const MenuModel& menus() const { return menus_; }
+  // False for a window without menu commands of its own: while it is the
+  // active one the frame shows its own bar.
+  virtual bool hasMenuBar() const { return true; }
   QList<QMenu*> topMenus() const { return topMenus_; }
   QAction* action(const QString& item) const;
   // The QMenu of a menu or submenu item (null for a plain item).

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/msgbox.h"
 #include "app/startup.h"
+#include "rain/alarm_notify.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   font.setPointSizeF(9);
   QApplication::setFont(font);
   tv::installMessageBox();
+  tv::installAlarmNotification();
   if (!tv::Main()) return 0;
   return app.exec();
 }

@@ -200,7 +200,7 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow* sw) {
 void MainWindow::showMenusOf(ChildWindow* child) {
   QMenuBar* bar = menuBar();
   bar->clear();
-  const QList<QMenu*> menus = child ? child->topMenus() : ownMenus_;
+  const QList<QMenu*> menus = child && child->hasMenuBar() ? child->topMenus() : ownMenus_;
   for (QMenu* m : menus) bar->addAction(m->menuAction());
 }
 

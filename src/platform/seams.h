@@ -77,6 +77,14 @@ class MailSeam {
   virtual ~MailSeam() = default;
   // True when the mailer took the message; else *error says why.
   virtual bool send(const MailMessage& message, QString* error) = 0;
+  // Hands the message over and reports the outcome through 'done' (ok,
+  // error), possibly later from the event loop; a mailer that talks to a
+  // server must not hold up the caller. By default: send() at once.
+  virtual void sendAsync(const MailMessage& message, std::function<void(bool ok, const QString& error)> done) {
+    QString error;
+    const bool ok = send(message, &error);
+    if (done) done(ok, error);
+  }
 };
 
 // The computer itself.

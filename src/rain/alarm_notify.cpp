@@ -1,6 +1,7 @@
 #include "rain/alarm_notify.h"
 
 #include "app/app_state.h"
+#include "storage/settings_vars.h"
 
 namespace tv {
 
@@ -37,6 +38,8 @@ void setAlarmNotifier(std::shared_ptr<AlarmNotifier> notifier) { current() = std
 
 void AlarmMailAdd(const QString& value, const QString& name, int16_t level, int16_t kind, const DateTime& date,
                   const QString& time) {
+  // With mail off nothing would ever send the text.
+  if (vars().MailFlag[0] == 0) return;
   QString line;
   if (kind == 3) {
     line = name + QString::number(level) + QStringLiteral("次警報  ") + value + QStringLiteral("m/s  ") +

@@ -6,12 +6,14 @@
 #include "app/screens.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
+#include "rain/alarm_notify.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
 namespace tvtest {
 
 void resetProgramState() {
+  tv::resetAlarmNotification();
   tv::resetAppState();
   tv::resetScreens();
   tv::resetMainMenus();
