@@ -154,7 +154,9 @@ QVector<int16_t> buttonSet(int set) {
     case MsgBtnYesNoCancel: return {MsgYes, MsgNo, MsgCancel};
     case MsgBtnYesNo: return {MsgYes, MsgNo};
     case MsgBtnRetryCancel: return {MsgRetry, MsgCancel};
-    default: return {};
+    // A box without a button could never be closed (no close box, Esc does
+    // nothing): any other set shows OK.
+    default: return {MsgOK};
   }
 }
 
@@ -239,7 +241,8 @@ MsgBox::MsgBox(const QString& message, int style, const QString& title, QWidget*
   layout_ = msgLayout(lw, lh, style);
   label_->move(twipsToPixels(840), twipsToPixels(360));
 
-  if (layout_.icon) {
+  if (layout_.icon == MsgIconStop || layout_.icon == MsgIconQuestion || layout_.icon == MsgIconWarn ||
+      layout_.icon == MsgIconInfo) {
     QStyle::StandardPixmap sp = QStyle::SP_MessageBoxInformation;
     switch (layout_.icon) {
       case MsgIconStop: sp = QStyle::SP_MessageBoxCritical; break;

@@ -21,11 +21,15 @@ QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, d
 }
 
 void FormCenter(QWidget* window, int widthTwips, int heightTwips) {
+  FormCenter(window, widthTwips, heightTwips, osVersionNumber());
+}
+
+void FormCenter(QWidget* window, int widthTwips, int heightTwips, double osVer) {
   if (!window) return;
   QRect screen(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
   QRect r = formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), widthTwips, heightTwips,
-                           osVersionNumber());
+                           osVer);
   QSize client = clientSizeFromOuter(r.width(), r.height());
   window->setFixedSize(client);
   window->move(screen.left() + twipsToPixels(r.left()), screen.top() + twipsToPixels(r.top()));

@@ -20,5 +20,7 @@ QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, d
 
 // Gives the window its fixed size and centres it on the screen.
 void FormCenter(QWidget* window, int widthTwips, int heightTwips);
+// The same with the system version given (before it is recorded).
+void FormCenter(QWidget* window, int widthTwips, int heightTwips, double osVer);
 
 }  // namespace tv

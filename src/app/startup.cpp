@@ -35,8 +35,13 @@ QString systemVersionText() {
 ModelSelectDialog::ModelSelectDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("機種選択"));
-  // The first run records the system version once.
-  if (GetOsVer().isEmpty()) SaveOsVer(systemVersionText());
+  // The first run records the system version once. It is written with OK:
+  // a start ended in this dialog leaves every setting as it was.
+  double osVer = osVersionNumber();
+  if (GetOsVer().isEmpty()) {
+    newOsVer_ = systemVersionText();
+    osVer = newOsVer_.toDouble();
+  }
 
   lblTitle = new QLabel(QStringLiteral("操作機種を選択します。"), this);
   lblTitle->setGeometry(tw(480, 120, 3375, 255));
@@ -61,7 +66,7 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
   cmdOK->setGeometry(tw(1680, 2880, 1095, 375));
   cmdOK->setDefault(true);
   connect(cmdOK, &QPushButton::clicked, this, &ModelSelectDialog::cmdOK_Click);
-  FormCenter(this, 4575, 3900);
+  FormCenter(this, 4575, 3900, osVer);
   optModel[1]->setChecked(true);
   optModel[1]->setFocus();
 }
@@ -69,6 +74,7 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
 void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cast<int16_t>(index); }
 
 void ModelSelectDialog::cmdOK_Click() {
+  if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
   app().clock.restore(GetDemoDate());
   ok_ = true;
   accept();

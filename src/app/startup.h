@@ -29,6 +29,7 @@ class ModelSelectDialog : public QDialog {
 
  private:
   bool ok_ = false;
+  QString newOsVer_;   // the version to record at OK on the very first run
 };
 
 // The operating system's version as major.minor ("6.1").

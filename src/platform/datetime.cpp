@@ -95,6 +95,8 @@ std::optional<DateTime> DateTime::parse(const QString& text) {
       R"(^\s*(?:(\d{1,4})[/-](\d{1,2})[/-](\d{1,2}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   auto m = re.match(text);
   if (!m.hasMatch() || text.trimmed().isEmpty()) return std::nullopt;
+  // A date and a time are separated by a blank ("2004/05/0612:34" is not a date).
+  if (m.hasCaptured(3) && m.hasCaptured(4) && m.capturedEnd(3) == m.capturedStart(4)) return std::nullopt;
   int64_t base = 0;
   if (!m.captured(1).isEmpty()) {
     int y = m.captured(1).toInt();

@@ -118,24 +118,29 @@ int appendLines(const QString& path, const QStringList& lines) {
   QByteArray native = QFile::encodeName(path);
   int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return fileErrorFromErrno(errno, path);
+  // A failed append must not leave a piece of a line behind: the next
+  // record would be glued to it. Cut the file back to where it was.
+  struct stat st {};
+  const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  auto fail = [&](int e) {
+    if (oldSize >= 0 && ::ftruncate(fd, oldSize) != 0) {
+      // Nothing more can be done; the error below is what the caller reports.
+    }
+    ::close(fd);
+    return fileErrorFromErrno(e, path);
+  };
   const char* p = bytes.constData();
   qsizetype left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, static_cast<size_t>(left));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return fileErrorFromErrno(e, path);
+      return fail(errno);
     }
     p += n;
     left -= n;
   }
-  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    int e = errno;
-    ::close(fd);
-    return fileErrorFromErrno(e, path);
-  }
+  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
   return ErrNone;
 }

@@ -53,7 +53,8 @@ class LineReader {
 QStringList readAllLines(const QString& path, int* error = nullptr);
 
 // Appends lines (each followed by CR LF), creating the file when needed; the
-// data is on disk when the call returns. 0 or the error number.
+// data is on disk when the call returns. A failed append leaves the file as
+// it was. 0 or the error number.
 int appendLines(const QString& path, const QStringList& lines);
 // Replaces the whole file; the old file stays untouched unless every byte of
 // the new one was written. 0 or the error number.

@@ -36,6 +36,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
       cmdDirFile[k] = new QPushButton(QStringLiteral("...."), f);
       cmdDirFile[k]->setGeometry(tw(3660, 300, 540, 300));
       cmdDirFile[k]->setAutoDefault(false);
+      cmdDirFile[k]->installEventFilter(this);
       connect(cmdDirFile[k], &QPushButton::clicked, this, [this, k] {
         QString chosen = FileOpenDlg(QStringLiteral("csv"));
         if (!chosen.isEmpty()) txtFileName[k]->setText(chosen);
@@ -57,6 +58,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
   cmdOK->setGeometry(tw(3360, 6000, 1095, 375));
   cmdOK->setAutoDefault(false);
+  cmdOK->installEventFilter(this);
   connect(cmdOK, &QPushButton::clicked, this, &FileSetDialog::cmdOK_Click);
 
   int width = 4560 + kFrameWidthTwips, height = 6495 + kFrameHeightTwips;
@@ -102,6 +104,11 @@ bool FileSetDialog::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FileSetDialog::enterFrom(QObject* o) {
+  // Enter on a button presses it (the chain ends on OK).
+  if (auto* b = qobject_cast<QPushButton*>(o)) {
+    b->click();
+    return;
+  }
   for (int k = 0; k < 4; ++k) {
     if (o == txtFileName[k]) {
       chkAuto[k]->setFocus();

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
 
@@ -84,8 +86,11 @@ WindowPlacement GetMainPos() {
   auto rd = [](const char* k, int def) {
     auto s = raw(key(k));
     if (!s) return def;
+    // A text that is not a number, or one no window could have, reads as
+    // the default.
     auto v = toDouble(*s);
-    return v ? static_cast<int>(*v) : def;
+    if (!v || std::fabs(*v) > 1e9) return def;
+    return static_cast<int>(std::nearbyint(*v));
   };
   p.left = rd("MainLeft", 4245);
   p.top = rd("MainTop", 1550);

@@ -10,6 +10,8 @@ TEST(Format, RoundsHalfAwayFromZeroOnTheDecimalValue) {
       {12.5, "##0.0", "12.5"}, {7, "00", "07"},         {0.05, "#0.0", "0.1"}, {2.675, "0.00", "2.68"},
       {9.95, "#0.0", "10.0"},  {5.5, "000.0", "005.5"}, {12.34, "#0.0 m/s", "12.3 m/s"},
       {-1.25, "#0.0", "-1.3"}, {-0.04, "#0.0", "0.0"},  {1234567, "#,##0", "1,234,567"},
+      // The decimal text decides, not the binary value below it.
+      {1.005, "0.00", "1.01"}, {99.95, "##0.0", "100.0"}, {0.125, "0.00", "0.13"},
   };
   for (const auto& c : cases) EXPECT_EQ(Format(c.v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.want)) << c.v << " " << c.pattern;
 }
@@ -43,4 +45,26 @@ TEST(Conversions, NumberTexts) {
   EXPECT_EQ(toSingle("abc"), std::nullopt);
   EXPECT_DOUBLE_EQ(Val("12.5mm"), 12.5);
   EXPECT_DOUBLE_EQ(Val("abc"), 0);
+}
+
+TEST(Conversions, FormatAndCIntDisagreeOnExactHalves) {
+  struct Case { double v; const char* format; int cint; } cases[] = {
+      {0.5, "1", 0}, {1.5, "2", 2}, {2.5, "3", 2}, {-2.5, "-3", -2}, {32767.5, "32768", 32767},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Format(c.v, "0"), QString::fromLatin1(c.format)) << c.v;
+    EXPECT_EQ(CInt(c.v), c.cint) << c.v;
+  }
+  EXPECT_EQ(CInt(-40000.0), INT16_MIN);
+}
+
+TEST(Conversions, StoredTextsOutsideTheirTypeAreRefused) {
+  EXPECT_EQ(toInt32("2147483647"), INT32_MAX);
+  EXPECT_EQ(toInt32("2147483648"), std::nullopt);
+  EXPECT_EQ(toInt16("12.0"), std::nullopt);
+  EXPECT_EQ(toInt16(""), std::nullopt);
+  EXPECT_EQ(toSingle("1e39"), std::nullopt);
+  EXPECT_EQ(toSingle(" -0.5 "), -0.5f);
+  EXPECT_EQ(toDouble("nan"), std::nullopt);
+  EXPECT_EQ(toDouble("inf"), std::nullopt);
 }
