@@ -168,10 +168,17 @@ TEST_F(ProgramStart, RunsClosesAndResumesWithItsSettings) {
       if (QByteArray(caption) == "-") {
         EXPECT_TRUE(items[i]->isSeparator()) << name;
       } else {
-        EXPECT_EQ(items[i]->text(), QString::fromUtf8(caption)) << name;
+        // The rain-only model names its options item plainly.
+        const QString want = QByteArray(name) == "mnuEditRainOption" ? QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...")
+                                                                     : QString::fromUtf8(caption);
+        EXPECT_EQ(items[i]->text(), want) << name;
       }
     }
   }
+  // Set up for the rain gauge: no wind items, no maintenance menus.
+  for (const char* hidden : {"mnuViewAnemoMea", "mnuViewAnemoLoad", "mnuEditAnemoAlarm", "mnuEditOption", "mnuMente"})
+    EXPECT_FALSE(w->action(QString::fromLatin1(hidden))->isVisible()) << hidden;
+  EXPECT_TRUE(w->action(QStringLiteral("mnuViewRainMea"))->isVisible());
   EXPECT_TRUE(w->action(QStringLiteral("mnuViewTool"))->isChecked());
   EXPECT_EQ(w->action(QStringLiteral("mnuWindowCascade")), w->action(QStringLiteral("mnuWiondowCascade")));
   ASSERT_NE(w->toolBarWidget(), nullptr);
