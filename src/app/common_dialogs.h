@@ -1,10 +1,97 @@
 #pragma once
-// File choosers of the program, by filter kind ("csv", "log", ...). Each
-// remembers the last folder and name. "" means cancelled.
+// The program's common dialogs: file choosers, the print and printer set-up
+// dialogs, the 79-colour palette, and the busy state of the collection
+// windows while they read a file.
+//
+// The file choosers share one memory, as one chooser used over and over:
+// each opens in the folder and with the file name chosen last (by either).
+#include <QDialog>
 #include <QString>
+#include <array>
+#include <cstdint>
+
+#include "platform/colors.h"
+
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
 
 namespace tv {
 
+class ChildWindow;
+
+// A file to open; kind "csv" or "wav" adds that filter before all files,
+// any other kind (compared exactly) offers all files. "" when cancelled.
 QString FileOpenDlg(const QString& kind);
+// A CSV file to save to. An existing file is only returned after the
+// operator agreed to overwrite it; "" when cancelled or refused.
+QString FileSaveDlg();
+// Forgets the last folder and name (tests).
+void resetCommonDialogs();
+
+// The print dialog before printing (no print to file, no selection range);
+// false when cancelled.
+bool PrintDlg(QPrinter& printer);
+// The printer set-up dialog; refused while the observation that owns the
+// loaded data runs.
+void PrinterSet(QPrinter& printer);
+
+// Returned by ColorSelect when the palette was cancelled.
+constexpr int64_t kColorCancelled = -1;
+
+// The palette colour of box 0 to 78.
+OleColor paletteColor(int index);
+constexpr int kPaletteSize = 79;
+
+// Shows the palette with a start colour; returns the chosen colour, or
+// kColorCancelled. Callers keep their colour on a cancel.
+int64_t ColorSelect(OleColor start);
+
+// The palette dialog "パレット": base colours (boxes 0 to 8), intermediate
+// colours (9 to 78: seven rows of grey and six hues, light tints in the
+// left five columns, shades in the right five), the current colour and
+// OK / Cancel.
+class ColorPaletteDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ColorPaletteDialog(int64_t color, QWidget* parent = nullptr);
+
+  // Start colour in, chosen colour out; kColorCancelled after Cancel.
+  int64_t Color = 0;
+
+  std::array<QLabel*, kPaletteSize> picColor{};
+  QLabel* picReal = nullptr;
+  QGroupBox* fraBase = nullptr;
+  QGroupBox* fraMiddle = nullptr;
+  QGroupBox* fraReal = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+  int selectedIndex() const { return selected_; }
+  OleColor sampleColor() const { return sample_; }
+  // True when box i is drawn as the selected one (without its border).
+  bool isSelectedBox(int i) const;
+
+  void picColor_Click(int index);
+  void cmdOK_Click();
+  void cmdCancel_Click();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void setSample(OleColor c);
+  void setBorder(int index, bool on);
+  int selected_ = 0;
+  OleColor sample_ = 0xFFFFFF;
+};
+
+// Busy state of a collection window while it reads a file: its save-as and
+// collection items and the toolbar's save and collection buttons off, the
+// main window's pointer the hourglass. BusyOff undoes it and hides the
+// window's progress bar.
+void BusyOn(ChildWindow* window);
+void BusyOff(ChildWindow* window);
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include "app/msgbox.h"
 #include "app/startup.h"
 #include "rain/alarm_notify.h"
+#include "rain/rain_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(font);
   tv::installMessageBox();
   tv::installAlarmNotification();
+  tv::installRainSettingsDialogs();
   if (!tv::Main()) return 0;
   return app.exec();
 }

@@ -68,6 +68,9 @@ QString RealFileDialogSeam::choose(const FileRequest& r) {
 
 bool RealPrintDialogSeam::printDialog(QPrinter& printer) {
   QPrintDialog dlg(&printer);
+  // Printing to a file and a selection range are not offered.
+  dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
   return dlg.exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "app/app_state.h"
+#include "app/common_dialogs.h"
 #include "app/dialog_registry.h"
 #include "app/menu_state.h"
 #include "app/screens.h"
@@ -21,6 +22,7 @@ void resetProgramState() {
   tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::resetVars();
   tv::PortDevices::clearOverrides();
+  tv::resetCommonDialogs();
 }
 
 void ProgramTest::SetUp() {

@@ -1,0 +1,53 @@
+#pragma once
+// Drives a dialog offscreen as the operator would: it is shown and made the
+// active window, fields get and lose the focus for real, keys are sent to
+// the focused field.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/settings_store.h"
+
+namespace tvtest {
+
+inline void activate(QWidget& window) {
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QApplication::processEvents();
+}
+
+inline void focus(QWidget* w) { w->setFocus(Qt::TabFocusReason); }
+inline QWidget* focused() { return QApplication::focusWidget(); }
+
+// Visits a field, changes it, and leaves it for 'away'.
+inline void editText(QLineEdit* box, const QString& text, QWidget* away) {
+  focus(box);
+  box->setText(text);
+  focus(away);
+}
+inline void choose(QComboBox* list, int index, QWidget* away) {
+  focus(list);
+  list->setCurrentIndex(index);
+  focus(away);
+}
+inline void tick(QCheckBox* box, bool on, QWidget* away) {
+  focus(box);
+  box->setChecked(on);
+  focus(away);
+}
+inline void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// A store that counts the save-alls (each ends by writing "Default").
+class CountingStore : public tv::MemorySettingsStore {
+ public:
+  void write(const QString& key, const QString& text) override {
+    if (key == u"Default") ++saves;
+    tv::MemorySettingsStore::write(key, text);
+  }
+  int saves = 0;
+};
+
+}  // namespace tvtest
