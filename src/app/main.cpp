@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "rain/alarm_notify.h"
 #include "rain/rain_dialogs.h"
+#include "rain/rain_observation.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   tv::installMessageBox();
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();
+  tv::installRainScreen();
   if (!tv::Main()) return 0;
   return app.exec();
 }

@@ -152,16 +152,26 @@ int writeLinesAtomic(const QString& path, const QStringList& lines) {
   if (!QFileInfo(fi.absolutePath()).isDir()) return ErrPathNotFound;
   QSaveFile f(path);
   errno = 0;
-  if (!f.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a buffered flush that falls short (a full disk) is not
+  // reported by commit(), which would then replace the file with a
+  // truncated one. Every write is checked here instead.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     int e = errno ? errno : EACCES;
     return fileErrorFromErrno(e, path);
   }
   QByteArray bytes = encodeLines(lines);
-  errno = 0;
-  if (f.write(bytes) != bytes.size()) {
-    int e = errno ? errno : ENOSPC;
-    f.cancelWriting();
-    return fileErrorFromErrno(e, path);
+  const char* p = bytes.constData();
+  qint64 left = bytes.size();
+  while (left > 0) {
+    errno = 0;
+    qint64 n = f.write(p, left);
+    if (n <= 0) {
+      int e = errno ? errno : ENOSPC;
+      f.cancelWriting();
+      return fileErrorFromErrno(e, path);
+    }
+    p += n;
+    left -= n;
   }
   errno = 0;
   if (!f.commit()) {

@@ -4,6 +4,7 @@
 #include "app/common_dialogs.h"
 #include "app/dialog_registry.h"
 #include "app/menu_state.h"
+#include "app/progress.h"
 #include "app/screens.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -23,6 +24,7 @@ void resetProgramState() {
   tv::resetVars();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
+  tv::resetProgressYield();
 }
 
 void ProgramTest::SetUp() {

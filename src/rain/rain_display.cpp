@@ -1,0 +1,154 @@
+#include "rain/rain_display.h"
+
+#include <algorithm>
+
+#include "platform/vbtext.h"
+#include "rain/period_list.h"
+#include "rain/rain_engine.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+
+namespace tv {
+
+namespace {
+constexpr OleColor kWhite = 0xFFFFFFu;
+
+float shownValue(const QString& text) { return static_cast<float>(Val(text)); }
+}  // namespace
+
+RainDisplay::RainDisplay() {
+  typeText = QStringLiteral("積算雨量表示");
+  rows[0].title = QStringLiteral("強度");
+  for (auto& r : rows) r.text = QStringLiteral("0.0");
+  rows[0].text = QStringLiteral("0");
+  ScaleLabelSet(25);
+}
+
+void RainDisplay::lblBarInit() {
+  const SettingVars& v = vars();
+  graphBack = v.BackColor[0];
+  for (int k = 1; k <= 9; ++k) rows[static_cast<size_t>(k)].bar = v.BarColor[0];
+}
+
+void RainDisplay::RowLayoutSet(int n) {
+  n = std::clamp(n, 0, 9);
+  periods = n;
+  const SettingVars& v = vars();
+  for (int k = 1; k <= 9; ++k) {
+    RainRow& r = rows[static_cast<size_t>(k)];
+    r.visible = k <= n;
+    if (k <= n) r.title = periodLabel(v.DispPeriod[static_cast<size_t>(k - 1)]);
+  }
+  graph = {2760, 840, 2415, 600 * (n - 1) + 615};
+  frame = {120, 240, 5415, 600 * (n - 1) + 1695};
+  DispWidth = 5775;
+  DispHeight = static_cast<int16_t>(600 * (n - 1) + 2760);
+}
+
+void RainDisplay::placeClockBoxes(int windowHeight) {
+  const int d = osVersionNumber() >= 5 ? 720 : 610;
+  text1 = {DispWidth - 1325, windowHeight - d, 840, 180};
+  text2 = {DispWidth - 2425, windowHeight - d, 900, 180};
+}
+
+void RainDisplay::FormLayoutSet() {
+  frameCaption = vars().DataTitle[0];
+  RowLayoutSet(vars().DispPeriodCnt);
+  progress = {1735, 35, 1520, 0};
+  placeClockBoxes(DispHeight);
+}
+
+void RainDisplay::initialCaptions() {
+  rows[0].text = QStringLiteral("0");
+  for (int k = 1; k <= 9; ++k) rows[static_cast<size_t>(k)].text = Format(0.0, QStringLiteral("0.0"));
+}
+
+OleColor RainDisplay::DispAlarmColor(float value, float t1, float t2, int row) {
+  const SettingVars& v = vars();
+  RainRow& r = rows[static_cast<size_t>(std::clamp(row, 0, 9))];
+  if (t2 > 0 && value >= t2) {
+    r.box = v.Alarm2Color[0];
+    return v.Alarm2Color[1];
+  }
+  if (t1 > 0 && value >= t1) {
+    r.box = v.Alarm1Color[0];
+    return v.Alarm1Color[1];
+  }
+  r.box = kWhite;
+  return v.BarColor[0];
+}
+
+void RainDisplay::showView(RainEngine& engine) {
+  const SettingVars& v = vars();
+  engine.UryouCalc();
+  const bool seki = sekiView;
+  const auto& totals = seki ? engine.SekiTotal : engine.RenTotal;
+  const auto& on = seki ? v.SekiAlarmOn : v.RenAlarmOn;
+  const auto& a1 = seki ? v.SekiAlarm1 : v.RenAlarm1;
+  const auto& a2 = seki ? v.SekiAlarm2 : v.RenAlarm2;
+  const int n = rainSlotCount();
+  for (int k = 1; k <= n; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    RainRow& r = rows[i];
+    r.text = Format(totals[i], QStringLiteral("##0.0"));
+    if (on[i] == 1) {
+      r.bar = DispAlarmColor(totals[i], a1[i], a2[i], k);
+    } else {
+      r.box = kWhite;
+      r.bar = v.BarColor[0];
+    }
+  }
+}
+
+void RainDisplay::DispRefresh(RainEngine& engine, int16_t rainNow) {
+  const SettingVars& v = vars();
+  rows[0].text = QString::number(rainNow);
+  DispAlarmColor(shownValue(rows[0].text), v.SekiAlarm1[0], v.SekiAlarm2[0], 0);
+  showView(engine);
+  BarScaleSet();
+}
+
+void RainDisplay::BarScaleSet() {
+  float m = 0.0f;
+  const int n = rainSlotCount();
+  for (int k = 1; k <= n; ++k) {
+    const float x = shownValue(rows[static_cast<size_t>(k)].text);
+    if (x > m) m = x;
+  }
+  int16_t s;
+  float c;
+  if (m > 800) {
+    s = 400;
+    c = 1.5375f;
+  } else if (m > 400) {
+    s = 200;
+    c = 3.075f;
+  } else if (m > 200) {
+    s = 100;
+    c = 6.15f;
+  } else if (m > 100) {
+    s = 50;
+    c = 12.3f;
+  } else {
+    s = 25;
+    c = 24.6f;
+  }
+  scaleStep = s;
+  scaleFactor = c;
+  ScaleLabelSet(s);
+  for (int k = 1; k <= 9; ++k) {
+    RainRow& r = rows[static_cast<size_t>(k)];
+    r.barWidth = shownValue(r.text) * c;
+  }
+}
+
+void RainDisplay::ScaleLabelSet(int16_t step) {
+  for (int j = 1; j <= 4; ++j) scaleLabels[static_cast<size_t>(j - 1)] = QString::number(step * j);
+}
+
+void RainDisplay::setCumulativeView(bool cumulative) {
+  sekiView = cumulative;
+  typeText = cumulative ? QStringLiteral("積算雨量表示") : QStringLiteral("連続雨量表示");
+}
+
+}  // namespace tv

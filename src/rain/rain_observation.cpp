@@ -1,0 +1,500 @@
+#include "rain/rain_observation.h"
+
+#include <QProgressBar>
+#include <algorithm>
+#include <QRandomGenerator>
+
+#include "app/app_state.h"
+#include "app/menu_state.h"
+#include "app/msgbox.h"
+#include "platform/textfile.h"
+#include "platform/vbtext.h"
+#include "rain/alarm_notify.h"
+#include "rain/period_list.h"
+#include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+
+namespace tv {
+
+namespace {
+const QString& stopQuestion() {
+  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
+  return t;
+}
+const QString& captionOffline() {
+  static const QString t = QStringLiteral("雨量観測画面 (ｵﾌﾗｲﾝ)");
+  return t;
+}
+const QString& captionOnline() {
+  static const QString t = QStringLiteral("雨量観測画面 (ｵﾝﾗｲﾝ)");
+  return t;
+}
+QString hhmm(const DateTime& t) { return t.format(QStringLiteral("HH:mm")); }
+}  // namespace
+
+RainObservation::RainObservation(WindowFactory factory)
+    : factory_(std::move(factory)), ownMenus_(MenuModel::standardBar()) {}
+
+RainObservation::~RainObservation() = default;
+
+MenuModel& RainObservation::menus() {
+  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
+  return ownMenus_;
+}
+
+QProgressBar* RainObservation::pbrLoad() {
+  ChildWindow* w = window();
+  return w ? w->progressBar() : nullptr;
+}
+
+ChildWindow* RainObservation::window() { return view_ ? view_->childWindow() : nullptr; }
+
+void RainObservation::refresh(int parts) {
+  if (view_) view_->refresh(parts);
+}
+
+void RainObservation::setCaption(const QString& text) {
+  caption = text;
+  refresh(RainView::Caption);
+}
+
+void RainObservation::setTimer(bool on) {
+  timerOn = on;
+  if (view_) view_->setTimerActive(on);
+}
+
+void RainObservation::bringToFront() {
+  if (view_) view_->bringToFront();
+}
+
+bool RainObservation::UryouChk() { return loaded_ ? engine.UryouChk() : true; }
+
+// ---- life of the window ----
+
+void RainObservation::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  ownMenus_ = MenuModel::standardBar();
+  if (factory_) factory_(*this);
+
+  engine.MinuteRain = 0;
+  RainNow = 0;
+  HourPending = 0;
+  WaitTicks = 0;
+  MinuteState = 0;
+  CloseDate = ClockDate();
+  CloseTime = ClockTime();
+  LastCmd.clear();
+  RecvBuf.clear();
+  meaFlag_ = false;
+  pendingHours_.clear();
+  pulseText = QStringLiteral("0.0");
+  dataLoadVisible = palsVisible = clockVisible = false;
+
+  engine.reset();
+  caption = QStringLiteral("初期化中...");
+  MenuSet();
+  display = RainDisplay();
+  display.lblBarInit();
+  display.FormLayoutSet();
+  display.initialCaptions();
+  engine.clearAlarmStates();
+  display.BarScaleSet();
+  setTimer(false);
+  app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits | 1);
+  refresh(RainView::All);
+  if (view_) view_->showWindow();
+}
+
+void RainObservation::MenuSet() {
+  MenuTarget t{&menus(), WindowKind::RainObservation, true};
+  MenuFileSet(t);
+  MenuViewSet(t);
+  MenuEditSet(t);
+  MenuFormSet(t);
+  MenuMenteHide(t);
+  StatusTextSet(window(), QString());
+  const int16_t model = app().ModelCode;
+  if (model == MdlRain) MenuRainOnly(t);
+  if (model <= 2) MenuAnemoOnly(t);
+  if (model % 2 != 0) MenuSpeedOnly(t);
+  if (model > 8) MenuWeatherSet(t);
+  // The screen starts in the cumulative view.
+  menus().setChecked(QStringLiteral("mnuViewSeki"), true);
+  menus().setChecked(QStringLiteral("mnuViewRen"), false);
+}
+
+bool RainObservation::FirstDataLoad() {
+  if (loaded_ && meaFlag_) {
+    // Already observing: the screen is only brought forward.
+    bringToFront();
+    return false;
+  }
+  Form_Load();
+  dataLoadVisible = true;
+  meaFlag_ = true;
+  refresh(RainView::Panels);
+
+  RainLoadInfo info;
+  const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
+  if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
+  app().RainDataCnt = rows;
+
+  setFilePointerBusy(true);
+  palsVisible = true;
+  msfList.visible = false;
+  FileVars& fv = fileVars();
+  if (rows == 0) {
+    const DateTime today = prgClock().PrgDate.datePart();
+    fv.LastDate = DateTime::fromDate(QDate(today.year(), today.month(), 1)).addDays(-1);
+    fv.LastHour = 23;
+  }
+  // A file that holds something this screen could not read is not
+  // continued: the fill would write hours the file may already hold.
+  const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
+  if (rows > 0 || (!info.anyContent && (info.error == 0 || noFile))) HourGapFill(app().RainDataCnt);
+
+  timeText = prgClock().PrgTime.standardText();
+  dateText = prgClock().PrgDate.standardText();
+  clockVisible = true;
+  refresh(RainView::Panels | RainView::Clock);
+  setTimer(true);
+  OfflineSet();
+  return true;
+}
+
+void RainObservation::OfflineSet() {
+  if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
+  dataLoadVisible = false;
+  refresh(RainView::Panels);
+  setFilePointerBusy(false);
+  setCaption(captionOffline());
+  WaitTicks = 0;
+}
+
+QString RainObservation::hourRecord(const DateTime& date, int hour, int minute, float value) {
+  const QString time = Format(hour, QStringLiteral("00")) + u':' + Format(minute, QStringLiteral("00"));
+  return dataRecord(date, time, Format(value, QStringLiteral("##0.0")), QString(), QString(), QString());
+}
+
+void RainObservation::HourGapFill(int32_t& count) {
+  const FileVars& fv = fileVars();
+  const ProgramClock& c = prgClock();
+  // From the hour after the last stored one up to the last whole hour.
+  const int64_t first = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600 + 3600;
+  const int64_t last = c.PrgDate.datePart().secs() + int64_t(c.PrgHour) * 3600 - 3600;
+  QStringList records;
+  if (last >= first) {
+    const int64_t hours = (last - first) / 3600 + 1;
+    msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + hours + 1, 1 << 24)));
+  }
+  for (int64_t t = first; t <= last; t += 3600) {
+    const DateTime at = DateTime::fromSecs(t);
+    const DateTime day = at.datePart();
+    records << hourRecord(day, at.hour(), 59, 0.0f);
+    count = RainGridAdd(count, day, static_cast<int16_t>(at.hour()), 0.0f, msfList);
+  }
+  saveRecords(records);
+}
+
+void RainObservation::saveRecords(const QStringList& records) {
+  if (records.isEmpty() || vars().AutoSave[0] != 1) return;
+  reportWriteError(DataAppendLines(vars().DataFile[0], records));
+}
+
+void RainObservation::mnuFileMeaStart_Click() {
+  if (!loaded_) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
+    m.setEnabled(QString::fromLatin1(item), false);
+  m.setEnabled(QStringLiteral("mnuViewLoad"), true);
+  m.setEnabled(QStringLiteral("mnuViewGraph"), true);
+  ToolBarModel& tb = toolBar();
+  tb.setEnabled(1, false);
+  tb.setEnabled(3, false);
+  tb.setEnabled(8, true);
+  tb.setToolTip(15, QStringLiteral("観測停止"));
+  setCaption(captionOnline());
+  meaFlag_ = true;
+  setTimer(true);
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogon(MailSide::Rain);
+  SaveRainMea(1);
+}
+
+void RainObservation::mnuFileMeaStop_Click() {
+  if (!loaded_) return;
+  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, QStringLiteral("雨量観測")) == MsgNo) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
+    m.setEnabled(QString::fromLatin1(item), true);
+  ToolBarModel& tb = toolBar();
+  tb.setEnabled(1, true);
+  tb.setEnabled(3, true);
+  tb.setToolTip(15, QStringLiteral("観測開始"));
+  setCaption(captionOffline());
+  setTimer(false);
+  meaFlag_ = false;
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogoff(MailSide::Rain);
+  if (view_) view_->closeByCode();
+  else Form_Unload();
+}
+
+bool RainObservation::Form_QueryUnload(CloseReason reason) {
+  if (reason != CloseReason::User) return true;
+  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, QStringLiteral("雨量観測")) != MsgNo;
+}
+
+void RainObservation::Form_Unload() { unloadState(true); }
+
+void RainObservation::viewDestroyed(RainView* view) {
+  if (view_ != view) return;
+  view_ = nullptr;
+  unloadState(false);
+}
+
+void RainObservation::unloadState(bool withUi) {
+  if (!loaded_) return;
+  // Hours that waited for a busy file still reach it.
+  if (!pendingHours_.empty()) {
+    QStringList records;
+    for (const PendingHour& p : pendingHours_) records << hourRecord(p.date, p.hour, 59, p.value);
+    pendingHours_.clear();
+    HourPending = 0;
+    if (vars().AutoSave[0] == 1) {
+      const int e = DataAppendLines(vars().DataFile[0], records);
+      if (withUi) reportWriteError(e);
+    }
+  }
+  app().RainDataCnt = 0;
+  ToolBarOff();
+  SaveRainMea(0);
+  if (withUi) setFilePointerBusy(false);
+  setTimer(false);
+  meaFlag_ = false;
+  app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits & ~1);
+  loaded_ = false;
+  view_ = nullptr;
+  msfList.clear();
+}
+
+void RainObservation::Form_Activate() {
+  MenuTarget t{&menus(), WindowKind::RainObservation, true};
+  ToolBarSet(t);
+  MenuMenteChk(t);
+  menus().setEnabled(QStringLiteral("mnuFormView"), app().MeaFormBits == 3);
+}
+
+// ---- operator actions ----
+
+void RainObservation::cmdPals_Click() {
+  engine.MinuteRain += 0.5f;
+  pulseText = Format(engine.MinuteRain, QStringLiteral("#0.0"));
+  refresh(RainView::Pulses);
+}
+
+void RainObservation::mnuViewSeki_Click() {
+  menus().setChecked(QStringLiteral("mnuViewSeki"), true);
+  menus().setChecked(QStringLiteral("mnuViewRen"), false);
+  display.setCumulativeView(true);
+  DispRefresh();
+}
+
+void RainObservation::mnuViewRen_Click() {
+  menus().setChecked(QStringLiteral("mnuViewSeki"), false);
+  menus().setChecked(QStringLiteral("mnuViewRen"), true);
+  display.setCumulativeView(false);
+  DispRefresh();
+}
+
+// ---- the cycle ----
+
+void RainObservation::timRs_Timer() {
+  if (inTick_) return;
+  inTick_ = true;
+  bool mailDue = false;
+  if (WaitTicks != 0) {
+    ++WaitTicks;
+  } else {
+    AppState& a = app();
+    if (!screens().downLoad->Flag() && a.RainComm && a.RainComm->inBufferCount() > 0) {
+      RecvBuf += QString::fromLatin1(a.RainComm->input());
+      if (RecvBuf.contains(u'\r')) {
+        const QString reply = RecvBuf;
+        RecvBuf.clear();
+        RecvDataProc(reply);
+      }
+    }
+    ClockStep();
+    const ProgramClock& c = prgClock();
+    const int m = c.PrgMinute;
+    const int s = c.PrgSecond;
+    RainNow = static_cast<int16_t>(randomIntensity ? randomIntensity() : QRandomGenerator::global()->bounded(100));
+    if (s == 0) MinuteState = 2;
+    if (s >= 30) {
+      CloseTime = c.PrgTime;
+      CloseDate = c.PrgDate;
+    }
+    if (MinuteState == 2) {
+      MinuteProc();
+      MinuteState = 0;
+      if (m == 0 || HourPending == -1) HourProc(m == 0);
+      mailDue = !a.AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
+    }
+  }
+  inTick_ = false;
+  // What may wait for the operator (the mail system, a message) runs after
+  // the tick, so the ticks go on meanwhile.
+  if (mailDue && !sendingMail_) {
+    sendingMail_ = true;
+    alarmNotifier().AlarmMailSend(MailSide::Rain, CloseDate, hhmm(CloseTime),
+                                  menus().enabled(QStringLiteral("mnuFileMeaStart")));
+    sendingMail_ = false;
+  }
+  showPendingError();
+}
+
+void RainObservation::RecvDataProc(const QString&) {
+  // No poll is outstanding: the line is not taken, and the port is closed.
+  if (auto& port = app().RainComm) port->close();
+}
+
+void RainObservation::ClockStep() {
+  ProgramClock& c = prgClock();
+  c.idleStep();
+  timeText = c.PrgTime.standardText();
+  dateText = c.PrgDate.standardText();
+  refresh(RainView::Clock);
+}
+
+void RainObservation::MinuteProc() {
+  engine.closeMinute();
+  pulseText = QStringLiteral("0.0");
+  refresh(RainView::Pulses);
+  DispRefresh();
+  AlarmDisp();
+
+  const SettingVars& v = vars();
+  const bool save = v.AutoSave[1] == 1;
+  const QString time = hhmm(CloseTime);
+  QStringList records;
+  const int n = rainSlotCount();
+  for (int k = 1; k <= n; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    const int minutes = v.DispPeriod[i - 1];
+    if (v.SekiAlarmOn[i] == 1) {
+      const int16_t f = engine.SekiAlarmChk(engine.SekiTotal[i], minutes);
+      if (save && f != 0)
+        records << alarmLogRecord(CloseDate, time, Format(engine.SekiTotal[i], QStringLiteral("##0.0")),
+                                  periodLabel(minutes), f, AlarmKindSeki);
+    }
+    if (v.RenAlarmOn[i] == 1) {
+      const int16_t f = engine.RenAlarmChk(engine.RenTotal[i], minutes);
+      if (save && f != 0)
+        records << alarmLogRecord(CloseDate, time, Format(engine.RenTotal[i], QStringLiteral("##0.0")),
+                                  periodLabel(minutes), f, AlarmKindRen);
+    }
+  }
+  if (!records.isEmpty()) reportWriteError(AlarmLogAppend(0, records));
+}
+
+void RainObservation::DispRefresh() {
+  display.DispRefresh(engine, RainNow);
+  refresh(RainView::Display);
+}
+
+void RainObservation::AlarmDisp() {
+  QString text;
+  int16_t lines = 0;
+  int level = 0;
+  const int n = rainSlotCount();
+  RainAlarmTable& st = engine.states();
+  for (int k = 1; k <= n; ++k) {
+    const int minutes = vars().DispPeriod[static_cast<size_t>(k - 1)];
+    if (st[k][0][1] == 1 || st[k][1][1] == 1) {
+      text += AlarmMsgMake(k, minutes);
+      ++lines;
+      level = 2;
+    } else if (st[k][0][0] == 1 || st[k][1][0] == 1) {
+      text += AlarmMsgMake(k, minutes);
+      ++lines;
+      if (level != 2) level = 1;
+    }
+  }
+  if (level != 0) alarmNotifier().AlarmOn(static_cast<int16_t>(level - 1), text, lines);
+  else alarmNotifier().AlarmOff();
+}
+
+QString RainObservation::AlarmMsgMake(int slot, int minutes) const {
+  const RainAlarmTable& st = engine.states();
+  QString s;
+  int mark = 0;
+  if (st[slot][0][1] == 1) {
+    s += QStringLiteral("積算 ");
+    mark = 2;
+  } else if (st[slot][0][0] == 1) {
+    s += QStringLiteral("積算 ");
+    mark = 1;
+  }
+  if (st[slot][1][1] == 1) {
+    if (mark == 1) s += QStringLiteral("1次 ");
+    s += QStringLiteral("連続 ");
+    mark = 2;
+  } else if (st[slot][1][0] == 1) {
+    if (mark == 2) s += QStringLiteral("2次 ");
+    s += QStringLiteral("連続 ");
+    mark = 1;
+  }
+  if (mark == 1) s += QStringLiteral("1次 ");
+  else if (mark == 2) s += QStringLiteral("2次 ");
+  if (minutes < 60) s += QString::number(minutes) + QStringLiteral("分");
+  else s += numberText(minutes / 60.0) + QStringLiteral("時間");
+  return s + QStringLiteral("\r\n");
+}
+
+void RainObservation::HourProc(bool hourEnded) {
+  // The ended hour is named and summed when it ends, even when its record
+  // has to wait for a busy file.
+  if (hourEnded) pendingHours_.push_back({CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()});
+  if (fileVars().FileBusy != 0) {
+    HourPending = -1;
+    return;
+  }
+  QStringList records;
+  AppState& a = app();
+  for (const PendingHour& p : pendingHours_) {
+    records << hourRecord(p.date, p.hour, 59, p.value);
+    a.RainDataCnt = RainGridAdd(a.RainDataCnt, p.date, p.hour, p.value, msfList);
+  }
+  pendingHours_.clear();
+  HourPending = 0;
+  saveRecords(records);
+}
+
+// ---- messages ----
+
+void RainObservation::reportWriteError(int error) {
+  if (error == 0) return;
+  pendingError_ = error;
+  if (!inTick_) showPendingError();
+}
+
+void RainObservation::showPendingError() {
+  // One message at a time; the ticks go on while it is shown.
+  while (pendingError_ != 0 && !showingError_) {
+    const int e = pendingError_;
+    pendingError_ = 0;
+    showingError_ = true;
+    showWriteError(e);
+    showingError_ = false;
+  }
+}
+
+RainObservation* rainObservation() { return dynamic_cast<RainObservation*>(screens().rain.get()); }
+
+}  // namespace tv

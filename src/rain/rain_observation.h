@@ -1,0 +1,168 @@
+#pragma once
+// The rain observation screen's logic: its life (load, first data load,
+// start, stop, unload) and its measurement cycle on the program clock. One
+// object lives for the whole run and answers for the screen whether or not
+// its window is open; the window (a RainView) only shows this state and
+// forwards the operator's actions. Without a window the cycle runs all the
+// same (tests drive it by calling timRs_Timer).
+//
+// Every 100 ms tick moves the program clock on by ten seconds. At second 0
+// the ended minute's rain enters the ring, the totals and alarm states are
+// recomputed and shown, the alarm window follows, new highest alarm values
+// go to the rain alarm log; at minute 0 the ended hour's sum is appended to
+// the rain data file and the hourly list; queued alarm mail is then sent.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/child_window.h"
+#include "app/list_grid.h"
+#include "app/menu_model.h"
+#include "app/screens.h"
+#include "platform/datetime.h"
+#include "rain/rain_display.h"
+#include "rain/rain_engine.h"
+#include "storage/rain_data_file.h"
+
+namespace tv {
+
+class RainObservation;
+
+// The window of the screen.
+class RainView {
+ public:
+  enum Part : int {
+    Caption = 1,
+    Layout = 2,    // sizes, row visibility, titles, frame caption, colours of the bar box
+    Display = 4,   // values, colours, bars, scale, view
+    Pulses = 8,    // the pulse counter
+    Clock = 16,    // time and date boxes
+    Panels = 32,   // loading panel, pulse panel, hourly list, clock boxes shown or hidden
+    All = 63,
+  };
+  virtual ~RainView() = default;
+  virtual ChildWindow* childWindow() = 0;
+  virtual void refresh(int parts) = 0;
+  virtual void setTimerActive(bool on) = 0;
+  // Closes the window by code (no question); its unload calls Form_Unload.
+  virtual void closeByCode() = 0;
+  virtual void bringToFront() = 0;
+  // Shows the window once its load is done.
+  virtual void showWindow() = 0;
+};
+
+class RainObservation : public RainScreen, public RainLoadTarget {
+ public:
+  // Creates the window at load (the window attaches itself with
+  // attachView); none: the screen runs without one.
+  using WindowFactory = std::function<RainView*(RainObservation&)>;
+
+  explicit RainObservation(WindowFactory factory = {});
+  ~RainObservation() override;
+
+  // The screen contract.
+  bool MeaFlag() const override { return meaFlag_; }
+  bool isOpen() const override { return loaded_; }
+  void bringToFront() override;
+  bool FirstDataLoad() override;
+  void mnuFileMeaStart_Click() override;
+  void mnuFileMeaStop_Click() override;
+  bool UryouChk() override;
+
+  // Window events.
+  void Form_Load();
+  // False keeps the window open (the operator answered No).
+  bool Form_QueryUnload(CloseReason reason);
+  void Form_Unload();
+  void timRs_Timer();
+  void cmdPals_Click();
+  void mnuViewSeki_Click();
+  void mnuViewRen_Click();
+  void Form_Activate();
+  void attachView(RainView* view) { view_ = view; }
+  // The window is going away without its unload (the frame is destroyed).
+  void viewDestroyed(RainView* view);
+
+  // State of the screen, shared with the rain gauge exchange.
+  RainEngine engine;
+  RainDisplay display;
+  ListGrid msfList;             // the hourly list
+  int16_t MinuteState = 0;      // 0 nothing due, 2 minute close due
+  int16_t HourPending = 0;      // -1 while hourly records wait for a busy data file
+  int16_t RainNow = 0;          // intensity of the first row, mm/h
+  int16_t WaitTicks = 0;        // non-zero: the tick only counts
+  DateTime CloseDate, CloseTime;  // the minute the next close stores
+  QString RecvBuf, LastCmd;
+
+  // What the window shows besides the display.
+  QString caption;
+  QString pulseText = QStringLiteral("0.0");
+  QString timeText, dateText;
+  bool dataLoadVisible = false, palsVisible = false, clockVisible = false;
+  bool timerOn = false;
+
+  // The random intensity of the simulated source (0 to 99).
+  std::function<int()> randomIntensity;
+
+  MenuModel& menus();
+  RainView* view() const { return view_; }
+
+  // Procedures of the cycle.
+  void MenuSet();
+  void OfflineSet();
+  // Zero records for the hours after the last stored one up to the last
+  // whole hour of the program clock; count follows the rows added.
+  void HourGapFill(int32_t& count);
+  // The record of an hour (text of the rain data file).
+  static QString hourRecord(const DateTime& date, int hour, int minute, float value);
+  void ClockStep();
+  void MinuteProc();
+  void DispRefresh();
+  void AlarmDisp();
+  QString AlarmMsgMake(int slot, int minutes) const;
+  // The hourly close; hourEnded: the minute just closed ended an hour.
+  void HourProc(bool hourEnded);
+  // A complete line from the rain port.
+  virtual void RecvDataProc(const QString& reply);
+
+  // RainLoadTarget
+  QProgressBar* pbrLoad() override;
+  ChildWindow* window() override;
+
+ private:
+  void refresh(int parts);
+  void setCaption(const QString& text);
+  void setTimer(bool on);
+  // Write failures inside a tick are shown once the tick has ended.
+  void reportWriteError(int error);
+  void showPendingError();
+  void saveRecords(const QStringList& records);
+  void unloadState(bool withUi);
+
+  struct PendingHour {
+    DateTime date;
+    int16_t hour;
+    float value;
+  };
+
+  WindowFactory factory_;
+  RainView* view_ = nullptr;
+  MenuModel ownMenus_;
+  bool meaFlag_ = false;
+  bool loaded_ = false;
+  bool inTick_ = false;
+  bool showingError_ = false;
+  bool sendingMail_ = false;
+  int pendingError_ = 0;
+  std::vector<PendingHour> pendingHours_;
+};
+
+// Installs the rain observation screen (with its window in the main
+// window's frame) as the program's rain screen.
+void installRainScreen();
+// The installed rain observation screen (null when none is installed).
+RainObservation* rainObservation();
+
+}  // namespace tv

@@ -1,0 +1,304 @@
+#include "rain/rain_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "app/app_state.h"
+#include "app/list_grid_view.h"
+#include "app/main_window.h"
+#include "app/placement.h"
+
+namespace tv {
+
+namespace {
+
+int px(double twips) { return twipsToPixels(twips); }
+
+void setBackground(QWidget* w, OleColor c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, toQColor(c));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QFont fontOf(double points, bool bold) {
+  QFont f = QApplication::font();
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+// The system's fonts are wider than the ones the sizes were made for: a text
+// that does not fit widens its label (a centred one on both sides).
+void fitText(QLabel* l) {
+  const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+  const QRect g = l->geometry();
+  if (need <= g.width()) return;
+  int left = g.left();
+  if (l->alignment() & Qt::AlignHCenter) left -= (need - g.width()) / 2;
+  l->setGeometry(left, g.top(), need, g.height());
+}
+
+QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
+              bool bold, Qt::Alignment align) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index) : QLatin1String(name));
+  l->setGeometry(px(left), px(top), px(width), px(height));
+  l->setFont(fontOf(points, bold));
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+}  // namespace
+
+// The bar box: its background, the grid lines, and the bars above them.
+class RainBarBox : public QWidget {
+ public:
+  explicit RainBarBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("picGraph")); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 1; i <= 8; ++i) p.drawLine(0, px(600 * i), px(2880), px(600 * i));
+    for (int x : {600, 1200, 1800}) p.drawLine(px(x), 0, px(x), px(5400));
+  }
+};
+
+RainWindow::RainWindow(RainObservation& screen, bool realTimer, QWidget* parent)
+    : ChildWindow(WindowKind::RainObservation, parent), screen_(screen), realTimer_(realTimer) {
+  setObjectName(QStringLiteral("frmMain"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  build();
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, [this] { screen_.timRs_Timer(); });
+  setHandler(QStringLiteral("mnuFileMeaStart"), [this] { screen_.mnuFileMeaStart_Click(); });
+  setHandler(QStringLiteral("mnuFileMeaStop"), [this] { screen_.mnuFileMeaStop_Click(); });
+  setHandler(QStringLiteral("mnuViewSeki"), [this] { screen_.mnuViewSeki_Click(); });
+  setHandler(QStringLiteral("mnuViewRen"), [this] { screen_.mnuViewRen_Click(); });
+  screen_.attachView(this);
+}
+
+RainWindow::~RainWindow() {
+  timer_.stop();
+  screen_.viewDestroyed(this);
+}
+
+QWidget* RainWindow::picGraph() const { return graph_; }
+
+void RainWindow::build() {
+  QWidget* body = this->body();
+  frame_ = new QGroupBox(body);
+  frame_->setObjectName(QStringLiteral("fraMain"));
+  frame_->setFont(fontOf(12, true));
+  for (int k = 0; k <= 9; ++k) {
+    title_[k] = label(frame_, "lblTitle", k, 120, 480 + 600 * k, 855, 255, 11.25, false, Qt::AlignHCenter);
+    disp_[k] = label(frame_, "lblDisp", k, 960, 360 + 600 * k, 1215, 495, 20.25, true, Qt::AlignRight);
+    disp_[k]->setFrameShape(QFrame::Box);
+    tani_[k] = label(frame_, "lblTani", k, 2280, 600 + 600 * k, k == 0 ? 510 : 300, 195, 9.75, false, Qt::AlignLeft);
+    tani_[k]->setText(k == 0 ? QStringLiteral("mm/h") : QStringLiteral("mm"));
+    fitText(tani_[k]);
+  }
+  const int scaleLeft[4] = {3285, 3825, 4425, 4970};
+  const int scaleWidth[4] = {210, 330, 330, 420};
+  for (int j = 0; j < 4; ++j)
+    tani_[10 + j] =
+        label(frame_, "lblTani", 10 + j, scaleLeft[j], 600, scaleWidth[j], 195, 9.75, false, Qt::AlignHCenter);
+  type_ = label(frame_, "lblType", -1, 3240, 240, 1455, 255, 9, true, Qt::AlignHCenter);
+  type_->setFrameShape(QFrame::Box);
+  graph_ = new RainBarBox(frame_);
+  for (int k = 1; k <= 9; ++k) {
+    bar_[k] = new QLabel(graph_);
+    bar_[k]->setObjectName(QStringLiteral("lblBar_%1").arg(k));
+    bar_[k]->setToolTip(QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照"));
+    bar_[k]->setAutoFillBackground(true);
+  }
+
+  palsPanel_ = new QFrame(body);
+  palsPanel_->setObjectName(QStringLiteral("picPals"));
+  palsPanel_->setFrameShape(QFrame::Panel);
+  pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
+  pals_->setObjectName(QStringLiteral("cmdPals"));
+  pals_->setGeometry(px(30), px(30), px(1455), px(315));
+  palsCount_ = label(palsPanel_, "lblPals", -1, 1560, 60, 660, 255, 9, false, Qt::AlignRight);
+  connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
+  palsPanel_->hide();
+
+  loadPanel_ = new QFrame(body);
+  loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
+  loadPanel_->setFrameShape(QFrame::Panel);
+  loadPanel_->resize(px(3000), px(600));
+  auto* load = label(loadPanel_, "lblLoad", 0, 60, 60, 2880, 480, 9, false, Qt::AlignHCenter);
+  Q_UNUSED(load);
+  loadPanel_->hide();
+
+  text1_ = new QLineEdit(statusBar());
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text2_ = new QLineEdit(statusBar());
+  text2_->setObjectName(QStringLiteral("Text2"));
+  for (QLineEdit* t : {text1_, text2_}) {
+    t->setReadOnly(true);
+    t->setFrame(false);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->hide();
+  }
+
+  list_ = new ListGridView(screen_.msfList, body);
+  list_->setObjectName(QStringLiteral("msfList"));
+  list_->hide();
+}
+
+void RainWindow::refresh(int parts) {
+  const RainObservation& s = screen_;
+  if (parts & Caption) setWindowTitle(s.caption);
+  if (parts & Layout) applyLayout();
+  if (parts & Display) applyDisplay();
+  if (parts & Pulses) palsCount_->setText(s.pulseText);
+  if (parts & Clock) {
+    text1_->setText(s.timeText);
+    text2_->setText(s.dateText);
+  }
+  if (parts & Panels) {
+    if (s.dataLoadVisible) {
+      QWidget* b = body();
+      loadPanel_->move((b->width() - loadPanel_->width()) / 2, (b->height() - loadPanel_->height()) / 2);
+      loadPanel_->raise();
+    }
+    loadPanel_->setVisible(s.dataLoadVisible);
+    // Above the status line, where the rows end.
+    const int palsTop = std::min(px(s.display.DispHeight - 1050), body()->height() - px(375));
+    palsPanel_->setGeometry(px(3000), std::max(0, palsTop), px(2295), px(375));
+    palsPanel_->setVisible(s.palsVisible);
+    palsPanel_->raise();
+    text1_->setVisible(s.clockVisible);
+    text2_->setVisible(s.clockVisible);
+    list_->setVisible(s.msfList.visible);
+    placeStatusBoxes();
+  }
+}
+
+void RainWindow::applyLayout() {
+  const RainDisplay& d = screen_.display;
+  frame_->setTitle(d.frameCaption);
+  frame_->setGeometry(px(d.frame.left), px(d.frame.top), px(d.frame.width), px(d.frame.height));
+  graph_->setGeometry(px(d.graph.left), px(d.graph.top), px(d.graph.width), px(d.graph.height));
+  setBackground(graph_, d.graphBack);
+  for (int k = 0; k <= 9; ++k) {
+    const RainRow& r = d.rows[k];
+    title_[k]->setText(r.title);
+    const bool on = k == 0 || r.visible;
+    title_[k]->setVisible(on);
+    disp_[k]->setVisible(on);
+    tani_[k]->setVisible(on);
+    if (k >= 1) bar_[k]->setVisible(on);
+  }
+  setOuterSizeTwips(d.DispWidth, d.DispHeight);
+  placeStatusBoxes();
+}
+
+void RainWindow::applyDisplay() {
+  const RainDisplay& d = screen_.display;
+  for (int k = 0; k <= 9; ++k) {
+    const RainRow& r = d.rows[k];
+    disp_[k]->setText(r.text);
+    setBackground(disp_[k], r.box);
+    if (k >= 1) {
+      setBackground(bar_[k], r.bar);
+      bar_[k]->setGeometry(0, px(120 + 600 * (k - 1)), px(r.barWidth), px(375));
+    }
+  }
+  for (int j = 0; j < 4; ++j) {
+    tani_[10 + j]->setText(d.scaleLabels[j]);
+    fitText(tani_[10 + j]);
+  }
+  type_->setText(d.typeText);
+  setBackground(graph_, d.graphBack);
+}
+
+void RainWindow::placeStatusBoxes() {
+  const RainDisplay& d = screen_.display;
+  QStatusBar* sb = statusBar();
+  const int h = std::max(12, sb->height() - 6);
+  const int top = (sb->height() - h) / 2;
+  // Right edges as placed; wide enough for their texts.
+  auto place = [&](QLineEdit* t, const TwipsBox& b, const QString& sample) {
+    const int right = px(b.left - kFrameWidthTwips / 2 + b.width);
+    const int w = std::max(px(b.width), t->fontMetrics().horizontalAdvance(sample) + 4);
+    t->setGeometry(right - w, top, w, h);
+  };
+  place(text1_, d.text1, QStringLiteral("00:00:00"));
+  place(text2_, d.text2, QStringLiteral("2004/05/01"));
+  text1_->raise();
+  text2_->raise();
+}
+
+void RainWindow::setTimerActive(bool on) {
+  if (on && realTimer_) timer_.start();
+  else timer_.stop();
+}
+
+void RainWindow::closeByCode() { closeFor(CloseReason::Code); }
+
+void RainWindow::bringToFront() {
+  if (QMdiSubWindow* sw = subWindow()) {
+    if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
+  } else {
+    raise();
+    activateWindow();
+  }
+}
+
+void RainWindow::showWindow() {
+  if (MainWindow* m = mainWindow()) {
+    m->addChild(this);
+  } else {
+    show();
+  }
+  if (QMdiSubWindow* sw = subWindow()) sw->installEventFilter(this);
+  keepSize();
+  refresh(Panels);
+}
+
+bool RainWindow::queryClose(CloseReason reason) { return screen_.Form_QueryUnload(reason); }
+
+void RainWindow::unload() {
+  timer_.stop();
+  screen_.Form_Unload();
+}
+
+void RainWindow::onActivated() { screen_.Form_Activate(); }
+
+void RainWindow::keepSize() {
+  if (keeping_) return;
+  keeping_ = true;
+  const RainDisplay& d = screen_.display;
+  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
+  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(d.DispWidth, d.DispHeight);
+  keeping_ = false;
+}
+
+bool RainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == subWindow() && event->type() == QEvent::Resize) keepSize();
+  return ChildWindow::eventFilter(watched, event);
+}
+
+void RainWindow::resizeEvent(QResizeEvent* e) {
+  ChildWindow::resizeEvent(e);
+  if (!subWindow()) keepSize();
+  placeStatusBoxes();
+}
+
+void installRainScreen() {
+  screens().rain = std::make_shared<RainObservation>([](RainObservation& o) -> RainView* { return new RainWindow(o); });
+}
+
+}  // namespace tv

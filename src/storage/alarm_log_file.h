@@ -1,0 +1,63 @@
+#pragma once
+// Alarm logs: one record per alarm that reached a new highest value, code
+// page 932 with CR LF, fields by the sequential write rules:
+//   #2004-05-01#,"13:25","12.5","1時間","1次","積算"
+// date, time "HH:MM", value, type (period name, or "瞬間"/"平均" for wind),
+// level "1次"/"2次", kind "積算"/"連続" (empty for wind). LogFile entry 0
+// names the rain log, entry 1 the wind log.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "platform/datetime.h"
+
+class QProgressBar;
+
+namespace tv {
+
+class ChildWindow;
+class ListGrid;
+
+// One record line. kind 0 "積算", 1 "連続", anything else empty.
+QString alarmLogRecord(const DateTime& date, const QString& time, const QString& value, const QString& type,
+                       int16_t level, int16_t kind);
+// Appends records to log logIndex (0 rain, 1 wind); 0 or the error number,
+// nothing shown.
+int AlarmLogAppend(int16_t logIndex, const QStringList& records);
+// Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
+void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,
+                   int16_t level, int16_t kind, int16_t logIndex);
+
+// The alarm-log window a log is read into or saved from. Its grid has the
+// titles in row 0, columns 0-5 shown and 6-11 the sort keys.
+class AlarmLogTarget {
+ public:
+  virtual ~AlarmLogTarget() = default;
+  virtual ListGrid& msfLog() = 0;
+  virtual QProgressBar* pbrLoad() = 0;   // may be null
+  virtual ChildWindow* window() = 0;     // may be null
+  virtual void setWindowWidthTwips(int /*width*/) {}
+  virtual void setProgressLeftTwips(int /*left*/) {}
+};
+
+struct AlarmLogReadInfo {
+  int records = 0;
+  int damagedLines = 0;
+  bool windTitles = false;
+};
+
+// Reads a log into the window's grid line by line. True when the file was
+// refused (missing or unreadable, not an alarm log, or nothing but damaged
+// lines; the message is shown); False when it loaded. A damaged line is
+// skipped and reported once; the records read are kept.
+bool AlarmLogRead(const QString& fileName, AlarmLogTarget& logWindow, AlarmLogReadInfo* info = nullptr);
+
+// Writes grid rows firstRow..lastRow as a new log, finding the columns by
+// their titles; rows without a date write nothing. The old file is replaced
+// only when the whole new one was written. 0 or the error number (shown).
+int AlarmLogSave(const QString& fileName, AlarmLogTarget& logWindow, int32_t firstRow, int32_t lastRow);
+
+// Titles of the wind log (no kind column).
+QString windLogFormat();
+
+}  // namespace tv

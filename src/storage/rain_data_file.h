@@ -1,0 +1,89 @@
+#pragma once
+// The rain data file: one CSV record per observed hour, code page 932 with
+// CR LF, no header, six fields:
+//   2004/05/01,13:59,1.5,,,
+// date of the hour, "HH:59", rain of the hour "##0.0", three empty fields.
+// The same appender writes the wind data records (four wind fields and "0").
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "platform/datetime.h"
+
+class QProgressBar;
+
+namespace tv {
+
+class ChildWindow;
+class ListGrid;
+
+// Result of FileKindChk.
+enum FileKind : int16_t {
+  fkUnknown = -1,   // empty, unreadable, or fewer than four items: no data file
+  fkRainData = 0,   // fourth item empty
+  fkAnemoData = 1,  // any other CSV file
+  fkHeader = 2,     // first item "ﾍｯﾀﾞ"
+  fkErrLog = 3,     // first item "ｴﾗｰﾛｸﾞ"
+};
+
+// One record: the date as "YYYY/MM/DD", then the five texts unchanged,
+// comma-joined.
+QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
+                   const QString& t6);
+// Appends records (creating the file); the data is on disk when it returns.
+// 0 or the error number; shows nothing.
+int DataAppendLines(const QString& fileName, const QStringList& records);
+// Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
+void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
+                const QString& t6, const QString& fileName);
+
+// The window that receives a loaded data file.
+class RainLoadTarget {
+ public:
+  virtual ~RainLoadTarget() = default;
+  // False once the window was closed (the load then ends with 0 rows).
+  virtual bool MeaFlag() const = 0;
+  virtual QProgressBar* pbrLoad() = 0;   // may be null
+  virtual ChildWindow* window() = 0;     // may be null (status text, bar visibility)
+  // The combined screen names the data in its status text.
+  virtual bool isWeather() const { return false; }
+  // Graph windows stop once their day scroll bar reaches a year.
+  virtual bool dayScrollFull() const { return false; }
+  // The wind graph window takes every record itself instead of a list.
+  virtual bool isWindGraph() const { return false; }
+  virtual void LocalPointSet1(int32_t /*row*/, const DateTime& /*date*/) {}
+  virtual int32_t strGraph(const DateTime& /*date*/, int16_t /*hour*/, int16_t /*startMinute*/,
+                           int16_t /*endMinute*/, float /*peak*/, float /*average*/, const QString& /*direction*/,
+                           int32_t row) {
+    return row;
+  }
+};
+
+struct RainLoadInfo {
+  int error = 0;          // error number of the file itself (53 missing, 70 ...)
+  int damagedLines = 0;   // lines skipped as damaged (reported once)
+  int records = 0;        // records taken
+  bool anyContent = false;  // the file holds at least one non-blank line
+};
+
+// Reads a rain (or, for the wind graph, wind) data file line by line into
+// the grid (laid out as the hourly rain list, starting with 'rows' rows) or
+// into the wind graph. A missing or empty file gives 0 rows quietly; a
+// damaged line is skipped and reported once; the rows read are kept. Sets
+// LastDate, LastHour and LastMinute from the last record taken and FileBusy
+// while it runs. Returns the rows added (0 when the window was closed
+// meanwhile or the file could not be read at all).
+int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t rows, ListGrid* grid,
+                     RainLoadInfo* info = nullptr);
+
+// Writes rows firstRow..lastRow of a list of the hourly rain layout as a new
+// rain data file (stopping at a row without a year). The old file is
+// replaced only when the whole new one was written. 0 or the error number
+// (shown once).
+int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow,
+                 QProgressBar* bar = nullptr, ChildWindow* window = nullptr);
+
+// The kind of a CSV file by its first four items.
+FileKind FileKindChk(const QString& fileName);
+
+}  // namespace tv

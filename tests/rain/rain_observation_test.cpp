@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <set>
+
+#include "app/app_state.h"
+#include "app/menu_state.h"
+#include "app/msgbox.h"
+#include "app/progress.h"
+#include "platform/cp932.h"
+#include "platform/textfile.h"
+#include "rain/rain_observation.h"
+#include "rain_support.h"
+#include "storage/registry.h"
+#include "support/write_limit.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void writeText(const QString& path, const QString& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(cp932::encode(text));
+}
+
+QStringList fileLines(const QString& path) { return readAllLines(path); }
+
+const QString kStop = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
+
+class RainCycleTest : public tvtest::RainTest {
+ protected:
+  void SetUp() override {
+    RainTest::SetUp();
+    SettingVars& v = vars();
+    v.DataFile[0] = path(QStringLiteral("rData.csv"));
+    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+    v.AutoSave = {1, 1, 1, 1};
+    v.DataTitle[0] = QStringLiteral("雨量データ");
+    setPeriods({10, 60});
+    obs.randomIntensity = [] { return 7; };
+  }
+  void clockAt(const DateTime& t) { prgClock().restore(t); }
+  // Loads the screen and starts observing.
+  void start() {
+    ASSERT_TRUE(obs.FirstDataLoad());
+    obs.mnuFileMeaStart_Click();
+  }
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) obs.timRs_Timer();
+  }
+  // Ticks until the program clock shows t.
+  void runTo(const DateTime& t) {
+    while (prgClock().now() < t) obs.timRs_Timer();
+  }
+  void press(int n) {
+    for (int i = 0; i < n; ++i) obs.cmdPals_Click();
+  }
+  QStringList dataLines() { return fileLines(vars().DataFile[0]); }
+  QStringList logLines() { return fileLines(vars().LogFile[0]); }
+
+  RainObservation obs;
+};
+
+TEST_F(RainCycleTest, PulsesOfAMinuteEnterTheRingAtItsClose) {
+  clockAt(at(2004, 5, 1, 10, 0, 5));
+  start();
+  EXPECT_EQ(obs.caption, QStringLiteral("雨量観測画面 (ｵﾝﾗｲﾝ)"));
+  press(1);  // before the first tick: counts for the first minute
+  tick();
+  EXPECT_EQ(prgClock().now(), at(2004, 5, 1, 10, 0, 10));
+  press(2);
+  EXPECT_EQ(obs.pulseText, QStringLiteral("1.5"));
+  runTo(at(2004, 5, 1, 10, 0, 50));
+  EXPECT_EQ(obs.pulseText, QStringLiteral("1.5"));
+  const int before = obs.engine.MinutePos;
+  tick();  // 10:01:00, the close
+  EXPECT_EQ(obs.engine.MinutePos, before + 1);
+  EXPECT_EQ(obs.engine.MinuteBuffer[static_cast<size_t>(obs.engine.MinutePos)], 1.5f);
+  EXPECT_EQ(obs.pulseText, QStringLiteral("0.0"));
+  EXPECT_EQ(obs.display.rows[1].text, QStringLiteral("1.5"));
+  EXPECT_EQ(obs.display.rows[0].text, QStringLiteral("7"));
+  EXPECT_EQ(obs.timeText, QStringLiteral("10:01:00"));
+  EXPECT_EQ(obs.dateText, QStringLiteral("2004/05/01"));
+}
+
+TEST_F(RainCycleTest, TheHourlyRecordAtMidnightNamesTheDayThatEnded) {
+  setAlarm(1, 0, 1.0f, 0.0f);
+  vars().MailFlag[0] = -1;
+  clockAt(at(2004, 5, 1, 23, 58, 0));
+  start();
+  EXPECT_EQ(notifier->logons, 1);
+  dataLines();  // the fill wrote hours 0 to 22
+  ASSERT_EQ(dataLines().size(), 23);
+  runTo(at(2004, 5, 1, 23, 59, 10));
+  press(3);
+  runTo(at(2004, 5, 2, 0, 0, 0));
+  ASSERT_EQ(dataLines().size(), 24);
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,23:59,1.5,,,"));
+  EXPECT_EQ(obs.msfList.text(app().RainDataCnt, 3), QStringLiteral("01"));
+  EXPECT_EQ(obs.msfList.text(app().RainDataCnt, 4), QStringLiteral("23"));
+  // The mail of that close carries the minute that closed.
+  ASSERT_EQ(notifier->mails.size(), 1);
+  EXPECT_EQ(notifier->mails[0].date, at(2004, 5, 1));
+  EXPECT_EQ(notifier->mails[0].time, QStringLiteral("23:59"));
+  EXPECT_FALSE(notifier->mails[0].startEnabled);
+  EXPECT_EQ(notifier->mails[0].text, QStringLiteral("積算1次警報  10分  1.5mm\r\n"));
+  EXPECT_TRUE(app().AlarmMailText.isEmpty());
+}
+
+TEST_F(RainCycleTest, MailIsSentAfterTheTickWhichGoesOnMeanwhile) {
+  setAlarm(1, 0, 0.5f, 0.0f);
+  vars().MailFlag[0] = -1;
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  int nested = 0;
+  notifier->whileSending = [&] {
+    const DateTime t = prgClock().now();
+    obs.timRs_Timer();
+    if (prgClock().now() != t) ++nested;
+  };
+  press(1);
+  runTo(at(2004, 5, 1, 13, 1, 0));
+  ASSERT_EQ(notifier->mails.size(), 1);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(notifier->mails[0].time, QStringLiteral("13:00"));
+}
+
+struct FillCase {
+  const char* name;
+  QString file;        // contents of the data file; "-" for no file
+  DateTime clock;
+  int16_t autoSave;
+  QStringList added;   // records appended by the fill
+  int32_t rows;        // rows of the hourly list
+};
+
+TEST_F(RainCycleTest, MissingHoursAreFilledUpToTheLastWholeHour) {
+  const QString last21 = QStringLiteral("2004/05/03,21:59,1.0,,,\r\n");
+  const FillCase cases[] = {
+      {"no file, hour 3", "-", at(2004, 5, 1, 3, 10), 1,
+       {"2004/05/01,00:59,0.0,,,", "2004/05/01,01:59,0.0,,,", "2004/05/01,02:59,0.0,,,"}, 3},
+      {"empty file on the 1st at 00:xx", "", at(2004, 5, 1, 0, 30), 1, {}, 0},
+      {"last record hour 21, clock 23:40", last21, at(2004, 5, 3, 23, 40), 1, {"2004/05/03,22:59,0.0,,,"}, 2},
+      {"last record hour 22, clock 23:40", "2004/05/03,22:59,1.0,,,\r\n", at(2004, 5, 3, 23, 40), 1, {}, 1},
+      {"reopened in hour 0 after hour 23", "2004/05/03,23:59,1.0,,,\r\n", at(2004, 5, 4, 0, 20), 1, {}, 1},
+      {"across midnight", last21, at(2004, 5, 4, 1, 5), 1,
+       {"2004/05/03,22:59,0.0,,,", "2004/05/03,23:59,0.0,,,", "2004/05/04,00:59,0.0,,,"}, 4},
+      {"last month's last hour", "2004/04/30,23:59,0.5,,,\r\n", at(2004, 5, 1, 1, 0), 1,
+       {"2004/05/01,00:59,0.0,,,"}, 2},
+      {"saving off: the list only", last21, at(2004, 5, 4, 0, 0), 0, {}, 3},
+      {"records after the clock", "2004/05/09,10:59,1.0,,,\r\n", at(2004, 5, 3, 12, 0), 1, {}, 1},
+      {"a file of nothing but damaged lines is not continued", "garbage\r\nmore garbage\r\n", at(2004, 5, 3, 12, 0),
+       1, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainObservation o;
+    const QString f = vars().DataFile[0];
+    QFile::remove(f);
+    if (c.file != QStringLiteral("-")) writeText(f, c.file);
+    const QByteArray before = readBytes(f);
+    vars().AutoSave[0] = c.autoSave;
+    clockAt(c.clock);
+    messages->clear();
+    ASSERT_TRUE(o.FirstDataLoad());
+    EXPECT_EQ(app().RainDataCnt, c.rows);
+    QStringList added;
+    const QByteArray after = readBytes(f);
+    ASSERT_TRUE(after.startsWith(before));
+    for (const QString& l : QString::fromLatin1(after.mid(before.size())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      added << l;
+    EXPECT_EQ(added, c.added);
+    EXPECT_EQ(o.caption, QStringLiteral("雨量観測画面 (ｵﾌﾗｲﾝ)"));
+    EXPECT_TRUE(o.MeaFlag());
+    o.Form_Unload();
+  }
+}
+
+TEST_F(RainCycleTest, EmptyFileFillsTheMonthFromItsFirstHour) {
+  writeText(vars().DataFile[0], QString());
+  clockAt(at(2004, 5, 3, 2, 40));
+  ASSERT_TRUE(obs.FirstDataLoad());
+  const QStringList lines = dataLines();
+  ASSERT_EQ(lines.size(), 24 + 24 + 2);
+  EXPECT_EQ(lines.first(), QStringLiteral("2004/05/01,00:59,0.0,,,"));
+  EXPECT_EQ(lines.last(), QStringLiteral("2004/05/03,01:59,0.0,,,"));
+  EXPECT_EQ(app().RainDataCnt, 50);
+  EXPECT_EQ(obs.msfList.text(50, 4), QStringLiteral("01"));
+  EXPECT_EQ(fileVars().LastDate, at(2004, 4, 30)) << "the fill does not move LastDate";
+}
+
+TEST_F(RainCycleTest, ADeferredHourlyCloseStillRecordsTheHourThatEnded) {
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  runTo(at(2004, 5, 1, 13, 30, 10));
+  press(2);  // 1.0 mm in minute 13:30
+  runTo(at(2004, 5, 1, 13, 59, 50));
+  fileVars().FileBusy = -1;  // a file is being loaded
+  tick();                    // 14:00:00: the close has to wait
+  EXPECT_EQ(obs.HourPending, -1);
+  EXPECT_EQ(dataLines().size(), 13);
+  press(4);  // 2.0 mm in minute 14:00, which belongs to the next hour
+  runTo(at(2004, 5, 1, 14, 0, 30));
+  fileVars().FileBusy = 0;
+  runTo(at(2004, 5, 1, 14, 1, 0));
+  EXPECT_EQ(obs.HourPending, 0);
+  ASSERT_EQ(dataLines().size(), 14);
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,13:59,1.0,,,"));
+  // Busy across two hour ends: both hours, in order, once each.
+  fileVars().FileBusy = -1;
+  runTo(at(2004, 5, 1, 16, 10, 0));
+  EXPECT_EQ(dataLines().size(), 14);
+  fileVars().FileBusy = 0;
+  tick(6);
+  EXPECT_EQ(dataLines().mid(14), (QStringList{"2004/05/01,14:59,2.0,,,", "2004/05/01,15:59,0.0,,,"}));
+  EXPECT_EQ(app().RainDataCnt, 16);
+  runTo(at(2004, 5, 1, 17, 0, 0));
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,16:59,0.0,,,"));
+}
+
+TEST_F(RainCycleTest, ClosingWhileAnHourWaitsStillStoresIt) {
+  clockAt(at(2004, 5, 1, 13, 59, 0));
+  start();
+  press(1);
+  fileVars().FileBusy = -1;
+  runTo(at(2004, 5, 1, 14, 0, 30));
+  obs.Form_Unload();
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,13:59,0.5,,,"));
+}
+
+TEST_F(RainCycleTest, AlarmsShowLogAndQueueMail) {
+  setPeriods({60, 10});
+  setAlarm(1, 0, 12.5f, 50.0f);
+  setAlarm(2, 1, 5.0f, 10.0f, 5);
+  clockAt(at(2004, 5, 1, 13, 25, 0));
+  start();
+  press(25);  // 12.5 mm in minute 13:25
+  runTo(at(2004, 5, 1, 13, 26, 0));
+  EXPECT_EQ(logLines(), (QStringList{"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"",
+                                     "#2004-05-01#,\"13:25\",\"12.5\",\"10分\",\"2次\",\"連続\""}));
+  EXPECT_EQ(readBytes(vars().LogFile[0]).left(12), QByteArray("#2004-05-01#"));
+  ASSERT_FALSE(notifier->ons.isEmpty());
+  const auto& on = notifier->ons.last();
+  EXPECT_EQ(on.alm, 1);
+  EXPECT_EQ(on.cnt, 2);
+  EXPECT_EQ(on.text, QStringLiteral("積算 1次 1時間\r\n連続 2次 10分\r\n"));
+  EXPECT_EQ(app().AlarmMailText,
+            QStringLiteral("積算1次警報  1時間  12.5mm\r\n連続2次警報  10分  12.5mm\r\n"))
+      << "mail is off: the text stays queued";
+  EXPECT_EQ(obs.display.rows[1].box, vars().Alarm1Color[0]);
+  // The same values again: nothing new is logged.
+  tick(6);
+  EXPECT_EQ(logLines().size(), 2);
+  // Acknowledged alarms are not shown; when none is left the window closes.
+  for (auto& slot : app().RainAlarmState)
+    for (auto& kind : slot)
+      for (int16_t& s : kind)
+        if (s == 1) s = 2;
+  const int offs = notifier->offs;
+  tick(6);
+  EXPECT_EQ(notifier->offs, offs + 1);
+  // After five dry minutes the continuous total is 0 and its states clear.
+  runTo(at(2004, 5, 1, 13, 32, 0));
+  EXPECT_EQ(app().RainAlarmState[2][1][1], 0);
+  EXPECT_EQ(app().RainAlarmState[1][0][0], 2);
+}
+
+TEST_F(RainCycleTest, TheLogMemoryAdvancesWhileLogSavingIsOff) {
+  setPeriods({60});
+  setAlarm(1, 0, 1.0f, 0.0f);
+  vars().AutoSave[1] = 0;
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  press(4);
+  runTo(at(2004, 5, 1, 13, 1, 0));  // 2.0: a new high, not written
+  EXPECT_TRUE(logLines().isEmpty());
+  vars().AutoSave[1] = 1;
+  press(1);
+  runTo(at(2004, 5, 1, 13, 2, 0));  // 2.5: above the remembered 2.0
+  EXPECT_EQ(logLines(), (QStringList{"#2004-05-01#,\"13:01\",\"2.5\",\"1時間\",\"1次\",\"積算\""}));
+}
+
+TEST_F(RainCycleTest, StartAndStop) {
+  vars().MailFlag[0] = -1;
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  ASSERT_TRUE(obs.FirstDataLoad());
+  EXPECT_TRUE(obs.isOpen());
+  EXPECT_TRUE(obs.MeaFlag());
+  EXPECT_EQ(app().MeaFormBits & 1, 1);
+  obs.mnuFileMeaStart_Click();
+  EXPECT_FALSE(obs.menus().enabled(QStringLiteral("mnuFileMeaStart")));
+  EXPECT_TRUE(obs.menus().enabled(QStringLiteral("mnuFileMeaStop")));
+  EXPECT_FALSE(obs.menus().enabled(QStringLiteral("mnuFileOpen")));
+  EXPECT_FALSE(toolBar().buttons[1].enabled);
+  EXPECT_EQ(toolBar().buttons[15].toolTip, QStringLiteral("観測停止"));
+  EXPECT_EQ(GetRainMea(), QStringLiteral("1"));
+  // Asked to stop, the operator answers No: nothing changes.
+  messages->answers.push_back(MsgNo);
+  obs.mnuFileMeaStop_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, kStop);
+  EXPECT_EQ(messages->shown[0].style, 68);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("雨量観測"));
+  EXPECT_TRUE(obs.MeaFlag());
+  EXPECT_TRUE(obs.timerOn);
+  EXPECT_EQ(notifier->logoffs, 0);
+  // Yes: observing ends and the screen unloads.
+  obs.mnuFileMeaStop_Click();
+  EXPECT_FALSE(obs.MeaFlag());
+  EXPECT_FALSE(obs.isOpen());
+  EXPECT_FALSE(obs.timerOn);
+  EXPECT_EQ(notifier->logoffs, 1);
+  EXPECT_EQ(app().RainDataCnt, 0);
+  EXPECT_EQ(app().MeaFormBits & 1, 0);
+  EXPECT_TRUE(toolBar().buttons[1].enabled);
+  EXPECT_EQ(GetRainMea(), QStringLiteral("0"));
+  EXPECT_TRUE(obs.UryouChk()) << "a closed screen reads as idle";
+}
+
+TEST_F(RainCycleTest, CloseReasonsAndTheQuestion) {
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  messages->answers.push_back(MsgNo);
+  EXPECT_FALSE(obs.Form_QueryUnload(CloseReason::User));
+  EXPECT_TRUE(obs.Form_QueryUnload(CloseReason::Code));
+  EXPECT_TRUE(obs.Form_QueryUnload(CloseReason::WithMain));
+  EXPECT_EQ(messages->shown.size(), 1);
+}
+
+TEST_F(RainCycleTest, OpeningAgainWhileObservingOnlyBringsTheScreenForward) {
+  clockAt(at(2004, 5, 1, 0, 30, 0));
+  writeText(vars().DataFile[0], QString());
+  start();
+  EXPECT_EQ(app().RainDataCnt, 0);
+  runTo(at(2004, 5, 1, 0, 40, 0));
+  const int pos = obs.engine.MinutePos;
+  EXPECT_FALSE(obs.FirstDataLoad());
+  EXPECT_EQ(obs.engine.MinutePos, pos);
+  EXPECT_TRUE(obs.MeaFlag());
+}
+
+TEST_F(RainCycleTest, ClosedWhileItsFileLoadsItStopsQuietly) {
+  QStringList lines;
+  for (int h = 0; h < 24; ++h) lines << QStringLiteral("2004/05/01,%1:59,0.5,,,").arg(h, 2, 10, QChar(u'0'));
+  writeText(vars().DataFile[0], lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  clockAt(at(2004, 5, 3, 12, 0));
+  QStringList captions;
+  setProgressYield([&] {
+    captions << obs.caption;
+    if (captions.size() == 3) obs.Form_Unload();
+  });
+  EXPECT_FALSE(obs.FirstDataLoad());
+  EXPECT_EQ(captions.first(), QStringLiteral("初期化中..."));
+  EXPECT_FALSE(obs.isOpen());
+  EXPECT_EQ(dataLines().size(), 24) << "nothing was filled";
+  EXPECT_EQ(fileVars().FileBusy, 0);
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(RainCycleTest, WriteFailuresShowOneMessageAfterTheTickAndLoseNothing) {
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  writeText(vars().DataFile[0], QStringLiteral("2004/05/01,12:59,1.0,,,\r\n"));
+  start();
+  const QByteArray stored = readBytes(vars().DataFile[0]);
+  bool shownInTick = false;
+  int ticksDuring = 0;
+  messages->responder = [&](const tvtest::ShownMessage&) {
+    // The ticks go on while the message is shown.
+    const DateTime t = prgClock().now();
+    obs.timRs_Timer();
+    shownInTick = prgClock().now() == t;
+    ++ticksDuring;
+    return int(MsgOK);
+  };
+  press(2);
+  runTo(at(2004, 5, 1, 13, 59, 50));
+  {
+    tvtest::WriteLimit full(stored.size());
+    tick();  // 14:00:00, the hourly close fails
+  }
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_EQ(messages->shown.last().text, RunErrMsg(61));
+  EXPECT_FALSE(shownInTick);
+  EXPECT_EQ(ticksDuring, 1);
+  EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
+  EXPECT_EQ(app().RainDataCnt, 2) << "the list keeps the hour";
+  runTo(at(2004, 5, 1, 15, 0, 0));
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,14:59,0.0,,,"));
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+}
+
+TEST_F(RainCycleTest, ReceivedLinesAreDroppedAndThePortClosed) {
+  struct FakePort : SerialPort {
+    int commPort() const override { return 1; }
+    void setCommPort(int) override {}
+    QString settings() const override { return {}; }
+    bool setSettings(const QString&) override { return true; }
+    bool portOpen() const override { return isOpen; }
+    bool open() override { return isOpen = true; }
+    void close() override {
+      isOpen = false;
+      ++closes;
+    }
+    void output(const QByteArray& b) override { written += b; }
+    QByteArray input() override { return std::exchange(waiting, QByteArray()); }
+    int inBufferCount() override { return isOpen ? static_cast<int>(waiting.size()) : 0; }
+    bool isOpen = false;
+    QByteArray waiting, written;
+    int closes = 0;
+  };
+  auto port = std::make_shared<FakePort>();
+  port->isOpen = true;
+  port->waiting = "040501130000";
+  app().RainComm = port;
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  tick();
+  EXPECT_EQ(port->closes, 0) << "no line end yet";
+  port->waiting = "12345\r";
+  tick();
+  EXPECT_EQ(port->closes, 1);
+  EXPECT_TRUE(port->written.isEmpty()) << "not acknowledged";
+  EXPECT_TRUE(obs.RecvBuf.isEmpty());
+}
+
+TEST_F(RainCycleTest, ViewSwitchShowsTheOtherTotals) {
+  setPeriods({60});
+  vars().DryTime[1] = 2;
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  press(2);
+  runTo(at(2004, 5, 1, 13, 5, 0));
+  EXPECT_EQ(obs.display.rows[1].text, QStringLiteral("1.0"));
+  obs.randomIntensity = [] { return 42; };
+  tick();
+  obs.mnuViewRen_Click();
+  EXPECT_EQ(obs.display.typeText, QStringLiteral("連続雨量表示"));
+  EXPECT_EQ(obs.display.rows[1].text, QStringLiteral("0.0"));
+  EXPECT_EQ(obs.display.rows[0].text, QStringLiteral("42"));
+  EXPECT_TRUE(obs.menus().checked(QStringLiteral("mnuViewRen")));
+  EXPECT_FALSE(obs.menus().checked(QStringLiteral("mnuViewSeki")));
+  obs.mnuViewSeki_Click();
+  EXPECT_EQ(obs.display.typeText, QStringLiteral("積算雨量表示"));
+  EXPECT_EQ(obs.display.rows[1].text, QStringLiteral("1.0"));
+}
+
+TEST_F(RainCycleTest, UryouChkAsksTheRing) {
+  clockAt(at(2004, 5, 1, 13, 0, 0));
+  start();
+  EXPECT_TRUE(obs.UryouChk());
+  press(1);
+  runTo(at(2004, 5, 1, 13, 1, 0));
+  EXPECT_FALSE(obs.UryouChk());
+  runTo(at(2004, 5, 1, 14, 0, 0));
+  EXPECT_FALSE(obs.UryouChk());
+  runTo(at(2004, 5, 1, 14, 1, 0));
+  EXPECT_TRUE(obs.UryouChk());
+}
+
+}  // namespace

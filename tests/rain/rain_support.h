@@ -1,0 +1,93 @@
+#pragma once
+// Helpers of the rain tests: a recording alarm notifier and the settings of
+// a small station.
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "app/app_state.h"
+#include "rain/alarm_notify.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+
+namespace tvtest {
+
+class RecordingNotifier : public tv::AlarmNotifier {
+ public:
+  struct On {
+    int16_t alm;
+    QString text;
+    int16_t cnt;
+  };
+  struct Mail {
+    tv::DateTime date;
+    QString time;
+    bool startEnabled;
+    QString text;
+  };
+  void AlarmOn(int16_t alm, const QString& text, int16_t cnt) override {
+    ons.push_back({alm, text, cnt});
+    shown = true;
+  }
+  void AlarmOff() override {
+    ++offs;
+    shown = false;
+  }
+  bool AlmDiap() const override { return shown; }
+  void AlarmMailSend(tv::MailSide, const tv::DateTime& date, const QString& time, bool startEnabled) override {
+    mails.push_back({date, time, startEnabled, tv::app().AlarmMailText});
+    if (whileSending) whileSending();
+    if (!startEnabled) tv::app().AlarmMailText.clear();
+  }
+  void MailLogon(tv::MailSide) override { ++logons; }
+  void MailLogoff(tv::MailSide) override { ++logoffs; }
+
+  std::function<void()> whileSending;  // e.g. a tick while the mail system works
+  QVector<On> ons;
+  QVector<Mail> mails;
+  int offs = 0, logons = 0, logoffs = 0;
+  bool shown = false;
+};
+
+// A test with a recording notifier installed.
+class RainTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    notifier = std::make_shared<RecordingNotifier>();
+    tv::setAlarmNotifier(notifier);
+  }
+  void TearDown() override {
+    tv::setAlarmNotifier(nullptr);
+    ProgramTest::TearDown();
+  }
+  // Display periods (minutes), slot 1 first.
+  static void setPeriods(std::initializer_list<int16_t> minutes) {
+    tv::SettingVars& v = tv::vars();
+    v.DispPeriod.fill(0);
+    int k = 0;
+    for (int16_t m : minutes) v.DispPeriod[static_cast<size_t>(k++)] = m;
+    v.DispPeriodCnt = static_cast<int16_t>(k);
+  }
+  // Cumulative (kind 0) or continuous (kind 1) thresholds of a slot, switched on.
+  static void setAlarm(int slot, int kind, float level1, float level2, int16_t dry = 0) {
+    tv::SettingVars& v = tv::vars();
+    const size_t k = static_cast<size_t>(slot);
+    if (kind == 0) {
+      v.SekiAlarm1[k] = level1;
+      v.SekiAlarm2[k] = level2;
+      v.SekiAlarmOn[k] = 1;
+    } else {
+      v.RenAlarm1[k] = level1;
+      v.RenAlarm2[k] = level2;
+      v.RenAlarmOn[k] = 1;
+    }
+    v.DryTime[k] = dry;
+  }
+
+  std::shared_ptr<RecordingNotifier> notifier;
+};
+
+}  // namespace tvtest

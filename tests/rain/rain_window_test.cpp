@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "app/list_grid_view.h"
+#include "app/main_window.h"
+#include "app/msgbox.h"
+#include "app/progress.h"
+#include "rain/rain_window.h"
+#include "rain_support.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
+
+class RainWindowTest : public tvtest::RainTest {
+ protected:
+  void SetUp() override {
+    RainTest::SetUp();
+    SettingVars& v = vars();
+    v.DataFile[0] = path(QStringLiteral("rData.csv"));
+    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+    v.AutoSave = {1, 1, 0, 0};
+    v.DataTitle[0] = QStringLiteral("雨量データ");
+    v.Alarm1Color = {0x00FFFFu, 0x00AAAAu, 0};
+    setPeriods({10, 60, 1440});
+    setAlarm(2, 0, 1.0f, 0.0f);
+    prgClock().restore(at(2004, 5, 1, 13, 0, 0));
+    main = std::make_unique<MainWindow>();
+    main->show();
+    obs = std::make_shared<RainObservation>([this](RainObservation& o) -> RainView* {
+      window = new RainWindow(o, /*realTimer*/ false);
+      return window;
+    });
+    obs->randomIntensity = [] { return 3; };
+    screens().rain = obs;
+  }
+  void TearDown() override {
+    main.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    obs.reset();
+    RainTest::TearDown();
+  }
+  void openAndStart() {
+    main->mnuViewRainMea_Click();
+    ASSERT_NE(window, nullptr);
+  }
+  void tickTo(const DateTime& t) {
+    while (prgClock().now() < t) obs->timRs_Timer();
+  }
+  QPalette::ColorRole bg = QPalette::Window;
+
+  std::unique_ptr<MainWindow> main;
+  std::shared_ptr<RainObservation> obs;
+  QPointer<RainWindow> window;
+};
+
+TEST_F(RainWindowTest, OpensFromTheViewMenuAndObserves) {
+  QStringList captions;
+  bool loadPanelShown = false;
+  setProgressYield([&] {
+    if (window) {
+      captions << window->windowTitle();
+      loadPanelShown = loadPanelShown || !window->picDataLoad()->isHidden();
+    }
+  });
+  QFile f(vars().DataFile[0]);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("2004/05/01,12:59,0.5,,,\r\n");
+  f.close();
+  openAndStart();
+  EXPECT_EQ(captions.value(0), QStringLiteral("初期化中..."));
+  EXPECT_TRUE(loadPanelShown);
+  EXPECT_EQ(main->children().size(), 1);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("雨量観測画面 (ｵﾝﾗｲﾝ)"));
+  EXPECT_TRUE(obs->MeaFlag());
+  EXPECT_EQ(app().RainDataCnt, 1);
+  EXPECT_TRUE(window->picDataLoad()->isHidden());
+  EXPECT_FALSE(window->picPals()->isHidden());
+  EXPECT_EQ(window->cmdPals()->text(), QStringLiteral("雨量ﾊﾟﾙｽ入力"));
+  EXPECT_TRUE(window->msfList()->isHidden());
+  EXPECT_FALSE(window->Text1()->isHidden());
+  EXPECT_EQ(window->Text2()->text(), QStringLiteral("2004/05/01"));
+  // Rows: intensity and three periods; the rest hidden.
+  EXPECT_EQ(window->fraMain()->title(), QStringLiteral("雨量データ"));
+  EXPECT_EQ(window->lblTitle(0)->text(), QStringLiteral("強度"));
+  EXPECT_EQ(window->lblTitle(3)->text(), QStringLiteral("24時間"));
+  EXPECT_TRUE(window->lblTitle(4)->isHidden());
+  EXPECT_TRUE(window->lblBar(4)->isHidden());
+  EXPECT_EQ(window->lblTani(0)->text(), QStringLiteral("mm/h"));
+  EXPECT_EQ(window->lblTani(2)->text(), QStringLiteral("mm"));
+  EXPECT_EQ(window->lblTani(13)->text(), QStringLiteral("100"));
+  EXPECT_EQ(window->lblType()->text(), QStringLiteral("積算雨量表示"));
+  EXPECT_EQ(window->lblDisp(0)->text(), QStringLiteral("0"));
+  EXPECT_EQ(window->lblDisp(1)->text(), QStringLiteral("0.0"));
+  // Opening it again only brings it forward.
+  main->mnuViewRainMea_Click();
+  EXPECT_EQ(main->children().size(), 1);
+}
+
+TEST_F(RainWindowTest, PulsesTicksAndTheViewSwitch) {
+  openAndStart();
+  window->cmdPals()->click();
+  window->cmdPals()->click();
+  EXPECT_EQ(window->lblPals()->text(), QStringLiteral("1.0"));
+  tickTo(at(2004, 5, 1, 13, 1, 0));
+  EXPECT_EQ(window->lblPals()->text(), QStringLiteral("0.0"));
+  EXPECT_EQ(window->Text1()->text(), QStringLiteral("13:01:00"));
+  EXPECT_EQ(window->lblDisp(0)->text(), QStringLiteral("3"));
+  EXPECT_EQ(window->lblDisp(2)->text(), QStringLiteral("1.0"));
+  EXPECT_EQ(window->lblDisp(2)->palette().color(bg), QColor(255, 255, 0)) << "level-1 colour";
+  EXPECT_EQ(window->lblBar(2)->palette().color(bg), QColor(0xAA, 0xAA, 0));
+  EXPECT_EQ(window->lblBar(2)->width(), twipsToPixels(1.0f * 24.6f));
+  EXPECT_EQ(window->lblDisp(1)->palette().color(bg), QColor(255, 255, 255));
+  EXPECT_TRUE(window->trigger(QStringLiteral("mnuViewRen")));
+  EXPECT_EQ(window->lblType()->text(), QStringLiteral("連続雨量表示"));
+  EXPECT_TRUE(window->menus().checked(QStringLiteral("mnuViewRen")));
+  EXPECT_EQ(window->lblDisp(2)->palette().color(bg), QColor(255, 255, 255)) << "continuous alarms are off";
+  EXPECT_TRUE(window->trigger(QStringLiteral("mnuViewSeki")));
+  EXPECT_EQ(window->lblType()->text(), QStringLiteral("積算雨量表示"));
+}
+
+TEST_F(RainWindowTest, KeepsTheSizeItsRowsGiveIt) {
+  setPeriods({1, 5, 10, 30, 60, 120, 180, 300, 360});
+  openAndStart();
+  QMdiSubWindow* sw = window->subWindow();
+  ASSERT_NE(sw, nullptr);
+  const QSize want(twipsToPixels(5775), twipsToPixels(7560));
+  EXPECT_EQ(sw->size(), want);
+  sw->resize(200, 200);  // a drag on the border springs back
+  EXPECT_EQ(sw->size(), want);
+  sw->showMaximized();   // maximising is not blocked
+  EXPECT_TRUE(sw->isMaximized());
+}
+
+TEST_F(RainWindowTest, CloseBoxAsksCloseByCodeDoesNot) {
+  openAndStart();
+  messages->answers.push_back(MsgNo);
+  EXPECT_FALSE(window->closeFor(CloseReason::User));
+  EXPECT_EQ(messages->shown.size(), 1);
+  EXPECT_TRUE(obs->MeaFlag());
+  EXPECT_TRUE(window->closeFor(CloseReason::User));  // answered Yes
+  EXPECT_FALSE(obs->isOpen());
+  EXPECT_FALSE(obs->MeaFlag());
+  EXPECT_EQ(notifier->logoffs, 0) << "the close box does not sign off from mail";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+
+  // Opened again, File > Close closes without the question.
+  messages->clear();
+  openAndStart();
+  EXPECT_TRUE(window->closeFor(CloseReason::Code));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_FALSE(obs->isOpen());
+}
+
+TEST_F(RainWindowTest, StopCommandUnloadsTheWindow) {
+  openAndStart();
+  EXPECT_TRUE(window->trigger(QStringLiteral("mnuFileMeaStop")));
+  EXPECT_EQ(messages->shown.size(), 1);
+  EXPECT_FALSE(obs->isOpen());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(main->children().isEmpty());
+}
+
+TEST_F(RainWindowTest, ClosingWithTheMainWindowAsksNothing) {
+  openAndStart();
+  main->close();  // the exit question is answered Yes
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了"));
+  EXPECT_FALSE(obs->isOpen());
+}
+
+TEST_F(RainWindowTest, TheScreenOutlivesItsWindow) {
+  openAndStart();
+  main.reset();  // the frame goes away with the window in it
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(obs->isOpen());
+  EXPECT_FALSE(obs->MeaFlag());
+  EXPECT_EQ(obs->view(), nullptr);
+  EXPECT_TRUE(obs->UryouChk());
+}
+
+}  // namespace

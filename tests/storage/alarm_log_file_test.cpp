@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/list_grid.h"
+#include "platform/cp932.h"
+#include "storage/alarm_log_file.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "support/write_limit.h"
+
+using namespace tv;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void writeText(const QString& path, const QString& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(cp932::encode(text));
+}
+
+DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
+
+const QString kRainTitles =
+    QStringLiteral("^       日付       |^     時間     |^   雨量ﾃﾞｰﾀ   |^  警報種類  |^  1次／2次  |^ 積算／連続 ");
+
+// An alarm-log window: 32 rows, 12 columns, the rain titles.
+class FakeLogWindow : public AlarmLogTarget {
+ public:
+  FakeLogWindow() {
+    GridInit(grid, 32, 12);
+    grid.setFormatString(kRainTitles);
+    grid.widthTwips = 5935;
+  }
+  ListGrid& msfLog() override { return grid; }
+  QProgressBar* pbrLoad() override { return nullptr; }
+  ChildWindow* window() override { return nullptr; }
+  void setWindowWidthTwips(int w) override { windowWidth = w; }
+  void setProgressLeftTwips(int l) override { progressLeft = l; }
+  QStringList row(int r) const {
+    QStringList out;
+    for (int c = 0; c < 12; ++c) out << grid.text(r, c);
+    return out;
+  }
+  ListGrid grid;
+  int windowWidth = 0, progressLeft = 0;
+};
+
+const QString kReadTitle = QStringLiteral("読み込みｴﾗｰ");
+
+class AlarmLogFileTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    vars().LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+  }
+};
+
+TEST_F(AlarmLogFileTest, WriteAppendsTheRecordByteExact) {
+  AlarmLogWrite(day(2004, 5, 1), QStringLiteral("13:25"), QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0, 0);
+  AlarmLogWrite(day(2004, 5, 1), QStringLiteral("13:26"), QStringLiteral("30.0"), QStringLiteral("10分"), 2, 1, 0);
+  AlarmLogWrite(day(2004, 5, 1), QStringLiteral("09:00"), QStringLiteral("12.3"), QStringLiteral("瞬間"), 2, 2, 1);
+  EXPECT_EQ(readBytes(vars().LogFile[0]),
+            cp932::encode(QStringLiteral("#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n"
+                                         "#2004-05-01#,\"13:26\",\"30.0\",\"10分\",\"2次\",\"連続\"\r\n")));
+  EXPECT_EQ(readBytes(vars().LogFile[1]),
+            cp932::encode(QStringLiteral("#2004-05-01#,\"09:00\",\"12.3\",\"瞬間\",\"2次\",\"\"\r\n")));
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(AlarmLogFileTest, WriteFailureShowsOneMessage) {
+  writeText(path(QStringLiteral("blocker")), QStringLiteral("x"));
+  vars().LogFile[0] = path(QStringLiteral("blocker/rLog.csv"));
+  AlarmLogWrite(day(2004, 5, 1), QStringLiteral("13:25"), QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0, 0);
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+}
+
+TEST_F(AlarmLogFileTest, ReadFillsRowsAndSortKeys) {
+  const QString f = vars().LogFile[0];
+  writeText(f, QStringLiteral("#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n"
+                              "#2004-05-01#,\"9:05\",\"3.5\",\"強度\",\"2次\",\"連続\"\r\n"
+                              "#2004-05-02#,\"00:00\",\"120.0\",\"96時間\",\"2次\",\"積算\"\r\n"));
+  FakeLogWindow w;
+  AlarmLogReadInfo info;
+  EXPECT_FALSE(AlarmLogRead(f, w, &info));
+  EXPECT_EQ(info.records, 3);
+  EXPECT_EQ(w.row(1), (QStringList{"2004/05/01", "13:25", "12.5mm", "1時間", "1次", "積算", "38108", "1325", "12.5",
+                                   "60", "1", "1"}));
+  EXPECT_EQ(w.row(2), (QStringList{"2004/05/01", "9:05", "3.5mm/h", "強度", "2次", "連続", "38108", "905", "3.5", "0",
+                                   "2", "2"}));
+  EXPECT_EQ(w.row(3)[9], QStringLiteral("5760"));
+  // Empty rows sort last.
+  EXPECT_EQ(w.row(4).mid(6), QStringList(6, QStringLiteral("999999")));
+  EXPECT_EQ(w.row(31)[11], QStringLiteral("999999"));
+  EXPECT_EQ(w.grid.rows(), 32);
+  EXPECT_TRUE(w.grid.visible);
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_EQ(fileVars().FileBusy, 0);
+}
+
+TEST_F(AlarmLogFileTest, RowCountsAroundTheVisibleGrid) {
+  struct Case {
+    int records;
+    int rows;
+    int width;
+    int windowWidth;
+  } cases[] = {{0, 32, 5935, 0}, {31, 32, 5935, 0}, {32, 33, 5935, 6300}, {40, 41, 5935, 6300}};
+  for (const auto& c : cases) {
+    QString text;
+    for (int i = 0; i < c.records; ++i)
+      text += QStringLiteral("#2004-05-01#,\"13:%1\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n").arg(i % 60, 2, 10, QChar(u'0'));
+    writeText(vars().LogFile[0], text);
+    FakeLogWindow w;
+    EXPECT_FALSE(AlarmLogRead(vars().LogFile[0], w)) << c.records;
+    EXPECT_EQ(w.grid.rows(), c.rows) << c.records;
+    EXPECT_EQ(w.grid.widthTwips, c.width) << c.records;
+    EXPECT_EQ(w.windowWidth, c.windowWidth) << c.records;
+    EXPECT_EQ(w.grid.text(31, 6) == QStringLiteral("999999"), c.records < 31) << c.records;
+  }
+}
+
+TEST_F(AlarmLogFileTest, WindLogShowsWindTitlesAndSavesAnEmptyKind) {
+  const QString f = vars().LogFile[1];
+  const QString text = QStringLiteral("#2004-05-01#,\"09:00\",\"12.3\",\"瞬間\",\"2次\",\"\"\r\n"
+                                      "#2004-05-01#,\"09:10\",\"8.0\",\"平均\",\"1次\",\"\"\r\n");
+  writeText(f, text);
+  FakeLogWindow w;
+  AlarmLogReadInfo info;
+  EXPECT_FALSE(AlarmLogRead(f, w, &info));
+  EXPECT_TRUE(info.windTitles);
+  EXPECT_EQ(w.grid.text(0, 2).trimmed(), QStringLiteral("風速ﾃﾞｰﾀ"));
+  EXPECT_EQ(w.grid.text(0, 5), QString());
+  EXPECT_EQ(w.grid.widthTwips, 5905);
+  EXPECT_EQ(w.row(1).mid(0, 6), (QStringList{"2004/05/01", "09:00", "12.3m/s", "瞬間", "2次", ""}));
+  EXPECT_EQ(w.row(2)[9], QStringLiteral("2"));
+  const QString saved = path(QStringLiteral("saved.csv"));
+  EXPECT_EQ(AlarmLogSave(saved, w, 1, 31), 0);
+  EXPECT_EQ(readBytes(saved), cp932::encode(text));
+}
+
+TEST_F(AlarmLogFileTest, SaveFindsColumnsByTitleAndSkipsEmptyRows) {
+  const QString text = QStringLiteral("#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n"
+                                      "#2004-05-01#,\"13:26\",\"3.5\",\"強度\",\"2次\",\"連続\"\r\n");
+  writeText(vars().LogFile[0], text);
+  FakeLogWindow w;
+  ASSERT_FALSE(AlarmLogRead(vars().LogFile[0], w));
+  // The operator dragged the value column to the end.
+  for (int r = 0; r < w.grid.rows(); ++r) {
+    const QString v = w.grid.text(r, 2);
+    for (int c = 2; c < 5; ++c) w.grid.setText(r, c, w.grid.text(r, c + 1));
+    w.grid.setText(r, 5, v);
+  }
+  const QString saved = path(QStringLiteral("saved.csv"));
+  EXPECT_EQ(AlarmLogSave(saved, w, 1, 10), 0);
+  EXPECT_EQ(readBytes(saved), cp932::encode(text)) << "file order, not screen order; empty rows write nothing";
+  // A selected range.
+  EXPECT_EQ(AlarmLogSave(saved, w, 2, 2), 0);
+  EXPECT_EQ(readBytes(saved), cp932::encode(text.section(QStringLiteral("\r\n"), 1, 1) + QStringLiteral("\r\n")));
+  // A full disk keeps the old file.
+  {
+    tvtest::WriteLimit full(10);
+    EXPECT_NE(AlarmLogSave(saved, w, 1, 10), 0);
+  }
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_EQ(readBytes(saved), cp932::encode(text.section(QStringLiteral("\r\n"), 1, 1) + QStringLiteral("\r\n")));
+}
+
+TEST_F(AlarmLogFileTest, RefusedAndDamagedFiles) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool refused;
+    int records;
+    int messages;
+  } cases[] = {
+      {"a rain data file", "2004/05/01,13:59,1.5,,,\r\n2004/05/01,14:59,1.5,,,\r\n", true, 0, 1},
+      {"a date where the type belongs", "#2004-05-01#,\"13:25\",\"12.5\",#2004-05-02#,\"1次\",\"積算\"\r\n", true, 0, 1},
+      {"one damaged line among good ones",
+       "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n#2004-05-01#,\"1325\",\"x\",\"1時間\",\"1次\",\"積算\"\r\n"
+       "#2004-05-01#,\"13:27\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n",
+       false, 2, 1},
+      {"last record cut off", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n#2004-05-01#,\"13:2", false, 1,
+       0},
+      {"empty", "", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    messages->clear();
+    writeText(vars().LogFile[0], c.text);
+    FakeLogWindow w;
+    AlarmLogReadInfo info;
+    EXPECT_EQ(AlarmLogRead(vars().LogFile[0], w, &info), c.refused) << c.name;
+    EXPECT_EQ(info.records, c.records) << c.name;
+    EXPECT_EQ(messages->count(kReadTitle), c.messages) << c.name;
+    EXPECT_EQ(fileVars().FileBusy, 0) << c.name;
+  }
+  messages->clear();
+  FakeLogWindow w;
+  EXPECT_TRUE(AlarmLogRead(path(QStringLiteral("none.csv")), w));
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("このﾌｧｲﾙは読み込めません。\r\nﾃﾞｰﾀﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[開く] で読み込んでください。"));
+}
+
+}  // namespace

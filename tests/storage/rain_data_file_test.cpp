@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/list_grid.h"
+#include "app/msgbox.h"
+#include "app/progress.h"
+#include "platform/cp932.h"
+#include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "support/write_limit.h"
+
+using namespace tv;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray crlf(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& l : lines) out += cp932::encode(l) + "\r\n";
+  return out;
+}
+
+DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
+
+// A window that receives a file; it may be closed after a number of records.
+class FakeTarget : public RainLoadTarget {
+ public:
+  bool MeaFlag() const override { return open; }
+  QProgressBar* pbrLoad() override { return nullptr; }
+  ChildWindow* window() override { return nullptr; }
+  bool open = true;
+};
+
+const QString kReadTitle = QStringLiteral("読み込みｴﾗｰ");
+const QString kWriteTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
+
+class RainDataFileTest : public tvtest::ProgramTest {
+ protected:
+  int32_t load(const QString& file, RainLoadInfo* info = nullptr) {
+    return RainDataLoad(file, target, 2, &grid, info);
+  }
+  FakeTarget target;
+  ListGrid grid;
+};
+
+TEST_F(RainDataFileTest, AppendWritesTheRecordByteExact) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  DataAppend(day(2004, 5, 1), QStringLiteral("13:59"), QStringLiteral("1.5"), {}, {}, {}, f);
+  DataAppend(day(2004, 12, 31), QStringLiteral("23:59"), QStringLiteral("0.0"), {}, {}, {}, f);
+  EXPECT_EQ(readBytes(f), QByteArray("2004/05/01,13:59,1.5,,,\r\n2004/12/31,23:59,0.0,,,\r\n"));
+  // Texts go out unchanged, commas and Japanese included.
+  DataAppend(day(2004, 5, 2), QStringLiteral("01:00-10"), QStringLiteral("1,2"), QStringLiteral("北"), {},
+             QStringLiteral("0"), f);
+  EXPECT_TRUE(readBytes(f).endsWith("2004/05/02,01:00-10,1,2," + cp932::encode(QStringLiteral("北")) + ",,0\r\n"));
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(RainDataFileTest, AppendFailuresShowOneMessageAndKeepTheFile) {
+  // A folder that is a file: nothing can be created in it.
+  const QString blocker = path(QStringLiteral("notAFolder"));
+  writeBytes(blocker, "x");
+  DataAppend(day(2004, 5, 1), QStringLiteral("13:59"), QStringLiteral("1.5"), {}, {}, {}, blocker + "/rData.csv");
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, kWriteTitle);
+  EXPECT_EQ(messages->shown[0].style, MsgIconStop);
+  EXPECT_EQ(messages->shown[0].text, RunErrMsg(76));
+
+  // A full disk: the records already stored stay as they were.
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QByteArray stored = "2004/05/01,13:59,1.5,,,\r\n";
+  writeBytes(f, stored);
+  messages->clear();
+  {
+    tvtest::WriteLimit full(stored.size());
+    DataAppend(day(2004, 5, 1), QStringLiteral("14:59"), QStringLiteral("0.0"), {}, {}, {}, f);
+  }
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, RunErrMsg(61));
+  EXPECT_EQ(readBytes(f), stored);
+  // Room for part of the record only: no half line is left behind.
+  {
+    tvtest::WriteLimit full(stored.size() + 10);
+    DataAppend(day(2004, 5, 1), QStringLiteral("14:59"), QStringLiteral("0.0"), {}, {}, {}, f);
+  }
+  EXPECT_EQ(messages->shown.size(), 2);
+  EXPECT_EQ(readBytes(f), stored);
+}
+
+TEST_F(RainDataFileTest, LoadFillsTheHourlyList) {
+  vars().DispPeriod[0] = 60;
+  vars().SekiAlarm1[1] = 10;
+  vars().SekiAlarm2[1] = 20;
+  vars().Alarm1Color = {0x00FFFFu, 0x00FF00u};
+  vars().Alarm2Color = {0x0000FFu, 0xFF0000u};
+  const QString f = path(QStringLiteral("rData.csv"));
+  writeBytes(f, crlf({"2004/05/01,13:59,1.5,,,", "2004/05/01,14:59,,,,", "2004/05/01,15:59,12.0,,,",
+                      "2004/05/02,00:03,25.5,,,"}));
+  RainLoadInfo info;
+  EXPECT_EQ(load(f, &info), 4);
+  EXPECT_EQ(info.damagedLines, 0);
+  EXPECT_EQ(grid.text(0, 5), QStringLiteral("1時間雨量"));
+  EXPECT_EQ(grid.leftTwips, 9960);
+  EXPECT_FALSE(grid.visible);
+  const QStringList want[] = {{"1", "2004", "05", "01", "13", "1.5"},
+                              {"2", "2004", "05", "01", "14", "0.0"},
+                              {"3", "2004", "05", "01", "15", "12.0"},
+                              {"4", "2004", "05", "02", "00", "25.5"}};
+  for (int r = 1; r <= 4; ++r) {
+    QStringList got;
+    for (int c = 0; c < 6; ++c) got << grid.text(r, c);
+    EXPECT_EQ(got, want[r - 1]) << r;
+  }
+  // Hours above the one-hour thresholds show in the alarm colours.
+  EXPECT_EQ(grid.cellBackColor(1, 5), 0xFFFFFFu);
+  EXPECT_EQ(grid.cellBackColor(3, 5), 0x00FFFFu);
+  EXPECT_EQ(grid.cellBackColor(4, 5), 0x0000FFu);
+  EXPECT_EQ(fileVars().LastDate, day(2004, 5, 2));
+  EXPECT_EQ(fileVars().LastHour, 0);
+  EXPECT_EQ(fileVars().LastMinute, 3);
+  EXPECT_EQ(fileVars().FileBusy, 0);
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+struct DamageCase {
+  const char* name;
+  QByteArray bytes;
+  int32_t rows;
+  int messages;
+  int lastHour;
+};
+
+TEST_F(RainDataFileTest, DamagedFilesKeepEveryRowRead) {
+  const QByteArray good = "2004/05/01,13:59,1.5,,,\r\n2004/05/01,14:59,0.5,,,\r\n";
+  const DamageCase cases[] = {
+      {"empty file", "", 0, 0, -1},
+      {"blank lines", "\r\n\r\n", 0, 0, -1},
+      {"last line cut off", good + "2004/05/01,15:5", 2, 0, 14},
+      {"last line without its trailing fields", good + "2004/05/01,15:59,1.0", 2, 0, 14},
+      {"last line without its line end", good + "2004/05/01,15:59,1.0,,,", 3, 0, 15},
+      {"garbage in the middle", "2004/05/01,13:59,1.5,,,\r\n\x01\x02garbage\r\n2004/05/01,14:59,0.5,,,\r\n", 2, 1, 14},
+      {"short line in the middle", "2004/05/01,13:59,1.5,,,\r\n2004/05/01,14:59\r\n2004/05/01,15:59,0.5,,,\r\n", 2, 1,
+       15},
+      {"bad value and bad hour, reported once",
+       good + "2004/05/01,16:59,abc,,,\r\n2004/05/01,25:59,1.0,,,\r\n2004/05/01,17:59,1.0,,,\r\n", 3, 1, 17},
+      {"an impossible date", "2004/02/30,13:59,1.5,,,\r\n" + good, 2, 1, 14},
+      {"an alarm log", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", 0, 1, -1},
+      {"extra fields are ignored", "2004/05/01,13:59,1.5,,,,extra\r\n", 1, 0, 13},
+      {"quoted and blank items", " 2004/05/01 , 13:59 ,\"1.5\",,,\r\n", 1, 0, 13},
+  };
+  for (const auto& c : cases) {
+    messages->clear();
+    fileVars().LastHour = -1;
+    const QString f = path(QStringLiteral("damaged.csv"));
+    writeBytes(f, c.bytes);
+    EXPECT_EQ(load(f), c.rows) << c.name;
+    EXPECT_EQ(messages->count(kReadTitle), c.messages) << c.name;
+    EXPECT_EQ(fileVars().LastHour, c.lastHour) << c.name;
+    EXPECT_EQ(fileVars().FileBusy, 0) << c.name;
+  }
+}
+
+TEST_F(RainDataFileTest, MissingAndUnreadableFiles) {
+  // Missing: nothing read, nothing said.
+  RainLoadInfo info;
+  EXPECT_EQ(load(path(QStringLiteral("none.csv")), &info), 0);
+  EXPECT_EQ(info.error, 53);
+  EXPECT_TRUE(messages->shown.isEmpty());
+  // A folder in place of the file cannot be read: one message.
+  QDir(tmp.path()).mkdir(QStringLiteral("folder.csv"));
+  EXPECT_EQ(load(path(QStringLiteral("folder.csv")), &info), 0);
+  EXPECT_NE(info.error, 0);
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, kReadTitle);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n")));
+  EXPECT_EQ(fileVars().FileBusy, 0);
+}
+
+TEST_F(RainDataFileTest, WindowClosedWhileLoadingGivesNothing) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  QStringList lines;
+  for (int h = 0; h < 24; ++h) lines << QStringLiteral("2004/05/01,%1:59,0.5,,,").arg(h, 2, 10, QLatin1Char('0'));
+  writeBytes(f, crlf(lines) + "garbage\r\n");
+  int steps = 0;
+  setProgressYield([&] {
+    if (++steps == 5) target.open = false;  // the operator closes the window
+  });
+  EXPECT_EQ(load(f), 0);
+  EXPECT_EQ(fileVars().FileBusy, 0);
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(RainDataFileTest, FileBusyIsSetWhileReading) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  writeBytes(f, "2004/05/01,13:59,1.5,,,\r\n");
+  QVector<int16_t> seen;
+  setProgressYield([&] { seen << fileVars().FileBusy; });
+  load(f);
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.front(), -1);
+  EXPECT_EQ(fileVars().FileBusy, 0);
+}
+
+TEST_F(RainDataFileTest, ListSaveWritesRowsAndStopsAtAnEmptyYear) {
+  ListGrid g;
+  GridInit(g, 2, 6);
+  int32_t n = RainGridAdd(0, day(2004, 5, 1), 13, 1.5f, g);
+  n = RainGridAdd(n, day(2004, 5, 1), 7, 0.0f, g);
+  n = RainGridAdd(n, day(2004, 5, 1), 15, 2.0f, g);
+  g.setText(3, 1, QString());  // a row without a year ends the save
+  n = RainGridAdd(n, day(2004, 5, 1), 16, 3.0f, g);
+  const QString f = path(QStringLiteral("saved.csv"));
+  EXPECT_EQ(RainListSave(f, g, 1, n), 0);
+  EXPECT_EQ(readBytes(f), QByteArray("2004/05/01,13:59,1.5,,,\r\n2004/05/01,07:59,0.0,,,\r\n"));
+  // It reads back into the same rows and probes as rain data.
+  EXPECT_EQ(load(f), 2);
+  EXPECT_EQ(grid.text(2, 4), QStringLiteral("07"));
+  EXPECT_EQ(FileKindChk(f), fkRainData);
+}
+
+TEST_F(RainDataFileTest, ListSaveReplacesTheFileOnlyWhenTheWholeWriteSucceeded) {
+  ListGrid g;
+  GridInit(g, 2, 6);
+  int32_t n = 0;
+  for (int i = 0; i < 200; ++i) n = RainGridAdd(n, day(2004, 5, 1 + i / 24), static_cast<int16_t>(i % 24), 1.0f, g);
+  const QString f = path(QStringLiteral("saved.csv"));
+  const QByteArray old = "2004/04/30,23:59,9.5,,,\r\n";
+  writeBytes(f, old);
+  {
+    tvtest::WriteLimit full(1024);
+    EXPECT_NE(RainListSave(f, g, 1, n), 0);
+  }
+  EXPECT_EQ(messages->count(kWriteTitle), 1);
+  EXPECT_EQ(readBytes(f), old);
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 1) << "no half-written file is left behind";
+}
+
+TEST_F(RainDataFileTest, FileKindProbe) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    FileKind want;
+  } cases[] = {
+      {"rain data", "2004/05/01,13:59,1.5,,,\r\n", fkRainData},
+      {"wind data", "2004/05/01,13:50-00,12.3,5.0,北,0\r\n", fkAnemoData},
+      {"alarm log", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", fkAnemoData},
+      {"header", "ﾍｯﾀﾞ,1,2,3\r\n", fkHeader},
+      {"error log", "ｴﾗｰﾛｸﾞ,1,2,3\r\n", fkErrLog},
+      {"header with an empty fourth item counts as rain", "ﾍｯﾀﾞ,1,2,\r\n", fkRainData},
+      {"items run on over line ends", "ﾍｯﾀﾞ,1\r\n2,3\r\n", fkHeader},
+      {"empty", "", fkUnknown},
+      {"too few items", "abc,def\r\n", fkUnknown},
+  };
+  for (const auto& c : cases) {
+    const QString f = path(QStringLiteral("probe.csv"));
+    QByteArray bytes = c.bytes;
+    // Japanese texts of the cases go to the file in the file's code page.
+    writeBytes(f, cp932::encode(QString::fromUtf8(bytes)));
+    EXPECT_EQ(FileKindChk(f), c.want) << c.name;
+  }
+  EXPECT_EQ(FileKindChk(path(QStringLiteral("none.csv"))), fkUnknown);
+}
+
+}  // namespace
