@@ -254,9 +254,11 @@ TEST_F(RainCycleTest, AlarmsShowLogAndQueueMail) {
   EXPECT_EQ(on.alm, 1);
   EXPECT_EQ(on.cnt, 2);
   EXPECT_EQ(on.text, QStringLiteral("積算 1次 1時間\r\n連続 2次 10分\r\n"));
-  EXPECT_EQ(app().AlarmMailText,
-            QStringLiteral("積算1次警報  1時間  12.5mm\r\n連続2次警報  10分  12.5mm\r\n"))
-      << "mail is off: the text stays queued";
+  // One mail for the minute, with both lines.
+  ASSERT_EQ(notifier->mails.size(), 1);
+  EXPECT_EQ(notifier->mails.last().text,
+            QStringLiteral("積算1次警報  1時間  12.5mm\r\n連続2次警報  10分  12.5mm\r\n"));
+  EXPECT_TRUE(app().AlarmMailText.isEmpty());
   EXPECT_EQ(obs.display.rows[1].box, vars().Alarm1Color[0]);
   // The same values again: nothing new is logged.
   tick(6);

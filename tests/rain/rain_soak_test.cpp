@@ -117,8 +117,11 @@ TEST_F(RainSoakTest, ThirtyDaysGiveEveryHourOnceWithItsRainAndTheExpectedAlarmLo
   EXPECT_FALSE(notifier->shown);
   EXPECT_EQ(app().RainAlarmState[1][0][0], 0);
   EXPECT_EQ(app().RainAlarmState[2][1][0], 0);
-  // Each alarm queued its mail line once when it was raised (mail is off).
-  EXPECT_EQ(app().AlarmMailText.count(QStringLiteral("\r\n")), 5);
+  // Each alarm went out in one mail line once, when it was raised.
+  int mailLines = 0;
+  for (const auto& m : notifier->mails) mailLines += static_cast<int>(m.text.count(QStringLiteral("\r\n")));
+  EXPECT_EQ(mailLines, 5);
+  EXPECT_TRUE(app().AlarmMailText.isEmpty());
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 

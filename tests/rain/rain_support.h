@@ -58,6 +58,8 @@ class RainTest : public ProgramTest {
     ProgramTest::SetUp();
     notifier = std::make_shared<RecordingNotifier>();
     tv::setAlarmNotifier(notifier);
+    // Alarm mail on: mail lines are queued only then.
+    tv::vars().MailFlag[0] = -1;
   }
   void TearDown() override {
     tv::setAlarmNotifier(nullptr);
