@@ -11,6 +11,8 @@
 #include "platform/vbtext.h"
 #include "rain/alarm_notify.h"
 #include "rain/period_list.h"
+#include "rain/rain_gauge_link.h"
+#include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/registry.h"
@@ -35,7 +37,10 @@ QString hhmm(const DateTime& t) { return t.format(QStringLiteral("HH:mm")); }
 }  // namespace
 
 RainObservation::RainObservation(WindowFactory factory)
-    : factory_(std::move(factory)), ownMenus_(MenuModel::standardBar()) {}
+    : factory_(std::move(factory)),
+      ownMenus_(MenuModel::standardBar()),
+      gaugeHost_(std::make_unique<RainScreenGauge>(*this)),
+      gauge_(std::make_unique<RainGaugeLink>(*gaugeHost_)) {}
 
 RainObservation::~RainObservation() = default;
 
@@ -92,6 +97,7 @@ void RainObservation::Form_Load() {
   pendingHours_.clear();
   pulseText = QStringLiteral("0.0");
   dataLoadVisible = palsVisible = clockVisible = false;
+  loadText.clear();
 
   engine.reset();
   caption = QStringLiteral("初期化中...");
@@ -260,6 +266,8 @@ void RainObservation::viewDestroyed(RainView* view) {
 
 void RainObservation::unloadState(bool withUi) {
   if (!loaded_) return;
+  // An exchange with the gauge ends with the screen.
+  gauge_->abort();
   // Hours that waited for a busy file still reach it.
   if (!pendingHours_.empty()) {
     QStringList records;
@@ -319,17 +327,11 @@ void RainObservation::timRs_Timer() {
   inTick_ = true;
   bool mailDue = false;
   if (WaitTicks != 0) {
-    ++WaitTicks;
+    // An exchange with the gauge runs: the tick only counts.
+    gauge_->waitTick();
   } else {
     AppState& a = app();
-    if (!screens().downLoad->Flag() && a.RainComm && a.RainComm->inBufferCount() > 0) {
-      RecvBuf += QString::fromLatin1(a.RainComm->input());
-      if (RecvBuf.contains(u'\r')) {
-        const QString reply = RecvBuf;
-        RecvBuf.clear();
-        RecvDataProc(reply);
-      }
-    }
+    gauge_->receiveCheck();
     ClockStep();
     const ProgramClock& c = prgClock();
     const int m = c.PrgMinute;
@@ -359,10 +361,7 @@ void RainObservation::timRs_Timer() {
   showPendingError();
 }
 
-void RainObservation::RecvDataProc(const QString&) {
-  // No poll is outstanding: the line is not taken, and the port is closed.
-  if (auto& port = app().RainComm) port->close();
-}
+void RainObservation::RecvDataProc(const QString& reply) { gauge_->RecvDataProc(reply.toLatin1()); }
 
 void RainObservation::ClockStep() {
   ProgramClock& c = prgClock();

@@ -29,6 +29,8 @@
 namespace tv {
 
 class RainObservation;
+class RainGaugeLink;
+class RainScreenGauge;
 
 // The window of the screen.
 class RainView {
@@ -101,6 +103,7 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   QString pulseText = QStringLiteral("0.0");
   QString timeText, dateText;
   bool dataLoadVisible = false, palsVisible = false, clockVisible = false;
+  QString loadText;             // the loading panel's label
   bool timerOn = false;
 
   // The random intensity of the simulated source (0 to 99).
@@ -126,12 +129,17 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void HourProc(bool hourEnded);
   // A complete line from the rain port.
   virtual void RecvDataProc(const QString& reply);
+  // The exchanges with the rain gauge on the rain port (poll, clock,
+  // history), working on this screen's state.
+  RainGaugeLink& gauge() { return *gauge_; }
+  RainScreenGauge& gaugeHost() { return *gaugeHost_; }
 
   // RainLoadTarget
   QProgressBar* pbrLoad() override;
   ChildWindow* window() override;
 
  private:
+  friend class RainScreenGauge;
   void refresh(int parts);
   void setCaption(const QString& text);
   void setTimer(bool on);
@@ -157,6 +165,8 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   bool sendingMail_ = false;
   int pendingError_ = 0;
   std::vector<PendingHour> pendingHours_;
+  std::unique_ptr<RainScreenGauge> gaugeHost_;
+  std::unique_ptr<RainGaugeLink> gauge_;
 };
 
 // Installs the rain observation screen (with its window in the main

@@ -137,8 +137,7 @@ void RainWindow::build() {
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
   loadPanel_->resize(px(3000), px(600));
-  auto* load = label(loadPanel_, "lblLoad", 0, 60, 60, 2880, 480, 9, false, Qt::AlignHCenter);
-  Q_UNUSED(load);
+  loadLabel_ = label(loadPanel_, "lblLoad", 0, 60, 60, 2880, 480, 9, false, Qt::AlignHCenter);
   loadPanel_->hide();
 
   text1_ = new QLineEdit(statusBar());
@@ -174,6 +173,7 @@ void RainWindow::refresh(int parts) {
       loadPanel_->raise();
     }
     loadPanel_->setVisible(s.dataLoadVisible);
+    loadLabel_->setText(s.loadText);
     // Above the status line, where the rows end.
     const int palsTop = std::min(px(s.display.DispHeight - 1050), body()->height() - px(375));
     palsPanel_->setGeometry(px(3000), std::max(0, palsTop), px(2295), px(375));

@@ -84,6 +84,7 @@ class RainWindow : public ChildWindow, public RainView {
   QPushButton* pals_ = nullptr;
   QLabel* palsCount_ = nullptr;
   QFrame* loadPanel_ = nullptr;
+  QLabel* loadLabel_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
   ListGridView* list_ = nullptr;
