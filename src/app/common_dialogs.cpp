@@ -42,10 +42,6 @@ QString chooseFile(FileRequest r) {
   return chosen;
 }
 
-QRect tw(int l, int t, int w, int h) {
-  return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
-}
-
 void paint(QLabel* box, OleColor c) {
   QPalette p = box->palette();
   p.setColor(QPalette::Window, toQColor(c));
@@ -126,15 +122,15 @@ ColorPaletteDialog::ColorPaletteDialog(int64_t color, QWidget* parent) : QDialog
   FormCenter(this, 5775, 4860);
 
   fraBase = new QGroupBox(QStringLiteral("基本色"), this);
-  fraBase->setGeometry(tw(120, 60, 4095, 720));
+  fraBase->setGeometry(twipsRect(120, 60, 4095, 720));
   fraMiddle = new QGroupBox(QStringLiteral("中間色"), this);
-  fraMiddle->setGeometry(tw(120, 840, 4095, 2925));
+  fraMiddle->setGeometry(twipsRect(120, 840, 4095, 2925));
   fraReal = new QGroupBox(QStringLiteral("現在の色"), this);
-  fraReal->setGeometry(tw(4335, 60, 1230, 1215));
+  fraReal->setGeometry(twipsRect(4335, 60, 1230, 1215));
 
   picReal = new QLabel(fraReal);
   picReal->setObjectName(QStringLiteral("picReal"));
-  picReal->setGeometry(tw(240, 300, 735, 735));
+  picReal->setGeometry(twipsRect(240, 300, 735, 735));
   picReal->setAutoFillBackground(true);
   picReal->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   paint(picReal, sample_);
@@ -143,12 +139,12 @@ ColorPaletteDialog::ColorPaletteDialog(int64_t color, QWidget* parent) : QDialog
     QLabel* box;
     if (i < 9) {
       box = new QLabel(fraBase);
-      box->setGeometry(tw(150 + 360 * i, 270, 375, 375));
+      box->setGeometry(twipsRect(150 + 360 * i, 270, 375, 375));
     } else {
       const int column = (i - 9) / 7, row = (i - 9) % 7;
       box = new QLabel(fraMiddle);
       // The shades stand a little apart from the tints.
-      box->setGeometry(tw(150 + 360 * column + (column >= 5 ? 180 : 0), 240 + 360 * row, 375, 375));
+      box->setGeometry(twipsRect(150 + 360 * column + (column >= 5 ? 180 : 0), 240 + 360 * row, 375, 375));
     }
     box->setObjectName(QStringLiteral("picColor%1").arg(i));
     box->setAutoFillBackground(true);
@@ -158,10 +154,10 @@ ColorPaletteDialog::ColorPaletteDialog(int64_t color, QWidget* parent) : QDialog
   }
 
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
-  cmdOK->setGeometry(tw(4335, 2760, 1230, 375));
+  cmdOK->setGeometry(twipsRect(4335, 2760, 1230, 375));
   cmdOK->setDefault(true);
   cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
-  cmdCancel->setGeometry(tw(4335, 3240, 1230, 375));
+  cmdCancel->setGeometry(twipsRect(4335, 3240, 1230, 375));
   connect(cmdOK, &QPushButton::clicked, this, &ColorPaletteDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &ColorPaletteDialog::cmdCancel_Click);
 

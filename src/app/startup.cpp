@@ -14,10 +14,6 @@
 
 namespace tv {
 
-namespace {
-QRect tw(int l, int t, int w, int h) { return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h)); }
-}  // namespace
-
 QString systemVersionText() {
   // Kernel version "6.1.0-13-amd64" -> "6.1".
   const QStringList parts = QSysInfo::kernelVersion().split(u'.');
@@ -44,7 +40,7 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
   }
 
   lblTitle = new QLabel(QStringLiteral("操作機種を選択します。"), this);
-  lblTitle->setGeometry(tw(480, 120, 3375, 255));
+  lblTitle->setGeometry(twipsRect(480, 120, 3375, 255));
   struct Opt { int index; const char* caption; int top; bool visible; };
   const Opt opts[] = {{1, "風速計 (QM-530)", 840, true},
                       {2, "風向風速計 (QM-420)", 1200, true},
@@ -54,7 +50,7 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
   for (const Opt& o : opts) {
     auto* b = new QRadioButton(QString::fromUtf8(o.caption), this);
     b->setObjectName(QStringLiteral("optModel%1").arg(o.index));
-    b->setGeometry(tw(1320, o.top, 2295, 255));
+    b->setGeometry(twipsRect(1320, o.top, 2295, 255));
     b->setVisible(o.visible);
     int idx = o.index;
     connect(b, &QRadioButton::toggled, this, [this, idx](bool on) {
@@ -63,7 +59,7 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
     optModel.insert(o.index, b);
   }
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
-  cmdOK->setGeometry(tw(1680, 2880, 1095, 375));
+  cmdOK->setGeometry(twipsRect(1680, 2880, 1095, 375));
   cmdOK->setDefault(true);
   connect(cmdOK, &QPushButton::clicked, this, &ModelSelectDialog::cmdOK_Click);
   FormCenter(this, 4575, 3900, osVer);

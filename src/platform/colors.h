@@ -3,6 +3,7 @@
 // bit set, 0x80000000 + n, names the system colour n and is drawn with the
 // matching palette role. Layout is in twips: 1440 per inch, 15 per pixel.
 #include <QColor>
+#include <QRect>
 #include <cstdint>
 
 namespace tv {
@@ -24,5 +25,9 @@ OleColor fromQColor(const QColor& c);
 constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 constexpr int pixelsToTwips(int px) { return px * kTwipsPerPixel; }
+// A rectangle given in twips, in pixels.
+inline QRect twipsRect(int left, int top, int width, int height) {
+  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
 
 }  // namespace tv

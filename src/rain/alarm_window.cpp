@@ -20,10 +20,6 @@
 namespace tv {
 
 namespace {
-QRect tw(int l, int t, int w, int h) {
-  return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
-}
-
 QPointer<AlarmWindow> g_alarm;
 
 // The alarm text as the box shows it: one line per alarm, no empty line
@@ -67,7 +63,7 @@ AlarmWindow::AlarmWindow(QWidget* parent) : ChildWindow(WindowKind::Other, paren
   picFrame->setObjectName(QStringLiteral("picFrame"));
   picFrame->setFrameShape(QFrame::Panel);
   picFrame->setFrameShadow(QFrame::Sunken);
-  picFrame->setGeometry(tw(120, 120, 3855, 1695));
+  picFrame->setGeometry(twipsRect(120, 120, 3855, 1695));
 
   lblTitle = new QLabel(QStringLiteral("警報発生"), picFrame);
   lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -75,13 +71,13 @@ AlarmWindow::AlarmWindow(QWidget* parent) : ChildWindow(WindowKind::Other, paren
   big.setPointSize(36);
   lblTitle->setFont(big);
   lblTitle->setAlignment(Qt::AlignCenter);
-  lblTitle->setGeometry(tw(120, 120, 3495, 735));
+  lblTitle->setGeometry(twipsRect(120, 120, 3495, 735));
 
   for (int i = 0; i < 2; ++i) {
     auto* t = new QPlainTextEdit(picFrame);
     t->setObjectName(QStringLiteral("txtAlarm%1").arg(i));
     t->setReadOnly(true);
-    t->setGeometry(tw(720, 960, 2415, 615));
+    t->setGeometry(twipsRect(720, 960, 2415, 615));
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(i == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     t->setVisible(i == 0);
@@ -90,17 +86,17 @@ AlarmWindow::AlarmWindow(QWidget* parent) : ChildWindow(WindowKind::Other, paren
 
   cmdClose = new QPushButton(QStringLiteral("確 認(&C)"), b);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
-  cmdClose->setGeometry(tw(480, 2040, 1455, 375));
+  cmdClose->setGeometry(twipsRect(480, 2040, 1455, 375));
   connect(cmdClose, &QPushButton::clicked, this, &AlarmWindow::cmdClose_Click);
 
   cmdStop = new QPushButton(QStringLiteral("警報停止(&B)"), b);
   cmdStop->setObjectName(QStringLiteral("cmdStop"));
-  cmdStop->setGeometry(tw(2160, 2040, 1455, 375));
+  cmdStop->setGeometry(twipsRect(2160, 2040, 1455, 375));
   connect(cmdStop, &QPushButton::clicked, this, &AlarmWindow::cmdStop_Click);
 
   chkAlarm = new QCheckBox(QStringLiteral("以後、警報音は連続で鳴らさない。"), b);
   chkAlarm->setObjectName(QStringLiteral("chkAlarm"));
-  chkAlarm->setGeometry(tw(480, 2520, 3135, 300));
+  chkAlarm->setGeometry(twipsRect(480, 2520, 3135, 300));
 
   timTimer.setInterval(500);
   connect(&timTimer, &QTimer::timeout, this, &AlarmWindow::timTimer_Timer);

@@ -19,10 +19,6 @@
 namespace tv {
 
 namespace {
-QRect tw(int l, int t, int w, int h) {
-  return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
-}
-
 QLabel* label(const QString& text, QWidget* parent, const QRect& at, bool wrap = false) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(at);
@@ -103,13 +99,13 @@ MailDialog::MailDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmMail"));
   setWindowTitle(QStringLiteral("ﾒｰﾙﾌﾟﾛﾊﾟﾃｨ"));
   label(QStringLiteral("ここで各種設定を行うと、警報が発生した時に、指定のｱﾄﾞﾚｽにﾒｰﾙで知らせる事が出来ます。"), this,
-        tw(240, 120, 5775, 495), true);
+        twipsRect(240, 120, 5775, 495), true);
   for (int i = 0; i <= 4; ++i) {
     chkMail[i] = new QCheckBox(this);
     chkMail[i]->setObjectName(QStringLiteral("chkMail%1").arg(i));
-    txtName[i] = edit("txtName", this, tw(2280, 1140, 3495, 300), this);
+    txtName[i] = edit("txtName", this, twipsRect(2280, 1140, 3495, 300), this);
     txtName[i]->setObjectName(QStringLiteral("txtName%1").arg(i));
-    txtAddress[i] = edit("txtAddress", this, tw(2280, 1560, 3495, 300), this);
+    txtAddress[i] = edit("txtAddress", this, twipsRect(2280, 1560, 3495, 300), this);
     txtAddress[i]->setObjectName(QStringLiteral("txtAddress%1").arg(i));
     if (i > 0) {
       // Recipients 2 to 5 are kept here while the dialog is open.
@@ -119,15 +115,15 @@ MailDialog::MailDialog(QWidget* parent) : QDialog(parent) {
     }
   }
   chkMail[0]->setText(QStringLiteral("警報が発生したら次のｱﾄﾞﾚｽにﾒｰﾙを送信する。"));
-  chkMail[0]->setGeometry(tw(240, 720, 5535, 255));
-  label(QStringLiteral("名前："), this, tw(480, 1170, 1695, 255));
-  label(QStringLiteral("電子ﾒｰﾙｱﾄﾞﾚｽ："), this, tw(480, 1590, 1695, 255));
-  cmdSarch = button(QStringLiteral("ｱﾄﾞﾚｽ帳からﾒｰﾙｱﾄﾞﾚｽを検索する。(&A)"), "cmdSarch", this, tw(480, 2040, 5295, 375));
+  chkMail[0]->setGeometry(twipsRect(240, 720, 5535, 255));
+  label(QStringLiteral("名前："), this, twipsRect(480, 1170, 1695, 255));
+  label(QStringLiteral("電子ﾒｰﾙｱﾄﾞﾚｽ："), this, twipsRect(480, 1590, 1695, 255));
+  cmdSarch = button(QStringLiteral("ｱﾄﾞﾚｽ帳からﾒｰﾙｱﾄﾞﾚｽを検索する。(&A)"), "cmdSarch", this, twipsRect(480, 2040, 5295, 375));
   label(QStringLiteral("[ 同時送信の設定 ] を行う事により、同時に最高5つのｱﾄﾞﾚｽに警報ﾒｰﾙを送る事が出来ます。"), this,
-        tw(240, 2640, 5775, 495), true);
-  cmdSome = button(QStringLiteral("同時送信の設定(&S)"), "cmdSome", this, tw(240, 3240, 2295, 375));
-  cmdOK = button(QStringLiteral("OK(&O)"), "cmdOK", this, tw(3360, 3840, 1215, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), "cmdCancel", this, tw(4680, 3840, 1215, 375));
+        twipsRect(240, 2640, 5775, 495), true);
+  cmdSome = button(QStringLiteral("同時送信の設定(&S)"), "cmdSome", this, twipsRect(240, 3240, 2295, 375));
+  cmdOK = button(QStringLiteral("OK(&O)"), "cmdOK", this, twipsRect(3360, 3840, 1215, 375));
+  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), "cmdCancel", this, twipsRect(4680, 3840, 1215, 375));
 
   connect(chkMail[0], &QCheckBox::toggled, this, [this] { chkMail_Click(); });
   connect(cmdSarch, &QPushButton::clicked, this, &MailDialog::cmdSarch_Click);
@@ -190,20 +186,20 @@ MailSubDialog::MailSubDialog(MailDialog& owner, QWidget* parent) : QDialog(paren
   setWindowTitle(QStringLiteral("同時送信設定"));
   chkMail = new QCheckBox(this);
   chkMail->setObjectName(QStringLiteral("chkMail"));
-  chkMail->setGeometry(tw(240, 120, 2775, 255));
+  chkMail->setGeometry(twipsRect(240, 120, 2775, 255));
   fraMail = new QFrame(this);
   fraMail->setObjectName(QStringLiteral("fraMail"));
   fraMail->setFrameShape(QFrame::Box);
-  fraMail->setGeometry(tw(240, 480, 5295, 1695));
-  label(QStringLiteral("名前："), fraMail, tw(240, 330, 1335, 255));
-  label(QStringLiteral("電子ﾒｰﾙｱﾄﾞﾚｽ："), fraMail, tw(240, 750, 1335, 255));
-  txtName = edit("txtName", fraMail, tw(1680, 300, 3375, 300), this);
-  txtAddress = edit("txtAddress", fraMail, tw(1680, 720, 3375, 300), this);
-  cmdSarch = button(QStringLiteral("ｱﾄﾞﾚｽの検索(&A)"), "cmdSarch", fraMail, tw(1680, 1140, 3375, 375));
-  cmdReturn = button(QStringLiteral("<< Back(&B)"), "cmdReturn", this, tw(240, 2520, 1215, 375));
-  cmdNext = button(QStringLiteral("Next(&N) >>"), "cmdNext", this, tw(1560, 2520, 1215, 375));
-  cmdOK = button(QStringLiteral("OK(&O)"), "cmdOK", this, tw(3000, 2520, 1215, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), "cmdCancel", this, tw(4320, 2520, 1215, 375));
+  fraMail->setGeometry(twipsRect(240, 480, 5295, 1695));
+  label(QStringLiteral("名前："), fraMail, twipsRect(240, 330, 1335, 255));
+  label(QStringLiteral("電子ﾒｰﾙｱﾄﾞﾚｽ："), fraMail, twipsRect(240, 750, 1335, 255));
+  txtName = edit("txtName", fraMail, twipsRect(1680, 300, 3375, 300), this);
+  txtAddress = edit("txtAddress", fraMail, twipsRect(1680, 720, 3375, 300), this);
+  cmdSarch = button(QStringLiteral("ｱﾄﾞﾚｽの検索(&A)"), "cmdSarch", fraMail, twipsRect(1680, 1140, 3375, 375));
+  cmdReturn = button(QStringLiteral("<< Back(&B)"), "cmdReturn", this, twipsRect(240, 2520, 1215, 375));
+  cmdNext = button(QStringLiteral("Next(&N) >>"), "cmdNext", this, twipsRect(1560, 2520, 1215, 375));
+  cmdOK = button(QStringLiteral("OK(&O)"), "cmdOK", this, twipsRect(3000, 2520, 1215, 375));
+  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), "cmdCancel", this, twipsRect(4320, 2520, 1215, 375));
 
   connect(chkMail, &QCheckBox::toggled, this, [this] { chkMail_Click(); });
   connect(cmdSarch, &QPushButton::clicked, this, &MailSubDialog::cmdSarch_Click);

@@ -35,10 +35,6 @@ constexpr int kPanelWidth = 5685, kPanelHeight = 5460;
 
 const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
 
-QRect tw(int l, int t, int w, int h) {
-  return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
-}
-
 QLabel* note(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
@@ -76,16 +72,16 @@ RainAlarmDialog::RainAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
   tbsPropaty->addTab(QStringLiteral("1次警報設定"));
   tbsPropaty->addTab(QStringLiteral("2次警報設定"));
   tbsPropaty->addTab(QStringLiteral("無降雨時間設定"));
-  tbsPropaty->setGeometry(tw(120, 120, 5925, 375));
+  tbsPropaty->setGeometry(twipsRect(120, 120, 5925, 375));
   tbsPropaty->setExpanding(false);
   auto* page = new QFrame(this);
   page->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-  page->setGeometry(tw(120, 480, 5925, 5700));
+  page->setGeometry(twipsRect(120, 480, 5925, 5700));
 
   for (int k = 0; k < 3; ++k) {
     picPropaty[k] = new QWidget(this);
     picPropaty[k]->setObjectName(QStringLiteral("picPropaty%1").arg(k));
-    picPropaty[k]->setGeometry(tw(-20000, kPanelTop, kPanelWidth, kPanelHeight));
+    picPropaty[k]->setGeometry(twipsRect(-20000, kPanelTop, kPanelWidth, kPanelHeight));
     addPanel(picPropaty[k]);
   }
   buildLevelPanel(1);
@@ -94,13 +90,13 @@ RainAlarmDialog::RainAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
 
   cmdOK = button(QStringLiteral("OK(&O)"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(tw(2280, 6300, 1095, 375));
+  cmdOK->setGeometry(twipsRect(2280, 6300, 1095, 375));
   cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(tw(3600, 6300, 1095, 375));
+  cmdCancel->setGeometry(twipsRect(3600, 6300, 1095, 375));
   cmdApply = button(QStringLiteral("適用(&A)"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdApply->setGeometry(tw(4920, 6300, 1095, 375));
+  cmdApply->setGeometry(twipsRect(4920, 6300, 1095, 375));
   connect(cmdOK, &QPushButton::clicked, this, &RainAlarmDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &RainAlarmDialog::cmdCancel_Click);
   connect(cmdApply, &QPushButton::clicked, this, &RainAlarmDialog::cmdApply_Click);
@@ -186,10 +182,10 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   lblText[text]->setObjectName(QStringLiteral("lblText%1").arg(text));
   lblText[text]->setText(QStringLiteral("10.0"));
   lblText[text]->setFrameStyle(QFrame::NoFrame);
-  lblText[text]->setGeometry(tw(120, 60, 615, 240));
+  lblText[text]->setGeometry(twipsRect(120, 60, 615, 240));
   linGraph[graph] = new LineShape(picGraph[level - 1]);
   linGraph[graph]->setObjectName(QStringLiteral("linGraph%1").arg(graph));
-  linGraph[graph]->setGeometry(tw(120, 420, 1320, 30));
+  linGraph[graph]->setGeometry(twipsRect(120, 420, 1320, 30));
   colorBox->addWidget(picGraph[level - 1], 1, 2, 2, 1, Qt::AlignRight);
   colorBox->addWidget(note(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"),
                            colorFrame),

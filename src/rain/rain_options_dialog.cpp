@@ -17,6 +17,7 @@
 #include "app/common_dialogs.h"
 #include "app/msgbox.h"
 #include "app/placement.h"
+#include "app/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "rain/rain_setting_rules.h"
@@ -31,10 +32,6 @@ constexpr int kPanelLeft = 240, kPanelTop = 480;
 constexpr int kPanelWidth = 5700, kPanelHeight = 4860;
 
 const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
-
-QRect tw(int l, int t, int w, int h) {
-  return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h));
-}
 
 QLabel* note(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -68,25 +65,20 @@ void setBoxBackground(QLineEdit* box, OleColor c) {
   box->setPalette(p);
 }
 
-// Closes a port when it is open.
-void closePort(SerialPort& port) {
-  if (port.portOpen()) port.close();
-}
-
 // Moves a port to another number: an open port is closed, renumbered and
 // opened again. When that fails the port gets its old number back (and is
 // opened again when it was open) and 'error' says why.
 bool renumberPort(SerialPort& port, int number, QString* error) {
   const int old = port.commPort();
   const bool wasOpen = port.portOpen();
-  closePort(port);
+  PortClose(port);
   port.setCommPort(number);
   bool ok = port.commPort() == number;
   if (ok && wasOpen) ok = port.open();
   if (ok) return true;
   *error = port.lastError();
   if (error->isEmpty()) *error = RunErrMsg(380);
-  closePort(port);
+  PortClose(port);
   port.setCommPort(old);
   if (wasOpen) port.open();
   return false;
@@ -103,15 +95,15 @@ RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   for (const char* t : {"表示設定", "通信設定", "ﾌｧｲﾙ指定", "色設定", "警報音設定"})
     tbsOptions->addTab(QString::fromUtf8(t));
   tbsOptions->setExpanding(false);
-  tbsOptions->setGeometry(tw(120, 60, 5940, 375));
+  tbsOptions->setGeometry(twipsRect(120, 60, 5940, 375));
   auto* page = new QFrame(this);
   page->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-  page->setGeometry(tw(120, 420, 5940, 4980));
+  page->setGeometry(twipsRect(120, 420, 5940, 4980));
 
   for (int k = 0; k < 5; ++k) {
     picOptions[k] = new QWidget(this);
     picOptions[k]->setObjectName(QStringLiteral("picOptions%1").arg(k));
-    picOptions[k]->setGeometry(tw(-20000, kPanelTop, kPanelWidth, kPanelHeight));
+    picOptions[k]->setGeometry(twipsRect(-20000, kPanelTop, kPanelWidth, kPanelHeight));
     addPanel(picOptions[k]);
   }
   buildDisplayPanel();
@@ -122,13 +114,13 @@ RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
 
   cmdOK = button(QStringLiteral("OK(&O)"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(tw(2280, 5520, 1095, 375));
+  cmdOK->setGeometry(twipsRect(2280, 5520, 1095, 375));
   cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(tw(3600, 5520, 1095, 375));
+  cmdCancel->setGeometry(twipsRect(3600, 5520, 1095, 375));
   cmdApply = button(QStringLiteral("適用(&A)"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdApply->setGeometry(tw(4920, 5520, 1095, 375));
+  cmdApply->setGeometry(twipsRect(4920, 5520, 1095, 375));
   connect(cmdOK, &QPushButton::clicked, this, &RainOptionsDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &RainOptionsDialog::cmdCancel_Click);
   connect(cmdApply, &QPushButton::clicked, this, &RainOptionsDialog::cmdApply_Click);
@@ -307,7 +299,7 @@ void RainOptionsDialog::buildColorPanel() {
       linBar[idx] = new LineShape(picGraph[back], true);
       linBar[idx]->setObjectName(QStringLiteral("linBar%1").arg(idx));
       const int height = 150 + 120 * b;
-      linBar[idx]->setGeometry(tw(240 + 420 * b, 495 - height, 120, height));
+      linBar[idx]->setGeometry(twipsRect(240 + 420 * b, 495 - height, 120, height));
       // The printed graph's bars keep their design colour.
       linBar[idx]->setBorderColor(0x000000);
     }

@@ -17,24 +17,20 @@
 
 namespace tv {
 
-namespace {
-QRect tw(int l, int t, int w, int h) { return QRect(twipsToPixels(l), twipsToPixels(t), twipsToPixels(w), twipsToPixels(h)); }
-}  // namespace
-
 FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ファイル名の設定"));
   const int16_t model = app().ModelCode;
 
   auto makeFrame = [this](const QString& caption, int k, int top, bool withCheck) {
     auto* f = new QGroupBox(caption, this);
-    f->setGeometry(tw(120, top, 4320, 1095));
+    f->setGeometry(twipsRect(120, top, 4320, 1095));
     txtFileName[k] = new QLineEdit(f);
     txtFileName[k]->setObjectName(QStringLiteral("txtFileName%1").arg(k));
-    txtFileName[k]->setGeometry(tw(120, 300, withCheck ? 3480 : 4080, 300));
+    txtFileName[k]->setGeometry(twipsRect(120, 300, withCheck ? 3480 : 4080, 300));
     txtFileName[k]->installEventFilter(this);
     if (withCheck) {
       cmdDirFile[k] = new QPushButton(QStringLiteral("...."), f);
-      cmdDirFile[k]->setGeometry(tw(3660, 300, 540, 300));
+      cmdDirFile[k]->setGeometry(twipsRect(3660, 300, 540, 300));
       cmdDirFile[k]->setAutoDefault(false);
       cmdDirFile[k]->installEventFilter(this);
       connect(cmdDirFile[k], &QPushButton::clicked, this, [this, k] {
@@ -43,7 +39,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
       });
       chkAuto[k] = new QCheckBox(QStringLiteral("自動保存を行う"), f);
       chkAuto[k]->setObjectName(QStringLiteral("chkAuto%1").arg(k));
-      chkAuto[k]->setGeometry(tw(120, 690, 2400, 255));
+      chkAuto[k]->setGeometry(twipsRect(120, 690, 2400, 255));
       chkAuto[k]->installEventFilter(this);
     }
     return f;
@@ -56,7 +52,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
   txtFileName[4]->setReadOnly(true);
 
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
-  cmdOK->setGeometry(tw(3360, 6000, 1095, 375));
+  cmdOK->setGeometry(twipsRect(3360, 6000, 1095, 375));
   cmdOK->setAutoDefault(false);
   cmdOK->installEventFilter(this);
   connect(cmdOK, &QPushButton::clicked, this, &FileSetDialog::cmdOK_Click);
