@@ -210,16 +210,18 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
   QObject::connect(&w, &ChildWindow::unloaded, &w, [] { ToolBarOff(); });
 }
 
-void MenuSet(ChildWindow& w) {
-  const MenuTarget t = menuTarget(w);
+void MenuSet(ChildWindow& w) { MenuSet(menuTarget(w), &w); }
+
+void MenuSet(const MenuTarget& t, ChildWindow* w) {
+  if (!t.bar) return;
   MenuFileSet(t);
   MenuViewSet(t);
   MenuEditSet(t);
   MenuFormSet(t);
   MenuMenteHide(t);
-  StatusTextSet(&w, QString());
-  const K k = w.kind();
-  if (k == K::AlarmLog) w.menus().setVisible(L("mnuScut"), false);
+  StatusTextSet(w, QString());
+  const K k = t.kind;
+  if (k == K::AlarmLog) t.bar->setVisible(L("mnuScut"), false);
   if (oneOf(k, {K::ErrLogCollection, K::HeaderCollection, K::Console})) {
     // Opened only in the maintenance mode: every screen, whatever the model.
     MenuWeatherSet(t);

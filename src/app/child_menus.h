@@ -17,6 +17,7 @@
 
 #include "app/child_window.h"
 #include "app/menu_model.h"
+#include "app/menu_state.h"
 
 namespace tv {
 
@@ -35,6 +36,9 @@ void InstallChildMenus(ChildWindow& window, const QString& openedBy = QString())
 // whatever the model; the wind observation window without the rain-only
 // set; the alarm-log window hides its right-button menu).
 void MenuSet(ChildWindow& window);
+// The same on a bar of the given kind; 'window' (none for a screen that
+// runs without its window) has its status text cleared.
+void MenuSet(const MenuTarget& target, ChildWindow* window);
 
 // Both of the above.
 void SetUpChildMenus(ChildWindow& window, const QString& openedBy = QString());

@@ -148,6 +148,7 @@ void MailDialog::setReadOnly() {
                      static_cast<QWidget*>(cmdSome)})
     w->setEnabled(false);
   setWindowTitle(QStringLiteral("ﾒｰﾙﾌﾟﾛﾊﾟﾃｨ (参照)"));
+  readOnly_ = true;
 }
 
 void MailDialog::chkMail_Click() {
@@ -164,6 +165,11 @@ void MailDialog::cmdSome_Click() {
 }
 
 void MailDialog::cmdOK_Click() {
+  // The read-only view stores and saves nothing.
+  if (readOnly_) {
+    accept();
+    return;
+  }
   SettingVars& v = vars();
   for (int i = 0; i <= 4; ++i) {
     v.MailName[i] = txtName[i]->text();
@@ -274,7 +280,8 @@ bool MailSubDialog::eventFilter(QObject* o, QEvent* e) {
 }
 
 void showMailDialog(bool readOnly) {
-  MailDialog dlg(mainWindow());
+  // Editable from the main window, which owns it; read-only without owner.
+  MailDialog dlg(readOnly ? nullptr : mainWindow());
   if (readOnly) dlg.setReadOnly();
   modalSeam().exec(dlg);
 }

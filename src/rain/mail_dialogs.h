@@ -37,8 +37,10 @@ class MailDialog : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
 
-  // The opener's read-only set-up (from an observation screen).
+  // The opener's read-only set-up (from an observation screen): OK then
+  // only closes.
   void setReadOnly();
+  bool readOnly() const { return readOnly_; }
 
   void chkMail_Click();
   void cmdSarch_Click();
@@ -48,6 +50,9 @@ class MailDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  bool readOnly_ = false;
 };
 
 class MailSubDialog : public QDialog {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/list_grid.h"
 #include "platform/vbtext.h"
 #include "rain/period_list.h"
 #include "rain/rain_engine.h"
@@ -41,7 +42,7 @@ void RainDisplay::RowLayoutSet(int n) {
   }
   graph = {2760, 840, 2415, 600 * (n - 1) + 615};
   frame = {120, 240, 5415, 600 * (n - 1) + 1695};
-  DispWidth = 5775;
+  DispWidth = kWidthPlain;
   DispHeight = static_cast<int16_t>(600 * (n - 1) + 2760);
 }
 
@@ -49,6 +50,19 @@ void RainDisplay::placeClockBoxes(int windowHeight) {
   const int d = osVersionNumber() >= 5 ? 720 : 610;
   text1 = {DispWidth - 1325, windowHeight - d, 840, 180};
   text2 = {DispWidth - 2425, windowHeight - d, 900, 180};
+}
+
+void RainDisplay::listLayoutSet(bool shown, ListGrid& list) {
+  if (shown) {
+    DispWidth = kWidthWithList;
+    list.leftTwips = 5880;
+    list.topTwips = 360;
+    list.heightTwips = DispHeight - 1200;
+  } else {
+    DispWidth = kWidthPlain;
+  }
+  // The window keeps its height.
+  placeClockBoxes(DispHeight);
 }
 
 void RainDisplay::FormLayoutSet() {

@@ -13,6 +13,7 @@
 
 namespace tv {
 
+class ListGrid;
 class RainEngine;
 
 struct RainRow {
@@ -41,6 +42,10 @@ class RainDisplay {
   QString frameCaption;
   OleColor graphBack = 0;        // bar box background
 
+  // Window widths without and with the hourly list beside the rows.
+  static constexpr int16_t kWidthPlain = 5775;
+  static constexpr int16_t kWidthWithList = 9840;
+
   // Layout by the number of periods.
   int periods = 0;
   TwipsBox frame, graph;
@@ -56,6 +61,10 @@ class RainDisplay {
   void RowLayoutSet(int n);
   // Places the time and date boxes for the current width and a window height.
   void placeClockBoxes(int windowHeight);
+  // Width for the hourly list shown or hidden; a shown list is placed
+  // right of the rows (keeping its width), and the clock boxes follow the
+  // right edge.
+  void listLayoutSet(bool shown, ListGrid& list);
   // Texts before the first refresh: "0" and "0.0".
   void initialCaptions();
 

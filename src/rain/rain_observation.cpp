@@ -1,10 +1,14 @@
 #include "rain/rain_observation.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProgressBar>
-#include <algorithm>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "app/app_state.h"
+#include "app/child_menus.h"
+#include "app/common_dialogs.h"
 #include "app/menu_state.h"
 #include "app/msgbox.h"
 #include "platform/textfile.h"
@@ -13,6 +17,7 @@
 #include "rain/period_list.h"
 #include "rain/rain_gauge_link.h"
 #include "rain/rain_screen_gauge.h"
+#include "rain/rain_graph_link.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/registry.h"
@@ -115,21 +120,12 @@ void RainObservation::Form_Load() {
 }
 
 void RainObservation::MenuSet() {
-  MenuTarget t{&menus(), WindowKind::RainObservation, true};
-  MenuFileSet(t);
-  MenuViewSet(t);
-  MenuEditSet(t);
-  MenuFormSet(t);
-  MenuMenteHide(t);
-  StatusTextSet(window(), QString());
-  const int16_t model = app().ModelCode;
-  if (model == MdlRain) MenuRainOnly(t);
-  if (model <= 2) MenuAnemoOnly(t);
-  if (model % 2 != 0) MenuSpeedOnly(t);
-  if (model > 8) MenuWeatherSet(t);
-  // The screen starts in the cumulative view.
-  menus().setChecked(QStringLiteral("mnuViewSeki"), true);
-  menus().setChecked(QStringLiteral("mnuViewRen"), false);
+  // The window gets the whole child bar: the common items forwarded, its
+  // own items (start, stop, graph, views, Edit) left to it, the activation
+  // and unload hooks; then the states by kind and model. Without a window
+  // the screen's own bar takes the same states.
+  if (ChildWindow* w = window()) SetUpChildMenus(*w);
+  else tv::MenuSet(MenuTarget{&ownMenus_, WindowKind::RainObservation, true}, nullptr);
 }
 
 bool RainObservation::FirstDataLoad() {
@@ -280,7 +276,8 @@ void RainObservation::unloadState(bool withUi) {
     }
   }
   app().RainDataCnt = 0;
-  ToolBarOff();
+  // A window's unload hook turns the toolbar off.
+  if (!window()) ToolBarOff();
   SaveRainMea(0);
   if (withUi) setFilePointerBusy(false);
   setTimer(false);
@@ -292,9 +289,7 @@ void RainObservation::unloadState(bool withUi) {
 }
 
 void RainObservation::Form_Activate() {
-  MenuTarget t{&menus(), WindowKind::RainObservation, true};
-  ToolBarSet(t);
-  MenuMenteChk(t);
+  // Side by side needs both observation windows.
   menus().setEnabled(QStringLiteral("mnuFormView"), app().MeaFormBits == 3);
 }
 
@@ -319,6 +314,68 @@ void RainObservation::mnuViewRen_Click() {
   display.setCumulativeView(false);
   DispRefresh();
 }
+
+void RainObservation::mnuViewGraph_Click() {
+  FileVars& fv = fileVars();
+  if (fv.GraphMode != 0) {
+    // A real-time graph exists. One being filled out of sight (a report
+    // being printed) cannot be brought forward: then nothing happens.
+    bringWindowForward(app().GraphForm.data());
+    return;
+  }
+  const RainGraphFactory& make = rainGraphFactory();
+  RainGraphLink* graph = make ? make() : nullptr;
+  if (!graph) return;
+  app().GraphForm = graph->graphWindow();
+  fv.GraphMode = 2;
+  graph->GraphLoad(msfList);
+}
+
+void RainObservation::Form_DblClick() {
+  if (!loaded_) return;
+  msfList.visible = !msfList.visible;
+  display.listLayoutSet(msfList.visible, msfList);
+  refresh(RainView::Layout | RainView::Panels);
+}
+
+void RainObservation::lblBar_DblClick(int) {
+  SettingVars& v = vars();
+  const int64_t c = ColorSelect(v.BarColor[0]);
+  if (c == kColorCancelled || c == static_cast<int64_t>(v.BarColor[0])) return;
+  // The colour reaches the store with the next save of all settings.
+  v.BarColor[0] = static_cast<OleColor>(c);
+  display.lblBarInit();
+  refresh(RainView::Display);
+}
+
+void RainObservation::picGraph_DblClick() {
+  SettingVars& v = vars();
+  const int64_t c = ColorSelect(v.BackColor[0]);
+  if (c == kColorCancelled || c == static_cast<int64_t>(v.BackColor[0])) return;
+  v.BackColor[0] = static_cast<OleColor>(c);
+  display.graphBack = v.BackColor[0];
+  refresh(RainView::Display);
+}
+
+namespace {
+// The program file's name as the restart starts it.
+QString programFileName() {
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+}  // namespace
+
+void RainObservation::sbStatusBar_MouseDown(int button) {
+  const SettingVars& v = vars();
+  if (v.RebootFlag == 0) return;
+  if (button == 1)
+    StatusTextSet(window(),
+                  QStringLiteral("次の再起動 ") + fileVars().RebootNext.format(QStringLiteral("yyyy/MM/dd HH:mm")));
+  else if (button == 2)
+    StatusTextSet(window(), QStringLiteral("再起動ﾌｧｲﾙ名 = ") + programFileName());
+}
+
+void RainObservation::sbStatusBar_MouseUp(int) { StatusTextSet(window(), QString()); }
 
 // ---- the cycle ----
 

@@ -72,6 +72,9 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void mnuFileMeaStart_Click() override;
   void mnuFileMeaStop_Click() override;
   bool UryouChk() override;
+  // The Edit items' handlers (rain alarm settings, rain options, mail,
+  // automatic printing, restart) are the screen contract's: they open the
+  // settings dialogs read-only and touch nothing of the screen.
 
   // Window events.
   void Form_Load();
@@ -82,6 +85,22 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void cmdPals_Click();
   void mnuViewSeki_Click();
   void mnuViewRen_Click();
+  // Opens the real-time rain graph of the hourly list, or brings the one
+  // that exists forward.
+  void mnuViewGraph_Click();
+  // A double-click on the window's background shows or hides the hourly
+  // list; the window widens for it.
+  void Form_DblClick();
+  // Double-clicks on a bar and on the bar box choose their colours.
+  void lblBar_DblClick(int index);
+  void picGraph_DblClick();
+  // Status-bar mouse buttons (1 left, 2 right): while a restart is
+  // scheduled a press shows the next restart or the program file; a
+  // release clears the text.
+  void sbStatusBar_MouseDown(int button);
+  void sbStatusBar_MouseUp(int button);
+  // The activation work of the screen itself (the child bar's activation
+  // hook sets the toolbar and the maintenance menu).
   void Form_Activate();
   void attachView(RainView* view) { view_ = view; }
   // The window is going away without its unload (the frame is destroyed).

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProgressBar>
@@ -81,8 +82,7 @@ RainWindow::RainWindow(RainObservation& screen, bool realTimer, QWidget* parent)
   build();
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, [this] { screen_.timRs_Timer(); });
-  setHandler(QStringLiteral("mnuFileMeaStart"), [this] { screen_.mnuFileMeaStart_Click(); });
-  setHandler(QStringLiteral("mnuFileMeaStop"), [this] { screen_.mnuFileMeaStop_Click(); });
+  // Own items besides those the child bar wires to the virtual handlers.
   setHandler(QStringLiteral("mnuViewSeki"), [this] { screen_.mnuViewSeki_Click(); });
   setHandler(QStringLiteral("mnuViewRen"), [this] { screen_.mnuViewRen_Click(); });
   screen_.attachView(this);
@@ -154,6 +154,13 @@ void RainWindow::build() {
   list_ = new ListGridView(screen_.msfList, body);
   list_->setObjectName(QStringLiteral("msfList"));
   list_->hide();
+
+  // Double-clicks on the background, the bars and the bar box; mouse
+  // buttons on the status bar.
+  body->installEventFilter(this);
+  graph_->installEventFilter(this);
+  for (int k = 1; k <= 9; ++k) bar_[k]->installEventFilter(this);
+  statusBar()->installEventFilter(this);
 }
 
 void RainWindow::refresh(int parts) {
@@ -181,7 +188,8 @@ void RainWindow::refresh(int parts) {
     palsPanel_->raise();
     text1_->setVisible(s.clockVisible);
     text2_->setVisible(s.clockVisible);
-    list_->setVisible(s.msfList.visible);
+    // Placement and visibility of the hourly list.
+    list_->sync();
     placeStatusBoxes();
   }
 }
@@ -201,7 +209,7 @@ void RainWindow::applyLayout() {
     tani_[k]->setVisible(on);
     if (k >= 1) bar_[k]->setVisible(on);
   }
-  setOuterSizeTwips(d.DispWidth, d.DispHeight);
+  keepSize();
   placeStatusBoxes();
 }
 
@@ -286,8 +294,47 @@ void RainWindow::keepSize() {
   keeping_ = false;
 }
 
+namespace {
+// Mouse buttons by their numbers: 1 left, 2 right, 4 middle.
+int buttonNumber(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+}  // namespace
+
 bool RainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == subWindow() && event->type() == QEvent::Resize) keepSize();
+  const QEvent::Type type = event->type();
+  if (watched == subWindow() && type == QEvent::Resize) keepSize();
+  if (type == QEvent::MouseButtonDblClick) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (watched == body()) {
+      // Only the background itself: a double-click on a control that
+      // ignores it reaches the body too.
+      if (body()->childAt(me->position().toPoint())) return false;
+      screen_.Form_DblClick();
+      return true;
+    }
+    if (watched == graph_) {
+      screen_.picGraph_DblClick();
+      return true;
+    }
+    for (int k = 1; k <= 9; ++k) {
+      if (watched == bar_[k]) {
+        screen_.lblBar_DblClick(k);
+        return true;
+      }
+    }
+  }
+  if (watched == statusBar()) {
+    if (type == QEvent::MouseButtonPress)
+      screen_.sbStatusBar_MouseDown(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+    else if (type == QEvent::MouseButtonRelease)
+      screen_.sbStatusBar_MouseUp(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+  }
   return ChildWindow::eventFilter(watched, event);
 }
 

@@ -37,6 +37,11 @@ class RainWindow : public ChildWindow, public RainView {
   void bringToFront() override;
   void showWindow() override;
 
+  // The toolbar's keys (and the items of the same names).
+  void mnuFileMeaStart_Click() override { screen_.mnuFileMeaStart_Click(); }
+  void mnuFileMeaStop_Click() override { screen_.mnuFileMeaStop_Click(); }
+  void mnuViewGraph_Click() override { screen_.mnuViewGraph_Click(); }
+
   RainObservation& screen() { return screen_; }
   QTimer& timRs() { return timer_; }
 

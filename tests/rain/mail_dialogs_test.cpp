@@ -102,18 +102,24 @@ TEST_F(MailDialogTest, OkStoresTheFiveRecipientsAndSavesTheSettings) {
   EXPECT_EQ(store->map.value(QStringLiteral("MailAdrs4")), QStringLiteral("r5@example.com"));
 }
 
-TEST_F(MailDialogTest, ReadOnlyOpeningKeepsTheFieldsDisabledAndOkSavesUnchanged) {
+TEST_F(MailDialogTest, ReadOnlyOpeningKeepsTheFieldsDisabledAndOkOnlyCloses) {
   open(true, [](MailDialog& m) {
     EXPECT_EQ(m.windowTitle(), QStringLiteral("ﾒｰﾙﾌﾟﾛﾊﾟﾃｨ (参照)"));
+    EXPECT_EQ(m.parentWidget(), nullptr);
     EXPECT_TRUE(m.chkMail[0]->isChecked());
     for (QWidget* w : {(QWidget*)m.chkMail[0], (QWidget*)m.txtName[0], (QWidget*)m.txtAddress[0],
                        (QWidget*)m.cmdSarch, (QWidget*)m.cmdSome})
       EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(m.cmdOK->isEnabled());
+    // Even a field changed behind the disabled controls is not taken.
+    m.txtName[1]->setText(QStringLiteral("changed"));
     m.cmdOK->click();
+    EXPECT_EQ(m.result(), QDialog::Accepted);
   });
   EXPECT_EQ(vars().MailName[0], QStringLiteral("name1"));
-  EXPECT_EQ(store->map.value(QStringLiteral("MailName0")), QStringLiteral("name1"));
+  EXPECT_EQ(vars().MailName[1], QStringLiteral("name2"));
+  EXPECT_FALSE(stored());
+  EXPECT_TRUE(store->map.isEmpty());
 }
 
 TEST_F(MailDialogTest, CopyPagesStepThroughRecipientsTwoToFive) {

@@ -9,6 +9,7 @@
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "rain/alarm_notify.h"
+#include "rain/rain_graph_link.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
@@ -21,6 +22,7 @@ void resetProgramState() {
   tv::resetMainMenus();
   tv::resetToolBar();
   tv::settingsDialogs() = tv::SettingsDialogs{};
+  tv::rainGraphFactory() = nullptr;
   tv::resetVars();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
