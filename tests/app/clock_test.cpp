@@ -5,12 +5,12 @@
 #include "app/screens.h"
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h, int mi, int s) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 
 struct MeasuringRain : RainScreen {
   bool MeaFlag() const override { return true; }

@@ -2,12 +2,10 @@
 
 #include "platform/datetime.h"
 #include "support/printers.h"
+#include "support/files.h"
 
 using tv::DateTime;
-
-namespace {
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
-}  // namespace
+using tvtest::at;
 
 TEST(DateTime, CountsExactSecondsFromTheZeroDate) {
   EXPECT_EQ(DateTime().date(), QDate(1899, 12, 30));

@@ -13,22 +13,12 @@
 
 #include "platform/textfile.h"
 #include "support/printers.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // File permissions hold even for the superuser while this is alive: the
 // file-system identity of the thread becomes an ordinary user's.

@@ -14,24 +14,12 @@
 #include "rain_support.h"
 #include "storage/registry.h"
 #include "support/write_limit.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void writeText(const QString& path, const QString& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(cp932::encode(text));
-}
 
 QStringList fileLines(const QString& path) { return readAllLines(path); }
 

@@ -12,14 +12,15 @@
 #include "rain_support.h"
 #include "storage/settings_vars.h"
 #include "support/instrument_sim.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 using tvtest::InstrumentSim;
 using tvtest::SimAnswer;
 
 namespace {
 
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 const QByteArray kAck(1, '\x06');
 
 class RainScreenGaugeTest : public tvtest::RainTest {

@@ -9,12 +9,12 @@
 #include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain_support.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 
 class RainSoakTest : public tvtest::RainTest {};
 

@@ -28,12 +28,12 @@
 #include "rain/rain_graph_link.h"
 #include "rain/rain_window.h"
 #include "rain_support.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 
 const QString kReadOnly = QStringLiteral(" (参照)");
 

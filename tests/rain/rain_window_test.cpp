@@ -13,12 +13,12 @@
 #include "app/progress.h"
 #include "rain/rain_window.h"
 #include "rain_support.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 
 class RainWindowTest : public tvtest::RainTest {
  protected:

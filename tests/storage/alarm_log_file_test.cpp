@@ -8,22 +8,12 @@
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/write_limit.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void writeText(const QString& path, const QString& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(cp932::encode(text));
-}
 
 DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 

@@ -11,22 +11,12 @@
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/write_limit.h"
+#include "support/files.h"
 
 using namespace tv;
+using namespace tvtest;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 QByteArray crlf(const QStringList& lines) {
   QByteArray out;
