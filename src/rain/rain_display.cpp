@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/helpers.h"
 #include "app/list_grid.h"
 #include "platform/vbtext.h"
 #include "rain/period_list.h"
@@ -38,7 +39,7 @@ void RainDisplay::RowLayoutSet(int n) {
   for (int k = 1; k <= 9; ++k) {
     RainRow& r = rows[static_cast<size_t>(k)];
     r.visible = k <= n;
-    if (k <= n) r.title = periodLabel(v.DispPeriod[static_cast<size_t>(k - 1)]);
+    if (k <= n) r.title = PeriodName(v.DispPeriod[static_cast<size_t>(k - 1)]);
   }
   graph = {2760, 840, 2415, 600 * (n - 1) + 615};
   frame = {120, 240, 5415, 600 * (n - 1) + 1695};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/helpers.h"
 #include "platform/datetime.h"
 #include "platform/vbtext.h"
 #include "rain/alarm_notify.h"
@@ -90,7 +91,7 @@ void RainEngine::AlarmChk(float value, float t1, float t2, int slot, int kind) {
   int16_t& l2 = (*states_)[slot][kind][1];
   auto queue = [&](int16_t level) {
     const int minutes = slot >= 1 ? vars().DispPeriod[static_cast<size_t>(slot - 1)] : 0;
-    AlarmMailAdd(Format(value, QStringLiteral("##0.0")), periodLabel(minutes), level, static_cast<int16_t>(kind),
+    AlarmMailAdd(Format(value, QStringLiteral("##0.0")), PeriodName(minutes), level, static_cast<int16_t>(kind),
                  DateTime(), QString());
   };
   if (t2 > 0 && value >= t2) {

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/child_menus.h"
 #include "app/common_dialogs.h"
+#include "app/helpers.h"
 #include "app/menu_state.h"
 #include "app/msgbox.h"
 #include "platform/textfile.h"
@@ -16,8 +17,8 @@
 #include "rain/alarm_notify.h"
 #include "rain/period_list.h"
 #include "rain/rain_gauge_link.h"
-#include "rain/rain_screen_gauge.h"
 #include "rain/rain_graph_link.h"
+#include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/registry.h"
@@ -447,13 +448,13 @@ void RainObservation::MinuteProc() {
       const int16_t f = engine.SekiAlarmChk(engine.SekiTotal[i], minutes);
       if (save && f != 0)
         records << alarmLogRecord(CloseDate, time, Format(engine.SekiTotal[i], QStringLiteral("##0.0")),
-                                  periodLabel(minutes), f, AlarmKindSeki);
+                                  PeriodName(minutes), f, AlarmKindSeki);
     }
     if (v.RenAlarmOn[i] == 1) {
       const int16_t f = engine.RenAlarmChk(engine.RenTotal[i], minutes);
       if (save && f != 0)
         records << alarmLogRecord(CloseDate, time, Format(engine.RenTotal[i], QStringLiteral("##0.0")),
-                                  periodLabel(minutes), f, AlarmKindRen);
+                                  PeriodName(minutes), f, AlarmKindRen);
     }
   }
   if (!records.isEmpty()) reportWriteError(AlarmLogAppend(0, records));

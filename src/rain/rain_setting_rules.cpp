@@ -1,14 +1,11 @@
 #include "rain/rain_setting_rules.h"
 
 #include "app/helpers.h"
+#include "rain/period_list.h"
 
 namespace tv::rainset {
 
-const std::array<int16_t, 19>& periodChoices() {
-  static const std::array<int16_t, 19> p = {0,   1,   5,    10,   30,   60,   120,  180,  300, 360,
-                                            600, 720, 1440, 2160, 2880, 3600, 4320, 5040, 5760};
-  return p;
-}
+const std::array<int16_t, 19>& periodChoices() { return PeriodList; }
 
 const QStringList& periodChoiceTexts() {
   static const QStringList t = [] {
