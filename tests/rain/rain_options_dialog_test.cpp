@@ -17,60 +17,14 @@
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/memory_port.h"
 
 using namespace tv;
 using namespace tvtest;
 
 namespace {
 
-// A port object that records what the dialog does with it and can refuse
-// to open on given numbers or to take a settings text. It hands the
-// settings back with the parity letter in lower case, as the real one does.
-class FakePort : public SerialPort {
- public:
-  int commPort() const override { return number; }
-  void setCommPort(int n) override {
-    if (!isOpen) number = n;
-  }
-  QString settings() const override { return text; }
-  bool setSettings(const QString& t) override {
-    applied << t;
-    PortSettings s;
-    if (refuseSettings || !PortSettings::parse(t, s)) {
-      error = QStringLiteral("settings refused");
-      return false;
-    }
-    text = s.text();
-    return true;
-  }
-  bool portOpen() const override { return isOpen; }
-  bool open() override {
-    ++opens;
-    if (refuseOpen.contains(number)) {
-      error = QStringLiteral("port %1 is held by another program").arg(number);
-      return false;
-    }
-    isOpen = true;
-    return true;
-  }
-  void close() override {
-    ++closes;
-    isOpen = false;
-  }
-  void output(const QByteArray&) override {}
-  QByteArray input() override { return {}; }
-  int inBufferCount() override { return 0; }
-  QString lastError() const override { return error; }
-
-  int number = 1;
-  QString text = QStringLiteral("19200,n,8,1");
-  bool isOpen = false;
-  QStringList applied;
-  QSet<int> refuseOpen;
-  bool refuseSettings = false;
-  int opens = 0, closes = 0;
-  QString error;
-};
+using FakePort = tvtest::MemoryPort;
 
 class RainOptionsDialogTest : public ProgramTest {
  protected:

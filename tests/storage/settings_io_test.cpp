@@ -7,6 +7,7 @@
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/memory_port.h"
 #include "support/printers.h"
 
 using namespace tv;
@@ -15,30 +16,7 @@ namespace {
 
 const QString kFileSetTitle = QStringLiteral("ファイル名の設定");
 
-// A port object that records what the load-all gives it; it is never opened.
-class FakePort : public SerialPort {
- public:
-  FakePort(int n, QString s) : number(n), text(std::move(s)) {}
-  int commPort() const override { return number; }
-  void setCommPort(int n) override { number = n; }
-  QString settings() const override { return text; }
-  bool setSettings(const QString& t) override {
-    text = t;
-    return true;
-  }
-  bool portOpen() const override { return false; }
-  bool open() override {
-    ++opens;
-    return false;
-  }
-  void close() override {}
-  void output(const QByteArray&) override {}
-  QByteArray input() override { return {}; }
-  int inBufferCount() override { return 0; }
-  int number;
-  QString text;
-  int opens = 0;
-};
+using FakePort = tvtest::MemoryPort;
 
 class SettingsLoadSave : public tvtest::ProgramTest {
  protected:
