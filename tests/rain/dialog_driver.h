@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Drives a dialog offscreen as the operator would: it is shown and made the
 // active window, fields get and lose the focus for real, keys are sent to
 // the focused field.
@@ -49,5 +50,18 @@ class CountingStore : public tv::MemorySettingsStore {
   }
   int saves = 0;
 };
+
+// Runs 'body' on a dialog shown as the operator sees it; returns the
+// dialog's result.
+template <typename Dialog>
+int runDialog(const std::function<void(Dialog&)>& body) {
+  Dialog dlg;
+  activate(dlg);
+  body(dlg);
+  return dlg.result();
+}
+
+// The text a list shows ("" when nothing is chosen).
+inline QString shown(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
 
 }  // namespace tvtest

@@ -55,16 +55,7 @@ class RainAlarmDialogTest : public ProgramTest {
   std::shared_ptr<CountingStore> counting;
 };
 
-// Runs 'body' on the dialog shown as the operator sees it; returns the
-// dialog's result.
-int runDialog(const std::function<void(RainAlarmDialog&)>& body) {
-  RainAlarmDialog dlg;
-  activate(dlg);
-  body(dlg);
-  return dlg.result();
-}
-
-QString shown(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
+int runDialog(const std::function<void(RainAlarmDialog&)>& body) { return tvtest::runDialog<RainAlarmDialog>(body); }
 
 }  // namespace
 

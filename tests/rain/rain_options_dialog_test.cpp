@@ -63,14 +63,7 @@ class RainOptionsDialogTest : public ProgramTest {
   std::shared_ptr<FakePort> port;
 };
 
-int runDialog(const std::function<void(RainOptionsDialog&)>& body) {
-  RainOptionsDialog dlg;
-  activate(dlg);
-  body(dlg);
-  return dlg.result();
-}
-
-QString shown(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
+int runDialog(const std::function<void(RainOptionsDialog&)>& body) { return tvtest::runDialog<RainOptionsDialog>(body); }
 
 void chooseText(QComboBox* c, const QString& text, QWidget* away) {
   const int k = c->findText(text);
