@@ -123,11 +123,10 @@ void LineWait::tick() {
 // ---- HistoryFetch --------------------------------------------------------
 
 void HistoryFetch::start(SerialPort& port, const QByteArray& commandWithParameter, int16_t& commWaitCnt) {
-  port_ = &port;
+  begin(port, Framer::RecordsAndLines);
   commWait_ = &commWaitCnt;
   command_ = commandWithParameter;
   attempt_ = 0;
-  result_ = LinkEnd::Running;
   send();
 }
 
@@ -200,17 +199,6 @@ void HistoryFetch::attemptEnded() {
   send();
 }
 
-void HistoryFetch::stop() { finish(LinkEnd::Stopped); }
-
-void HistoryFetch::finish(LinkEnd why) {
-  if (!port_) return;
-  SerialPort* port = port_;
-  port_ = nullptr;
-  result_ = why;
-  framer_.clear();
-  PortClose(*port);
-  if (onEnd) onEnd(why);
-}
 
 // ---- LinkTimer -----------------------------------------------------------
 

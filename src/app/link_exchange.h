@@ -121,7 +121,7 @@ class LineWait : public Exchange {
 //
 // Records are kept with their delimiter; a closing line that holds a record
 // is kept as the last record, a bare CR is not.
-class HistoryFetch {
+class HistoryFetch : public Exchange {
  public:
   static constexpr int kWaitLimit = 100;
   static constexpr int kRepeats = 3;
@@ -135,29 +135,21 @@ class HistoryFetch {
   // Asked when an attempt has ended: false stops the fetch (the operator
   // stopped meanwhile).
   std::function<bool()> stillWanted;
-  std::function<void(LinkEnd)> onEnd;
 
   void start(SerialPort& port, const QByteArray& commandWithParameter, int16_t& commWaitCnt);
   void tick();
-  void stop();
-  bool active() const { return port_ != nullptr; }
-  LinkEnd result() const { return result_; }
   const QList<QByteArray>& records() const { return records_; }
   int attempt() const { return attempt_; }   // 0..3
 
  private:
   void send();
   void attemptEnded();
-  void finish(LinkEnd why);
-  SerialPort* port_ = nullptr;
   int16_t* commWait_ = nullptr;
   QByteArray command_;
-  Framer framer_;
   QList<QByteArray> records_;
   int wait_ = 0;
   int repeats_ = 0;
   int attempt_ = 0;
-  LinkEnd result_ = LinkEnd::Running;
 };
 
 // The receive timer of a window that runs an exchange: every 100 ms it
