@@ -7,7 +7,14 @@
 #include <initializer_list>
 #include <memory>
 
+#include <QApplication>
+#include <QPointer>
+
 #include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "rain/rain_observation.h"
+#include "rain/rain_window.h"
 #include "rain/alarm_notify.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
@@ -90,6 +97,31 @@ class RainTest : public ProgramTest {
   }
 
   std::shared_ptr<RecordingNotifier> notifier;
+};
+
+// A frame and the rain screen, whose window opens in that frame.
+// Tests set their settings first, then call setUpScreen().
+class RainScreenTest : public RainTest {
+ protected:
+  void setUpScreen() {
+    main = std::make_unique<tv::MainWindow>();
+    main->show();
+    obs = std::make_shared<tv::RainObservation>([this](tv::RainObservation& o) -> tv::RainView* {
+      window = new tv::RainWindow(o, /*realTimer*/ false);
+      return window;
+    });
+    obs->randomIntensity = [] { return 3; };
+    tv::screens().rain = obs;
+  }
+  void TearDown() override {
+    main.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    obs.reset();
+    RainTest::TearDown();
+  }
+  std::unique_ptr<tv::MainWindow> main;
+  std::shared_ptr<tv::RainObservation> obs;
+  QPointer<tv::RainWindow> window;
 };
 
 }  // namespace tvtest

@@ -67,10 +67,10 @@ struct RecordingAnemo : AnemoScreen {
   QStringList calls;
 };
 
-class RainViewsTest : public tvtest::RainTest {
+class RainViewsTest : public tvtest::RainScreenTest {
  protected:
   void SetUp() override {
-    RainTest::SetUp();
+    RainScreenTest::SetUp();
     app().ModelCode = MdlRain;
     SettingVars& v = vars();
     v.DataFile[0] = path(QStringLiteral("rData.csv"));
@@ -83,21 +83,8 @@ class RainViewsTest : public tvtest::RainTest {
     prgClock().restore(at(2004, 5, 1, 13, 0, 0));
     installRainSettingsDialogs();
     settingsDialogs().mail = [](bool readOnly) { showMailDialog(readOnly); };
-    main = std::make_unique<MainWindow>();
     MenuInit(mainMenus());
-    main->show();
-    obs = std::make_shared<RainObservation>([this](RainObservation& o) -> RainView* {
-      window = new RainWindow(o, /*realTimer*/ false);
-      return window;
-    });
-    obs->randomIntensity = [] { return 3; };
-    screens().rain = obs;
-  }
-  void TearDown() override {
-    main.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    obs.reset();
-    RainTest::TearDown();
+    setUpScreen();
   }
   void openAndStart() {
     main->mnuViewRainMea_Click();
@@ -118,9 +105,6 @@ class RainViewsTest : public tvtest::RainTest {
   static int px(int twips) { return twipsToPixels(twips); }
   static QColor back(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
-  std::unique_ptr<MainWindow> main;
-  std::shared_ptr<RainObservation> obs;
-  QPointer<RainWindow> window;
 };
 
 // ---- Edit items ----

@@ -20,10 +20,10 @@ using namespace tvtest;
 
 namespace {
 
-class RainWindowTest : public tvtest::RainTest {
+class RainWindowTest : public tvtest::RainScreenTest {
  protected:
   void SetUp() override {
-    RainTest::SetUp();
+    RainScreenTest::SetUp();
     SettingVars& v = vars();
     v.DataFile[0] = path(QStringLiteral("rData.csv"));
     v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
@@ -33,20 +33,7 @@ class RainWindowTest : public tvtest::RainTest {
     setPeriods({10, 60, 1440});
     setAlarm(2, 0, 1.0f, 0.0f);
     prgClock().restore(at(2004, 5, 1, 13, 0, 0));
-    main = std::make_unique<MainWindow>();
-    main->show();
-    obs = std::make_shared<RainObservation>([this](RainObservation& o) -> RainView* {
-      window = new RainWindow(o, /*realTimer*/ false);
-      return window;
-    });
-    obs->randomIntensity = [] { return 3; };
-    screens().rain = obs;
-  }
-  void TearDown() override {
-    main.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    obs.reset();
-    RainTest::TearDown();
+    setUpScreen();
   }
   void openAndStart() {
     main->mnuViewRainMea_Click();
@@ -57,9 +44,6 @@ class RainWindowTest : public tvtest::RainTest {
   }
   QPalette::ColorRole bg = QPalette::Window;
 
-  std::unique_ptr<MainWindow> main;
-  std::shared_ptr<RainObservation> obs;
-  QPointer<RainWindow> window;
 };
 
 TEST_F(RainWindowTest, OpensFromTheViewMenuAndObserves) {
