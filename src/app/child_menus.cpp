@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <initializer_list>
 
+#include "app/about_box.h"
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/menu_state.h"
@@ -191,10 +192,11 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
     if (MainWindow* m = mainWindow()) m->mnuWindowIcon_Click();
   });
 
-  // Help (the version item belongs to the About box).
+  // Help: the version item shows the About box without an owner window.
   toMain("mnuHelpContents");
   toMain("mnuHelpTopic");
   toMain("mnuHelpOnLine");
+  set(L("mnuHelpVersion"), [] { ShowAboutBox(nullptr); });
 
   // Maintenance
   toMain("mnuMaintenance");

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/about_box.h"
 #include "app/app_state.h"
 #include "app/dialog_registry.h"
 #include "app/guards.h"
@@ -22,6 +23,7 @@
 #include "app/port_helpers.h"
 #include "app/reboot_entry.h"
 #include "app/screens.h"
+#include "app/web_page_window.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
 #include "storage/registry.h"
@@ -102,6 +104,7 @@ MainWindow::MainWindow() {
   on("mnuHelpContents", [this] { mnuHelpContents_Click(); });
   on("mnuHelpTopic", [this] { mnuHelpTopic_Click(); });
   on("mnuHelpOnLine", [this] { mnuHelpOnLine_Click(); });
+  on("mnuHelpVersion", [this] { mnuHelpVersion_Click(); });
   on("mnuMenteErrLog", [this] { mnuMenteErrLog_Click(); });
   on("mnuMenteHeader", [this] { mnuMenteHeader_Click(); });
   on("mnuMenteCommand", [this] { mnuMenteCommand_Click(); });
@@ -362,7 +365,9 @@ void MainWindow::showHelp(const QString& anchor) {
 
 void MainWindow::mnuHelpContents_Click() { showHelp(QString()); }
 void MainWindow::mnuHelpTopic_Click() { showHelp(QStringLiteral("search")); }
-void MainWindow::mnuHelpOnLine_Click() {}
+void MainWindow::mnuHelpOnLine_Click() { OpenWebPageWindow(this, inquiryPageAddress()); }
+
+void MainWindow::mnuHelpVersion_Click() { ShowAboutBox(this); }
 
 void MainWindow::mnuFileExit_Click() { close(); }
 

@@ -64,6 +64,8 @@ class MainWindow : public QMainWindow {
   void mnuHelpContents_Click();
   void mnuHelpTopic_Click();
   void mnuHelpOnLine_Click();
+  // The About box, modal, owned by this window.
+  void mnuHelpVersion_Click();
   void mnuMenteErrLog_Click();
   void mnuMenteHeader_Click();
   void mnuMenteCommand_Click();

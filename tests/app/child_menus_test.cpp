@@ -220,7 +220,6 @@ TEST_F(ChildMenusTest, ForwardingTableOfEveryChildWindow) {
       {"mnuHelpContents", "main:mnuHelpContents", {}},
       {"mnuHelpTopic", "main:mnuHelpTopic", {}},
       {"mnuHelpOnLine", "main:mnuHelpOnLine", {}},
-      {"mnuHelpVersion", "", all},
       {"mnuMaintenance", "main:mnuMaintenance", {}},
       {"mnuMenteErrLog", "main:mnuMenteErrLog", {K::ErrLogCollection}},
       {"mnuMenteHeader", "main:mnuMenteHeader", {K::HeaderCollection}},
@@ -244,6 +243,10 @@ TEST_F(ChildMenusTest, ForwardingTableOfEveryChildWindow) {
       const QString owner = kind == K::CombinedObservation ? "weather:" : "rain:";
       EXPECT_EQ(callLog(), QStringList{owner + item}) << int(kind) << " " << item;
     }
+    // The version item shows the About box itself.
+    modal->titles.clear();
+    w.trigger("mnuHelpVersion");
+    EXPECT_EQ(modal->titles, QStringList{"気象観測データ処理ソフトのﾊﾞｰｼﾞｮﾝ情報"}) << int(kind);
     // Both graph items of the wind download window make its graph.
     callLog().clear();
     w.trigger("mnuViewAnemoGraph");
