@@ -113,6 +113,7 @@ MainWindow::MainWindow() {
   on("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
   on("mnuWindowIcon", [this] { mnuWindowIcon_Click(); });
   on("mnuFileExit", [this] { mnuFileExit_Click(); });
+  on("mnuFileClose", [this] { mnuFileClose_Click(); });
   // Edit items open the settings dialogs editable.
   on("mnuEditAlarm", [] { openDialog(settingsDialogs().rainAlarm, false); });
   on("mnuEditAnemoAlarm", [] { openDialog(settingsDialogs().anemoAlarm, false); });
@@ -370,6 +371,10 @@ void MainWindow::mnuHelpOnLine_Click() { OpenWebPageWindow(this, inquiryPageAddr
 void MainWindow::mnuHelpVersion_Click() { ShowAboutBox(this); }
 
 void MainWindow::mnuFileExit_Click() { close(); }
+
+void MainWindow::mnuFileClose_Click() {
+  if (ChildWindow* child = activeChild()) child->closeFor(CloseReason::Code);
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   if (unloaded_) {

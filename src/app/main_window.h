@@ -74,6 +74,8 @@ class MainWindow : public QMainWindow {
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();
   void mnuFileExit_Click();
+  // Closes the active child window by code (no close-box question).
+  void mnuFileClose_Click();
 
   // True once the close request was answered Yes and the unload ran.
   bool unloaded() const { return unloaded_; }

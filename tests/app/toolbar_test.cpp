@@ -165,3 +165,21 @@ TEST_F(ToolbarTest, ClickingTheToolbarButtonRunsItsKey) {
   EXPECT_TRUE(callLog().isEmpty());
   (void)w;
 }
+
+// The close key closes the active window by code: an observing screen goes
+// without its close-box question.
+TEST_F(FrameTest, CloseKeyClosesTheActiveWindowWithoutItsQuestion) {
+  auto* w = open(K::RainObservation);
+  w->observing = true;
+  QPointer<RecordingChild> alive(w);
+  ASSERT_EQ(frame->activeChild(), w);
+  ToolBarClick(*frame, 2);
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_EQ(w->closeRequests, QList<CloseReason>{CloseReason::Code});
+  EXPECT_TRUE(messages->shown.isEmpty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+  // With no child window left the key does nothing.
+  ToolBarClick(*frame, 2);
+  EXPECT_TRUE(messages->shown.isEmpty());
+}
