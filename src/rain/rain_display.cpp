@@ -5,7 +5,6 @@
 #include "app/helpers.h"
 #include "app/list_grid.h"
 #include "platform/vbtext.h"
-#include "rain/period_list.h"
 #include "rain/rain_engine.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"

@@ -7,7 +7,6 @@
 #include "platform/datetime.h"
 #include "platform/vbtext.h"
 #include "rain/alarm_notify.h"
-#include "rain/period_list.h"
 #include "storage/settings_vars.h"
 
 namespace tv {

@@ -15,7 +15,6 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "rain/alarm_notify.h"
-#include "rain/period_list.h"
 #include "rain/rain_gauge_link.h"
 #include "rain/rain_graph_link.h"
 #include "rain/rain_screen_gauge.h"

@@ -15,6 +15,7 @@
 #include "storage/registry.h"
 #include "support/write_limit.h"
 #include "support/files.h"
+#include "support/memory_port.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -390,33 +391,16 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageAfterTheTickAndLoseNothing) {
 }
 
 TEST_F(RainCycleTest, ReceivedLinesAreDroppedAndThePortClosed) {
-  struct FakePort : SerialPort {
-    int commPort() const override { return 1; }
-    void setCommPort(int) override {}
-    QString settings() const override { return {}; }
-    bool setSettings(const QString&) override { return true; }
-    bool portOpen() const override { return isOpen; }
-    bool open() override { return isOpen = true; }
-    void close() override {
-      isOpen = false;
-      ++closes;
-    }
-    void output(const QByteArray& b) override { written += b; }
-    QByteArray input() override { return std::exchange(waiting, QByteArray()); }
-    int inBufferCount() override { return isOpen ? static_cast<int>(waiting.size()) : 0; }
-    bool isOpen = false;
-    QByteArray waiting, written;
-    int closes = 0;
-  };
-  auto port = std::make_shared<FakePort>();
+
+  auto port = std::make_shared<tvtest::MemoryPort>();
   port->isOpen = true;
-  port->waiting = "040501130000";
+  port->arrive("040501130000");
   app().RainComm = port;
   clockAt(at(2004, 5, 1, 13, 0, 0));
   start();
   tick();
   EXPECT_EQ(port->closes, 0) << "no line end yet";
-  port->waiting = "12345\r";
+  port->arrive("12345\r");
   tick();
   EXPECT_EQ(port->closes, 1);
   EXPECT_TRUE(port->written.isEmpty()) << "not acknowledged";
