@@ -14,9 +14,9 @@
 
 #include <QList>
 
-#include "app/app_state.h"
-#include "app/list_grid.h"
-#include "app/progress.h"
+#include "common/app_state.h"
+#include "common/list_grid.h"
+#include "common/progress.h"
 #include "platform/settings_store.h"
 #include "rain/rain_engine.h"
 #include "rain/rain_observation.h"

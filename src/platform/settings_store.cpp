@@ -28,4 +28,18 @@ void QSettingsStore::sync() { s_->sync(); }
 
 QString QSettingsStore::fileName() const { return s_->fileName(); }
 
+namespace {
+std::shared_ptr<SettingsStore>& storeInUse() {
+  static std::shared_ptr<SettingsStore> store;
+  return store;
+}
+}  // namespace
+
+SettingsStore& settingsStore() {
+  if (!storeInUse()) storeInUse() = std::make_shared<QSettingsStore>();
+  return *storeInUse();
+}
+
+void setSettingsStore(std::shared_ptr<SettingsStore> store) { storeInUse() = std::move(store); }
+
 }  // namespace tv

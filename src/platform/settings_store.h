@@ -34,6 +34,10 @@ class QSettingsStore : public SettingsStore {
   std::unique_ptr<QSettings> s_;
 };
 
+// The store in use (the user's INI file unless a test installed another).
+SettingsStore& settingsStore();
+void setSettingsStore(std::shared_ptr<SettingsStore> store);
+
 // In memory, for tests.
 class MemorySettingsStore : public SettingsStore {
  public:

@@ -13,11 +13,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/color_field.h"
-#include "app/common_dialogs.h"
-#include "app/helpers.h"
-#include "app/msgbox.h"
-#include "app/placement.h"
+#include "common/color_field.h"
+#include "common/common_dialogs.h"
+#include "common/helpers.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
 #include "platform/seams.h"
 #include "platform/vbtext.h"
 #include "rain/rain_setting_rules.h"

@@ -6,7 +6,7 @@
 // variables and saves all settings; every opening reloads them.
 #include <array>
 
-#include "app/settings_dialog.h"
+#include "common/settings_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "rain/rain_dialogs.h"
 
-#include "app/dialog_registry.h"
+#include "common/dialog_registry.h"
 #include "rain/rain_alarm_dialog.h"
 #include "rain/rain_options_dialog.h"
 

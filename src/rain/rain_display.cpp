@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/helpers.h"
-#include "app/list_grid.h"
+#include "common/helpers.h"
+#include "common/list_grid.h"
 #include "platform/vbtext.h"
 #include "rain/rain_engine.h"
 #include "storage/registry.h"

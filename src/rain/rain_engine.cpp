@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/helpers.h"
+#include "alarm/alarm_service.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/helpers.h"
 #include "platform/datetime.h"
 #include "platform/vbtext.h"
-#include "rain/alarm_notify.h"
 #include "storage/settings_vars.h"
 
 namespace tv {

@@ -20,8 +20,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/link.h"
-#include "app/link_exchange.h"
+#include "link/link.h"
+#include "link/link_exchange.h"
 #include "platform/datetime.h"
 
 namespace tv {

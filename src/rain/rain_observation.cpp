@@ -6,17 +6,17 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/child_menus.h"
-#include "app/common_dialogs.h"
-#include "app/helpers.h"
-#include "app/menu_state.h"
-#include "app/msgbox.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/common_dialogs.h"
+#include "common/frame.h"
+#include "common/helpers.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/rain_graph_link.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
-#include "rain/alarm_notify.h"
 #include "rain/rain_gauge_link.h"
-#include "rain/rain_graph_link.h"
 #include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
@@ -124,8 +124,12 @@ void RainObservation::MenuSet() {
   // own items (start, stop, graph, views, Edit) left to it, the activation
   // and unload hooks; then the states by kind and model. Without a window
   // the screen's own bar takes the same states.
-  if (ChildWindow* w = window()) SetUpChildMenus(*w);
-  else tv::MenuSet(MenuTarget{&ownMenus_, WindowKind::RainObservation, true}, nullptr);
+  MenuRules& rules = menuRules();
+  if (ChildWindow* w = window()) {
+    if (rules.setUpChild) rules.setUpChild(*w, QString());
+  } else if (rules.applyStates) {
+    rules.applyStates(ownMenus_, WindowKind::RainObservation);
+  }
 }
 
 bool RainObservation::FirstDataLoad() {
@@ -277,7 +281,7 @@ void RainObservation::unloadState(bool withUi) {
   }
   app().RainDataCnt = 0;
   // A window's unload hook turns the toolbar off.
-  if (!window()) ToolBarOff();
+  if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
   SaveRainMea(0);
   if (withUi) setFilePointerBusy(false);
   setTimer(false);

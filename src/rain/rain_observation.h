@@ -17,10 +17,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/child_window.h"
-#include "app/list_grid.h"
-#include "app/menu_model.h"
-#include "app/screens.h"
+#include "common/child_window.h"
+#include "common/list_grid.h"
+#include "common/menu_model.h"
+#include "common/screens.h"
 #include "platform/datetime.h"
 #include "rain/rain_display.h"
 #include "rain/rain_engine.h"

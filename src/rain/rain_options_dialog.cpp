@@ -12,12 +12,12 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
-#include "app/color_field.h"
-#include "app/common_dialogs.h"
-#include "app/msgbox.h"
-#include "app/placement.h"
-#include "app/port_helpers.h"
+#include "common/app_state.h"
+#include "common/color_field.h"
+#include "common/common_dialogs.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
+#include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "rain/rain_setting_rules.h"

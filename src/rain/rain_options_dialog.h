@@ -7,7 +7,7 @@
 // all settings.
 #include <array>
 
-#include "app/settings_dialog.h"
+#include "common/settings_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/app_state.h"
-#include "app/list_grid.h"
-#include "app/menu_state.h"
-#include "app/progress.h"
+#include "common/app_state.h"
+#include "common/list_grid.h"
+#include "common/menu_state.h"
+#include "common/progress.h"
 #include "rain/rain_observation.h"
 #include "storage/file_messages.h"
 

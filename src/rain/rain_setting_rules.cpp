@@ -1,7 +1,7 @@
 #include "rain/rain_setting_rules.h"
 
-#include "app/helpers.h"
-#include "rain/period_list.h"
+#include "common/helpers.h"
+#include "common/period_list.h"
 
 namespace tv::rainset {
 

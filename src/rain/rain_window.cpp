@@ -13,10 +13,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "app/app_state.h"
-#include "app/list_grid_view.h"
-#include "app/main_window.h"
-#include "app/placement.h"
+#include "common/app_state.h"
+#include "common/frame.h"
+#include "common/list_grid_view.h"
+#include "common/placement.h"
 
 namespace tv {
 
@@ -266,7 +266,7 @@ void RainWindow::bringToFront() {
 }
 
 void RainWindow::showWindow() {
-  if (MainWindow* m = mainWindow()) {
+  if (Frame* m = frame()) {
     m->addChild(this);
   } else {
     show();

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <array>
 
-#include "app/child_window.h"
+#include "common/child_window.h"
 #include "rain/rain_observation.h"
 
 class QGroupBox;

@@ -4,9 +4,9 @@
 #include <QProgressBar>
 #include <cmath>
 
-#include "app/list_grid.h"
-#include "app/msgbox.h"
-#include "app/progress.h"
+#include "common/list_grid.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"

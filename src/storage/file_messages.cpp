@@ -1,7 +1,7 @@
 #include "storage/file_messages.h"
 
-#include "app/main_window.h"
-#include "app/msgbox.h"
+#include "common/frame.h"
+#include "common/msgbox.h"
 
 namespace tv {
 
@@ -11,7 +11,7 @@ void showWriteError(int error) {
 }
 
 void setFilePointerBusy(bool busy) {
-  if (MainWindow* m = mainWindow()) m->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+  if (Frame* m = frame()) m->setFrameCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
 }  // namespace tv

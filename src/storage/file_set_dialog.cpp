@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_state.h"
-#include "app/common_dialogs.h"
-#include "app/placement.h"
+#include "common/app_state.h"
+#include "common/common_dialogs.h"
+#include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
 #include "storage/settings_vars.h"

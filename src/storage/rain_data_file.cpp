@@ -2,15 +2,15 @@
 
 #include <QProgressBar>
 
-#include "app/child_window.h"
-#include "app/list_grid.h"
-#include "app/menu_state.h"
-#include "app/msgbox.h"
-#include "app/progress.h"
+#include "common/child_window.h"
+#include "common/list_grid.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
-#include "rain/alarm_colors.h"
+#include "storage/alarm_colors.h"
 #include "storage/file_messages.h"
 #include "storage/settings_vars.h"
 

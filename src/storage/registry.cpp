@@ -10,7 +10,6 @@
 namespace tv {
 
 namespace {
-std::shared_ptr<SettingsStore> g_store;
 
 QString key(const char* family) { return QString::fromLatin1(family); }
 QString key(const char* family, int n) { return QString::fromLatin1(family) + QString::number(n); }
@@ -67,13 +66,6 @@ DateTime readDate(const QString& k, const DateTime& def) {
 
 QString currentDirFile(const char* name) { return QDir::currentPath() + u'/' + QString::fromLatin1(name); }
 }  // namespace
-
-SettingsStore& settingsStore() {
-  if (!g_store) g_store = std::make_shared<QSettingsStore>();
-  return *g_store;
-}
-
-void setSettingsStore(std::shared_ptr<SettingsStore> store) { g_store = std::move(store); }
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 QString colorText(OleColor c) { return QString::number(static_cast<int32_t>(c)); }
@@ -214,9 +206,5 @@ int16_t GetRebootDate(int16_t n) { return readInt(key("RebootDate", n), 0); }
 void SaveRebootDate(int16_t n, int16_t value) { put(key("RebootDate", n), QString::number(value)); }
 DateTime GetDemoDate() { return readDate(key("DemoDate"), DateTime::now()); }
 void SaveDemoDate(const DateTime& value) { put(key("DemoDate"), value.standardText()); }
-QString GetOsVer() { return readText(key("OsVer"), QString()); }
-void SaveOsVer(const QString& value) { put(key("OsVer"), value); }
-
-double osVersionNumber() { return toDouble(GetOsVer()).value_or(0.0); }
 
 }  // namespace tv

@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/os_version.h"
 #include "platform/colors.h"
 #include "platform/datetime.h"
 #include "platform/settings_store.h"
 
 namespace tv {
-
-// The store in use (the user's INI file unless a test installed another).
-SettingsStore& settingsStore();
-void setSettingsStore(std::shared_ptr<SettingsStore> store);
 
 // Text forms.
 QString boolText(bool v);               // "True" / "False"
@@ -97,10 +94,5 @@ int16_t GetRebootDate(int16_t n);
 void SaveRebootDate(int16_t n, int16_t value);
 DateTime GetDemoDate();
 void SaveDemoDate(const DateTime& value);
-QString GetOsVer();
-void SaveOsVer(const QString& value);
-
-// OsVer read as a number (0 when empty or not a number).
-double osVersionNumber();
 
 }  // namespace tv

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "storage/file_set_dialog.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/datetime.h"
-#include "support/printers.h"
 #include "support/files.h"
+#include "support/printers.h"
 
 using tv::DateTime;
 using tvtest::at;

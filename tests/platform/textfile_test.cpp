@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "platform/textfile.h"
-#include "support/printers.h"
 #include "support/files.h"
+#include "support/printers.h"
 
 using namespace tv;
 using namespace tvtest;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "rain/rain_gauge_link.h"
 
 namespace tvtest {

@@ -7,16 +7,16 @@
 #include <QTabBar>
 #include <functional>
 
-#include "app/app_state.h"
-#include "app/color_field.h"
-#include "app/common_dialogs.h"
-#include "app/dialog_registry.h"
+#include "common/app_state.h"
+#include "common/color_field.h"
+#include "common/common_dialogs.h"
+#include "common/dialog_registry.h"
 #include "platform/colors.h"
+#include "rain/dialog_driver.h"
 #include "rain/rain_alarm_dialog.h"
 #include "rain/rain_dialogs.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
-#include "rain/dialog_driver.h"
 #include "support/fixture.h"
 
 using namespace tv;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "fake_rain_host.h"
 #include "rain/rain_gauge_link.h"
 #include "storage/settings_vars.h"

@@ -6,14 +6,14 @@
 
 #include <QVector>
 
-#include "app/app_state.h"
-#include "app/screens.h"
+#include "common/app_state.h"
+#include "common/screens.h"
+#include "fake_rain_host.h"
 #include "platform/commport.h"
 #include "rain/rain_gauge_link.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
-#include "fake_rain_host.h"
 
 using namespace tv;
 using tvtest::InstrumentSim;

@@ -4,18 +4,18 @@
 #include <QFile>
 #include <set>
 
-#include "app/app_state.h"
-#include "app/menu_state.h"
-#include "app/msgbox.h"
-#include "app/progress.h"
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain_support.h"
+#include "shell/menu_rules.h"
 #include "storage/registry.h"
-#include "support/write_limit.h"
 #include "support/files.h"
 #include "support/memory_port.h"
+#include "support/write_limit.h"
 
 using namespace tv;
 using namespace tvtest;

@@ -6,10 +6,10 @@
 #include <QTabBar>
 #include <functional>
 
-#include "app/app_state.h"
-#include "app/color_field.h"
-#include "app/common_dialogs.h"
-#include "app/dialog_registry.h"
+#include "common/app_state.h"
+#include "common/color_field.h"
+#include "common/common_dialogs.h"
+#include "common/dialog_registry.h"
 #include "platform/commport.h"
 #include "rain/dialog_driver.h"
 #include "rain/rain_dialogs.h"

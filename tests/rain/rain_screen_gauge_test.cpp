@@ -3,16 +3,16 @@
 // start-up fills the screen's hourly list, data file and minute ring.
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/progress.h"
+#include "common/app_state.h"
+#include "common/progress.h"
 #include "platform/textfile.h"
 #include "rain/rain_gauge_link.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_screen_gauge.h"
 #include "rain_support.h"
 #include "storage/settings_vars.h"
-#include "support/instrument_sim.h"
 #include "support/files.h"
+#include "support/instrument_sim.h"
 
 using namespace tv;
 using namespace tvtest;

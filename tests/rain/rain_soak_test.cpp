@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain_support.h"

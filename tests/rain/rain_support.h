@@ -10,12 +10,12 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/screens.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/screens.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
-#include "rain/alarm_notify.h"
+#include "shell/main_window.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 

@@ -14,20 +14,20 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "app/child_menus.h"
-#include "app/common_dialogs.h"
-#include "app/dialog_registry.h"
-#include "app/guards.h"
-#include "app/list_grid_view.h"
-#include "app/main_window.h"
-#include "app/menu_state.h"
-#include "app/msgbox.h"
-#include "app/settings_dialog.h"
-#include "rain/mail_dialogs.h"
+#include "alarm/mail_dialogs.h"
+#include "common/common_dialogs.h"
+#include "common/dialog_registry.h"
+#include "common/guards.h"
+#include "common/list_grid_view.h"
+#include "common/msgbox.h"
+#include "common/rain_graph_link.h"
+#include "common/settings_dialog.h"
 #include "rain/rain_dialogs.h"
-#include "rain/rain_graph_link.h"
 #include "rain/rain_window.h"
 #include "rain_support.h"
+#include "shell/child_menus.h"
+#include "shell/main_window.h"
+#include "shell/menu_rules.h"
 #include "support/files.h"
 
 using namespace tv;

@@ -7,12 +7,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "app/list_grid_view.h"
-#include "app/main_window.h"
-#include "app/msgbox.h"
-#include "app/progress.h"
+#include "common/list_grid_view.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
 #include "rain/rain_window.h"
 #include "rain_support.h"
+#include "shell/main_window.h"
 #include "support/files.h"
 
 using namespace tv;

@@ -2,13 +2,13 @@
 
 #include <QFile>
 
-#include "app/list_grid.h"
+#include "common/list_grid.h"
 #include "platform/cp932.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/write_limit.h"
-#include "support/files.h"
 
 using namespace tv;
 using namespace tvtest;

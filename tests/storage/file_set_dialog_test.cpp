@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "platform/colors.h"
 #include "storage/file_set_dialog.h"
 #include "storage/settings_io.h"

@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/list_grid.h"
-#include "app/msgbox.h"
-#include "app/progress.h"
+#include "common/list_grid.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
 #include "platform/cp932.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/write_limit.h"
-#include "support/files.h"
 
 using namespace tv;
 using namespace tvtest;

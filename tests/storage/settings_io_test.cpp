@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "storage/registry.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"

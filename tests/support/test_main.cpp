@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "shell/child_menus.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+  tv::installMenuRules();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,195 @@
+#include "alarm/alarm_mail.h"
+
+#include <QLabel>
+
+#include "alarm/mail_format.h"
+#include "common/app_state.h"
+#include "common/frame.h"
+#include "common/menu_state.h"
+#include "common/screens.h"
+#include "storage/settings_vars.h"
+
+namespace tv {
+
+namespace {
+MailObjects g_objects;
+MailSendState g_send;
+int32_t g_nextSession = 0;
+
+// The screen whose status bar carries the notices of a side's mail.
+ChildWindow* statusWindow(MailSide side) {
+  WindowKind kind = WindowKind::WindObservation;
+  if (side == MailSide::Rain)
+    kind = screens().weather->MeaFlag() == 1 && !screens().rain->MeaFlag() ? WindowKind::CombinedObservation
+                                                                          : WindowKind::RainObservation;
+  return childOfKind(kind);
+}
+
+void reportFailure(MailSide side, const QString& reason) {
+  MailSendState& st = g_send;
+  if (st.failureShown) return;
+  st.failureShown = true;
+  st.lastFailure = mailFailureText(reason);
+  ++st.reports;
+  if (ChildWindow* w = statusWindow(side)) StatusTextSet(w, st.lastFailure);
+}
+
+void reportSuccess(MailSide side) {
+  MailSendState& st = g_send;
+  if (!st.failureShown) return;
+  st.failureShown = false;
+  // Take the notice down again when it is still shown.
+  if (ChildWindow* w = statusWindow(side))
+    if (w->statusPanel() && w->statusPanel()->text() == st.lastFailure) StatusTextSet(w, QString());
+}
+}  // namespace
+
+void MailSession::SignOn() {
+  DownLoadMail = false;
+  SessionID = ++g_nextSession;
+}
+
+void MailSession::SignOff() { SessionID = 0; }
+
+void MailMessages::Compose() {
+  MsgIndex = -1;
+  MsgSubject.clear();
+  MsgNoteText.clear();
+  recips.clear();
+}
+
+void MailMessages::setMainRecipient(const QString& name, const QString& address) {
+  recips.prepend(Recip{1, address, name});
+}
+
+void MailMessages::addCopy(const QString& name, const QString& address) { recips.append(Recip{2, address, name}); }
+
+MailMessage MailMessages::message() const {
+  MailMessage m;
+  m.subject = MsgSubject;
+  m.body = MsgNoteText;
+  for (const Recip& r : recips) {
+    if (r.type == 1 && m.toAddress.isEmpty() && m.toName.isEmpty()) {
+      m.toName = r.displayName;
+      m.toAddress = r.address;
+    } else {
+      m.ccNames << r.displayName;
+      m.ccAddresses << r.address;
+    }
+  }
+  return m;
+}
+
+bool MailMessages::ResolveName(const QString& text, QString* displayName, QString* address) const {
+  const QString key = text.trimmed();
+  if (key.isEmpty()) return false;
+  const SettingVars& v = vars();
+  struct Entry {
+    QString name, address;
+  };
+  QVector<Entry> book;
+  for (int i = 0; i <= 4; ++i) {
+    const QString a = v.MailAdrs[i].trimmed();
+    if (!a.isEmpty()) book.push_back({v.MailName[i].trimmed(), a});
+  }
+  auto take = [&](const Entry& e) {
+    if (displayName) *displayName = e.name.isEmpty() ? e.address : e.name;
+    if (address) *address = e.address;
+    return true;
+  };
+  for (const Entry& e : book)
+    if (!e.name.isEmpty() && e.name.compare(key, Qt::CaseInsensitive) == 0) return take(e);
+  for (const Entry& e : book)
+    if (e.address.compare(key, Qt::CaseInsensitive) == 0) return take(e);
+  // A part of a name: only when it names one recipient.
+  const Entry* found = nullptr;
+  for (const Entry& e : book) {
+    if (!e.name.contains(key, Qt::CaseInsensitive)) continue;
+    if (found && (found->address.compare(e.address, Qt::CaseInsensitive) != 0 || found->name != e.name)) return false;
+    found = &e;
+  }
+  return found ? take(*found) : false;
+}
+
+MailObjects& mailObjects() { return g_objects; }
+
+MailSession& mailSession(MailSide side) {
+  return side == MailSide::Rain ? g_objects.RainMapSess : g_objects.AnemoMapSess;
+}
+
+MailMessages& mailMessages(MailSide side) {
+  return side == MailSide::Rain ? g_objects.RainMapMess : g_objects.AnemoMapMess;
+}
+
+void MailLogon(MailSide side) {
+  MailSession& s = mailSession(side);
+  if (s.NewSession) return;
+  s.DownLoadMail = false;
+  s.LogonUI = true;
+  s.SignOn();
+  s.NewSession = true;
+  mailMessages(side).SessionID = s.SessionID;
+}
+
+void MailLogoff(MailSide side) {
+  MailSession& s = mailSession(side);
+  if (!s.NewSession) return;
+  s.SignOff();
+  s.NewSession = false;
+}
+
+QString mailFailureText(const QString& reason) {
+  return QStringLiteral("警報ﾒｰﾙを送信できませんでした: ") + reason;
+}
+
+void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText, bool startEnabled) {
+  if (startEnabled) return;
+  AppState& a = app();
+  if (a.AlarmMailText.isEmpty()) return;
+  // One mail at a time: what is queued meanwhile goes with the next one.
+  if (g_send.inFlight) return;
+  // A screen that switched mail on while observing has not signed on yet.
+  if (!mailSession(side).NewSession) MailLogon(side);
+
+  const SettingVars& v = vars();
+  MailMessages& mess = mailMessages(side);
+  mess.Compose();
+  mess.MsgSubject = date.format(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("  ") + timeText +
+                    QStringLiteral("の警報ﾒｰﾙ");
+  mess.MsgNoteText = a.AlarmMailText;
+  mess.setMainRecipient(v.MailName[0], v.MailAdrs[0]);
+  for (int i = 1; i <= 4; ++i)
+    if (v.MailFlag[i] != 0) mess.addCopy(v.MailName[i], v.MailAdrs[i]);
+  const MailMessage m = mess.message();
+
+  QString error;
+  if (!checkMailMessage(m, &error)) {
+    reportFailure(side, error);
+    return;
+  }
+  const QString sent = m.body;
+  const unsigned generation = g_send.generation;
+  g_send.inFlight = true;
+  mailSeam().sendAsync(m, [side, sent, generation](bool ok, const QString& why) {
+    if (generation != g_send.generation) return;
+    g_send.inFlight = false;
+    if (!ok) {
+      reportFailure(side, why.isEmpty() ? QStringLiteral("ﾒｰﾗｰが受け付けませんでした。") : why);
+      return;
+    }
+    QString& text = app().AlarmMailText;
+    if (text.startsWith(sent)) text.remove(0, sent.size());
+    reportSuccess(side);
+  });
+}
+
+MailSendState& mailSendState() { return g_send; }
+
+void resetAlarmMail() {
+  g_objects = MailObjects{};
+  const unsigned gen = g_send.generation + 1;
+  g_send = MailSendState{};
+  g_send.generation = gen;
+}
+
+}  // namespace tv

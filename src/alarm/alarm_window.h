@@ -1,0 +1,104 @@
+#pragma once
+// The alarm window: the text of the active alarms under a blinking title,
+// the level's sound, "警報停止" to silence it and "確 認" to acknowledge
+// every shown alarm. One window for the rain, wind and combined screens,
+// a child window of the frame, centred over the observing screen.
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+
+#include "common/child_window.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tv {
+
+struct AppState;
+
+// Outer size of the window in twips.
+constexpr int kAlarmWidthTwips = 4215;
+constexpr int kAlarmHeightTwips = 3300;
+
+// Top-left corner (twips) of the window over an owner screen's outer
+// rectangle (twips; an empty one at 0,0 when no screen observes).
+QPoint alarmWindowPosition(const QRect& ownerTwips);
+
+// The acknowledge: every rain alarm state 1 (raised) or 3 (shown) and
+// every wind state 3 becomes 2 (acknowledged).
+void AlarmAcknowledge(AppState& state);
+
+// The toolbar buttons the window disables while it is the active window.
+const std::array<int, 11>& alarmDisabledToolButtons();
+
+class AlarmWindow : public ChildWindow {
+  Q_OBJECT
+ public:
+  explicit AlarmWindow(QWidget* parent = nullptr);
+  ~AlarmWindow() override;
+
+  // Controls.
+  QFrame* picFrame = nullptr;
+  QLabel* lblTitle = nullptr;
+  std::array<QPlainTextEdit*, 2> txtAlarm{};
+  QPushButton* cmdClose = nullptr;
+  QPushButton* cmdStop = nullptr;
+  QCheckBox* chkAlarm = nullptr;
+  QTimer timTimer;
+
+  // True from the load to the unload.
+  bool AlmDiap = false;
+
+  // The load: placement over the owner (outer rectangle in twips),
+  // chkAlarm from WaveCnt, the blink timer.
+  void Form_Load(const QRect& ownerTwips);
+  // The outer rectangle (twips) of the screen the window belongs to: the
+  // observing rain screen, else the wind screen, else the combined one.
+  static QRect ownerRectTwips();
+
+  void AlarmOn(int16_t alm, const QString& s, int16_t cnt);
+
+  // Handlers.
+  void cmdStop_Click();
+  void cmdClose_Click();
+  void timTimer_Timer();
+  // The end of a clip (the sound device's completion notice).
+  void mmcPlay_Done();
+  void Form_Activate();
+
+  // The sound file started last and whether it is running.
+  QString soundFile() const { return soundFile_; }
+  bool soundOn() const { return soundOn_; }
+  bool blink() const { return blink_; }
+
+  bool hasMenuBar() const override { return false; }
+
+ protected:
+  void unload() override;
+  void onActivated() override { Form_Activate(); }
+
+ private:
+  void startSound(const QString& file);
+  void stopSound();
+
+  bool blink_ = false;
+  QString soundFile_;
+  bool soundOn_ = false;
+  unsigned soundGen_ = 0;
+  bool starting_ = false;
+  bool doneWhileStarting_ = false;
+};
+
+// The one alarm window (null while it is closed).
+AlarmWindow* frmAlarm();
+// Creates, loads and shows the window when it is closed; returns it.
+AlarmWindow* loadAlarmWindow();
+// Closes the window (by code) when it is open.
+void unloadAlarmWindow();
+
+}  // namespace tv

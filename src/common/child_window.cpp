@@ -1,0 +1,176 @@
+#include "common/child_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSet>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "common/placement.h"
+#include "platform/colors.h"
+
+namespace tv {
+
+QList<QMenu*> buildMenuBar(MenuModel& model, QWidget* owner, QHash<QString, QAction*>& actions,
+                           QHash<QString, QMenu*>& menus, std::function<void(const QString&)> trigger) {
+  QList<QMenu*> tops;
+  // Items that other items name as their parent become (sub)menus.
+  QSet<QString> parents;
+  for (const MenuItem& it : model.items())
+    if (!it.parent.isEmpty()) parents.insert(MenuModel::canonical(it.parent));
+  for (const MenuItem& it : model.items()) {
+    const QString key = MenuModel::canonical(it.name);
+    if (it.parent.isEmpty()) {
+      auto* menu = new QMenu(it.caption, owner);
+      menu->setObjectName(it.name);
+      menus.insert(key, menu);
+      tops << menu;
+      // A top-level item without sub-items still needs an action to click.
+      QAction* a = menu->menuAction();
+      a->setObjectName(it.name);
+      actions.insert(key, a);
+      continue;
+    }
+    QMenu* parent = menus.value(MenuModel::canonical(it.parent));
+    if (!parent) continue;
+    QAction* a = nullptr;
+    if (it.separator) {
+      a = parent->addSeparator();
+    } else if (parents.contains(key)) {
+      QMenu* sub = parent->addMenu(it.caption);
+      sub->setObjectName(it.name);
+      menus.insert(key, sub);
+      a = sub->menuAction();
+    } else {
+      a = parent->addAction(it.caption);
+      QString name = it.name;
+      QObject::connect(a, &QAction::triggered, owner, [trigger, name] { trigger(name); });
+    }
+    a->setObjectName(it.name);
+    actions.insert(key, a);
+  }
+  // Top-level menus without items act on a click of their title.
+  for (QMenu* m : tops) {
+    if (m->actions().isEmpty()) {
+      QString name = m->objectName();
+      QObject::connect(m->menuAction(), &QAction::triggered, owner, [trigger, name] { trigger(name); });
+    }
+  }
+  for (const MenuItem& it : model.items()) applyMenuItem(it, actions, menus);
+  return tops;
+}
+
+void applyMenuItem(const MenuItem& item, const QHash<QString, QAction*>& actions,
+                   const QHash<QString, QMenu*>& menus) {
+  const QString key = MenuModel::canonical(item.name);
+  QAction* a = actions.value(key);
+  if (!a) return;
+  a->setEnabled(item.enabled);
+  a->setVisible(item.visible);
+  if (!item.separator) {
+    if (item.checked && !a->isCheckable()) a->setCheckable(true);
+    if (a->isCheckable()) a->setChecked(item.checked);
+    if (QMenu* m = menus.value(key)) m->setTitle(item.caption);
+    else a->setText(item.caption);
+  }
+}
+
+ChildWindow::ChildWindow(WindowKind kind, QWidget* parent) : ChildWindow(kind, MenuModel::standardBar(), parent) {}
+
+ChildWindow::ChildWindow(WindowKind kind, MenuModel bar, QWidget* parent)
+    : QWidget(parent), kind_(kind), menus_(std::move(bar)) {
+  buildMenus();
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  body_ = new QWidget(this);
+  lay->addWidget(body_, 1);
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("sbStatusBar"));
+  status_->setSizeGripEnabled(false);
+  statusPanel_ = new QLabel(status_);
+  status_->addWidget(statusPanel_, 1);
+  progress_ = new QProgressBar(status_);
+  progress_->setObjectName(QStringLiteral("pbrLoad"));
+  progress_->setTextVisible(false);
+  progress_->setVisible(false);
+  status_->addPermanentWidget(progress_, 1);
+  lay->addWidget(status_);
+}
+
+ChildWindow::~ChildWindow() {
+  // Menus are parented to this window and go with it.
+}
+
+void ChildWindow::buildMenus() {
+  topMenus_ = buildMenuBar(menus_, this, actions_, menuOf_, [this](const QString& name) { trigger(name); });
+  menus_.onChange = [this](const MenuItem& it) { applyItem(it); };
+}
+
+void ChildWindow::applyItem(const MenuItem& item) { applyMenuItem(item, actions_, menuOf_); }
+
+QAction* ChildWindow::action(const QString& item) const { return actions_.value(MenuModel::canonical(item)); }
+
+QMenu* ChildWindow::menu(const QString& item) const { return menuOf_.value(MenuModel::canonical(item)); }
+
+void ChildWindow::setHandler(const QString& item, std::function<void()> handler) {
+  handlers_.insert(MenuModel::canonical(item), std::move(handler));
+}
+
+bool ChildWindow::hasHandler(const QString& item) const { return handlers_.contains(MenuModel::canonical(item)); }
+
+bool ChildWindow::trigger(const QString& item) {
+  auto it = handlers_.find(MenuModel::canonical(item));
+  if (it == handlers_.end() || !*it) return false;
+  // Copy: the handler may replace itself or close the window.
+  auto h = *it;
+  h();
+  return true;
+}
+
+QMdiSubWindow* ChildWindow::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool ChildWindow::closeFor(CloseReason reason) {
+  reason_ = reason;
+  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
+  bool closed = w->close();
+  reason_ = CloseReason::User;
+  return closed;
+}
+
+void ChildWindow::setOuterSizeTwips(int width, int height) {
+  QSize client = clientSizeFromOuter(width, height);
+  if (QMdiSubWindow* sw = subWindow()) {
+    sw->resize(twipsToPixels(width), twipsToPixels(height));
+  } else {
+    resize(client);
+  }
+}
+
+bool ChildWindow::queryClose(CloseReason) { return true; }
+
+void ChildWindow::closeEvent(QCloseEvent* e) {
+  if (unloaded_) {
+    e->accept();
+    return;
+  }
+  if (!queryClose(reason_)) {
+    e->ignore();
+    return;
+  }
+  unloaded_ = true;
+  unload();
+  Q_EMIT unloaded();
+  e->accept();
+}
+
+void ChildWindow::notifyActivated() {
+  onActivated();
+  Q_EMIT activated();
+}
+
+}  // namespace tv

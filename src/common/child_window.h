@@ -1,0 +1,146 @@
+#pragma once
+// Base of every child window of the main window: it carries its own copy of
+// the menu bar (a MenuModel mirrored into QMenus/QActions named after the
+// items), its status bar with the progress bar laid over it, and tells the
+// three close reasons apart.
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "common/menu_model.h"
+
+class QAction;
+class QMenu;
+class QMdiSubWindow;
+class QProgressBar;
+class QStatusBar;
+class QLabel;
+class QVBoxLayout;
+
+namespace tv {
+
+enum class WindowKind {
+  Main,
+  RainObservation,
+  WindObservation,
+  CombinedObservation,
+  RainGraph,
+  WindGraph,
+  AlarmLog,
+  RainDownload,
+  WindDownload,
+  ErrLogCollection,
+  HeaderCollection,
+  Console,
+  Other,
+};
+
+enum class CloseReason {
+  User,       // the operator's close box
+  Code,       // a close by code (File > Close, the toolbar's close key)
+  WithMain,   // the main window is closing
+};
+
+class ChildWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChildWindow(WindowKind kind, QWidget* parent = nullptr);
+  // A window whose bar has items beyond the common ones (the alarm-log
+  // window's right-button menu).
+  ChildWindow(WindowKind kind, MenuModel bar, QWidget* parent = nullptr);
+  ~ChildWindow() override;
+
+  WindowKind kind() const { return kind_; }
+
+  // The window's bar.
+  MenuModel& menus() { return menus_; }
+  const MenuModel& menus() const { return menus_; }
+  // False for a window without menu commands of its own: while it is the
+  // active one the frame shows its own bar.
+  virtual bool hasMenuBar() const { return true; }
+  QList<QMenu*> topMenus() const { return topMenus_; }
+  QAction* action(const QString& item) const;
+  // The QMenu of a menu or submenu item (null for a plain item).
+  QMenu* menu(const QString& item) const;
+  // Own handler of an item (replaces any earlier one). Items without a
+  // handler do nothing when chosen.
+  void setHandler(const QString& item, std::function<void()> handler);
+  bool hasHandler(const QString& item) const;
+  // Runs the item's handler; false when the window has none.
+  bool trigger(const QString& item);
+
+  // The content area above the status bar.
+  QWidget* body() const { return body_; }
+  QStatusBar* statusBar() const { return status_; }
+  QLabel* statusPanel() const { return statusPanel_; }
+  QProgressBar* progressBar() const { return progress_; }
+
+  // The sub-window that hosts this window in the frame (null before it is added).
+  QMdiSubWindow* subWindow() const;
+
+  // Closes the window for the given reason; false when the window refused.
+  bool closeFor(CloseReason reason);
+  CloseReason closeReason() const { return reason_; }
+
+  // Outer size in twips (the frame adds its borders).
+  void setOuterSizeTwips(int width, int height);
+
+  // Handlers that the toolbar calls on the active window, and that the
+  // window's items of the same name run once its menus are set up
+  // (child_menus.h). A window overrides those it has; the others do
+  // nothing, so a key or item the window lacks is simply skipped.
+  virtual void mnuFilePrintView_Click() {}
+  virtual void mnuViewGraph_Click() {}
+  virtual void mnuViewList_Click() {}
+  virtual void mnuFormAuto_Click() {}
+  virtual void mnuFormBig_Click() {}
+  virtual void mnuFormSmall_Click() {}
+  virtual void mnuFileMeaStart_Click() {}
+  virtual void mnuFileMeaStop_Click() {}
+  virtual void mnuFileLog_Click() {}
+  virtual void mnuFileLogStop_Click() {}
+
+ Q_SIGNALS:
+  void activated();
+  void unloaded();
+
+ protected:
+  // Asked before the window closes; false keeps it open. The default closes.
+  virtual bool queryClose(CloseReason reason);
+  // The window's unload work; runs once, after the close was accepted.
+  virtual void unload() {}
+  // Called by the frame when this window becomes the active one.
+  virtual void onActivated() {}
+
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  friend class MainWindow;
+  void buildMenus();
+  void applyItem(const MenuItem& item);
+  void notifyActivated();
+
+  WindowKind kind_;
+  MenuModel menus_;
+  QList<QMenu*> topMenus_;
+  QHash<QString, QAction*> actions_;
+  QHash<QString, QMenu*> menuOf_;
+  QHash<QString, std::function<void()>> handlers_;
+  QWidget* body_ = nullptr;
+  QStatusBar* status_ = nullptr;
+  QLabel* statusPanel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  CloseReason reason_ = CloseReason::User;
+  bool unloaded_ = false;
+};
+
+// Builds QMenus and QActions for a menu model; used by the frame and the
+// child windows. The actions carry the item names as object names and call
+// 'trigger' with the item name.
+QList<QMenu*> buildMenuBar(MenuModel& model, QWidget* owner, QHash<QString, QAction*>& actions,
+                           QHash<QString, QMenu*>& menus, std::function<void(const QString&)> trigger);
+void applyMenuItem(const MenuItem& item, const QHash<QString, QAction*>& actions,
+                   const QHash<QString, QMenu*>& menus);
+
+}  // namespace tv

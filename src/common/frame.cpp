@@ -1,0 +1,24 @@
+#include "common/frame.h"
+
+namespace tv {
+
+namespace {
+Frame* g_frame = nullptr;
+}  // namespace
+
+Frame* frame() { return g_frame; }
+void setFrame(Frame* f) { g_frame = f; }
+
+ChildWindow* childOfKind(WindowKind kind) {
+  if (!g_frame) return nullptr;
+  for (ChildWindow* c : g_frame->children())
+    if (c->kind() == kind) return c;
+  return nullptr;
+}
+
+MenuRules& menuRules() {
+  static MenuRules rules;
+  return rules;
+}
+
+}  // namespace tv

@@ -1,0 +1,52 @@
+#pragma once
+// What the screens, dialogs and readers use of the main window, and of the
+// shell's menu rules. The shell implements both and installs them at start;
+// without a main window (tests of a single screen) frame() is null and the
+// menu rules leave a bar as it is.
+#include <QList>
+#include <QString>
+#include <Qt>
+#include <functional>
+
+#include "common/child_window.h"
+#include "common/menu_model.h"
+
+class QMdiSubWindow;
+class QWidget;
+
+namespace tv {
+
+class Frame {
+ public:
+  virtual ~Frame() = default;
+  // Adds a child window to the frame and shows it as the active one.
+  virtual QMdiSubWindow* addChild(ChildWindow* child) = 0;
+  // The child windows, in the frame's order.
+  virtual QList<ChildWindow*> children() const = 0;
+  virtual ChildWindow* activeChild() const = 0;
+  // The owner of modal dialogs and message boxes.
+  virtual QWidget* dialogParent() = 0;
+  // The cursor over the whole frame (the hourglass while a file loads).
+  virtual void setFrameCursor(Qt::CursorShape shape) = 0;
+};
+
+// The main window's frame, null before start and after it was deleted.
+Frame* frame();
+void setFrame(Frame* frame);
+
+// The first child window of a kind, or null.
+ChildWindow* childOfKind(WindowKind kind);
+
+// The shell's menu rules a screen runs on its own bar.
+struct MenuRules {
+  // The whole child bar: captions, forwarders, own items, then the states
+  // by kind and model ('openedBy' as in the shell's child menu set-up).
+  std::function<void(ChildWindow& window, const QString& openedBy)> setUpChild;
+  // The states by kind and model on a screen's own bar while it has no window.
+  std::function<void(MenuModel& bar, WindowKind kind)> applyStates;
+  // The toolbar with no child window active.
+  std::function<void()> toolBarOff;
+};
+MenuRules& menuRules();
+
+}  // namespace tv

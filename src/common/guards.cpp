@@ -1,0 +1,32 @@
+#include "common/guards.h"
+
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "common/screens.h"
+
+namespace tv {
+
+bool MeaChk() {
+  Screens& s = screens();
+  if (s.rain->MeaFlag()) return true;
+  if (s.anemo->MeaFlag()) return true;
+  return s.weather->MeaFlag() != 0;
+}
+
+bool MeaStopChk(const QString& title) {
+  Screens& s = screens();
+  const AppState& a = app();
+  bool refuse = false;
+  if (a.RainDataCnt != 0) {
+    refuse = s.rain->MeaFlag() || s.weather->MeaFlag() != 0;
+  } else if (a.AnemoDataCnt != 0) {
+    refuse = s.anemo->MeaFlag() || s.weather->MeaFlag() != 0;
+  }
+  if (refuse) {
+    MsgDisp(QStringLiteral("観測を停止してから行って下さい。"), MsgIconStop, title);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tv

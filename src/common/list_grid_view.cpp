@@ -1,0 +1,90 @@
+#include "common/list_grid_view.h"
+
+#include <QHeaderView>
+#include <QTimer>
+
+namespace tv {
+
+ListGridModel::ListGridModel(ListGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+
+int ListGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(0, grid_.rows() - 1);
+}
+
+int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.cols(); }
+
+QVariant ListGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int r = index.row() + 1;
+  const int c = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      return grid_.text(r, c);
+    case Qt::TextAlignmentRole: {
+      int a = grid_.colAlignment(c);
+      return QVariant::fromValue(Qt::AlignVCenter | (a == 0 ? Qt::AlignLeft : a == 1 ? Qt::AlignHCenter : Qt::AlignRight));
+    }
+    case Qt::BackgroundRole: {
+      OleColor col = grid_.cellBackColor(r, c);
+      if (col != ListGrid::kNoColor) return toQColor(col);
+      if (c == 0) return toQColor(kButtonFace);
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant ListGridModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return grid_.text(0, section);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+  return {};
+}
+
+void ListGridModel::reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+ListGridView::ListGridView(ListGrid& grid, QWidget* parent)
+    : QTableView(parent), grid_(grid), model_(new ListGridModel(grid, this)) {
+  setModel(model_);
+  verticalHeader()->setVisible(false);
+  verticalHeader()->setDefaultSectionSize(18);
+  horizontalHeader()->setHighlightSections(false);
+  setCornerButtonEnabled(false);
+  grid_.onChange = [this] { scheduleSync(); };
+  sync();
+}
+
+ListGridView::~ListGridView() { grid_.onChange = nullptr; }
+
+void ListGridView::scheduleSync() {
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void ListGridView::sync() {
+  pending_ = false;
+  model_->reload();
+  const GridLook& l = grid_.look;
+  setSelectionBehavior(l.selectionMode == 1 ? SelectRows : l.selectionMode == 2 ? SelectColumns : SelectItems);
+  setSelectionMode(SingleSelection);
+  setHorizontalScrollBarPolicy((l.scrollBars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy((l.scrollBars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  horizontalHeader()->setSectionResizeMode(l.allowUserResizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+  setWordWrap(l.wordWrap);
+  setShowGrid(true);
+  setFocusPolicy(Qt::StrongFocus);
+  if (grid_.widthTwips > 0 && grid_.heightTwips > 0)
+    setGeometry(twipsToPixels(grid_.leftTwips), twipsToPixels(grid_.topTwips), twipsToPixels(grid_.widthTwips),
+                twipsToPixels(grid_.heightTwips));
+  if (parentWidget()) setVisible(grid_.visible);
+  if (!isVisible()) return;
+  resizeColumnsToContents();
+  if (grid_.rows() > 1) scrollTo(model_->index(std::max(0, grid_.topRow() - 1), 0), PositionAtTop);
+}
+
+}  // namespace tv

@@ -1,0 +1,28 @@
+#include "common/rain_graph_link.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace tv {
+
+RainGraphFactory& rainGraphFactory() {
+  static RainGraphFactory f;
+  return f;
+}
+
+void bringWindowForward(QWidget* window) {
+  if (!window || window->isHidden()) return;
+  QMdiSubWindow* sw = qobject_cast<QMdiSubWindow*>(window);
+  if (!sw) sw = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  if (sw) {
+    if (sw->isHidden()) return;
+    if (QMdiArea* area = sw->mdiArea()) {
+      area->setActiveSubWindow(sw);
+      return;
+    }
+  }
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace tv

@@ -1,0 +1,123 @@
+#include "common/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/colors.h"
+
+namespace tv {
+
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {}
+
+void SettingsDialog::setReadOnlyView(const QString& caption) {
+  for (QWidget* p : panels_) p->setEnabled(false);
+  setWindowTitle(caption + QString::fromUtf8(kReadOnlySuffix));
+}
+
+bool SettingsDialog::readOnly() const {
+  if (!panels_.isEmpty() && !panels_.first()->isEnabled()) return true;
+  return windowTitle().endsWith(QString::fromUtf8(kReadOnlySuffix));
+}
+
+void SettingsDialog::track(QWidget* field) {
+  if (!field) return;
+  field->installEventFilter(this);
+}
+
+void SettingsDialog::showPanel(int index, int leftTwips, int topTwips) {
+  for (int k = 0; k < panels_.size(); ++k) {
+    QWidget* p = panels_[k];
+    if (k == index) {
+      p->move(twipsToPixels(leftTwips), twipsToPixels(topTwips));
+      p->show();
+    } else {
+      p->move(twipsToPixels(-20000), p->y());
+      p->hide();
+    }
+  }
+}
+
+QString SettingsDialog::fieldText(QWidget* field) {
+  if (auto* le = qobject_cast<QLineEdit*>(field)) return le->text();
+  if (auto* cb = qobject_cast<QComboBox*>(field)) return cb->currentIndex() < 0 ? QString() : cb->currentText();
+  if (auto* ch = qobject_cast<QCheckBox*>(field)) return ch->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  return {};
+}
+
+void SettingsDialog::storeFocusText(QWidget* field) { focusText_[field] = fieldText(field); }
+
+void SettingsDialog::markChanged() {
+  ChangeFlag = true;
+  if (cmdApply && !readOnly()) cmdApply->setEnabled(true);
+}
+
+void SettingsDialog::TextChangeChk(QWidget* field) {
+  if (fieldText(field) != focusText_.value(field)) markChanged();
+}
+
+void SettingsDialog::fieldGotFocus(QWidget* field) {
+  storeFocusText(field);
+  if (auto* le = qobject_cast<QLineEdit*>(field))
+    QMetaObject::invokeMethod(le, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void SettingsDialog::fieldLostFocus(QWidget* field) { TextChangeChk(field); }
+
+bool SettingsDialog::fieldKey(QWidget*, int) { return false; }
+
+bool SettingsDialog::eventFilter(QObject* o, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w) return QDialog::eventFilter(o, e);
+  switch (e->type()) {
+    case QEvent::FocusIn: {
+      const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+      // Coming back from another window is not a new visit of the field,
+      // unless the field never had the focus (the first focus on showing).
+      if (r == Qt::PopupFocusReason) break;
+      if (r == Qt::ActiveWindowFocusReason && focusText_.contains(w)) break;
+      fieldGotFocus(w);
+      break;
+    }
+    case QEvent::FocusOut: {
+      const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+      if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) break;
+      if (focusText_.contains(w)) fieldLostFocus(w);
+      break;
+    }
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        if (QWidget* next = enterTarget(w)) {
+          next->setFocus(Qt::OtherFocusReason);
+          return true;
+        }
+        // A button without a chain step is pressed (see keyPressEvent).
+        if (qobject_cast<QPushButton*>(w)) break;
+        return true;
+      }
+      if (fieldKey(w, ke->key())) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Only a focused button answers Enter; no button is pressed by default.
+    if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+      if (b->isEnabled()) b->click();
+    }
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+}  // namespace tv

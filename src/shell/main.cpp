@@ -1,0 +1,32 @@
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "alarm/alarm_service.h"
+#include "common/alarm_notify.h"
+#include "common/msgbox.h"
+#include "rain/rain_dialogs.h"
+#include "rain/rain_observation.h"
+#include "shell/child_menus.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+  QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+  QTranslator qtJa;
+  if (qtJa.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtJa);
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setPointSizeF(9);
+  QApplication::setFont(font);
+  tv::installMessageBox();
+  tv::installMenuRules();
+  tv::installAlarmNotification();
+  tv::installRainSettingsDialogs();
+  tv::installRainScreen();
+  if (!tv::Main()) return 0;
+  return app.exec();
+}

@@ -1,0 +1,428 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include "common/app_state.h"
+#include "common/dialog_registry.h"
+#include "common/guards.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
+#include "common/screens.h"
+#include "link/port_helpers.h"
+#include "platform/colors.h"
+#include "platform/seams.h"
+#include "shell/about_box.h"
+#include "shell/menu_rules.h"
+#include "shell/reboot_entry.h"
+#include "shell/web_page_window.h"
+#include "storage/registry.h"
+#include "storage/settings_io.h"
+
+namespace tv {
+
+namespace {
+QPointer<MainWindow> g_main;
+
+QStyle::StandardPixmap toolIcon(int i) {
+  switch (i) {
+    case 1: return QStyle::SP_DialogOpenButton;
+    case 2: return QStyle::SP_DialogCloseButton;
+    case 3: return QStyle::SP_DialogSaveButton;
+    case 5: return QStyle::SP_FileIcon;
+    case 6: return QStyle::SP_FileDialogContentsView;
+    case 8: return QStyle::SP_FileDialogDetailedView;
+    case 9: return QStyle::SP_FileDialogListView;
+    case 11: return QStyle::SP_BrowserReload;
+    case 12: return QStyle::SP_ArrowUp;
+    case 13: return QStyle::SP_ArrowDown;
+    case 15: return QStyle::SP_MediaPlay;
+    case 16: return QStyle::SP_DriveNetIcon;
+    case 18: return QStyle::SP_ComputerIcon;
+    case 19: return QStyle::SP_DialogHelpButton;
+    default: return QStyle::SP_CustomBase;
+  }
+}
+}  // namespace
+
+MainWindow* mainWindow() { return g_main.data(); }
+
+MainWindow::MainWindow() {
+  g_main = this;
+  setFrame(this);
+  setObjectName(QStringLiteral("mdiMain"));
+  mdi_ = new QMdiArea(this);
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+  MenuModel& bar = mainMenus();
+  ownMenus_ = buildMenuBar(bar, this, actions_, menuOf_, [this](const QString& n) { trigger(n); });
+  bar.onChange = [this](const MenuItem& it) { applyMenuItem(it, actions_, menuOf_); };
+  if (QMenu* w = menuOf_.value(QStringLiteral("mnuwindow")))
+    connect(w, &QMenu::aboutToShow, this, [this, w] { fillWindowList(w); });
+  showMenusOf(nullptr);
+
+  tool_ = addToolBar(QStringLiteral("tbToolBar"));
+  tool_->setObjectName(QStringLiteral("tbToolBar"));
+  tool_->setMovable(false);
+  ToolBarModel& tb = toolBar();
+  for (int i = 1; i <= 19; ++i) {
+    if (tb.buttons[i].separator) {
+      toolActions_[i] = tool_->addSeparator();
+      continue;
+    }
+    QAction* a = tool_->addAction(style()->standardIcon(toolIcon(i)), tb.buttons[i].key);
+    a->setObjectName(QStringLiteral("tbButton%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { ToolBarClick(*this, i); });
+    toolActions_[i] = a;
+    applyToolButton(i);
+  }
+  tb.onChange = [this](int i) { applyToolButton(i); };
+
+  // The main window's own items.
+  auto on = [this](const char* item, std::function<void()> f) {
+    handlers_.insert(MenuModel::canonical(QString::fromLatin1(item)), std::move(f));
+  };
+  on("mnuViewRainMea", [this] { mnuViewRainMea_Click(); });
+  on("mnuViewAnemoMea", [this] { mnuViewAnemoMea_Click(); });
+  on("mnuViewMea", [this] { mnuViewMea_Click(); });
+  on("mnuViewLoad", [this] { mnuViewLoad_Click(); });
+  on("mnuViewAnemoLoad", [this] { mnuViewAnemoLoad_Click(); });
+  on("mnuViewTool", [this] { mnuViewTool_Click(); });
+  on("mnuFormCenter", [this] { mnuFormCenter_Click(); });
+  on("mnuFormLeft", [this] { mnuFormLeft_Click(); });
+  on("mnuFormView", [this] { mnuFormView_Click(); });
+  on("mnuHelpContents", [this] { mnuHelpContents_Click(); });
+  on("mnuHelpTopic", [this] { mnuHelpTopic_Click(); });
+  on("mnuHelpOnLine", [this] { mnuHelpOnLine_Click(); });
+  on("mnuHelpVersion", [this] { mnuHelpVersion_Click(); });
+  on("mnuMenteErrLog", [this] { mnuMenteErrLog_Click(); });
+  on("mnuMenteHeader", [this] { mnuMenteHeader_Click(); });
+  on("mnuMenteCommand", [this] { mnuMenteCommand_Click(); });
+  on("mnuMenteRain", [this] { mnuMenteRain_Click(); });
+  on("mnuMenteAnemo", [this] { mnuMenteAnemo_Click(); });
+  on("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
+  on("mnuWindowIcon", [this] { mnuWindowIcon_Click(); });
+  on("mnuFileExit", [this] { mnuFileExit_Click(); });
+  on("mnuFileClose", [this] { mnuFileClose_Click(); });
+  // Edit items open the settings dialogs editable.
+  on("mnuEditAlarm", [] { openDialog(settingsDialogs().rainAlarm, false); });
+  on("mnuEditAnemoAlarm", [] { openDialog(settingsDialogs().anemoAlarm, false); });
+  on("mnuEditOption", [] { openDialog(settingsDialogs().options, false); });
+  on("mnuEditRainOption", [] { openDialog(settingsDialogs().rainOptions, false); });
+  on("mnuEditAnemoOption", [] { openDialog(settingsDialogs().anemoOptions, false); });
+  on("mnuEditPropaty", [] { openDialog(settingsDialogs().mail, false); });
+  on("mnuEditAutoPrint", [] { openDialog(settingsDialogs().autoPrint, false); });
+  on("mnuEditRebootPro", [] { openDialog(settingsDialogs().reboot, false); });
+
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, &MainWindow::timTime_Timer);
+}
+
+MainWindow::~MainWindow() {
+  if (frame() == this) setFrame(nullptr);
+  // The area reports activations while it is torn down; nobody listens then.
+  disconnect(mdi_, nullptr, this, nullptr);
+  mainMenus().onChange = nullptr;
+  toolBar().onChange = nullptr;
+}
+
+void MainWindow::load() {
+  setWindowTitle(QStringLiteral("気象観測データ処理ソフト"));
+  SettingLoad();
+  WindowPlacement p = GetMainPos();
+  move(twipsToPixels(p.left), twipsToPixels(p.top));
+  resize(clientSizeFromOuter(p.width, p.height));
+  MenuInit(mainMenus());
+  PASS = false;
+  timer_.start();
+}
+
+QAction* MainWindow::toolButton(int index) const {
+  return index >= 1 && index <= 19 ? toolActions_[index] : nullptr;
+}
+
+QAction* MainWindow::action(const QString& item) const { return actions_.value(MenuModel::canonical(item)); }
+
+void MainWindow::applyToolButton(int i) {
+  QAction* a = toolActions_[i];
+  if (!a) return;
+  const ToolButton& b = toolBar().buttons[i];
+  a->setEnabled(b.enabled);
+  a->setToolTip(b.toolTip);
+}
+
+bool MainWindow::trigger(const QString& item) {
+  auto it = handlers_.find(MenuModel::canonical(item));
+  if (it == handlers_.end()) return false;
+  auto h = *it;
+  h();
+  return true;
+}
+
+void MainWindow::setHandler(const QString& item, std::function<void()> handler) {
+  handlers_.insert(MenuModel::canonical(item), std::move(handler));
+}
+
+QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
+  QMdiSubWindow* sw = mdi_->addSubWindow(child);
+  sw->setAttribute(Qt::WA_DeleteOnClose);
+  if (QMenu* w = child->menuOf_.value(QStringLiteral("mnuwindow")))
+    connect(w, &QMenu::aboutToShow, this, [this, w] { fillWindowList(w); });
+  child->show();
+  sw->show();
+  mdi_->setActiveSubWindow(sw);
+  return sw;
+}
+
+ChildWindow* MainWindow::activeChild() const {
+  QMdiSubWindow* sw = mdi_->activeSubWindow();
+  return sw ? qobject_cast<ChildWindow*>(sw->widget()) : nullptr;
+}
+
+QList<ChildWindow*> MainWindow::children() const {
+  QList<ChildWindow*> out;
+  for (QMdiSubWindow* sw : mdi_->subWindowList())
+    if (auto* c = qobject_cast<ChildWindow*>(sw->widget())) out << c;
+  return out;
+}
+
+void MainWindow::onSubWindowActivated(QMdiSubWindow* sw) {
+  ChildWindow* child = sw ? qobject_cast<ChildWindow*>(sw->widget()) : nullptr;
+  showMenusOf(child);
+  if (child) child->notifyActivated();
+}
+
+void MainWindow::showMenusOf(ChildWindow* child) {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  const QList<QMenu*> menus = child && child->hasMenuBar() ? child->topMenus() : ownMenus_;
+  for (QMenu* m : menus) bar->addAction(m->menuAction());
+}
+
+void MainWindow::fillWindowList(QMenu* menu) {
+  // Drop the list of the last showing, keep the two items.
+  for (QAction* a : menu->actions())
+    if (a->property("windowListEntry").toBool()) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  const QList<QMdiSubWindow*> list = mdi_->subWindowList();
+  if (list.isEmpty()) return;
+  QAction* sep = menu->addSeparator();
+  sep->setProperty("windowListEntry", true);
+  int n = 1;
+  for (QMdiSubWindow* sw : list) {
+    QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(sw->windowTitle()));
+    a->setProperty("windowListEntry", true);
+    a->setCheckable(true);
+    a->setChecked(sw == mdi_->activeSubWindow());
+    QPointer<QMdiSubWindow> target(sw);
+    connect(a, &QAction::triggered, this, [this, target] {
+      if (target) mdi_->setActiveSubWindow(target);
+    });
+  }
+}
+
+void MainWindow::timTime_Timer() {
+  if (inTick_) return;
+  inTick_ = true;
+  AppState& a = app();
+  if (a.CommWaitCnt != 0) --a.CommWaitCnt;
+  if (!MeaChk()) a.clock.idleStep();
+  inTick_ = false;
+}
+
+void MainWindow::mnuViewRainMea_Click() {
+  if (!CommErrChk()) return;
+  RainScreen& s = *screens().rain;
+  if (app().RainDataCnt != 0) {
+    s.bringToFront();
+    return;
+  }
+  if (s.FirstDataLoad()) s.mnuFileMeaStart_Click();
+}
+
+void MainWindow::mnuViewAnemoMea_Click() {
+  AnemoScreen& s = *screens().anemo;
+  if (app().AnemoDataCnt != 0) {
+    s.bringToFront();
+    return;
+  }
+  if (s.AnemoInit()) {
+    if (s.MeaFlag()) s.AnemoDataLoad();
+    if (s.MeaFlag()) s.mnuFileMeaStart_Click();
+  }
+}
+
+void MainWindow::mnuViewMea_Click() {
+  if (!CommErrChk()) return;
+  WeatherScreen& s = *screens().weather;
+  if (app().RainDataCnt != 0 || app().AnemoDataCnt != 0) {
+    s.bringToFront();
+    return;
+  }
+  s.AnemoInit();
+}
+
+void MainWindow::mnuViewLoad_Click() {
+  if (!CommErrChk()) return;
+  screens().downLoad->show();
+}
+
+void MainWindow::mnuViewAnemoLoad_Click() {
+  if (!CommErrChk()) return;
+  screens().anemoDownLoad->show();
+}
+
+void MainWindow::mnuMenteErrLog_Click() { screens().errLog->show(); }
+void MainWindow::mnuMenteHeader_Click() { screens().header->show(); }
+void MainWindow::mnuMenteCommand_Click() { screens().command->show(); }
+void MainWindow::mnuMenteRain_Click() { screens().commandRain->show(); }
+void MainWindow::mnuMenteAnemo_Click() { screens().commandAnemo->show(); }
+
+void MainWindow::mnuViewTool_Click() {
+  MenuModel& bar = mainMenus();
+  bool on = !bar.checked(QStringLiteral("mnuViewTool"));
+  bar.setChecked(QStringLiteral("mnuViewTool"), on);
+  toolBar().visible = on;
+  tool_->setVisible(on);
+}
+
+void MainWindow::mnuFormCenter_Click() {
+  QMdiSubWindow* sw = mdi_->activeSubWindow();
+  if (!sw || sw->isMinimized()) return;
+  QSize area = mdi_->viewport()->size();
+  sw->move((area.width() - sw->width()) / 2, (area.height() - sw->height()) / 2);
+}
+
+void MainWindow::mnuFormLeft_Click() {
+  QMdiSubWindow* sw = mdi_->activeSubWindow();
+  if (!sw || sw->isMinimized()) return;
+  sw->move(0, 0);
+}
+
+void MainWindow::mnuFormView_Click() {
+  QMdiSubWindow* rain = nullptr;
+  QMdiSubWindow* wind = nullptr;
+  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+    auto* c = qobject_cast<ChildWindow*>(sw->widget());
+    if (!c) continue;
+    if (c->kind() == WindowKind::RainObservation) rain = sw;
+    if (c->kind() == WindowKind::WindObservation) wind = sw;
+  }
+  if (!rain || !wind || rain->isMinimized() || wind->isMinimized()) return;
+  rain->move(0, 0);
+  wind->move(rain->width(), 0);
+}
+
+void MainWindow::mnuWindowCascade_Click() { mdi_->cascadeSubWindows(); }
+
+void MainWindow::mnuWindowIcon_Click() {
+  // Line up the minimised windows along the bottom of the frame.
+  int x = 0;
+  const int y = mdi_->viewport()->height();
+  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+    if (!sw->isMinimized()) continue;
+    sw->move(x, y - sw->height());
+    x += sw->width();
+  }
+}
+
+QString MainWindow::helpFileName() {
+  const QStringList candidates = {
+      QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tarvelo/help/index.html"),
+#ifdef TARVELO_SOURCE_HELP
+      QStringLiteral(TARVELO_SOURCE_HELP "/index.html"),
+#endif
+  };
+  for (const QString& c : candidates)
+    if (QFileInfo(c).isFile()) return QFileInfo(c).absoluteFilePath();
+  return {};
+}
+
+void MainWindow::showHelp(const QString& anchor) {
+  const QString file = helpFileName();
+  if (file.isEmpty()) {
+    MsgDisp(QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"), MsgIconInfo,
+            windowTitle());
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(file);
+  if (!anchor.isEmpty()) url.setFragment(anchor);
+  if (!systemSeam().openUrl(url.toString()))
+    MsgDisp(QStringLiteral("ﾍﾙﾌﾟﾌｧｲﾙ %1 を開けません。").arg(QDir::toNativeSeparators(file)), MsgIconWarn,
+            QStringLiteral("ﾍﾙﾌﾟﾌｧｲﾙ"));
+}
+
+void MainWindow::mnuHelpContents_Click() { showHelp(QString()); }
+void MainWindow::mnuHelpTopic_Click() { showHelp(QStringLiteral("search")); }
+void MainWindow::mnuHelpOnLine_Click() { OpenWebPageWindow(this, inquiryPageAddress()); }
+
+void MainWindow::mnuHelpVersion_Click() { ShowAboutBox(this); }
+
+void MainWindow::mnuFileExit_Click() { close(); }
+
+void MainWindow::mnuFileClose_Click() {
+  if (ChildWindow* child = activeChild()) child->closeFor(CloseReason::Code);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (unloaded_) {
+    e->accept();
+    return;
+  }
+  if (closing_) {
+    e->ignore();
+    return;
+  }
+  closing_ = true;
+  int answer = MsgDisp(QStringLiteral("プログラムを終了してもよろしいですか？"), MsgBtnYesNo + MsgIconWarn,
+                       QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了"));
+  if (answer == MsgNo) {
+    closing_ = false;
+    e->ignore();
+    return;
+  }
+  for (ChildWindow* c : children()) {
+    if (!c->closeFor(CloseReason::WithMain)) {
+      closing_ = false;
+      e->ignore();
+      return;
+    }
+  }
+  unloadMain();
+  e->accept();
+}
+
+void MainWindow::unloadMain() {
+  timer_.stop();
+  // Save the placement only in the normal state.
+  if (!isMinimized() && !isMaximized()) {
+    QRect fg = frameGeometry();
+    WindowPlacement p;
+    p.left = pixelsToTwips(fg.left());
+    p.top = pixelsToTwips(fg.top());
+    p.width = pixelsToTwips(width()) + kFrameWidthTwips;
+    p.height = pixelsToTwips(height()) + kFrameHeightTwips;
+    SaveMainPos(p);
+  }
+  SettingSave();
+  RebootRunSet(QString());
+  SaveDemoDate(app().clock.now());
+  settingsStore().sync();
+  unloaded_ = true;
+}
+
+}  // namespace tv

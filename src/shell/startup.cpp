@@ -1,0 +1,109 @@
+#include "shell/startup.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSysInfo>
+
+#include "common/app_state.h"
+#include "common/placement.h"
+#include "platform/colors.h"
+#include "platform/seams.h"
+#include "shell/main_window.h"
+#include "storage/registry.h"
+
+namespace tv {
+
+QString systemVersionText() {
+  // Kernel version "6.1.0-13-amd64" -> "6.1".
+  const QStringList parts = QSysInfo::kernelVersion().split(u'.');
+  if (parts.size() >= 2) {
+    QString minor;
+    for (QChar c : parts[1]) {
+      if (!c.isDigit()) break;
+      minor += c;
+    }
+    return parts[0] + u'.' + (minor.isEmpty() ? QStringLiteral("0") : minor);
+  }
+  return parts.value(0, QStringLiteral("5"));
+}
+
+ModelSelectDialog::ModelSelectDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("機種選択"));
+  // The first run records the system version once. It is written with OK:
+  // a start ended in this dialog leaves every setting as it was.
+  double osVer = osVersionNumber();
+  if (GetOsVer().isEmpty()) {
+    newOsVer_ = systemVersionText();
+    osVer = newOsVer_.toDouble();
+  }
+
+  lblTitle = new QLabel(QStringLiteral("操作機種を選択します。"), this);
+  lblTitle->setGeometry(twipsRect(480, 120, 3375, 255));
+  struct Opt { int index; const char* caption; int top; bool visible; };
+  const Opt opts[] = {{1, "風速計 (QM-530)", 840, true},
+                      {2, "風向風速計 (QM-420)", 1200, true},
+                      {8, "雨量計 (QM-310)", 1560, true},
+                      {13, "雨量計 ＆ 風速計", 1920, false},
+                      {14, "雨量計 ＆ 風向風速計", 2280, false}};
+  for (const Opt& o : opts) {
+    auto* b = new QRadioButton(QString::fromUtf8(o.caption), this);
+    b->setObjectName(QStringLiteral("optModel%1").arg(o.index));
+    b->setGeometry(twipsRect(1320, o.top, 2295, 255));
+    b->setVisible(o.visible);
+    int idx = o.index;
+    connect(b, &QRadioButton::toggled, this, [this, idx](bool on) {
+      if (on) optModel_Click(idx);
+    });
+    optModel.insert(o.index, b);
+  }
+  cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
+  cmdOK->setGeometry(twipsRect(1680, 2880, 1095, 375));
+  cmdOK->setDefault(true);
+  connect(cmdOK, &QPushButton::clicked, this, &ModelSelectDialog::cmdOK_Click);
+  FormCenter(this, 4575, 3900, osVer);
+  optModel[1]->setChecked(true);
+  optModel[1]->setFocus();
+}
+
+void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cast<int16_t>(index); }
+
+void ModelSelectDialog::cmdOK_Click() {
+  if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
+  app().clock.restore(GetDemoDate());
+  ok_ = true;
+  accept();
+}
+
+void ModelSelectDialog::reject() {
+  // Esc and the close box: the program ends, no setting is touched.
+  ok_ = false;
+  QDialog::reject();
+}
+
+bool ModelSelect() {
+  ModelSelectDialog dlg;
+  modalSeam().exec(dlg);
+  if (!dlg.ok()) return false;
+  AppState& a = app();
+  for (QString& n : a.ModelName) n.clear();
+  a.ModelName[1] = QStringLiteral("QM-530 ");
+  a.ModelName[2] = QStringLiteral("QM-420 ");
+  a.ModelName[9] = QStringLiteral("QM-310 or QM-530 ");
+  a.ModelName[10] = QStringLiteral("QM-310 or QM-420 ");
+  a.ModelName[13] = QStringLiteral("QM-550 ");
+  a.ModelName[14] = QStringLiteral("QM-440 ");
+  return true;
+}
+
+MainWindow* Main() {
+  if (!ModelSelect()) return nullptr;
+  auto* w = new MainWindow;
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->load();
+  w->show();
+  return w;
+}
+
+}  // namespace tv

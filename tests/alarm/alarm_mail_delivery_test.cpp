@@ -1,0 +1,226 @@
+// One alarm mail all the way: through a real sendmail-compatible mailer
+// (msmtp, with a configuration of this test's own) into an SMTP sink on
+// the loopback interface that the test starts and stops.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "alarm/alarm_mail.h"
+#include "alarm/sendmail_mailer.h"
+#include "common/app_state.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+
+using namespace tv;
+
+namespace {
+
+const QString kMsmtp = QStringLiteral("/usr/bin/msmtp");
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+int freeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The value of a header field (folded lines joined) of a printed message.
+QString headerField(const QStringList& lines, const QString& name) {
+  QString value;
+  bool in = false;
+  for (const QString& l : lines) {
+    if (l.isEmpty()) break;
+    if (in && (l.startsWith(u' ') || l.startsWith(u'\t'))) {
+      value += l;
+      continue;
+    }
+    in = l.startsWith(name + u':', Qt::CaseInsensitive);
+    if (in) value = l.mid(name.size() + 1);
+  }
+  return value.trimmed();
+}
+
+// Decodes a text of UTF-8 "B" encoded words.
+QString decodeWords(const QString& text) {
+  QByteArray bytes;
+  for (const QString& w : text.split(u' ', Qt::SkipEmptyParts)) {
+    if (!w.startsWith(QStringLiteral("=?UTF-8?B?"), Qt::CaseInsensitive) || !w.endsWith(QStringLiteral("?=")))
+      return text;
+    bytes += QByteArray::fromBase64(w.mid(10, w.size() - 12).toLatin1());
+  }
+  return QString::fromUtf8(bytes);
+}
+
+class AlarmMailDeliveryTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (!QFileInfo(kMsmtp).isExecutable() || !QFileInfo(kPython).isExecutable())
+      GTEST_SKIP() << "msmtp or python3 missing (scripts/deps.sh test installs them)";
+    port = freeLoopbackPort();
+    ASSERT_NE(port, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    sink.setProcessEnvironment(env);
+    sink.setProcessChannelMode(QProcess::MergedChannels);
+    sink.start(kPython, {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                         QStringLiteral("127.0.0.1:%1").arg(port)});
+    ASSERT_TRUE(sink.waitForStarted(5000));
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+      up = accepts(port);
+      if (!up) {
+        if (sink.state() == QProcess::NotRunning) break;
+        QThread::msleep(50);
+      }
+    }
+    if (!up) GTEST_SKIP() << "the SMTP sink did not start: " << sink.readAll().toStdString();
+
+    config = path(QStringLiteral("msmtprc"));
+    log = path(QStringLiteral("msmtp.log"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("defaults\nauth off\ntls off\nlogfile %1\n"
+                           "account default\nhost 127.0.0.1\nport %2\nfrom station@localhost\n")
+                .arg(log)
+                .arg(port)
+                .toUtf8());
+    f.close();
+    // msmtp reads only a configuration that no one else may read.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  void TearDown() override {
+    if (sink.state() != QProcess::NotRunning) {
+      sink.terminate();
+      if (!sink.waitForFinished(3000)) {
+        sink.kill();
+        sink.waitForFinished(3000);
+      }
+    }
+    ProgramTest::TearDown();
+  }
+  int port = 0;
+  QProcess sink;
+  QString config, log;
+  QByteArray printed;
+};
+
+TEST_F(AlarmMailDeliveryTest, TheAlarmMailArrivesThroughTheSystemMailer) {
+  auto mailer = std::make_shared<SendmailMailer>(kMsmtp, QStringList{QStringLiteral("-C"), config});
+  seams().mail = mailer;
+  SettingVars& v = vars();
+  v.MailFlag = {-1, 0, -1, 0, 0, 0};
+  v.MailName[0] = QStringLiteral("観測 太郎");
+  v.MailAdrs[0] = QStringLiteral("taro@example.com");
+  v.MailName[2] = QStringLiteral("Night Ops");
+  v.MailAdrs[2] = QStringLiteral("night@example.com");
+  app().AlarmMailText = QStringLiteral("積算2次警報  1時間  2.0mm\r\n連続1次警報  10分  5.5mm\r\n");
+
+  MailLogon(MailSide::Rain);
+  AlarmMailSend(MailSide::Rain, DateTime::fromDate(QDate(2024, 5, 1)), QStringLiteral("12:34"), false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !mailSendState().inFlight; }, 30000));
+  EXPECT_EQ(mailSendState().reports, 0) << mailSendState().lastFailure.toStdString();
+  EXPECT_TRUE(app().AlarmMailText.isEmpty());
+
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        printed += sink.readAll();
+        return printed.contains("------------ END MESSAGE ------------");
+      },
+      10000))
+      << printed.constData();
+  const QString all = QString::fromUtf8(printed);
+  const int from = all.indexOf(QStringLiteral("---------- MESSAGE FOLLOWS ----------"));
+  const int to = all.indexOf(QStringLiteral("------------ END MESSAGE ------------"));
+  ASSERT_GE(from, 0);
+  const QStringList lines = all.mid(from, to - from).split(u'\n').mid(1).replaceInStrings(QStringLiteral("\r"), QString());
+
+  const QString toField = headerField(lines, QStringLiteral("To"));
+  EXPECT_TRUE(toField.endsWith(QStringLiteral("<taro@example.com>"))) << toField.toStdString();
+  EXPECT_EQ(decodeWords(toField.left(toField.indexOf(u'<')).trimmed()), QStringLiteral("観測 太郎"));
+  EXPECT_EQ(headerField(lines, QStringLiteral("Cc")), QStringLiteral("\"Night Ops\" <night@example.com>"));
+  EXPECT_EQ(decodeWords(headerField(lines, QStringLiteral("Subject"))), QStringLiteral("2024/05/01  12:34の警報ﾒｰﾙ"));
+  EXPECT_EQ(headerField(lines, QStringLiteral("Content-Type")), QStringLiteral("text/plain; charset=UTF-8"));
+
+  // The body: base64 after the blank line (the sink adds its peer line).
+  const int blank = lines.indexOf(QString());
+  ASSERT_GT(blank, 0);
+  QByteArray b64;
+  for (const QString& l : lines.mid(blank + 1))
+    if (!l.startsWith(QStringLiteral("X-Peer:"))) b64 += l.trimmed().toLatin1();
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(b64)),
+            QStringLiteral("積算2次警報  1時間  2.0mm\r\n連続1次警報  10分  5.5mm\r\n"));
+
+  // Both recipients were on the envelope.
+  QFile logFile(log);
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf8(logFile.readAll());
+  EXPECT_TRUE(logged.contains(QStringLiteral("recipients=taro@example.com,night@example.com"))) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(QStringLiteral("exitcode=EX_OK"))) << logged.toStdString();
+}
+
+TEST_F(AlarmMailDeliveryTest, AMailerThatFailsIsReportedAndTheTextStays) {
+  // The mailer's server is gone.
+  sink.terminate();
+  sink.waitForFinished(5000);
+  seams().mail = std::make_shared<SendmailMailer>(kMsmtp, QStringList{QStringLiteral("-C"), config});
+  vars().MailFlag[0] = -1;
+  vars().MailAdrs[0] = QStringLiteral("taro@example.com");
+  app().AlarmMailText = QStringLiteral("積算1次警報  1時間  10.0mm\r\n");
+  AlarmMailSend(MailSide::Rain, DateTime::fromDate(QDate(2024, 5, 1)), QStringLiteral("12:34"), false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !mailSendState().inFlight; }, 30000));
+  EXPECT_EQ(mailSendState().reports, 1);
+  EXPECT_FALSE(mailSendState().lastFailure.isEmpty());
+  EXPECT_EQ(app().AlarmMailText, QStringLiteral("積算1次警報  1時間  10.0mm\r\n"));
+}
+
+TEST(SendmailMailer, AMissingMailerIsReportedWithoutStartingAnything) {
+  SendmailMailer mailer(QStringLiteral("/nonexistent/sendmail"));
+  MailMessage m;
+  m.toAddress = QStringLiteral("taro@example.com");
+  QString error;
+  EXPECT_FALSE(mailer.send(m, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/sendmail")));
+  bool called = false, ok = true;
+  mailer.sendAsync(m, [&](bool r, const QString&) {
+    called = true;
+    ok = r;
+  });
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(mailer.arguments(), (QStringList{QStringLiteral("-t"), QStringLiteral("-i")}));
+}
+
+}  // namespace

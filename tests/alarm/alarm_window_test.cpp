@@ -1,0 +1,310 @@
+// The alarm window: text boxes, sound per level and its repeat, the
+// acknowledge, placement over the observing screen and the toolbar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "alarm/alarm_service.h"
+#include "alarm/alarm_window.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/screens.h"
+#include "platform/colors.h"
+#include "shell/main_window.h"
+#include "shell/menu_rules.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+
+using namespace tv;
+
+namespace {
+
+const QString kLevel1Wave = QStringLiteral("/sounds/level1.wav");
+const QString kLevel2Wave = QStringLiteral("/sounds/level2.wav");
+
+class AlarmWindowTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    resetToolBar();
+    SettingVars& v = vars();
+    v.WaveSet = -1;
+    v.WaveFile = {kLevel1Wave, kLevel2Wave};
+    v.WaveCnt = 0;
+    notifier = makeAlarmWindowNotifier();
+    setAlarmNotifier(notifier);
+  }
+  void TearDown() override {
+    resetAlarmNotification();
+    resetToolBar();
+    ProgramTest::TearDown();
+  }
+  AlarmWindow& window() {
+    AlarmWindow* w = frmAlarm();
+    EXPECT_NE(w, nullptr);
+    return *w;
+  }
+  std::shared_ptr<AlarmNotifier> notifier;
+};
+
+const QString kOneLine = QStringLiteral("積算 2次 1時間\r\n");
+
+TEST(AlarmAcknowledge, RaisedAndShownBecomeAcknowledged) {
+  // Rain: 1 and 3 become 2. Wind: only 3 (put into the text by its screen)
+  // becomes 2; a wind alarm still 1 was never shown and stays.
+  struct Case {
+    int16_t before, rainAfter, windAfter;
+  } cases[] = {{0, 0, 0}, {1, 2, 1}, {2, 2, 2}, {3, 2, 2}};
+  for (const Case& c : cases) {
+    AppState a;
+    for (auto& slot : a.RainAlarmState)
+      for (auto& kind : slot)
+        for (int16_t& level : kind) level = c.before;
+    a.AnemoAlarmState.fill(c.before);
+    AlarmAcknowledge(a);
+    for (const auto& slot : a.RainAlarmState)
+      for (const auto& kind : slot)
+        for (int16_t level : kind) EXPECT_EQ(level, c.rainAfter) << "rain state " << c.before;
+    for (int16_t s : a.AnemoAlarmState) EXPECT_EQ(s, c.windAfter) << "wind state " << c.before;
+  }
+}
+
+TEST(AlarmPlacement, CentredOverTheOwnerNeverOffTheArea) {
+  struct Case {
+    QRect owner;
+    QPoint at;
+  } cases[] = {
+      {QRect(), QPoint(0, 0)},                                  // no screen observes
+      {QRect(0, 0, 9000, 7000), QPoint(2392, 1850)},
+      {QRect(300, 600, 9000, 7000), QPoint(2692, 2450)},
+      {QRect(100, 100, 3000, 2000), QPoint(0, 0)},              // owner smaller than the window
+      {QRect(3000, 100, 3000, 9000), QPoint(2393, 2950)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(alarmWindowPosition(c.owner), c.at) << c.owner.x() << "," << c.owner.y();
+}
+
+TEST_F(AlarmWindowTest, ThreeLinesUseThePlainBoxFourTheScrollingOne) {
+  struct Case {
+    int16_t cnt;
+    int box;
+  } cases[] = {{1, 0}, {3, 0}, {4, 1}, {9, 1}};
+  for (const Case& c : cases) {
+    QString text;
+    for (int i = 0; i < c.cnt; ++i) text += QStringLiteral("連続 1次 %1分\r\n").arg(i + 1);
+    notifier->AlarmOn(0, text, c.cnt);
+    AlarmWindow& w = window();
+    EXPECT_FALSE(w.txtAlarm[c.box]->isHidden()) << c.cnt;
+    EXPECT_TRUE(w.txtAlarm[1 - c.box]->isHidden()) << c.cnt;
+    EXPECT_EQ(w.txtAlarm[c.box]->toPlainText().split(u'\n').size(), c.cnt);
+    EXPECT_TRUE(w.txtAlarm[c.box]->toPlainText().startsWith(QStringLiteral("連続 1次 1分")));
+  }
+  EXPECT_EQ(window().txtAlarm[0]->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(window().txtAlarm[1]->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(AlarmWindowTest, FirstAlarmLoadsTheWindowAndPlaysTheLevelsSound) {
+  EXPECT_FALSE(notifier->AlmDiap());
+  notifier->AlarmOff();  // closed stays closed
+  EXPECT_EQ(frmAlarm(), nullptr);
+
+  notifier->AlarmOn(0, kOneLine, 1);
+  ASSERT_TRUE(notifier->AlmDiap());
+  AlarmWindow& w = window();
+  EXPECT_EQ(w.lblTitle->text(), QStringLiteral("警報発生"));
+  EXPECT_EQ(w.cmdClose->text(), QStringLiteral("確 認(&C)"));
+  EXPECT_EQ(w.cmdStop->text(), QStringLiteral("警報停止(&B)"));
+  EXPECT_EQ(w.chkAlarm->text(), QStringLiteral("以後、警報音は連続で鳴らさない。"));
+  EXPECT_TRUE(w.timTimer.isActive());
+  EXPECT_EQ(w.timTimer.interval(), 500);
+  EXPECT_EQ(sound->played, QStringList{kLevel1Wave});
+  EXPECT_TRUE(w.cmdStop->isEnabled());
+
+  // The next minute, the same level: the sounding clip plays on.
+  notifier->AlarmOn(0, kOneLine, 1);
+  EXPECT_EQ(sound->played.size(), 1);
+  // A level-2 alarm: its own clip takes over.
+  notifier->AlarmOn(1, kOneLine + kOneLine, 2);
+  EXPECT_EQ(sound->played, (QStringList{kLevel1Wave, kLevel2Wave}));
+  EXPECT_EQ(frmAlarm(), &w);  // still the one window
+
+  notifier->AlarmOff();
+  EXPECT_FALSE(notifier->AlmDiap());
+  EXPECT_EQ(frmAlarm(), nullptr);
+  EXPECT_FALSE(sound->playing);
+}
+
+TEST_F(AlarmWindowTest, RepeatsTheClipUntilStoppedWhenWaveCntIsZero) {
+  notifier->AlarmOn(1, kOneLine, 1);
+  AlarmWindow& w = window();
+  sound->finish();
+  sound->finish();
+  EXPECT_EQ(sound->played, (QStringList{kLevel2Wave, kLevel2Wave, kLevel2Wave}));
+  EXPECT_TRUE(w.cmdStop->isEnabled());
+
+  w.cmdStop->click();
+  EXPECT_FALSE(sound->playing);
+  EXPECT_TRUE(notifier->AlmDiap());
+  EXPECT_EQ(w.txtAlarm[0]->toPlainText(), QStringLiteral("積算 2次 1時間"));
+  // A clip that ends after the stop (a late notice) starts nothing.
+  const int before = sound->played.size();
+  sound->finish();
+  EXPECT_EQ(sound->played.size(), before);
+  // The next alarm call sounds again.
+  notifier->AlarmOn(1, kOneLine, 1);
+  EXPECT_EQ(sound->played.size(), before + 1);
+}
+
+TEST_F(AlarmWindowTest, PlaysOnceAndDisablesStopWhenWaveCntIsSet) {
+  vars().WaveCnt = 1;
+  notifier->AlarmOn(0, kOneLine, 1);
+  AlarmWindow& w = window();
+  EXPECT_TRUE(w.chkAlarm->isChecked());
+  sound->finish();
+  EXPECT_EQ(sound->played.size(), 1);
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  EXPECT_FALSE(w.soundOn());
+  // The next minute's call plays it once more.
+  notifier->AlarmOn(0, kOneLine, 1);
+  EXPECT_EQ(sound->played.size(), 2);
+  EXPECT_TRUE(w.cmdStop->isEnabled());
+}
+
+TEST_F(AlarmWindowTest, TickingTheBoxMakesTheNextAlarmPlayOnce) {
+  notifier->AlarmOn(0, kOneLine, 1);
+  window().chkAlarm->setChecked(true);
+  // While the window is open the clip still repeats.
+  sound->finish();
+  EXPECT_EQ(sound->played.size(), 2);
+  notifier->AlarmOff();
+  EXPECT_NE(vars().WaveCnt, 0);
+
+  notifier->AlarmOn(0, kOneLine, 1);
+  EXPECT_TRUE(window().chkAlarm->isChecked());
+  sound->finish();
+  EXPECT_EQ(sound->played.size(), 3);
+
+  window().chkAlarm->setChecked(false);
+  notifier->AlarmOff();
+  EXPECT_EQ(vars().WaveCnt, 0);
+}
+
+TEST_F(AlarmWindowTest, WithTheSoundOffTheWindowShowsTheAlarmsSilently) {
+  vars().WaveSet = 0;
+  app().RainAlarmState[1][0][1] = 1;
+  notifier->AlarmOn(1, kOneLine, 1);
+  ASSERT_TRUE(notifier->AlmDiap());
+  AlarmWindow& w = window();
+  EXPECT_TRUE(sound->played.isEmpty());
+  EXPECT_FALSE(w.cmdStop->isEnabled());
+  EXPECT_EQ(w.txtAlarm[0]->toPlainText(), QStringLiteral("積算 2次 1時間"));
+  // And they can be acknowledged.
+  w.cmdClose->click();
+  EXPECT_EQ(app().RainAlarmState[1][0][1], 2);
+  EXPECT_FALSE(notifier->AlmDiap());
+}
+
+TEST_F(AlarmWindowTest, ASoundThatCannotPlayNeverStopsTheWindow) {
+  sound->failPlay = true;
+  notifier->AlarmOn(0, kOneLine, 1);
+  ASSERT_TRUE(notifier->AlmDiap());
+  EXPECT_EQ(window().txtAlarm[0]->toPlainText(), QStringLiteral("積算 2次 1時間"));
+  EXPECT_FALSE(window().soundOn());
+  // Tried again with the next call.
+  notifier->AlarmOn(0, kOneLine, 1);
+  EXPECT_EQ(sound->played.size(), 2);
+
+  // A player that reports the end at once, as it fails: no endless repeat.
+  seams().sound = std::make_shared<SilentSoundSeam>();
+  notifier->AlarmOn(1, kOneLine, 1);
+  EXPECT_FALSE(window().soundOn());
+  EXPECT_TRUE(notifier->AlmDiap());
+}
+
+TEST_F(AlarmWindowTest, AcknowledgeClosesTheWindow) {
+  AppState& a = app();
+  a.RainAlarmState[1][0][0] = 1;
+  a.RainAlarmState[2][1][1] = 3;
+  a.AnemoAlarmState[0] = 1;
+  a.AnemoAlarmState[3] = 3;
+  notifier->AlarmOn(0, kOneLine, 1);
+  window().cmdClose->click();
+  EXPECT_EQ(a.RainAlarmState[1][0][0], 2);
+  EXPECT_EQ(a.RainAlarmState[2][1][1], 2);
+  EXPECT_EQ(a.AnemoAlarmState[0], 1);
+  EXPECT_EQ(a.AnemoAlarmState[3], 2);
+  EXPECT_FALSE(notifier->AlmDiap());
+  EXPECT_FALSE(sound->playing);
+  // The window being deleted is not reused: a new alarm opens a new one.
+  notifier->AlarmOn(0, kOneLine, 1);
+  EXPECT_TRUE(notifier->AlmDiap());
+}
+
+TEST_F(AlarmWindowTest, TitleBlinksWithEveryTick) {
+  notifier->AlarmOn(0, kOneLine, 1);
+  AlarmWindow& w = window();
+  QVector<bool> seen;
+  for (int i = 0; i < 4; ++i) {
+    w.timTimer_Timer();
+    seen << w.lblTitle->isEnabled();
+  }
+  EXPECT_EQ(seen, (QVector<bool>{true, false, true, false}));
+}
+
+TEST_F(AlarmWindowTest, ActivationDisablesTheToolbarButtonsExceptOpenOnlineHelp) {
+  notifier->AlarmOn(0, kOneLine, 1);
+  window().Form_Activate();
+  const ToolBarModel& t = toolBar();
+  for (int i = 1; i <= 19; ++i) {
+    if (t.buttons[i].separator) continue;
+    const bool kept = i == 1 || i == 18 || i == 19;
+    EXPECT_EQ(t.buttons[i].enabled, kept) << t.buttons[i].key.toStdString();
+  }
+}
+
+// A rain screen that observes, for the placement.
+class ObservingRain : public RainScreen {
+ public:
+  bool MeaFlag() const override { return true; }
+};
+
+TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
+  auto* frame = new MainWindow;
+  frame->resize(1000, 800);
+  frame->show();
+  auto* rain = new ChildWindow(WindowKind::RainObservation);
+  QMdiSubWindow* rainSub = frame->addChild(rain);
+  rainSub->setGeometry(20, 40, 600, 500);
+  screens().rain = std::make_shared<ObservingRain>();
+
+  notifier->AlarmOn(0, kOneLine, 1);
+  AlarmWindow& w = window();
+  ASSERT_NE(w.subWindow(), nullptr);
+  const QPoint at = alarmWindowPosition(QRect(pixelsToTwips(20), pixelsToTwips(40), pixelsToTwips(600), pixelsToTwips(500)));
+  EXPECT_EQ(w.subWindow()->pos(), QPoint(twipsToPixels(at.x()), twipsToPixels(at.y())));
+  EXPECT_EQ(w.subWindow()->size(), QSize(twipsToPixels(kAlarmWidthTwips), twipsToPixels(kAlarmHeightTwips)));
+  // Active, with the frame's own menus (the window has none) and the
+  // toolbar buttons disabled.
+  EXPECT_EQ(frame->activeChild(), &w);
+  bool ownMenus = false;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->menu()->parent() == frame) ownMenus = true;
+  EXPECT_TRUE(ownMenus);
+  EXPECT_FALSE(toolBar().buttons[2].enabled);
+  EXPECT_TRUE(toolBar().buttons[1].enabled);
+
+  w.cmdClose->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+  delete frame;
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolBar>
+
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "common/screens.h"
+#include "shell/main_window.h"
+#include "storage/registry.h"
+#include "support/fixture.h"
+
+using namespace tv;
+
+namespace {
+
+struct CountingRain : RainScreen {
+  bool loads = true;
+  int firstLoads = 0, starts = 0, fronts = 0;
+  bool FirstDataLoad() override {
+    ++firstLoads;
+    if (loads) app().RainDataCnt = 24;
+    return loads;
+  }
+  void mnuFileMeaStart_Click() override { ++starts; }
+  void bringToFront() override { ++fronts; }
+};
+
+struct CountingAnemo : AnemoScreen {
+  bool init = true, measuring = true;
+  int inits = 0, dataLoads = 0, starts = 0, fronts = 0;
+  bool MeaFlag() const override { return measuring; }
+  bool AnemoInit() override {
+    ++inits;
+    return init;
+  }
+  void AnemoDataLoad() override {
+    ++dataLoads;
+    app().AnemoDataCnt = 60;
+  }
+  void mnuFileMeaStart_Click() override { ++starts; }
+  void bringToFront() override { ++fronts; }
+};
+
+class MainWindowTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";   // not the first run
+    app().ModelCode = MdlRain;
+  }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, ToolbarItemTwiceRestoresToolbarAndCheckMark) {
+  MainWindow w;
+  w.load();
+  w.show();
+  QAction* item = w.action(QStringLiteral("mnuViewTool"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isChecked());
+  w.trigger(QStringLiteral("mnuViewTool"));
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(w.toolBarWidget()->isVisible());
+  w.trigger(QStringLiteral("mnuViewTool"));
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(w.toolBarWidget()->isVisible());
+}
+
+TEST_F(MainWindowTest, PlacementIsSavedOnlyFromTheNormalState) {
+  struct Case { const char* how; std::function<void(MainWindow&)> show; bool saved; } cases[] = {
+      {"normal", [](MainWindow& w) { w.show(); }, true},
+      {"maximised", [](MainWindow& w) { w.showMaximized(); }, false},
+      {"minimised", [](MainWindow& w) { w.showMinimized(); }, false},
+  };
+  for (const auto& c : cases) {
+    store->map["MainLeft"] = "1500";
+    store->map.remove("DemoDate");
+    MainWindow w;
+    w.load();
+    w.move(200, 120);   // the operator moved it
+    c.show(w);
+    messages->answers = {MsgYes};
+    EXPECT_TRUE(w.close()) << c.how;
+    EXPECT_EQ(store->map.value("MainLeft"), c.saved ? "3000" : "1500") << c.how;
+    // Settings and clock are saved in every state.
+    EXPECT_TRUE(store->map.contains("DemoDate")) << c.how;
+    EXPECT_FALSE(w.timTime().isActive()) << c.how;
+  }
+}
+
+TEST_F(MainWindowTest, ObservationOpenersLoadOnceThenOnlyBringTheScreenForward) {
+  auto rain = std::make_shared<CountingRain>();
+  auto anemo = std::make_shared<CountingAnemo>();
+  screens().rain = rain;
+  screens().anemo = anemo;
+  MainWindow w;
+  w.trigger(QStringLiteral("mnuViewRainMea"));
+  EXPECT_EQ(rain->firstLoads, 1);
+  EXPECT_EQ(rain->starts, 1);
+  w.trigger(QStringLiteral("mnuViewRainMea"));
+  EXPECT_EQ(rain->firstLoads, 1);
+  EXPECT_EQ(rain->fronts, 1);
+
+  // A load that fails starts nothing.
+  app().RainDataCnt = 0;
+  rain->loads = false;
+  w.mnuViewRainMea_Click();
+  EXPECT_EQ(rain->firstLoads, 2);
+  EXPECT_EQ(rain->starts, 1);
+
+  w.mnuViewAnemoMea_Click();
+  EXPECT_EQ(anemo->inits, 1);
+  EXPECT_EQ(anemo->dataLoads, 1);
+  EXPECT_EQ(anemo->starts, 1);
+  w.mnuViewAnemoMea_Click();
+  EXPECT_EQ(anemo->inits, 1);
+  EXPECT_EQ(anemo->fronts, 1);
+
+  // The wind screen that does not measure after its start loads nothing.
+  app().AnemoDataCnt = 0;
+  anemo->measuring = false;
+  w.mnuViewAnemoMea_Click();
+  EXPECT_EQ(anemo->inits, 2);
+  EXPECT_EQ(anemo->dataLoads, 1);
+  EXPECT_EQ(anemo->starts, 1);
+}

@@ -1,0 +1,254 @@
+// The whole program started offscreen, closed, and started again with the
+// settings it wrote to a real per-user settings file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "shell/main_window.h"
+#include "shell/reboot_entry.h"
+#include "shell/startup.h"
+#include "storage/file_set_dialog.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "support/printers.h"
+
+using namespace tv;
+
+namespace {
+
+const QString kModelTitle = QStringLiteral("機種選択");
+const QString kFileSetTitle = QStringLiteral("ファイル名の設定");
+const QString kCaption = QStringLiteral("気象観測データ処理ソフト");
+const QString kExitText = QStringLiteral("プログラムを終了してもよろしいですか？");
+const QString kExitTitle = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了");
+
+// The main window's bar: each menu with its items in order ("-" marks a
+// separator).
+struct MenuSpec {
+  const char* name;
+  const char* caption;
+  std::vector<std::pair<const char*, const char*>> items;
+};
+const std::vector<MenuSpec> kBar = {
+    {"mnuFile", "ﾌｧｲﾙ(&F)",
+     {{"mnuFileOpen", "開く(&O)"}, {"mnuFileOpenLog", "警報ﾛｸﾞﾌｧｲﾙを開く(&G)"}, {"mnuFileClose", "閉じる(&C)"},
+      {"mnuFaileBar0", "-"}, {"mnuFileSave", "上書き保存(&S)"}, {"mnuFileRename", "名前を付けて保存(&R)..."},
+      {"mnuFileAria", "範囲を指定して保存(&A)..."}, {"mnuFileBar1", "-"}, {"mnuFilePrint", "印刷(&P)..."},
+      {"mnuFilePrintSet", "ﾌﾟﾘﾝﾀの設定(&U)..."}, {"mnuFilePrintView", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"}, {"mnuFileBar2", "-"},
+      {"mnuFileMeaStart", "観測開始(&D)"}, {"mnuFileMeaStop", "観測停止(&T)"}, {"mnuFileBar3", "-"},
+      {"mnuFileLog", "ﾛｶﾞｰﾃﾞｰﾀ吸い上げ(&L)"}, {"mnuFileLogStop", "吸い上げ中止(&M)"}, {"mnuFileBar4", "-"},
+      {"mnuFileReboot", "再起動(&B)"}, {"mnuFileExit", "終了(&X)"}}},
+    {"mnuView", "表示(&V)",
+     {{"mnuViewTool", "ﾂｰﾙﾊﾞｰ(&T)"}, {"mnuViewStatus", "ｽﾃｰﾀｽﾊﾞｰ(&S)"}, {"mnuViewBar0", "-"},
+      {"mnuViewMea", "気象観測画面表示(&E)"}, {"mnuViewRainMea", "雨量観測画面表示(&E)"},
+      {"mnuViewLoad", "雨量ﾃﾞｰﾀ収集画面表示(&R)"}, {"mnuViewGraph", "雨量ｸﾞﾗﾌ表示(&G)..."}, {"mnuViewBar1", "-"},
+      {"mnuViewAnemoMea", "風速観測画面表示(&N)"}, {"mnuViewAnemoLoad", "風速ﾃﾞｰﾀ収集画面表示(&Q)"},
+      {"mnuViewAnemoGraph", "風速ｸﾞﾗﾌ表示(&G)..."}, {"mnuViewBar2", "-"}, {"mnuViewList", "ﾘｽﾄ表示(&L)"},
+      {"mnuViewBar3", "-"}, {"mnuViewDay", "1日表示(&D)"}, {"mnuViewWeek", "1週間表示(&W)"},
+      {"mnuViewMonth", "1ヶ月表示(&M)"}, {"mnuViewBar4", "-"}, {"mnuViewHour1", "1時間雨量表示(&H)"},
+      {"mnuViewHour24", "24時間雨量表示(&F)"}, {"mnuViewBar5", "-"}, {"mnuViewSeki", "積算雨量表示(&C)"},
+      {"mnuViewRen", "連続雨量表示(&B)"}, {"mnuViewBar6", "-"}, {"mnuViewPeak", "瞬間風速ｸﾞﾗﾌ表示(&F)"},
+      {"mnuViewAve", "平均風速ｸﾞﾗﾌ表示(&H)"}, {"mnuViewBar7", "-"}, {"mnuViewBunpu", "風向分布表示(&B)"},
+      {"mnuViewHindo", "風向頻度表示(&C)"}}},
+    {"mnuEdit", "編集(&E)",
+     {{"mnuEditAlarm", "雨量警報設定(&A)"}, {"mnuEditAnemoAlarm", "風速警報設定(&F)"}, {"mnuEditBar0", "-"},
+      {"mnuEditOption", "ｵﾌﾟｼｮﾝ(&O)..."}, {"mnuEditRainOption", "雨量ｵﾌﾟｼｮﾝ(&O)..."},
+      {"mnuEditAnemoOption", "風速ｵﾌﾟｼｮﾝ(&P)..."}, {"mnuEditBar1", "-"}, {"mnuEditPropaty", "ﾒｰﾙﾌﾟﾛﾊﾟﾃｨ(&M)..."},
+      {"mnuEditBar3", "-"}, {"mnuEditAutoPrint", "印刷ﾌﾟﾛﾊﾟﾃｨ(&T)..."}, {"mnuEditRebootPro", "再起動ﾌﾟﾛﾊﾟﾃｨ(&B)"},
+      {"mnuEditBar2", "-"}, {"mnuEditDoubleView", "雨量ｸﾞﾗﾌと合成(&D)"}, {"mnuEditReset", "合成解除(&R)"}}},
+    {"mnuForm", "書式(&O)",
+     {{"mnuFormCenter", "ﾌｫｰﾑの中央に配置(&C)"}, {"mnuFormLeft", "ﾌｫｰﾑの左上に配置(&L)"},
+      {"mnuFormView", "ﾌｫｰﾑを並べて表示(&P)"}, {"mnuFormBar0", "-"}, {"mnuFormAuto", "ｸﾞﾗﾌ 自動表示(&A)"},
+      {"mnuFormBig", "ｸﾞﾗﾌ 拡大表示(&B)"}, {"mnuFormSmall", "ｸﾞﾗﾌ 縮小表示(&S)"}}},
+    {"mnuWindow", "ｳｲﾝﾄﾞｳ(&W)", {{"mnuWiondowCascade", "重ねて表示(&C)"}, {"mnuWindowIcon", "ｱｲｺﾝの整列(&A)"}}},
+    {"mnuHelp", "ﾍﾙﾌﾟ(&H)",
+     {{"mnuHelpContents", "目次(&C)..."}, {"mnuHelpTopic", "ﾄﾋﾟｯｸの検索(&S)..."}, {"mnuHelpBar0", "-"},
+      {"mnuHelpOnLine", "ｵﾝﾗｲﾝ問い合わせ(&O)..."}, {"mnuHelpBar1", "-"}, {"mnuHelpVersion", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
+    {"mnuMaintenance", "ﾒﾝﾃﾅﾝｽ(&M)", {}},
+    {"mnuMente", "ﾒﾝﾃﾅﾝｽ(&M)",
+     {{"mnuMenteErrLog", "ｴﾗｰﾛｸﾞ収集(&E)"}, {"mnuMenteHeader", "ﾍｯﾀﾞ収集(&H)"}, {"mnuMenteBar0", "-"},
+      {"mnuMenteCommand", "共通ｺﾏﾝﾄﾞ(&C)"}, {"mnuMenteRain", "雨量ｺﾏﾝﾄﾞ(&R)"}, {"mnuMenteAnemo", "風速ｺﾏﾝﾄﾞ(&A)"}}},
+};
+
+class ProgramStart : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(config.isValid());
+    oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The operator chooses the rain gauge and accepts the file names.
+    modal->byTitle.append({kModelTitle, [](QDialog& d) {
+                             auto& dlg = dynamic_cast<ModelSelectDialog&>(d);
+                             dlg.optModel[8]->click();
+                             dlg.cmdOK->click();
+                             return dlg.result();
+                           }});
+    modal->byTitle.append({kFileSetTitle, [](QDialog& d) {
+                             dynamic_cast<FileSetDialog&>(d).cmdOK->click();
+                             return d.result();
+                           }});
+  }
+  void TearDown() override {
+    if (MainWindow* w = mainWindow()) delete w;
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromLocal8Bit(oldConfig));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    ProgramTest::TearDown();
+  }
+  // A fresh process as far as the program can tell: shared state, settings
+  // variables and the store object are new; the settings file stays.
+  void restartProcess() {
+    tvtest::resetProgramState();
+    setSettingsStore(std::make_shared<QSettingsStore>());
+    modal->titles.clear();
+    messages->clear();
+  }
+  // Ends the program through its exit question, answered Yes.
+  void exitProgram(MainWindow* w) {
+    messages->answers = {MsgYes};
+    w->trigger(QStringLiteral("mnuFileExit"));
+    ASSERT_TRUE(w->unloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(mainWindow(), nullptr) << "the main window is gone once it closed";
+  }
+  QString iniFile() const { return config.filePath("Tarvelo/Tarvelo.ini"); }
+
+  QTemporaryDir config;
+  QByteArray oldConfig;
+  bool quitOnLast = true;
+};
+
+}  // namespace
+
+TEST_F(ProgramStart, RunsClosesAndResumesWithItsSettings) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  const DateTime started = DateTime::now();
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(mainWindow(), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), kCaption);
+  EXPECT_EQ(modal->titles, QStringList({kModelTitle, kFileSetTitle}));
+  EXPECT_EQ(app().ModelCode, MdlRain);
+  EXPECT_EQ(vars().DispPeriodCnt, 4);
+  EXPECT_EQ(app().RainComm->commPort(), 1);
+  EXPECT_EQ(app().RainComm->settings(), "19200,n,8,1");
+  EXPECT_FALSE(w->PASS);
+
+  // The bar on screen is the main window's own, item by item.
+  const QList<QAction*> tops = w->menuBar()->actions();
+  ASSERT_EQ(tops.size(), qsizetype(kBar.size()));
+  for (size_t m = 0; m < kBar.size(); ++m) {
+    const MenuSpec& spec = kBar[m];
+    EXPECT_EQ(tops[m]->text(), QString::fromUtf8(spec.caption)) << spec.name;
+    QMenu* menu = tops[m]->menu();
+    ASSERT_NE(menu, nullptr) << spec.name;
+    EXPECT_EQ(menu->objectName(), spec.name);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), qsizetype(spec.items.size())) << spec.name;
+    for (size_t i = 0; i < spec.items.size(); ++i) {
+      const auto& [name, caption] = spec.items[i];
+      EXPECT_EQ(items[i]->objectName(), name) << spec.name;
+      if (QByteArray(caption) == "-") {
+        EXPECT_TRUE(items[i]->isSeparator()) << name;
+      } else {
+        // The rain-only model names its options item plainly.
+        const QString want = QByteArray(name) == "mnuEditRainOption" ? QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...")
+                                                                     : QString::fromUtf8(caption);
+        EXPECT_EQ(items[i]->text(), want) << name;
+      }
+    }
+  }
+  // Set up for the rain gauge: no wind items, no maintenance menus.
+  for (const char* hidden : {"mnuViewAnemoMea", "mnuViewAnemoLoad", "mnuEditAnemoAlarm", "mnuEditOption", "mnuMente"})
+    EXPECT_FALSE(w->action(QString::fromLatin1(hidden))->isVisible()) << hidden;
+  EXPECT_TRUE(w->action(QStringLiteral("mnuViewRainMea"))->isVisible());
+  EXPECT_TRUE(w->action(QStringLiteral("mnuViewTool"))->isChecked());
+  EXPECT_EQ(w->action(QStringLiteral("mnuWindowCascade")), w->action(QStringLiteral("mnuWiondowCascade")));
+  ASSERT_NE(w->toolBarWidget(), nullptr);
+  EXPECT_TRUE(w->toolBarWidget()->isVisibleTo(w));
+
+  // The clock runs from the computer's time (nothing was saved yet).
+  EXPECT_TRUE(w->timTime().isActive());
+  EXPECT_GE(app().clock.now(), started.addSecs(-1));
+  ProgramClock expected = app().clock;
+  for (int i = 0; i < 7; ++i) {
+    w->timTime_Timer();
+    expected.idleStep();
+  }
+  EXPECT_EQ(app().clock.now(), expected.now());
+
+  // No keeps everything running, the clock included.
+  messages->answers = {MsgNo};
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, kExitText);
+  EXPECT_EQ(messages->shown[0].style, MsgBtnYesNo + MsgIconWarn);
+  EXPECT_EQ(messages->shown[0].title, kExitTitle);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->unloaded());
+  EXPECT_TRUE(w->timTime().isActive());
+  EXPECT_EQ(GetDefault(), "") << "nothing was saved";
+  w->timTime_Timer();
+  expected.idleStep();
+  EXPECT_EQ(app().clock.now(), expected.now());
+  const QRect placement = w->geometry();
+  const DateTime stoppedAt = app().clock.now();
+
+  // Yes: the settings, the placement and the clock are written.
+  exitProgram(w);
+  EXPECT_EQ(messages->shown.size(), 2);
+  {
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/Default").toString(), "1");
+    EXPECT_EQ(ini.value("Settings/DemoDate").toString(), stoppedAt.standardText());
+    EXPECT_EQ(ini.value("Settings/regDisp2").toString(), "1440");
+    EXPECT_EQ(ini.value("Settings/Com0").toString(), "19200,n,8,1");
+    EXPECT_EQ(ini.value("Settings/OsVer").toString(), systemVersionText());
+    EXPECT_FALSE(ini.contains("Settings/AveTime")) << "the rain gauge has no wind half";
+    EXPECT_TRUE(ini.contains("Settings/MainWidth"));
+  }
+  EXPECT_FALSE(QFile::exists(rebootEntryPath()));
+  EXPECT_TRUE(rebootEntryPath().startsWith(config.path()));
+
+  // The second start: no first-run dialog, the clock resumes where it stopped.
+  restartProcess();
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(modal->titles, QStringList({kModelTitle}));
+  EXPECT_EQ(app().clock.now(), stoppedAt);
+  EXPECT_EQ(again->geometry(), placement);
+  EXPECT_EQ(vars().DataFile[0], QDir::currentPath() + "/rData.csv");
+  again->timTime_Timer();
+  EXPECT_GT(app().clock.now(), stoppedAt);
+  exitProgram(again);
+}
+
+TEST_F(ProgramStart, EndingInTheModelDialogLeavesNoSettingsFile) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  modal->byTitle.clear();
+  modal->byTitle.append({kModelTitle, [](QDialog& d) {
+                           d.close();
+                           return d.result();
+                         }});
+  EXPECT_EQ(Main(), nullptr);
+  settingsStore().sync();
+  EXPECT_FALSE(QFile::exists(iniFile()));
+  EXPECT_EQ(mainWindow(), nullptr);
+}
