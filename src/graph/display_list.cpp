@@ -1,0 +1,231 @@
+// Building display lists and painting them on any QPainter.
+#include "graph/display_list.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <cmath>
+#include <cstring>
+
+namespace tv {
+
+namespace {
+bool sameTag(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+}  // namespace
+
+void DisplayList::line(double x1, double y1, double x2, double y2, OleColor color, double penWidth, bool dashed) {
+  DisplayItem it;
+  it.kind = DisplayItem::Line;
+  it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
+  it.color = color;
+  it.penWidth = penWidth;
+  it.dashed = dashed;
+  items.push_back(std::move(it));
+}
+
+void DisplayList::box(double x1, double y1, double x2, double y2, OleColor color, double penWidth, bool dashed) {
+  DisplayItem it;
+  it.kind = DisplayItem::Box;
+  it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
+  it.color = color;
+  it.penWidth = penWidth;
+  it.dashed = dashed;
+  items.push_back(std::move(it));
+}
+
+void DisplayList::fill(double x1, double y1, double x2, double y2, OleColor color, const char* tag, int index) {
+  DisplayItem it;
+  it.kind = DisplayItem::FilledBox;
+  it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
+  it.color = color;
+  it.tag = tag;
+  it.index = index;
+  items.push_back(std::move(it));
+}
+
+void DisplayList::text(double x, double y, const QString& text, TextAlign align, double points, OleColor color,
+                       const char* tag, int index) {
+  DisplayItem it;
+  it.kind = DisplayItem::Text;
+  it.x1 = x, it.y1 = y;
+  it.align = align;
+  it.fontPoints = points;
+  it.color = color;
+  it.tag = tag;
+  it.index = index;
+  it.text = text;
+  items.push_back(std::move(it));
+}
+
+void DisplayList::label(double x, double y, double boxWidth, const QString& text, TextAlign align, double points,
+                        const char* tag, int index, OleColor color) {
+  DisplayItem it;
+  it.kind = DisplayItem::Text;
+  it.x1 = x, it.y1 = y, it.x2 = boxWidth;
+  it.align = align;
+  it.fontPoints = points;
+  it.color = color;
+  it.tag = tag;
+  it.index = index;
+  it.text = text;
+  items.push_back(std::move(it));
+}
+
+void DisplayList::append(const DisplayList& other, double dx, double dy) {
+  items.reserve(items.size() + other.items.size());
+  for (DisplayItem it : other.items) {
+    it.x1 += dx;
+    it.y1 += dy;
+    if (it.kind != DisplayItem::Text) {
+      it.x2 += dx;
+      it.y2 += dy;
+    }
+    items.push_back(std::move(it));
+  }
+}
+
+const DisplayItem* DisplayList::find(const char* tag, int index) const {
+  for (const DisplayItem& it : items)
+    if (sameTag(it.tag, tag) && (index < 0 || it.index == index)) return &it;
+  return nullptr;
+}
+
+std::vector<const DisplayItem*> DisplayList::all(DisplayItem::Kind kind) const {
+  std::vector<const DisplayItem*> out;
+  for (const DisplayItem& it : items)
+    if (it.kind == kind) out.push_back(&it);
+  return out;
+}
+
+std::vector<const DisplayItem*> DisplayList::tagged(const char* tag) const {
+  std::vector<const DisplayItem*> out;
+  for (const DisplayItem& it : items)
+    if (sameTag(it.tag, tag)) out.push_back(&it);
+  return out;
+}
+
+const DisplayItem* DisplayList::findText(const QString& text) const {
+  for (const DisplayItem& it : items)
+    if (it.kind == DisplayItem::Text && it.text == text) return &it;
+  return nullptr;
+}
+
+QString displayFontFamily() { return QStringLiteral("IPAPGothic"); }
+
+namespace {
+
+QPen penFor(const DisplayItem& it) {
+  QPen pen(toQColor(it.color));
+  pen.setWidthF(it.penWidth);
+  pen.setCosmetic(it.penWidth <= 0);
+  pen.setStyle(it.dashed ? Qt::DashLine : Qt::SolidLine);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+QRectF boxRect(const DisplayItem& it) {
+  return QRectF(QPointF(std::min(it.x1, it.x2), std::min(it.y1, it.y2)),
+                QPointF(std::max(it.x1, it.x2), std::max(it.y1, it.y2)));
+}
+
+}  // namespace
+
+void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch) {
+  painter.save();
+  const double k = dotsPerInch / 1440.0;
+  painter.scale(k, k);
+  if (list.width > 0 && list.height > 0) {
+    painter.setClipRect(QRectF(0, 0, list.width, list.height), Qt::IntersectClip);
+    if (list.hasBackground) painter.fillRect(QRectF(0, 0, list.width, list.height), toQColor(list.background));
+  }
+  painter.translate(list.originX, list.originY);
+
+  QFont font;
+  QStringList families{list.fontFamily.isEmpty() ? displayFontFamily() : list.fontFamily,
+                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")};
+  font.setFamilies(families);
+  font.setStyleHint(QFont::SansSerif);
+  int fontTwips = -1;
+
+  for (const DisplayItem& it : list.items) {
+    switch (it.kind) {
+      case DisplayItem::Line:
+        painter.setPen(penFor(it));
+        painter.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
+        break;
+      case DisplayItem::Box:
+        painter.setPen(penFor(it));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(boxRect(it));
+        break;
+      case DisplayItem::FilledBox: {
+        // A box of no width or height still shows as a thin line (a month
+        // view's hourly bar is one line per hour).
+        const QRectF r = boxRect(it);
+        if (r.width() <= 0 || r.height() <= 0) {
+          QPen pen(toQColor(it.color));
+          pen.setCosmetic(true);
+          painter.setPen(pen);
+          painter.drawLine(r.topLeft(), r.bottomRight());
+        } else {
+          painter.fillRect(r, toQColor(it.color));
+        }
+        break;
+      }
+      case DisplayItem::Text: {
+        if (it.text.isEmpty()) break;
+        // Font size in twips as pixels of the scaled painter: 1 point = 20.
+        const int px = std::max(1, static_cast<int>(std::lround(it.fontPoints * 20)));
+        if (px != fontTwips) {
+          font.setPixelSize(px);
+          painter.setFont(font);
+          fontTwips = px;
+        }
+        const QFontMetricsF fm(painter.font(), painter.device());
+        const double w = fm.horizontalAdvance(it.text);
+        double x = it.x1;
+        if (it.x2 > 0) {
+          if (it.align == TextAlign::Right) x = it.x1 + it.x2 - w;
+          else if (it.align == TextAlign::Center) x = it.x1 + (it.x2 - w) / 2;
+        } else {
+          if (it.align == TextAlign::Right) x = it.x1 - w;
+          else if (it.align == TextAlign::Center) x = it.x1 - w / 2;
+        }
+        painter.setPen(QPen(toQColor(it.color)));
+        painter.drawText(QPointF(x, it.y1 + fm.ascent()), it.text);
+        break;
+      }
+    }
+  }
+  painter.restore();
+}
+
+bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  QPainter painter;
+  if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
+  const double dpi = printer.resolution();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0 && !printer.newPage()) {
+      printer.abort();
+      painter.end();
+      return fail(QStringLiteral("The printer could not start a new page."));
+    }
+    paintDisplayList(painter, pages[i], dpi);
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+      painter.end();
+      return fail(QStringLiteral("The printer reported an error."));
+    }
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return fail(QStringLiteral("The printer could not finish the job."));
+  return true;
+}
+
+}  // namespace tv

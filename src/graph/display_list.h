@@ -1,0 +1,84 @@
+#pragma once
+// A picture as a list of drawing steps in twips: texts placed by an anchor
+// and an alignment, lines, outlined and filled boxes, colours as 0x00BBGGRR.
+// Graph views, printed pages and the print preview are built as display
+// lists by plain functions (tests read the list); one painter backend draws
+// a list on a widget, a preview surface or a QPrinter.
+#include <QString>
+#include <vector>
+
+#include "platform/colors.h"
+
+class QPainter;
+class QPrinter;
+
+namespace tv {
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+struct DisplayItem {
+  enum Kind : uint8_t { Line, Box, FilledBox, Text };
+  Kind kind = Line;
+  bool dashed = false;               // lines and box outlines
+  TextAlign align = TextAlign::Left; // texts
+  // Line: from (x1, y1) to (x2, y2). Boxes: corners (x1, y1) and (x2, y2).
+  // Text: (x1, y1) is the anchor, y1 the top of the text line; with a box
+  // width x2 > 0 the text sits in the box [x1, x1 + x2] aligned inside it
+  // (a label), otherwise it is aligned on x1 (left edge, middle, right end).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double penWidth = 0;               // twips; 0 is the thinnest line of the device
+  double fontPoints = 0;             // texts
+  OleColor color = 0;
+  const char* tag = nullptr;         // what the step stands for ("lblDataView"), for readers
+  int index = -1;                    // its index among steps of the same tag
+  QString text;
+};
+
+class DisplayList {
+ public:
+  // Size of the surface in twips; the background fills it before the origin
+  // shift (a page's white sheet, a picture's back colour).
+  double width = 0, height = 0;
+  bool hasBackground = false;
+  OleColor background = 0xFFFFFF;
+  // Where list (0, 0) lies on the surface, in twips (printer margins).
+  double originX = 0, originY = 0;
+  // Font family of every text; empty uses the program's Japanese face.
+  QString fontFamily;
+
+  std::vector<DisplayItem> items;
+
+  void line(double x1, double y1, double x2, double y2, OleColor color, double penWidth = 0, bool dashed = false);
+  void box(double x1, double y1, double x2, double y2, OleColor color, double penWidth = 0, bool dashed = false);
+  void fill(double x1, double y1, double x2, double y2, OleColor color, const char* tag = nullptr, int index = -1);
+  // A text aligned on x.
+  void text(double x, double y, const QString& text, TextAlign align, double points, OleColor color = 0,
+            const char* tag = nullptr, int index = -1);
+  // A text in a label box of the given width, aligned inside it.
+  void label(double x, double y, double boxWidth, const QString& text, TextAlign align, double points,
+             const char* tag, int index = -1, OleColor color = 0);
+  // Appends another list's steps moved by (dx, dy).
+  void append(const DisplayList& other, double dx, double dy);
+
+  // Readers for callers and tests.
+  const DisplayItem* find(const char* tag, int index = -1) const;
+  std::vector<const DisplayItem*> all(DisplayItem::Kind kind) const;
+  std::vector<const DisplayItem*> tagged(const char* tag) const;
+  const DisplayItem* findText(const QString& text) const;
+};
+
+// The program's Japanese face for printed and drawn texts.
+QString displayFontFamily();
+
+// Paints the list on 'painter' at 'dotsPerInch' device dots per inch (the
+// widget's logical dpi, the printer's resolution); texts are sized in
+// pixels after the twips scaling, so a high-resolution printer draws them at
+// their size in points.
+void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch);
+
+// Prints the pages as one job on 'printer' (a new sheet between pages). On
+// failure the job is aborted and *error, when given, says why; the caller
+// reports it ("印刷ｴﾗｰ").
+bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QString* error = nullptr);
+
+}  // namespace tv
