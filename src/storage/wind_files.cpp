@@ -297,7 +297,9 @@ QStringList windDayFileLines(const WindDayFile& day) {
   QStringList lines;
   lines.reserve(18);
   for (size_t i = 0; i < 17; ++i)
-    lines << day.names[i] + u',' + day.shares[i] + u',' + printNumber(double(day.counts[i]));
+    // The print form of a whole number: a blank for the sign, a trailing blank.
+    lines << day.names[i] + u',' + day.shares[i] + (day.counts[i] < 0 ? QStringLiteral(",") : QStringLiteral(", ")) +
+                 QString::number(day.counts[i]) + u' ';
   lines << day.maxTime + u',' + day.maxSpeed + QStringLiteral("m/s,") + day.maxDirection;
   return lines;
 }

@@ -1,6 +1,7 @@
 #include "wind/wind_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/vbtext.h"
@@ -34,6 +35,55 @@ const DirTable& dirTable() {
 }
 
 int16_t validDir(int16_t code) { return code >= 0 && code <= 16 ? code : int16_t(16); }
+
+const std::array<QString, 17>& dirNames() {
+  static const std::array<QString, 17> names = [] {
+    std::array<QString, 17> n;
+    for (size_t i = 0; i < 17; ++i) n[i] = QString::fromUtf16(kDirNames[i]);
+    return n;
+  }();
+  return names;
+}
+
+// Format(p, "##0.00") & "%" without the pattern machinery: the shortest
+// decimal text of the single-precision value, rounded half away from zero
+// to two places. The frequency panel and the day file make 17 a second.
+QString percentText(float p) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(p), std::chars_format::fixed);
+  if (r.ec != std::errc() || !std::isfinite(p)) return QStringLiteral("0.00%");
+  const char* dot = std::find(buf, r.ptr, '.');
+  // Integer digits followed by exactly two fraction digits.
+  char digits[64];
+  int n = 0;
+  for (const char* c = buf; c < dot; ++c) digits[n++] = *c;
+  const char* f = dot < r.ptr ? dot + 1 : r.ptr;
+  for (int i = 0; i < 2; ++i) digits[n++] = f + i < r.ptr ? f[i] : '0';
+  if (f + 2 < r.ptr && f[2] >= '5') {
+    int i = n - 1;
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      std::copy_backward(digits, digits + n, digits + n + 1);
+      digits[0] = '1';
+      ++n;
+    }
+  }
+  int start = 0;
+  while (start < n - 3 && digits[start] == '0') ++start;  // at least one integer digit
+  bool zero = true;
+  for (int i = start; i < n; ++i) zero = zero && digits[i] == '0';
+  char text[72];
+  int k = 0;
+  if (p < 0 && !zero) text[k++] = '-';
+  for (int i = start; i < n - 2; ++i) text[k++] = digits[i];
+  text[k++] = '.';
+  text[k++] = digits[n - 2];
+  text[k++] = digits[n - 1];
+  text[k++] = '%';
+  return QString::fromLatin1(text, k);
+}
 
 }  // namespace
 
@@ -94,7 +144,7 @@ int16_t WindEngine::WindDirCalc(double x, double y) {
 
 QString WindEngine::WindDirName(int code) {
   if (code < 0 || code > 16) return {};
-  return QString::fromUtf16(kDirNames[code]);
+  return dirNames()[size_t(code)];
 }
 
 int16_t WindEngine::WindDirNo(const QString& name) {
@@ -204,7 +254,7 @@ void WindEngine::tick(const DateTime& now, const WindSample& sample, WindTickRes
   ++HindoCnt[size_t(PeakDir)];
   ++SampleCnt;
 
-  AnemoAlarmChk(now.datePart(), now.timePart().standardText(), out);
+  AnemoAlarmChk(now, out);
 
   if (second == 0) {
     AnemoAveCalc(false);
@@ -263,22 +313,44 @@ void WindEngine::AnemoAveCalc(bool all) {
   const int s5 = pos - 300 < 0 ? pos - 300 + kRing : pos - 300;
   float sum1 = 0.0f, sum5 = 0.0f, sum10 = 0.0f;
   int32_t cnt[3][17] = {};
-  // One pass in position order serves the three windows.
-  for (int k = 0; k < kRing; ++k) {
-    const float v = RingSpeedBuf[size_t(k)];
-    const int d = RingDirBuf[size_t(k)];
-    const bool in1 = s1 < pos ? (s1 <= k && k < pos) : (k >= s1 || k < pos);
-    const bool in5 = s5 < pos ? (s5 <= k && k < pos) : (k >= s5 || k < pos);
-    if (in1) {
-      sum1 += v;
-      ++cnt[0][d];
+  auto in1 = [&](int k) { return s1 < pos ? (s1 <= k && k < pos) : (k >= s1 || k < pos); };
+  auto in5 = [&](int k) { return s5 < pos ? (s5 <= k && k < pos) : (k >= s5 || k < pos); };
+  // One pass in position order serves the three windows. The window edges
+  // cut the ring into at most five runs, each inside or outside the same
+  // windows throughout; the sums still add in position order.
+  std::array<int, 5> edges = {0, pos, s1, s5, kRing};
+  std::sort(edges.begin(), edges.end());
+  const float* speed = RingSpeedBuf.data();
+  const int16_t* dir = RingDirBuf.data();
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int a = edges[e], b = edges[e + 1];
+    if (a == b) continue;
+    if (in1(a)) {  // the last minute lies inside the last five
+      for (int k = a; k < b; ++k) {
+        const float v = speed[k];
+        const int d = dir[k];
+        sum1 += v;
+        sum5 += v;
+        sum10 += v;
+        ++cnt[0][d];
+        ++cnt[1][d];
+        ++cnt[2][d];
+      }
+    } else if (in5(a)) {
+      for (int k = a; k < b; ++k) {
+        const float v = speed[k];
+        const int d = dir[k];
+        sum5 += v;
+        sum10 += v;
+        ++cnt[1][d];
+        ++cnt[2][d];
+      }
+    } else {
+      for (int k = a; k < b; ++k) {
+        sum10 += speed[k];
+        ++cnt[2][dir[k]];
+      }
     }
-    if (in5) {
-      sum5 += v;
-      ++cnt[1][d];
-    }
-    sum10 += v;
-    ++cnt[2][d];
   }
   const int skipMinutes = all ? 0 : set_.AveTime;
   const int skipIdx = all ? 3 : aveIdx_;
@@ -352,17 +424,16 @@ void WindEngine::PeriodRowAdd(const DateTime& date, int hour, int minute, WindTi
 
 // ---- alarms ----
 
-void WindEngine::AnemoAlarmChk(const DateTime& date, const QString& time, WindTickResult& out) {
+void WindEngine::AnemoAlarmChk(const DateTime& now, WindTickResult& out) {
   const auto& a = set_.AnemoAlarm;
-  kindCheck(PeakSpeed, a[0], a[2], 0, 1, date, time, out);
-  kindCheck(CurAve[size_t(aveIdx_)], a[1], a[3], 2, 3, date, time, out);
+  kindCheck(PeakSpeed, a[0], a[2], 0, 1, now, out);
+  kindCheck(CurAve[size_t(aveIdx_)], a[1], a[3], 2, 3, now, out);
 }
 
-void WindEngine::kindCheck(float v, float t1, float t2, int l1, int l2, const DateTime& date, const QString& time,
-                           WindTickResult& out) {
+void WindEngine::kindCheck(float v, float t1, float t2, int l1, int l2, const DateTime& now, WindTickResult& out) {
   auto raise = [&](int on, int off, int level) {
     if (AlarmLatch[size_t(on)] != 0.0f && AlarmLatch[size_t(on)] >= v) return;  // no new peak
-    newPeak(on, level, v, date, time, out);
+    newPeak(on, level, v, now, out);
     AlarmLatch[size_t(on)] = v;
     AlarmLatch[size_t(off)] = 0.0f;
     AnemoAlarmState[size_t(on)] = 1;
@@ -378,9 +449,10 @@ void WindEngine::kindCheck(float v, float t1, float t2, int l1, int l2, const Da
   }
 }
 
-void WindEngine::newPeak(int index, int level, float v, const DateTime& date, const QString& time,
-                         WindTickResult& out) {
-  WindAlarmEvent e{int16_t(index), int16_t(level), v, date, time};
+void WindEngine::newPeak(int index, int level, float v, const DateTime& now, WindTickResult& out) {
+  if (!set_.alarmLogOn && !set_.mailOn) return;
+  // The clock's day and its time of day in the standard text ("9:05:07").
+  WindAlarmEvent e{int16_t(index), int16_t(level), v, now.datePart(), now.timePart().standardText()};
   if (set_.alarmLogOn) out.alarmLog.push_back(e);
   if (set_.mailOn) out.mailLines.push_back(std::move(e));
 }
@@ -425,8 +497,7 @@ void WindEngine::acknowledgeAlarms() {
 
 QString WindEngine::hindoText(int i) const {
   if (i < 0 || i > 16 || SampleCnt <= 0) return QStringLiteral("0.00%");
-  const float p = static_cast<float>(double(HindoCnt[size_t(i)]) / SampleCnt * 100);
-  return Format(p, QStringLiteral("##0.00")) + u'%';
+  return percentText(static_cast<float>(double(HindoCnt[size_t(i)]) / SampleCnt * 100));
 }
 
 WindDayFile WindEngine::dayFile() const {

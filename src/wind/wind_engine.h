@@ -162,8 +162,9 @@ class WindEngine {
   void AnemoAveCalc(bool all);
   // Files the two other periods' averages at second 0 of hour:minute.
   void DaySlotSet(int hour, int minute);
-  // Checks both alarm kinds against the current values.
-  void AnemoAlarmChk(const DateTime& date, const QString& time, WindTickResult& out);
+  // Checks both alarm kinds against the current values at the program
+  // clock's 'now'.
+  void AnemoAlarmChk(const DateTime& now, WindTickResult& out);
   // The alarm window's lines; raised entries become shown.
   WindAlarmDisplay AnemoAlarmDisp();
   // The alarm window acknowledged: every shown entry becomes acknowledged.
@@ -223,9 +224,8 @@ class WindEngine {
   void PeakGraphAdd(int second);
   void PeriodRows(const DateTime& now, WindTickResult& out);
   void PeriodRowAdd(const DateTime& date, int hour, int minute, WindTickResult& out);
-  void kindCheck(float v, float t1, float t2, int l1, int l2, const DateTime& date, const QString& time,
-                 WindTickResult& out);
-  void newPeak(int index, int level, float v, const DateTime& date, const QString& time, WindTickResult& out);
+  void kindCheck(float v, float t1, float t2, int l1, int l2, const DateTime& now, WindTickResult& out);
+  void newPeak(int index, int level, float v, const DateTime& now, WindTickResult& out);
 
   WindSettings set_;
   int16_t aveIdx_ = 2;

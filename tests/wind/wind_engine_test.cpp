@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/vbtext.h"
 #include "support/files.h"
 #include "wind/wind_engine.h"
 
@@ -154,6 +156,32 @@ TEST_F(WindEngineTest, OneMinuteWindowWrapsPastPositionZero) {
   EXPECT_FLOAT_EQ(e.CurAve[2], (30 + 90 + 200) / 600.0f);
 }
 
+TEST_F(WindEngineTest, SumsAddInPositionOrderInSinglePrecisionAtEveryRingPosition) {
+  // The sums are single precision and added position 0 to 599: the order
+  // decides the last bit. Compare with that order at every RingPos.
+  WindEngine e(settings());
+  std::mt19937 gen(11);
+  for (int k = 0; k < WindEngine::kRing; ++k) {
+    e.RingSpeedBuf[size_t(k)] = static_cast<float>(gen() % 600) / 10.0f;
+    e.RingDirBuf[size_t(k)] = static_cast<int16_t>(gen() % 17);
+  }
+  for (int pos = 0; pos < WindEngine::kRing; ++pos) {
+    e.RingPos = static_cast<int16_t>(pos);
+    e.AnemoAveCalc(true);
+    float want[3] = {0, 0, 0};
+    const int s1 = (pos + 540) % 600, s5 = (pos + 300) % 600;
+    for (int k = 0; k < 600; ++k) {
+      const float v = e.RingSpeedBuf[size_t(k)];
+      if (s1 < pos ? (s1 <= k && k < pos) : (k >= s1 || k < pos)) want[0] += v;
+      if (s5 < pos ? (s5 <= k && k < pos) : (k >= s5 || k < pos)) want[1] += v;
+      want[2] += v;
+    }
+    ASSERT_EQ(e.CurAve[0], want[0] / 60) << pos;
+    ASSERT_EQ(e.CurAve[1], want[1] / 300) << pos;
+    ASSERT_EQ(e.CurAve[2], want[2] / 600) << pos;
+  }
+}
+
 TEST_F(WindEngineTest, ConfiguredPeriodIsLeftAloneOutsideTheSimulatedCall) {
   WindEngine e(settings(5));
   fill(e, {{600, WindSample{2.0f, 4}}});
@@ -250,11 +278,11 @@ TEST_F(WindEngineTest, AlarmsRaiseRaiseAnewAndClearOnBothSpeeds) {
     WindSettings s = settings();
     s.AnemoAlarm = kind == 0 ? std::array<float, 4>{10.0f, 0, 20.0f, 0} : std::array<float, 4>{0, 10.0f, 0, 20.0f};
     WindEngine e(s);
-    const DateTime day = at(2007, 4, 30);
+    const DateTime day = at(2007, 4, 30, 9, 5, 7);
     for (const Step& st : steps) {
       out.clear();
       (kind == 0 ? e.PeakSpeed : e.CurAve[2]) = st.v;
-      e.AnemoAlarmChk(day, QStringLiteral("9:05:07"), out);
+      e.AnemoAlarmChk(day, out);
       const std::string where = std::to_string(kind) + " at " + std::to_string(st.v);
       if (st.logLevel == 0) {
         EXPECT_TRUE(out.alarmLog.empty()) << where;
@@ -281,7 +309,7 @@ TEST_F(WindEngineTest, AlarmRecordAndMailTexts) {
   s.AnemoAlarm = {10.0f, 0, 20.0f, 0};
   WindEngine e(s);
   e.PeakSpeed = 20.25f;
-  e.AnemoAlarmChk(at(2007, 4, 30), QStringLiteral("23:59:07"), out);
+  e.AnemoAlarmChk(at(2007, 4, 30, 23, 59, 7), out);
   ASSERT_EQ(out.mailLines.size(), 1u);
   const WindAlarmEvent& ev = out.mailLines[0];
   EXPECT_EQ(ev.logValue(), QStringLiteral("20.3"));  // half away from zero on the decimal text
@@ -298,7 +326,7 @@ TEST_F(WindEngineTest, AlarmSwitchesAndThresholdOrders) {
   s.mailOn = false;
   WindEngine e(s);
   e.PeakSpeed = 50.0f;
-  e.AnemoAlarmChk(at(2007, 4, 30), QStringLiteral("1:00:00"), out);
+  e.AnemoAlarmChk(at(2007, 4, 30, 1, 0, 0), out);
   EXPECT_EQ(e.AnemoAlarmState[0], 1);
   EXPECT_EQ(e.AnemoAlarmState[1], 0);
   EXPECT_TRUE(out.alarmLog.empty());
@@ -310,7 +338,7 @@ TEST_F(WindEngineTest, AlarmSwitchesAndThresholdOrders) {
   WindEngine f(s);
   for (float v : {25.0f, 31.0f, 19.0f}) {
     f.PeakSpeed = v;
-    f.AnemoAlarmChk(at(2007, 4, 30), QStringLiteral("1:00:00"), out);
+    f.AnemoAlarmChk(at(2007, 4, 30, 1, 0, 0), out);
     EXPECT_EQ(f.AnemoAlarmState[0], 0) << v;
   }
 }
@@ -319,12 +347,12 @@ TEST_F(WindEngineTest, AlarmDisplayShowsOneLinePerKindAndFollowsAcknowledgement)
   WindSettings s = settings();
   s.AnemoAlarm = {10.0f, 5.0f, 20.0f, 8.0f};
   WindEngine e(s);
-  const DateTime day = at(2007, 4, 30);
+  const DateTime day = at(2007, 4, 30, 1, 0, 0);
   auto check = [&](float peak, float ave) {
     out.clear();
     e.PeakSpeed = peak;
     e.CurAve[2] = ave;
-    e.AnemoAlarmChk(day, QStringLiteral("1:00:00"), out);
+    e.AnemoAlarmChk(day, out);
     return e.AnemoAlarmDisp();
   };
   WindAlarmDisplay d = check(21.0f, 6.0f);
@@ -499,6 +527,29 @@ TEST_F(WindEngineTest, FrequencyPercentagesAndDayFileRestore) {
   EXPECT_EQ(again.SampleCnt, 3);
   EXPECT_EQ(again.HindoCnt[4], 0);
   EXPECT_EQ(again.DayMaxTime, QStringLiteral("00:00:00"));
+}
+
+TEST_F(WindEngineTest, PercentagesReadAsTheNumberFormatWritesThem) {
+  // Every share of a day count, against Format(p, "##0.00").
+  WindEngine e(settings());
+  for (int32_t total : {1, 3, 6, 7, 9, 11, 13, 17, 600, 86400, 100003}) {
+    e.SampleCnt = total;
+    for (int32_t n : {0, 1, 2, 3, 5, 7, total / 8, total / 3, total / 2, total - 1, total}) {
+      if (n < 0 || n > total) continue;
+      e.HindoCnt[0] = n;
+      const float p = static_cast<float>(double(n) / total * 100);
+      EXPECT_EQ(e.hindoText(0), Format(p, QStringLiteral("##0.00")) + u'%') << n << "/" << total;
+    }
+  }
+  // 8000 gives shares ending in an exact half at the third place.
+  for (int32_t total : {8000, 7919}) {
+    e.SampleCnt = total;
+    for (int32_t n = 0; n <= total; ++n) {
+      e.HindoCnt[0] = n;
+      const float p = static_cast<float>(double(n) / total * 100);
+      ASSERT_EQ(e.hindoText(0), Format(p, QStringLiteral("##0.00")) + u'%') << n << "/" << total;
+    }
+  }
 }
 
 TEST_F(WindEngineTest, MailIsDueAtSecondZeroStampedWithTheMinuteThatEnded) {
