@@ -1,0 +1,109 @@
+// Speed of wind observation: one program second of the engine (sample,
+// averages, frequency, alarms, slots) with the period's record texts and
+// the day file's lines built when a period ends. The floor is one plain
+// pass over the 600 ring speeds.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/datetime.h"
+#include "storage/wind_files.h"
+#include "wind/wind_engine.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
+
+// Repeating samples: speeds 0.0 to 29.9, all sixteen directions and calm.
+WindSample sampleOf(int64_t n) {
+  return {static_cast<float>(n % 300) / 10.0f, static_cast<int16_t>(n % 17)};
+}
+
+// range(0): averaging minutes (a record every 1 or 10 minutes).
+void BM_WindSecond(benchmark::State& state) {
+  WindSettings s;
+  s.AveTime = static_cast<int16_t>(state.range(0));
+  s.AnemoAlarm = {10.0f, 8.0f, 20.0f, 15.0f};
+  s.mailOn = true;
+  WindEngine engine(s);
+  DateTime now = at(2007, 4, 30, 12, 0, 0);
+  engine.setLastRecord(now.datePart(), 12, 0);
+  engine.setStamp(now);
+  WindTickResult out;
+  int64_t n = 0;
+  int64_t records = 0;
+  for (auto _ : state) {
+    now = now.addSecs(1);
+    engine.tick(now, sampleOf(n++), out);
+    for (const WindRecord& r : out.records) {
+      benchmark::DoNotOptimize(windRecordText(r));
+      ++records;
+    }
+    if (out.dayFileDue) benchmark::DoNotOptimize(windDayFileLines(out.dayFile));
+    for (const WindAlarmEvent& e : out.mailLines) benchmark::DoNotOptimize(e.mailLine());
+  }
+  state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_WindSecond)->Arg(10)->Arg(1)->ArgName("AveTime")->Unit(benchmark::kMicrosecond);
+
+// The second that ends a period: second 0 (a second averaging pass and the
+// day slots), then second 1 (row, record text and day file lines).
+void BM_WindPeriodEnd(benchmark::State& state) {
+  WindSettings s;
+  s.AveTime = 1;
+  WindEngine engine(s);
+  DateTime minute = at(2007, 4, 30, 12, 0, 0);
+  engine.setLastRecord(minute.datePart(), 12, 0);
+  WindTickResult out;
+  int64_t n = 0;
+  for (auto _ : state) {
+    minute = minute.addSecs(60);
+    engine.tick(minute, sampleOf(n++), out);
+    engine.tick(minute.addSecs(1), sampleOf(n++), out);
+    for (const WindRecord& r : out.records) benchmark::DoNotOptimize(windRecordText(r));
+    benchmark::DoNotOptimize(windDayFileLines(out.dayFile));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_WindPeriodEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_WindAveCalc(benchmark::State& state) {
+  WindEngine engine;
+  for (int i = 0; i < WindEngine::kRing; ++i) {
+    engine.RingSpeedBuf[size_t(i)] = sampleOf(i).speed;
+    engine.RingDirBuf[size_t(i)] = sampleOf(i).dir;
+  }
+  for (auto _ : state) {
+    engine.AnemoAveCalc(true);
+    benchmark::DoNotOptimize(engine.CurAve);
+  }
+}
+BENCHMARK(BM_WindAveCalc)->Unit(benchmark::kMicrosecond);
+
+void BM_WindDayFileText(benchmark::State& state) {
+  WindEngine engine;
+  for (int i = 0; i < 17; ++i) engine.HindoCnt[size_t(i)] = 1000 + i;
+  engine.SampleCnt = 17 * 1000 + 136;
+  for (auto _ : state) benchmark::DoNotOptimize(windDayFileLines(engine.dayFile()));
+}
+BENCHMARK(BM_WindDayFileText)->Unit(benchmark::kMicrosecond);
+
+// Floor: one pass summing the 600 ring speeds.
+void BM_RingPassFloor(benchmark::State& state) {
+  std::array<float, 600> ring{};
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<float>(i % 300) / 10.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ring.data());
+    float sum = 0.0f;
+    for (float v : ring) sum += v;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RingPassFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

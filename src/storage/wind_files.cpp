@@ -1,0 +1,356 @@
+#include "storage/wind_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <charconv>
+
+#include "platform/cp932.h"
+#include "platform/seqfile.h"
+#include "platform/textfile.h"
+#include "platform/vbtext.h"
+
+namespace tv {
+
+// ---- names ----
+
+QString windFilePrefix(const QString& baseName) {
+  const qsizetype cut = baseName.indexOf(QLatin1String(".csv"));
+  return cut < 0 ? baseName : baseName.left(cut);
+}
+
+QString windMonthFileName(const QString& baseName, const DateTime& date) {
+  return windFilePrefix(baseName) + date.format(QStringLiteral("yyMM")) + QStringLiteral(".csv");
+}
+
+QString windDayFileName(const QString& baseName, const DateTime& date) {
+  return windFilePrefix(baseName) + date.format(QStringLiteral("yyMMdd")) + QStringLiteral(".tmp");
+}
+
+namespace {
+
+bool allDigits(QStringView s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+}  // namespace
+
+QString windDayFileNameFromMonthFile(const QString& monthFileText, const DateTime& date) {
+  // The monthly name is prefix + YYMM; without those four digits the text
+  // is taken as the base name itself.
+  QString prefix = windFilePrefix(monthFileText);
+  if (prefix.size() >= 4 && allDigits(QStringView(prefix).right(4))) prefix.chop(4);
+  return windDayFileName(prefix, date);
+}
+
+QString windNewestMonthFile(const QString& baseName, const DateTime& clockDate) {
+  const QString prefix = windFilePrefix(baseName);
+  const QFileInfo info(prefix);
+  const QString stem = info.fileName();
+  QDir dir = info.dir();
+  int best = -1;
+  if (!stem.isEmpty() && dir.exists()) {
+    const QStringList names =
+        dir.entryList({stem + QStringLiteral("*.csv")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& n : names) {
+      if (!n.startsWith(stem) || n.size() < stem.size() + 8) continue;
+      const QStringView four = QStringView(n).mid(n.size() - 8, 4);
+      if (!allDigits(four)) continue;
+      best = std::max(best, four.toString().toInt());
+    }
+  }
+  if (best < 0) return windMonthFileName(baseName, clockDate);
+  return prefix + Format(best, QStringLiteral("0000")) + QStringLiteral(".csv");
+}
+
+// ---- monthly data records ----
+
+int WindRecord::periodMinutes() const {
+  int d = (endMinute - startMinute) % 60;
+  if (d <= 0) d += 60;
+  return d;
+}
+
+DateTime WindRecord::endTime() const {
+  return date.datePart().addSecs(int64_t(startHour) * 3600 + int64_t(startMinute) * 60 +
+                                 int64_t(periodMinutes()) * 60);
+}
+
+WindRecord WindRecord::fromPeriodEnd(const DateTime& date, int hour, int minute, int aveTime, float peak,
+                                     float average, const QString& direction) {
+  // The end as an instant, then the start 'aveTime' minutes before it.
+  const DateTime end = date.datePart().addSecs(int64_t(hour) * 3600 + int64_t(minute) * 60);
+  const DateTime start = end.addSecs(-int64_t(aveTime) * 60);
+  WindRecord r;
+  r.date = start.datePart();
+  r.startHour = static_cast<int16_t>(start.hour());
+  r.startMinute = static_cast<int16_t>(start.minute());
+  r.endMinute = static_cast<int16_t>(end.minute());
+  r.peak = peak;
+  r.average = average;
+  r.direction = direction;
+  return r;
+}
+
+QString windRecordText(const WindRecord& r) {
+  QString s;
+  s.reserve(40);
+  s += r.date.format(QStringLiteral("yyyy/MM/dd"));
+  s += u',';
+  s += Format(int(r.startHour), QStringLiteral("00"));
+  s += u':';
+  s += Format(int(r.startMinute), QStringLiteral("00"));
+  s += u'-';
+  s += Format(int(r.endMinute), QStringLiteral("00"));
+  s += u',';
+  s += Format(r.peak, QStringLiteral("#0.0"));
+  s += u',';
+  s += Format(r.average, QStringLiteral("#0.0"));
+  s += u',';
+  s += r.direction;
+  s += QStringLiteral(",0");
+  return s;
+}
+
+namespace {
+
+QByteArrayView trimmed(QByteArrayView v) {
+  while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\r')) v = v.sliced(1);
+  while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.chop(1);
+  return v;
+}
+
+// A whole unsigned number of 1..maxDigits digits.
+std::optional<int> wholeNumber(QByteArrayView v, int maxDigits) {
+  if (v.isEmpty() || v.size() > maxDigits) return std::nullopt;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Splits 'v' at 'sep' into exactly 'count' parts.
+template <size_t N>
+bool splitInto(QByteArrayView v, char sep, std::array<QByteArrayView, N>& parts) {
+  for (size_t i = 0; i < N; ++i) {
+    const qsizetype at = i + 1 < N ? v.indexOf(sep) : -1;
+    if (i + 1 < N && at < 0) return false;
+    parts[i] = at < 0 ? v : v.first(at);
+    v = at < 0 ? QByteArrayView() : v.sliced(at + 1);
+  }
+  return true;
+}
+
+std::optional<float> speedItem(QByteArrayView v) {
+  if (v.isEmpty()) return 0.0f;
+  double d = 0;
+  const char* b = v.data();
+  const char* e = b + v.size();
+  const auto res = std::from_chars(b, e, d);
+  if (res.ec != std::errc() || res.ptr != e) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+}  // namespace
+
+std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
+  std::array<QByteArrayView, 5> f;
+  {
+    QByteArrayView rest = line;
+    for (size_t i = 0; i < f.size(); ++i) {
+      const qsizetype at = rest.indexOf(',');
+      if (at < 0) {
+        if (i + 1 < f.size()) return std::nullopt;
+        f[i] = trimmed(rest);
+        rest = {};
+      } else {
+        f[i] = trimmed(rest.first(at));
+        rest = rest.sliced(at + 1);
+      }
+    }
+  }
+  std::array<QByteArrayView, 3> d;
+  if (!splitInto(f[0], '/', d)) return std::nullopt;
+  const auto y = wholeNumber(d[0], 4), mo = wholeNumber(d[1], 2), dd = wholeNumber(d[2], 2);
+  if (!y || !mo || !dd) return std::nullopt;
+  const int year = d[0].size() <= 2 ? 2000 + *y : *y;
+  const auto day = DateTime::fromParts(year, *mo, *dd);
+  if (!day) return std::nullopt;
+
+  // "HH:MM-MM"
+  const qsizetype colon = f[1].indexOf(':');
+  const qsizetype dash = f[1].indexOf('-');
+  if (colon < 0 || dash < colon) return std::nullopt;
+  const auto h = wholeNumber(f[1].first(colon), 2);
+  const auto s = wholeNumber(f[1].sliced(colon + 1, dash - colon - 1), 2);
+  const auto e = wholeNumber(f[1].sliced(dash + 1), 2);
+  if (!h || !s || !e || *h > 23 || *s > 59 || *e > 59) return std::nullopt;
+
+  const auto peak = speedItem(f[2]);
+  const auto ave = speedItem(f[3]);
+  if (!peak || !ave) return std::nullopt;
+
+  WindRecord r;
+  r.date = *day;
+  r.startHour = static_cast<int16_t>(*h);
+  r.startMinute = static_cast<int16_t>(*s);
+  r.endMinute = static_cast<int16_t>(*e);
+  r.peak = *peak;
+  r.average = *ave;
+  r.direction = cp932::decode(f[4].toByteArray());
+  return r;
+}
+
+std::optional<DateTime> windFileLastEnd(const QString& fileName) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = f.readAll();
+  // The last line that reads as a record; a cut-off tail is passed over.
+  qsizetype end = bytes.size();
+  while (end > 0) {
+    const qsizetype nl = bytes.lastIndexOf('\n', end - 1);
+    const qsizetype begin = nl < 0 ? 0 : nl + 1;
+    const QByteArrayView line = trimmed(QByteArrayView(bytes).sliced(begin, end - begin));
+    if (!line.isEmpty())
+      if (const auto r = parseWindRecord(line)) return r->endTime();
+    end = nl < 0 ? 0 : nl;
+  }
+  return std::nullopt;
+}
+
+std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
+  auto it = lastEnd_.find(fileName);
+  if (it == lastEnd_.end()) it = lastEnd_.insert(fileName, windFileLastEnd(fileName));
+  return *it;
+}
+
+int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
+  std::vector<WindRecord> all = std::move(pending_);
+  pending_.clear();
+  all.insert(all.end(), records.begin(), records.end());
+  size_t i = 0;
+  while (i < all.size()) {
+    const QString fileName = windMonthFileName(baseName, all[i].date);
+    std::optional<DateTime> last = lastEndOf(fileName);
+    QStringList lines;
+    size_t j = i;
+    for (; j < all.size(); ++j) {
+      const WindRecord& r = all[j];
+      if (j > i && windMonthFileName(baseName, r.date) != fileName) break;
+      const DateTime end = r.endTime();
+      if (last && end <= *last) {
+        ++dropped_;
+        continue;
+      }
+      lines << windRecordText(r);
+      last = end;
+    }
+    if (!lines.isEmpty()) {
+      if (const int e = appendLines(fileName, lines)) {
+        pending_.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+        return e;
+      }
+      lastEnd_[fileName] = last;
+    }
+    i = j;
+  }
+  return 0;
+}
+
+WindFilePeriod windFilePeriod(const QString& fileName) {
+  WindFilePeriod out;
+  QFile f(fileName);
+  if (!f.exists()) {
+    out.error = ErrFileNotFound;
+    return out;
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    out.error = ErrPermission;
+    return out;
+  }
+  while (!f.atEnd()) {
+    const QByteArray line = f.readLine(4096);
+    const QByteArrayView v = trimmed(QByteArrayView(line).chopped(line.endsWith('\n') ? 1 : 0));
+    if (v.isEmpty()) continue;
+    if (const auto r = parseWindRecord(v)) {
+      out.hasRecord = true;
+      out.minutes = r->periodMinutes();
+      return out;
+    }
+  }
+  return out;
+}
+
+bool windFileMatchesAveTime(const QString& fileName, int aveTime) {
+  const WindFilePeriod p = windFilePeriod(fileName);
+  return !p.hasRecord || p.minutes == aveTime;
+}
+
+// ---- day file ----
+
+QStringList windDayFileLines(const WindDayFile& day) {
+  QStringList lines;
+  lines.reserve(18);
+  for (size_t i = 0; i < 17; ++i)
+    // The print form of a whole number: a blank for the sign, a trailing blank.
+    lines << day.names[i] + u',' + day.shares[i] + (day.counts[i] < 0 ? QStringLiteral(",") : QStringLiteral(", ")) +
+                 QString::number(day.counts[i]) + u' ';
+  lines << day.maxTime + u',' + day.maxSpeed + QStringLiteral("m/s,") + day.maxDirection;
+  return lines;
+}
+
+int writeWindDayFile(const QString& fileName, const WindDayFile& day) {
+  return writeLinesAtomic(fileName, windDayFileLines(day));
+}
+
+WindDayFile parseWindDayFile(const QByteArray& bytes) {
+  WindDayFile day;
+  const QString text = cp932::decode(bytes);
+  const QStringList lines = text.split(u'\n');
+  int n = 0;
+  for (const QString& raw : lines) {
+    QString line = raw;
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QVector<SeqItem> items = parseSeqItems(line);
+    if (items.size() < 3) break;
+    if (n < 17) {
+      const auto count = toInt32(items[2].text);
+      if (!count || *count < 0) break;
+      day.names[size_t(n)] = items[0].text;
+      day.shares[size_t(n)] = items[1].text;
+      day.counts[size_t(n)] = *count;
+      day.countLines = ++n;
+      continue;
+    }
+    QString speed = items[1].text;
+    const qsizetype unit = speed.indexOf(QLatin1String("m/s"));
+    if (unit >= 0) speed.truncate(unit);
+    day.maxTime = items[0].text;
+    day.maxSpeed = speed.trimmed();
+    day.maxDirection = items[2].text;
+    day.hasMax = true;
+    break;
+  }
+  return day;
+}
+
+WindDayFile readWindDayFile(const QString& fileName, int* error) {
+  QFile f(fileName);
+  if (!f.exists()) {
+    if (error) *error = ErrFileNotFound;
+    return {};
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = ErrPermission;
+    return {};
+  }
+  if (error) *error = 0;
+  return parseWindDayFile(f.readAll());
+}
+
+}  // namespace tv

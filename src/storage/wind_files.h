@@ -1,0 +1,150 @@
+#pragma once
+// The wind files: the monthly wind data files (one CSV record per averaging
+// period), the day's direction-frequency file, and the one naming rule that
+// every reader and writer of them follows. Code page 932 with CR LF; no
+// widgets, no list grid: callers pass values and get values back.
+//
+//   monthly data file  base + YYMM + ".csv"   2007/04/30,23:50-00,12.3,4.5,北東,0
+//   day file           base + yymmdd + ".tmp" 17 lines "北,12.34%, 123 " and
+//                                             "13:05:22,12.3m/s,北東"
+//
+// "base" is the wind data file name of the settings cut before its first
+// ".csv"; a name without ".csv" is used whole, so the writers and the
+// readers always agree on every file name.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/datetime.h"
+
+namespace tv {
+
+// ---- names ----
+
+// The wind data file name cut before its first ".csv" (case-sensitive);
+// the whole name when it has none.
+QString windFilePrefix(const QString& baseName);
+// The monthly data file of the month of 'date': prefix + "YYMM" + ".csv".
+QString windMonthFileName(const QString& baseName, const DateTime& date);
+// The day file of 'date': prefix + "yymmdd" + ".tmp".
+QString windDayFileName(const QString& baseName, const DateTime& date);
+// The day file of 'date' for a text that holds a monthly data file name
+// (the name itself, or a graph caption that begins with it): the same file
+// windDayFileName gives for the base name that file was named from.
+QString windDayFileNameFromMonthFile(const QString& monthFileText, const DateTime& date);
+// The monthly file to read: the one with the largest four-digit number
+// before ".csv" among the files named prefix + "????" + ".csv"; the month
+// of 'clockDate' when there is none.
+QString windNewestMonthFile(const QString& baseName, const DateTime& clockDate);
+
+// ---- monthly data records ----
+
+// One period record. The period starts at startHour:startMinute of 'date'
+// and ends at endMinute; an end minute at or before the start minute ends
+// in the following hour (23:50-00 ends at midnight).
+struct WindRecord {
+  DateTime date;             // day of the period's start
+  int16_t startHour = 0;     // 0..23
+  int16_t startMinute = 0;   // 0..59
+  int16_t endMinute = 0;     // 0..59, 0 for the full hour
+  float peak = 0.0f;         // highest instantaneous speed, m/s
+  float average = 0.0f;      // average speed, m/s
+  QString direction;         // direction name ("北" .. "カーム")
+
+  // Length in minutes (1..60).
+  int periodMinutes() const;
+  // The instant the period ends.
+  DateTime endTime() const;
+  // The end as the file readers leave it: hour + 1 when the end minute is 0
+  // (23:50-00 gives 24 and 0).
+  int16_t lastHour() const { return endMinute == 0 ? int16_t(startHour + 1) : startHour; }
+
+  // The record of the period of 'aveTime' minutes that ends at
+  // hour:minute of 'date' (minute 0..60; 60 is the full hour after 'hour';
+  // hour 24 with minute 0 is midnight after 'date').
+  static WindRecord fromPeriodEnd(const DateTime& date, int hour, int minute, int aveTime, float peak,
+                                  float average, const QString& direction);
+};
+
+// "2007/04/30,23:50-00,12.3,4.5,北東,0".
+QString windRecordText(const WindRecord& r);
+// Reads one record line from the file's bytes (without its line end):
+// date "YYYY/MM/DD" or "YY/MM/DD" (2000 + yy), period "HH:MM-MM", peak and
+// average (numbers read as double, then rounded to single; an empty item is
+// 0), direction name (code page 932); the sixth field is not read. Blanks
+// around items are dropped. Empty when the line is not a wind record.
+std::optional<WindRecord> parseWindRecord(QByteArrayView line);
+
+// Appends monthly records, each to the file of its own month. A record
+// whose period ends at or before the last record of its file is dropped
+// (the program clock may lie behind the file after the settings were lost);
+// a record whose write failed is kept and written, in order, before the
+// next ones. One appender per observation screen.
+class WindDataAppender {
+ public:
+  // Writes the pending records, then 'records'. 0 or the error number of
+  // the first failed write (the records from it on stay pending).
+  int append(const QString& baseName, const std::vector<WindRecord>& records);
+  int pendingCount() const { return static_cast<int>(pending_.size()); }
+  int droppedCount() const { return dropped_; }
+  // Forgets what is known of the files' last records (after a file was
+  // replaced from outside).
+  void forgetFiles() { lastEnd_.clear(); }
+
+ private:
+  std::optional<DateTime> lastEndOf(const QString& fileName);
+  std::vector<WindRecord> pending_;
+  QHash<QString, std::optional<DateTime>> lastEnd_;
+  int dropped_ = 0;
+};
+
+// The end of the last readable record of a monthly file; empty when the
+// file is missing or holds none.
+std::optional<DateTime> windFileLastEnd(const QString& fileName);
+
+// The averaging time a monthly file was written with, from the period its
+// first record carries ("23:50-00" is 10 minutes).
+struct WindFilePeriod {
+  int error = 0;            // 0, or the file's error number (53 missing)
+  bool hasRecord = false;   // a readable first record was found
+  int minutes = 0;          // its period length when hasRecord
+};
+WindFilePeriod windFilePeriod(const QString& fileName);
+// True when the file may be loaded with averaging time 'aveTime': it is
+// missing or empty, or its first record's period is 'aveTime' minutes.
+// False means "ﾌｧｲﾙの平均時間と平均時間設定が違います。" ("設定値ｴﾗｰ").
+bool windFileMatchesAveTime(const QString& fileName, int aveTime);
+
+// ---- day file (direction frequency and day maximum) ----
+
+// The texts and counts of one day file, as the screen shows them.
+struct WindDayFile {
+  std::array<QString, 17> names;     // direction names, codes 0..16
+  std::array<QString, 17> shares;    // "12.34%"
+  std::array<int32_t, 17> counts{};  // seconds per code
+  QString maxTime = QStringLiteral("00:00:00");
+  QString maxSpeed = QStringLiteral("0.0");   // without "m/s"
+  QString maxDirection = QStringLiteral("カーム");
+  // Reading progress: count lines taken (0..17) and whether the maximum
+  // line was read. A short or damaged file keeps what was read before it.
+  int countLines = 0;
+  bool hasMax = false;
+};
+
+// The 18 lines: "name,share, count " per code, then "time,speedm/s,name".
+QStringList windDayFileLines(const WindDayFile& day);
+// Replaces the day file whole; the old file stays when the write fails.
+// 0 or the error number.
+int writeWindDayFile(const QString& fileName, const WindDayFile& day);
+// Reads a day file's bytes by the sequential-input rules.
+WindDayFile parseWindDayFile(const QByteArray& bytes);
+// Reads a day file; *error gets 0 or the error number (53 missing).
+WindDayFile readWindDayFile(const QString& fileName, int* error = nullptr);
+
+}  // namespace tv
