@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/helpers.h"
 #include "platform/vbtext.h"
 
 namespace tv {
@@ -11,11 +12,6 @@ namespace tv {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-const char16_t* const kDirNames[17] = {
-    u"北", u"北北東", u"北東", u"東北東", u"東", u"東南東", u"南東", u"南南東", u"南",
-    u"南南西", u"南西", u"西南西", u"西", u"西北西", u"北西", u"北北西", u"カーム",
-};
 
 // Unit vectors of the sixteen directions: east (sine) and north (cosine)
 // components, angles computed as the averaging has always computed them.
@@ -39,7 +35,7 @@ int16_t validDir(int16_t code) { return code >= 0 && code <= 16 ? code : int16_t
 const std::array<QString, 17>& dirNames() {
   static const std::array<QString, 17> names = [] {
     std::array<QString, 17> n;
-    for (size_t i = 0; i < 17; ++i) n[i] = QString::fromUtf16(kDirNames[i]);
+    for (size_t i = 0; i < 17; ++i) n[i] = tv::WindDirName(static_cast<int>(i));
     return n;
   }();
   return names;
@@ -127,31 +123,14 @@ void WindTickResult::clear() {
 
 // ---- directions ----
 
-int16_t WindEngine::WindDirCalc(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return kCalm;
-  if (y == 0) {
-    if (x == 0) return kCalm;
-    return x > 0 ? 4 : 12;
-  }
-  if (x == 0) return y > 0 ? 0 : 8;
-  const double a = std::atan(std::fabs(x / y)) * 180.0 / kPi;
-  const int r = CInt(a / 22.5);  // an exact half goes to the even neighbour
-  if (y > 0 && x > 0) return static_cast<int16_t>(r);
-  if (y > 0) return static_cast<int16_t>(r == 0 ? 0 : 16 - r);
-  if (x > 0) return static_cast<int16_t>(8 - r);
-  return static_cast<int16_t>(8 + r);
-}
+int16_t WindEngine::WindDirCalc(double x, double y) { return static_cast<int16_t>(tv::WindDirCalc(x, y)); }
 
 QString WindEngine::WindDirName(int code) {
   if (code < 0 || code > 16) return {};
   return dirNames()[size_t(code)];
 }
 
-int16_t WindEngine::WindDirNo(const QString& name) {
-  for (int i = 0; i <= 16; ++i)
-    if (name == QStringView(kDirNames[i])) return static_cast<int16_t>(i);
-  return 0;
-}
+int16_t WindEngine::WindDirNo(const QString& name) { return static_cast<int16_t>(tv::WindDirNo(name)); }
 
 // ---- set-up ----
 
