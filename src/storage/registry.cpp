@@ -99,10 +99,12 @@ void SaveMainPos(const WindowPlacement& p) {
 }
 
 void GetSclPos(double& left, double& top) {
+  // An absent or unreadable margin reads 0 (no margin): a default of 1000
+  // twips would push the printed page off the sheet.
   auto rd = [](const char* k) {
     auto s = raw(key(k));
-    if (!s) return 1000.0;
-    return toDouble(*s).value_or(1000.0);
+    if (!s) return 0.0;
+    return toDouble(*s).value_or(0.0);
   };
   left = rd("SclLeft");
   top = rd("SclTop");

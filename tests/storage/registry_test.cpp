@@ -32,7 +32,7 @@ TEST_F(Registry, AnEmptyStoreGivesEveryDefault) {
       {"Default", [] { return GetDefault(); }, ""},
       {"MainPos", [] { auto p = GetMainPos(); return QStringLiteral("%1 %2 %3 %4").arg(p.left).arg(p.top).arg(p.width).arg(p.height); },
        "4245 1550 6870 8775"},
-      {"SclPos", [] { double l, t; GetSclPos(l, t); return QStringLiteral("%1 %2").arg(l).arg(t); }, "1000 1000"},
+      {"SclPos", [] { double l, t; GetSclPos(l, t); return QStringLiteral("%1 %2").arg(l).arg(t); }, "0 0"},
       {"Port0", [] { return num(GetPort(0)); }, "1"},
       {"Port1", [] { return num(GetPort(1)); }, "2"},
       {"Com0", [] { return GetCom(0); }, "19200,n,8,1"},
@@ -202,5 +202,5 @@ TEST_F(Registry, TextsThatDoNotConvertReadAsTheDefault) {
   EXPECT_EQ(p.width, 6000);
   double l = 0, t = 0;
   GetSclPos(l, t);
-  EXPECT_EQ(l, 1000);
+  EXPECT_EQ(l, 0);
 }
