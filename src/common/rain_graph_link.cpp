@@ -2,11 +2,32 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tv {
 
 RainGraphFactory& rainGraphFactory() {
   static RainGraphFactory f;
+  return f;
+}
+
+namespace {
+QPointer<QWidget>& realTimeRef() {
+  static QPointer<QWidget> w;
+  return w;
+}
+}  // namespace
+
+QWidget* realTimeRainGraph() { return realTimeRef().data(); }
+void setRealTimeRainGraph(QWidget* window) { realTimeRef() = window; }
+
+ObservingRainList& observingRainList() {
+  static ObservingRainList f;
+  return f;
+}
+
+RainAutoPrintCheck& rainAutoPrintCheck() {
+  static RainAutoPrintCheck f;
   return f;
 }
 

@@ -8,6 +8,7 @@
 
 namespace tv {
 
+class ChildWindow;
 class ListGrid;
 
 class RainGraphLink {
@@ -26,6 +27,34 @@ class RainGraphLink {
 // null when it could not be made.
 using RainGraphFactory = std::function<RainGraphLink*()>;
 RainGraphFactory& rainGraphFactory();
+
+// The real-time rain graph (the one GraphLoad filled last), null while
+// none is open. The rain screen's graph item brings this one forward, never
+// another rain graph window that happens to be the current one.
+QWidget* realTimeRainGraph();
+void setRealTimeRainGraph(QWidget* window);
+
+// The hourly list of the observation that feeds the real-time graph, or
+// null while no observation runs. The observation screens install it; the
+// real-time graph reads it at each refresh, so it never holds on to a list
+// of a screen that went away.
+using ObservingRainList = std::function<const ListGrid*()>;
+ObservingRainList& observingRainList();
+
+// The automatic daily and monthly reports of an observing screen: the
+// screen calls the check as the last step of each tick with its hourly
+// list, its window (for the status text) and its marks. The graph side
+// installs the check; while none is installed no report prints.
+struct RainReportMarks {
+  // The report of the current print minute was printed (or tried). Both
+  // are set when the screen loads, so a screen that starts inside a print
+  // minute waits for the next one.
+  bool daily = true;
+  bool monthly = true;
+};
+using RainAutoPrintCheck =
+    std::function<void(const ListGrid& hourList, ChildWindow* window, RainReportMarks& marks)>;
+RainAutoPrintCheck& rainAutoPrintCheck();
 
 // Brings a child window (or a top-level window) to the front; a hidden or
 // closed window is left alone.

@@ -94,6 +94,7 @@ void RainObservation::Form_Load() {
   HourPending = 0;
   WaitTicks = 0;
   MinuteState = 0;
+  PrintDone = RainReportMarks{};
   CloseDate = ClockDate();
   CloseTime = ClockTime();
   LastCmd.clear();
@@ -321,16 +322,17 @@ void RainObservation::mnuViewRen_Click() {
 
 void RainObservation::mnuViewGraph_Click() {
   FileVars& fv = fileVars();
-  if (fv.GraphMode != 0) {
-    // A real-time graph exists. One being filled out of sight (a report
-    // being printed) cannot be brought forward: then nothing happens.
-    bringWindowForward(app().GraphForm.data());
+  // A real-time graph exists: this screen's own comes forward (not the
+  // current rain graph, which may be a file's).
+  if (QWidget* own = realTimeRainGraph(); own && fv.GraphMode != 0) {
+    bringWindowForward(own);
     return;
   }
   const RainGraphFactory& make = rainGraphFactory();
   RainGraphLink* graph = make ? make() : nullptr;
   if (!graph) return;
   app().GraphForm = graph->graphWindow();
+  setRealTimeRainGraph(graph->graphWindow());
   fv.GraphMode = 2;
   graph->GraphLoad(msfList);
 }
@@ -409,6 +411,7 @@ void RainObservation::timRs_Timer() {
       if (m == 0 || HourPending == -1) HourProc(m == 0);
       mailDue = !a.AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
     }
+    AutoPrintChk();
   }
   inTick_ = false;
   // What may wait for the operator (the mail system, a message) runs after
@@ -420,6 +423,12 @@ void RainObservation::timRs_Timer() {
     sendingMail_ = false;
   }
   showPendingError();
+}
+
+void RainObservation::AutoPrintChk() {
+  // The reports print quietly from a copy of this screen's list; a failure
+  // shows in the status bar and observing goes on.
+  if (const RainAutoPrintCheck& check = rainAutoPrintCheck()) check(msfList, window(), PrintDone);
 }
 
 void RainObservation::RecvDataProc(const QString& reply) { gauge_->RecvDataProc(reply.toLatin1()); }

@@ -20,6 +20,7 @@
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "platform/datetime.h"
 #include "rain/rain_display.h"
@@ -102,6 +103,8 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   // The activation work of the screen itself (the child bar's activation
   // hook sets the toolbar and the maintenance menu).
   void Form_Activate();
+  // The automatic daily and monthly reports: the last step of each tick.
+  void AutoPrintChk();
   void attachView(RainView* view) { view_ = view; }
   // The window is going away without its unload (the frame is destroyed).
   void viewDestroyed(RainView* view);
@@ -114,6 +117,7 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   int16_t HourPending = 0;      // -1 while hourly records wait for a busy data file
   int16_t RainNow = 0;          // intensity of the first row, mm/h
   int16_t WaitTicks = 0;        // non-zero: the tick only counts
+  RainReportMarks PrintDone;    // the automatic reports of this print minute are done
   DateTime CloseDate, CloseTime;  // the minute the next close stores
   QString RecvBuf, LastCmd;
 

@@ -1,5 +1,7 @@
 #include "rain/rain_window.h"
 
+#include "common/rain_graph_link.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -346,6 +348,11 @@ void RainWindow::resizeEvent(QResizeEvent* e) {
 
 void installRainScreen() {
   screens().rain = std::make_shared<RainObservation>([](RainObservation& o) -> RainView* { return new RainWindow(o); });
+  // The real-time graph follows this screen's hourly list while it observes.
+  observingRainList() = []() -> const ListGrid* {
+    RainObservation* o = rainObservation();
+    return o && o->MeaFlag() ? &o->msfList : nullptr;
+  };
 }
 
 }  // namespace tv

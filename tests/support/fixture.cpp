@@ -24,6 +24,9 @@ void resetProgramState() {
   tv::resetToolBar();
   tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::rainGraphFactory() = nullptr;
+  tv::observingRainList() = nullptr;
+  tv::rainAutoPrintCheck() = nullptr;
+  tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
