@@ -6,6 +6,7 @@
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/msgbox.h"
+#include "graph/rain_graph_window.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
 #include "shell/child_menus.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();
   tv::installRainScreen();
+  tv::installRainGraphs();
   if (!tv::Main()) return 0;
   return app.exec();
 }

@@ -23,6 +23,7 @@
 #include "platform/colors.h"
 #include "platform/seams.h"
 #include "shell/about_box.h"
+#include "shell/file_menu.h"
 #include "shell/menu_rules.h"
 #include "shell/reboot_entry.h"
 #include "shell/web_page_window.h"
@@ -115,6 +116,8 @@ MainWindow::MainWindow() {
   on("mnuWindowIcon", [this] { mnuWindowIcon_Click(); });
   on("mnuFileExit", [this] { mnuFileExit_Click(); });
   on("mnuFileClose", [this] { mnuFileClose_Click(); });
+  on("mnuFileOpen", [] { mnuFileOpen_Click(); });
+  on("mnuFileRename", [] { mnuFileRename_Click(); });
   // Edit items open the settings dialogs editable.
   on("mnuEditAlarm", [] { openDialog(settingsDialogs().rainAlarm, false); });
   on("mnuEditAnemoAlarm", [] { openDialog(settingsDialogs().anemoAlarm, false); });

@@ -1,0 +1,58 @@
+// The program's printer of graph pages.
+#include "graph/graph_printer.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+#include <memory>
+
+#include "storage/registry.h"
+
+namespace tv {
+
+namespace {
+std::unique_ptr<QPrinter>& printerRef() {
+  static std::unique_ptr<QPrinter> p;
+  return p;
+}
+
+int16_t toOrigin(double v) {
+  const double r = std::nearbyint(v);
+  if (r < -32768) return -32768;
+  if (r > 32767) return 32767;
+  return static_cast<int16_t>(r);
+}
+}  // namespace
+
+QPrinter& graphPrinter() {
+  std::unique_ptr<QPrinter>& p = printerRef();
+  if (!p) {
+    p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setFullPage(true);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageOrientation(QPageLayout::Portrait);
+  }
+  return *p;
+}
+
+void resetGraphPrinter() { printerRef().reset(); }
+
+QSizeF printerPageTwips(QPrinter& printer) {
+  const QRectF r = printer.pageLayout().fullRect(QPageLayout::Point);
+  return {r.width() * 20.0, r.height() * 20.0};
+}
+
+bool printerUsable(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+StoredOrigin storedPageOrigin() {
+  double l = 0, t = 0;
+  GetSclPos(l, t);
+  return {toOrigin(l), toOrigin(t)};
+}
+
+}  // namespace tv

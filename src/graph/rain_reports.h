@@ -1,0 +1,28 @@
+#pragma once
+// The automatic daily and monthly rain reports of an observing screen,
+// printed quietly on the program's printer.
+//
+// A due report prints from a copy of the observing screen's hourly list
+// made for the report (never from whichever rain graph window is the
+// current one): the day view of the 24 hours before the set hour, or the
+// month view of the previous month. The real-time graph, when one is open,
+// is left as the operator has it; its bar kind is taken over. A failed
+// print is written into the screen's status bar after the step that clears
+// it; nothing is shown and observing goes on.
+#include <QString>
+
+#include "common/rain_graph_link.h"
+
+namespace tv {
+
+class ChildWindow;
+class ListGrid;
+
+// One check (the last step of each observation tick).
+void RainAutoPrintChk(const ListGrid& hourList, ChildWindow* window, RainReportMarks& marks);
+
+// Status texts of the reports.
+inline const QString kDailyReportBusy = QStringLiteral("日報印刷中.....");
+inline const QString kMonthlyReportBusy = QStringLiteral("月報印刷中.....");
+
+}  // namespace tv
