@@ -1,0 +1,540 @@
+// The rain graph window, its printing and preview, the margin and title
+// dialogs, the automatic reports and their settings dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QLabel>
+
+#include "common/app_state.h"
+#include "common/list_grid.h"
+#include "common/list_grid_view.h"
+#include "common/msgbox.h"
+#include "common/screens.h"
+#include "graph/auto_print_dialog.h"
+#include "graph/graph_printer.h"
+#include "graph/margin_dialog.h"
+#include "graph/print_preview_window.h"
+#include "graph/rain_graph_window.h"
+#include "graph/rain_reports.h"
+#include "graph/title_dialog.h"
+#include "graph/pdf_words.h"
+#include "platform/colors.h"
+#include "shell/child_menus.h"
+#include "shell/main_window.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using tvtest::findWord;
+using tvtest::readPdfWords;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return *DateTime::fromParts(y, mo, d, h, mi, s);
+}
+
+// An observation screen's hourly list: 'count' hours from 'start', each
+// 'value' mm; rows whose value is set later stay empty.
+void fillHours(ListGrid& grid, DateTime start, int count, float value = 0.0f) {
+  GridInit(grid, 2, 6);
+  grid.setFormatString(rainHourListFormat());
+  for (int i = 0; i < count; ++i) {
+    const DateTime t = start.addSecs(3600LL * i);
+    RainGridAdd(i, t.datePart(), static_cast<int16_t>(t.hour()), value, grid);
+  }
+}
+
+struct ObservingRain : RainScreen {
+  bool observing = true;
+  bool MeaFlag() const override { return observing; }
+};
+
+class GraphWindowTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    app().ModelCode = MdlRain;
+    vars().GraphBarColor[0] = 0xFF0000;
+    vars().GraphBackColor[0] = 0xFFFFFF;
+    vars().PrnBackColor[0] = 0xFFFFFF;
+    resetGraphPrinter();
+    pdf = path(QStringLiteral("page.pdf"));
+    QPrinter& p = graphPrinter();
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    installMenuRules();
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    resetGraphPrinter();
+    ProgramTest::TearDown();
+  }
+
+  // A file graph of the rainy day: 12.5 mm at 09:00, 80.0 mm at 10:00.
+  RainGraphWindow* rainyDayGraph() {
+    auto* w = new RainGraphWindow;
+    main->addChild(w);
+    fillHours(w->msfList, at(2024, 3, 4), 24);
+    w->msfList.setText(10, 5, QStringLiteral("12.5"));
+    w->msfList.setText(11, 5, QStringLiteral("80.0"));
+    w->FileGraphSet(24);
+    w->setFileCaption(path(QStringLiteral("day.csv")));
+    return w;
+  }
+
+  std::unique_ptr<MainWindow> main;
+  QString pdf;
+};
+
+}  // namespace
+
+TEST_F(GraphWindowTest, FileGraphShowsItsDayAndTheListToggleWidensTheWindowForGood) {
+  RainGraphWindow* w = rainyDayGraph();
+  EXPECT_EQ(w->windowTitle(), path(QStringLiteral("day.csv")) + QStringLiteral("のｸﾞﾗﾌ"));
+  EXPECT_EQ(w->view.TotalMax, 25);
+  EXPECT_EQ(w->view.uryou[4], QStringLiteral("80")) << "scale follows the 80 mm hour";
+  EXPECT_EQ(w->msfList24.text(1, 4), QStringLiteral("92.5"));
+  EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewDay")));
+  EXPECT_FALSE(w->menus().enabled(QStringLiteral("mnuViewHour24")));
+
+  QMdiSubWindow* sw = w->subWindow();
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ(sw->width(), twipsToPixels(10095));
+  w->action(QStringLiteral("mnuViewList"))->trigger();
+  EXPECT_EQ(sw->width(), twipsToPixels(13785));
+  EXPECT_TRUE(w->hourListView()->isVisible());
+  // Any size change springs back to the window's own size.
+  sw->resize(300, 200);
+  EXPECT_EQ(sw->size(), QSize(twipsToPixels(13785), twipsToPixels(7305)));
+
+  w->action(QStringLiteral("mnuViewWeek"))->trigger();
+  EXPECT_EQ(w->view.GraphType, GraphTypeWeek);
+  EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuViewHour24")));
+  w->action(QStringLiteral("mnuViewHour24"))->trigger();
+  EXPECT_TRUE(w->dayListView()->isVisible());
+  EXPECT_FALSE(w->hourListView()->isVisible());
+}
+
+TEST_F(GraphWindowTest, ScrollBarAndListClicksMoveTheView) {
+  auto* w = new RainGraphWindow;
+  main->addChild(w);
+  fillHours(w->msfList, at(2024, 3, 1), 24 * 5);
+  w->FileGraphSet(24 * 5);
+  EXPECT_TRUE(w->hsbScroll()->isVisibleTo(w));
+  EXPECT_EQ(w->hsbScroll()->minimum(), 25 - 121);
+  w->hsbScroll()->setValue(-24);
+  EXPECT_EQ(w->view.DispEnd, 120 - 24);
+  w->msfList_Click(1);  // the first hour: the day view starts there
+  EXPECT_EQ(w->view.DispTop, 1);
+  EXPECT_EQ(w->hsbScroll()->value(), w->view.scroll.value);
+}
+
+TEST_F(GraphWindowTest, RealTimeGraphCopiesLaterRowsAndKeepsAScrolledBackView) {
+  ObservingRain* rain = new ObservingRain;
+  screens().rain.reset(rain);
+  app().RainDataCnt = 1;
+  ListGrid source;
+  fillHours(source, at(2024, 3, 1), 50, 1.0f);
+  source.setText(50, 5, QString());  // the hour not yet closed
+  observingRainList() = [&]() -> const ListGrid* { return rain->observing ? &source : nullptr; };
+
+  auto* w = new RainGraphWindow;
+  main->addChild(w);
+  fileVars().GraphMode = 2;
+  w->GraphLoad(source);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ﾘｱﾙﾀｲﾑｸﾞﾗﾌ"));
+  EXPECT_EQ(fileVars().GraphMode, 1);
+  EXPECT_EQ(realTimeRainGraph(), w);
+  EXPECT_EQ(w->lists.hourCount(), 49) << "the empty row stops the copy";
+  EXPECT_EQ(w->view.TotalMax, 50);
+  ASSERT_EQ(w->lists.dayCount(), 2);
+  EXPECT_EQ(w->msfList24.text(2, 4), QStringLiteral("24.0"));
+
+  // The hour closes: the next refresh copies it.
+  source.setText(50, 5, QStringLiteral("2.0"));
+  w->timReal_Timer();
+  EXPECT_EQ(w->lists.hourCount(), 50);
+  EXPECT_EQ(w->view.TotalMax, 51);
+
+  // Scrolled back, new hours are copied but the view stays.
+  fillHours(source, at(2024, 3, 1), 60, 1.0f);
+  w->hsbScroll()->setValue(-10);
+  const int32_t end = w->view.DispEnd;
+  w->timReal_Timer();
+  EXPECT_EQ(w->lists.hourCount(), 60);
+  EXPECT_EQ(w->view.TotalMax, 51);
+  EXPECT_EQ(w->view.DispEnd, end);
+
+  // Not observing: nothing is read.
+  rain->observing = false;
+  fillHours(source, at(2024, 3, 1), 70, 1.0f);
+  w->timReal_Timer();
+  EXPECT_EQ(w->lists.hourCount(), 60);
+
+  w->closeFor(CloseReason::Code);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fileVars().GraphMode, 0);
+  EXPECT_EQ(realTimeRainGraph(), nullptr);
+}
+
+TEST_F(GraphWindowTest, PrintItemPrintsTheDayPageAndTellsTheOperator) {
+  RainGraphWindow* w = rainyDayGraph();
+  SaveSclPos(-1080, -540);
+  int dialogs = 0;
+  struct CountingPrint : PrintDialogSeam {
+    int* n;
+    explicit CountingPrint(int* c) : n(c) {}
+    bool printDialog(QPrinter&) override { return ++*n > 0; }
+    bool pageSetup(QPrinter&) override { return true; }
+  };
+  seams().print = std::make_shared<CountingPrint>(&dialogs);
+  w->action(QStringLiteral("mnuFilePrint"))->trigger();
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("印刷終了          "));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷"));
+
+  const auto words = readPdfWords(pdf);
+  const tvtest::PdfWord* total = findWord(words, QStringLiteral("92.5mm"), 3000);
+  ASSERT_NE(total, nullptr);
+  EXPECT_NEAR(total->xMin, 1920 + 1080, 40);
+  EXPECT_NEAR(total->yMin, 6600 + 540, 60);
+  const tvtest::PdfWord* max = findWord(words, QStringLiteral("80.0mm"), 6000);
+  ASSERT_NE(max, nullptr);
+  EXPECT_NEAR(max->xMin, 4920 + 1080, 40);
+  // The window's caption is the page title.
+  EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("day.csvのｸﾞﾗﾌ")));
+}
+
+TEST_F(GraphWindowTest, PrintRefusedWhileObservingAndFailuresReportedOnce) {
+  RainGraphWindow* w = rainyDayGraph();
+  screens().rain = std::make_shared<ObservingRain>();
+  app().RainDataCnt = 24;
+  w->mnuFilePrint_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("観測を停止してから行って下さい。"));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷"));
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  // A printer that fails: one message, the cursor back.
+  messages->clear();
+  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/page.pdf"));
+  w->setPrintTitle(QStringLiteral("t"));
+  w->PrintOutGraph(0, 0);
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷ｴﾗｰ"));
+  EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+  // Quietly: nothing shown.
+  w->PrintOutGraph(0, 1);
+  EXPECT_EQ(messages->shown.size(), 1);
+  EXPECT_FALSE(w->lastPrintOk);
+}
+
+TEST_F(GraphWindowTest, ObservingDisablesTheFileItemsAndSaveNeedsAFile) {
+  RainGraphWindow* w = rainyDayGraph();
+  w->GraphMenuEnable();
+  EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuFileSave")));
+  screens().rain = std::make_shared<ObservingRain>();
+  w->GraphMenuEnable();
+  for (const char* item : {"mnuFileOpen", "mnuFileSave", "mnuFilePrint", "mnuFilePrintView"})
+    EXPECT_FALSE(w->menus().enabled(QString::fromLatin1(item))) << item;
+
+  resetScreens();
+  auto* rt = new RainGraphWindow;
+  main->addChild(rt);
+  rt->GraphMenuEnable();
+  EXPECT_FALSE(rt->menus().enabled(QStringLiteral("mnuFileSave"))) << "no file to overwrite";
+  EXPECT_TRUE(rt->menus().enabled(QStringLiteral("mnuFilePrint")));
+}
+
+TEST_F(GraphWindowTest, OverwriteSaveThatFailsKeepsTheWindow) {
+  RainGraphWindow* w = rainyDayGraph();
+  QPointer<RainGraphWindow> guard(w);
+  w->OverWrite = QStringLiteral("/nonexistent-folder/x/day.csv");
+  messages->answers = {MsgYes};
+  w->mnuFileSave_Click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+
+  // Written: the window closes.
+  w->OverWrite = path(QStringLiteral("saved.csv"));
+  messages->answers = {MsgYes};
+  w->mnuFileSave_Click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(guard);
+  EXPECT_TRUE(tvtest::readBytes(path(QStringLiteral("saved.csv"))).startsWith("2024/03/04,00:59,0.0,,,\r\n"));
+}
+
+TEST_F(GraphWindowTest, LoggerGraphAsksBeforeClosingUnsavedData) {
+  struct Download : LoggerScreen {
+    int16_t flag = 1;
+    int16_t dLoadFlag() const override { return flag; }
+  };
+  auto dl = std::make_shared<Download>();
+  screens().downLoad = dl;
+  auto* w = new RainGraphWindow;
+  main->addChild(w);
+  w->setWindowTitle(QStringLiteral("ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ"));
+  messages->answers = {MsgNo};
+  EXPECT_FALSE(w->closeFor(CloseReason::User));
+  EXPECT_EQ(messages->shown.back().title, QStringLiteral("ｸﾞﾗﾌの終了"));
+  EXPECT_TRUE(w->closeFor(CloseReason::WithMain)) << "the main window's question is enough";
+}
+
+TEST_F(GraphWindowTest, PreviewPrintsTheChangedTitleAndHasNoPaging) {
+  RainGraphWindow* w = rainyDayGraph();
+  modal->byTitle.push_back({QStringLiteral("ﾀｲﾄﾙ変更"), [](QDialog& d) {
+                              auto& t = static_cast<TitleDialog&>(d);
+                              t.txtTitle->setText(QStringLiteral("三月四日の雨"));
+                              t.cmdOK->click();
+                              return int(QDialog::Accepted);
+                            }});
+  modal->byTitle.push_back({QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), [](QDialog& d) {
+                              auto& p = static_cast<PrintPreviewWindow&>(d);
+                              EXPECT_FALSE(p.mnuNext->isVisible());
+                              EXPECT_FALSE(p.mnuBack->isVisible());
+                              EXPECT_EQ(p.heightTwips(), 6645);
+                              EXPECT_NE(p.page.list.find("lblSekiUryou"), nullptr);
+                              p.mnuTitle->trigger();
+                              EXPECT_EQ(p.page.list.find("lblTitle")->text, QStringLiteral("三月四日の雨"));
+                              p.mnuPrint->trigger();
+                              return int(QDialog::Accepted);
+                            }});
+  w->action(QStringLiteral("mnuFilePrintView"))->trigger();
+  EXPECT_EQ(modal->titles, (QStringList{QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), QStringLiteral("ﾀｲﾄﾙ変更")}));
+  EXPECT_TRUE(tvtest::hasWordContaining(readPdfWords(pdf), QStringLiteral("三月四日の雨")));
+  EXPECT_EQ(messages->count(QStringLiteral("印刷")), 1);
+}
+
+TEST_F(GraphWindowTest, TitleDialogCancelKeepsTheCallersText) {
+  TitleDialog d(QStringLiteral("元"));
+  d.txtTitle->setText(QStringLiteral("新"));
+  d.cmdCancel->click();
+  EXPECT_EQ(d.Title, QStringLiteral("元"));
+  TitleDialog e(QStringLiteral("元"));
+  e.txtTitle->clear();
+  e.cmdOK->click();
+  EXPECT_EQ(e.Title, QString());
+}
+
+TEST_F(GraphWindowTest, MarginDialogShowsAndKeepsTheMargins) {
+  const MarginPage page{11906, 16838, 5670, 6645};
+  {
+    MarginDialog d(page, -1080, -540);
+    EXPECT_EQ(d.txt[0]->text(), QStringLiteral("20mm"));
+    EXPECT_EQ(d.txt[1]->text(), QStringLiteral("10mm"));
+    // Tabbing through every box without typing changes nothing.
+    d.show();
+    for (int k = 0; k < 4; ++k) {
+      d.txt[k]->setFocus();
+      QApplication::processEvents();
+      d.boxLeft(static_cast<MarginSide>(k));
+    }
+    EXPECT_EQ(d.origin().scaleLeft, -1080);
+    EXPECT_EQ(d.origin().scaleTop, -540);
+    // One click down on the left spin: left + 1, right - 1.
+    const int right = d.state.MarginRight;
+    d.vsb[0]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(d.txt[0]->text(), QStringLiteral("21mm"));
+    EXPECT_EQ(d.state.MarginRight, right - 1);
+  }
+  {
+    MarginDialog d(page, 1000, 1000);
+    EXPECT_EQ(d.txt[0]->text(), QStringLiteral("0mm"));
+    EXPECT_EQ(d.txt[1]->text(), QStringLiteral("0mm"));
+  }
+  for (const char* typed : {"25mm", "25"}) {
+    MarginDialog d(page, 0, 0);
+    d.txt[0]->setText(QString::fromLatin1(typed));
+    d.boxLeft(MarginSide::Left);
+    EXPECT_EQ(d.state.MarginLeft, 25) << typed;
+    EXPECT_EQ(d.origin().scaleLeft, -25 * 54) << typed;
+  }
+}
+
+TEST_F(GraphWindowTest, PreviewMarginItemStoresTheOriginOrReportsAMissingPrinter) {
+  RainGraphWindow* w = rainyDayGraph();
+  SaveSclPos(-1080, -540);
+  modal->byTitle.push_back({QStringLiteral("余白設定"), [](QDialog& d) {
+                              auto& m = static_cast<MarginDialog&>(d);
+                              m.txt[1]->setText(QStringLiteral("15"));
+                              m.boxLeft(MarginSide::Top);
+                              return int(QDialog::Accepted);
+                            }});
+  PrintPreviewWindow p(w);
+  p.PrintOutView();
+  p.mnuImage_Click();
+  double l = 0, t = 0;
+  GetSclPos(l, t);
+  EXPECT_EQ(l, -1080);
+  EXPECT_EQ(t, -15 * 54);
+
+  graphPrinter().setOutputFileName(QString());
+  modal->titles.clear();
+  p.mnuImage_Click();
+  EXPECT_TRUE(modal->titles.isEmpty());
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ")), 1);
+}
+
+// ---------------------------------------------------------------- reports
+
+class AutoReportTest : public GraphWindowTest {
+ protected:
+  void SetUp() override {
+    GraphWindowTest::SetUp();
+    status = new RainGraphWindow;  // stands for the observing screen's window
+    main->addChild(status);
+  }
+  void clockAt(DateTime t) { prgClock().restore(t); }
+  QString statusText() const { return status->statusPanel()->text(); }
+  RainGraphWindow* status = nullptr;
+  ListGrid hours;
+  RainReportMarks marks;
+};
+
+TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCurrent) {
+  vars().PrnDate = 8;
+  fillHours(hours, at(2024, 3, 4), 32);  // 03/04 00:00 .. 03/05 07:00
+  hours.setText(10, 5, QStringLiteral("12.5"));
+  hours.setText(11, 5, QStringLiteral("80.0"));
+  // Another rain file's graph is the current one.
+  RainGraphWindow* other = rainyDayGraph();
+  other->msfList.setText(1, 5, QStringLiteral("999.0"));
+  app().GraphForm = other;
+
+  clockAt(at(2024, 3, 5, 8, 1, 50));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_FALSE(QFile::exists(pdf));
+  clockAt(at(2024, 3, 5, 8, 2, 0));
+  RainAutoPrintChk(hours, status, marks);
+  ASSERT_TRUE(QFile::exists(pdf));
+  const auto words = readPdfWords(pdf);
+  EXPECT_NE(findWord(words, QStringLiteral("92.5mm"), 3000), nullptr);
+  EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("2024/03/04の日報")));
+  EXPECT_TRUE(messages->shown.isEmpty()) << "quiet";
+  EXPECT_EQ(statusText(), QString());
+
+  QFile::remove(pdf);
+  clockAt(at(2024, 3, 5, 8, 2, 10));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_FALSE(QFile::exists(pdf)) << "once per print minute";
+  EXPECT_EQ(main->children().size(), 2) << "no window made for the report remains";
+}
+
+TEST_F(AutoReportTest, FirstMonthlyReportAfterAFreshStartShowsTheWholeShortMonth) {
+  vars().PrnMonth = 0;
+  // The list begins on 1 February (29 days in 2024) and runs into 1 March.
+  fillHours(hours, at(2024, 2, 1), 29 * 24, 0.5f);
+  marks = {};
+  clockAt(at(2024, 3, 1, 0, 3, 0));
+  marks.monthly = false;
+  RainAutoPrintChk(hours, status, marks);
+  ASSERT_TRUE(QFile::exists(pdf));
+  const auto words = readPdfWords(pdf);
+  EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("2024年02月の月報")));
+  EXPECT_NE(findWord(words, QStringLiteral("2024/02/01")), nullptr);
+  EXPECT_NE(findWord(words, QStringLiteral("2024/02/29")), nullptr);
+  EXPECT_NE(findWord(words, QStringLiteral("348.0mm")), nullptr) << "29 days of 12 mm";
+}
+
+TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
+  vars().PrnDate = 0;
+  fillHours(hours, at(2024, 3, 4), 24);
+  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/page.pdf"));
+  marks.daily = false;
+  clockAt(at(2024, 3, 5, 0, 2, 0));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ")));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_TRUE(marks.daily);
+  status->statusPanel()->clear();
+  clockAt(at(2024, 3, 5, 0, 2, 10));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_EQ(statusText(), QString());
+}
+
+TEST_F(AutoReportTest, RealTimeGraphIsLeftAsTheOperatorHasIt) {
+  vars().PrnDate = 8;
+  app().RainDataCnt = 1;
+  fillHours(hours, at(2024, 3, 4), 32);
+  auto* rt = new RainGraphWindow;
+  main->addChild(rt);
+  rt->GraphLoad(hours);
+  rt->mnuViewWeek_Click();
+  marks.daily = false;
+  clockAt(at(2024, 3, 5, 8, 2, 0));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(rt->view.GraphType, GraphTypeWeek);
+  EXPECT_EQ(rt->view.scroll.value, 0);
+}
+
+// ---------------------------------------------------------------- settings
+
+TEST_F(GraphWindowTest, AutoPrintDialogStoresTheHours) {
+  struct Case {
+    int16_t aveTime, dataPrint;
+    bool checkDate;
+    int dateHour;
+    int16_t wantDate, wantDataPrint;
+    bool allDataEnabled;
+  };
+  const Case cases[] = {
+      {10, 10, true, 8, 8, 10, false},
+      {5, 5, true, -1, -1, 5, true},   // checked without an hour: none
+      {5, 10, false, 3, -1, 10, true},
+  };
+  for (const Case& c : cases) {
+    vars().AutoPrint = -1;
+    vars().PrnDate = -1;
+    vars().PrnMonth = 2;
+    vars().AveTime = c.aveTime;
+    vars().DataPrint = c.dataPrint;
+    AutoPrintDialog d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("印刷ﾌﾟﾛﾊﾟﾃｨ"));
+    EXPECT_FALSE(d.cmdApply->isEnabled());
+    EXPECT_EQ(d.optAnemoPrint[1]->isEnabled(), c.allDataEnabled);
+    EXPECT_TRUE(d.chkMonthPrint->isChecked());
+    EXPECT_EQ(d.cmbMonth->currentIndex(), 2);
+    d.chkDatePrint->setChecked(c.checkDate);
+    d.cmbDate->setCurrentIndex(c.dateHour);
+    d.cmdOK_Click();
+    EXPECT_EQ(vars().PrnDate, c.wantDate);
+    EXPECT_EQ(vars().PrnMonth, 2);
+    EXPECT_EQ(vars().DataPrint, c.wantDataPrint);
+    EXPECT_EQ(store->map.value(QStringLiteral("PrnDate")), QString::number(c.wantDate));
+  }
+}
+
+TEST_F(GraphWindowTest, AutoPrintDialogReadOnlyFromTheRainScreensEditItem) {
+  installRainGraphs();
+  modal->byTitle.push_back({QStringLiteral("印刷ﾌﾟﾛﾊﾟﾃｨ (参照)"), [](QDialog& d) {
+                              auto& a = static_cast<AutoPrintDialog&>(d);
+                              EXPECT_FALSE(a.optAutoOn->isEnabled());
+                              a.cmdOK_Click();
+                              return int(QDialog::Accepted);
+                            }});
+  screens().rain->mnuEditAutoPrint_Click();
+  ASSERT_EQ(modal->titles, QStringList{QStringLiteral("印刷ﾌﾟﾛﾊﾟﾃｨ (参照)")});
+  main->trigger(QStringLiteral("mnuEditAutoPrint"));
+  EXPECT_EQ(modal->titles.last(), QStringLiteral("印刷ﾌﾟﾛﾊﾟﾃｨ"));
+}
