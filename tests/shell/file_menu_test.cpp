@@ -1,0 +1,130 @@
+// File menu routing of the main window for rain data files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+#include "common/app_state.h"
+#include "common/screens.h"
+#include "graph/rain_graph_window.h"
+#include "shell/child_menus.h"
+#include "shell/file_menu.h"
+#include "shell/main_window.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+
+namespace {
+
+struct Download : LoggerScreen {
+  int16_t flag = 1;
+  int16_t dLoadFlag() const override { return flag; }
+  void setDLoadFlag(int16_t f) override { flag = f; }
+};
+
+class FileMenuTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    app().ModelCode = MdlRain;
+    installMenuRules();
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    ProgramTest::TearDown();
+  }
+  void settle() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  std::unique_ptr<MainWindow> main;
+};
+
+QString twoDays() {
+  QString s;
+  for (int d = 4; d <= 5; ++d)
+    for (int h = 0; h < 24; ++h)
+      s += QStringLiteral("2024/03/%1,%2:59,%3,,,\r\n")
+               .arg(d, 2, 10, QChar('0'))
+               .arg(h, 2, 10, QChar('0'))
+               .arg(h == 9 ? QStringLiteral("12.5") : QStringLiteral("0.0"));
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FileMenuTest, OpenRainFileMakesItsGraphAndEmptyFileLeavesNoWindow) {
+  const QString file = path(QStringLiteral("rain.csv"));
+  tvtest::writeText(file, twoDays());
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  auto* g = qobject_cast<RainGraphWindow*>(main->activeChild());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->windowTitle(), file + QStringLiteral("のｸﾞﾗﾌ"));
+  EXPECT_EQ(g->OverWrite, file);
+  EXPECT_EQ(app().GraphForm.data(), g);
+  EXPECT_EQ(g->lists.hourCount(), 48);
+  EXPECT_EQ(g->view.TotalMax, 49);
+  EXPECT_EQ(g->msfList24.text(1, 4), QStringLiteral("12.5"));
+  EXPECT_TRUE(g->menus().enabled(QStringLiteral("mnuFileSave")));
+
+  const QString empty = path(QStringLiteral("empty.csv"));
+  tvtest::writeText(empty, QStringLiteral("damaged,line,x,,,\r\n"));  // a rain file the reader takes nothing from
+  files->answers = {empty};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  settle();
+  EXPECT_EQ(main->children().size(), 1);
+
+  // Cancelled: nothing.
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  settle();
+  EXPECT_EQ(main->children().size(), 1);
+}
+
+TEST_F(FileMenuTest, OpenRefusedWhileObserving) {
+  struct Observing : RainScreen {
+    bool MeaFlag() const override { return true; }
+  };
+  screens().rain = std::make_shared<Observing>();
+  app().RainDataCnt = 10;
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  EXPECT_TRUE(files->requests.isEmpty());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙを開く"));
+}
+
+TEST_F(FileMenuTest, WindFileOnTheRainOnlyModelLeavesNoWindow) {
+  const QString file = path(QStringLiteral("wind.csv"));
+  tvtest::writeText(file, QStringLiteral("2024/03/04,00:10,1.0,2.0,北,0\r\n"));
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  settle();
+  EXPECT_TRUE(main->children().isEmpty());
+}
+
+TEST_F(FileMenuTest, SaveAsWritesEveryRowAndMarksOnlyTheDownloadsGraphSaved) {
+  auto dl = std::make_shared<Download>();
+  screens().downLoad = dl;
+  const QString file = path(QStringLiteral("rain.csv"));
+  tvtest::writeText(file, twoDays());
+  RainGraphWindow* g = openRainDataGraph(file);
+  ASSERT_NE(g, nullptr);
+
+  const QString copy = path(QStringLiteral("copy.csv"));
+  files->answers = {copy};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(tvtest::readBytes(copy), tvtest::readBytes(file));
+  EXPECT_EQ(dl->flag, 1) << "a file's graph is not the download's";
+
+  // The download's own graph: saved only when written.
+  g->setWindowTitle(kLoggerGraphCaption);
+  files->answers = {QStringLiteral("/nonexistent-folder/x/copy.csv")};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(dl->flag, 1);
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  files->answers = {path(QStringLiteral("logger.csv"))};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(dl->flag, 2);
+}
