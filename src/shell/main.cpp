@@ -12,6 +12,7 @@
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "wind/wind_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   tv::installMenuRules();
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();
+  tv::installWindSettingsDialogs();
   tv::installRainScreen();
   tv::installRainGraphs();
   if (!tv::Main()) return 0;
