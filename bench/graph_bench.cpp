@@ -11,8 +11,18 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include "common/list_grid.h"
 #include "graph/graph_print.h"
+#include "graph/graph_printer.h"
 #include "graph/rain_graph_model.h"
+#include "graph/rain_graph_window.h"
+#include "platform/cp932.h"
+#include "platform/settings_store.h"
+#include "shell/file_menu.h"
 
 using namespace tv;
 
@@ -103,11 +113,104 @@ void BM_PrintMonthPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintMonthPdf)->Unit(benchmark::kMillisecond);
 
+// ---- the same through the window: the File menu's open, the window's
+// picture, the real-time copy from a list and the window's print job.
+
+const QString& tenYearsFile() {
+  static QTemporaryDir dir;
+  static const QString file = [] {
+    const QString f = dir.filePath(QStringLiteral("ten-years.csv"));
+    QString text;
+    text.reserve(kRows * 24);
+    for (const RainHourRow& r : tenYears())
+      text += r.time.format(QStringLiteral("yyyy/MM/dd,HH")) + QStringLiteral(":59,") +
+              QString::number(r.value, 'f', 1) + QStringLiteral(",,,\r\n");
+    QFile out(f);
+    out.open(QIODevice::WriteOnly);
+    out.write(cp932::encode(text));
+    return f;
+  }();
+  return file;
+}
+
+void BM_ReadFileFloor(benchmark::State& state) {
+  const QString& file = tenYearsFile();
+  for (auto _ : state) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(f.readAll().size());
+  }
+}
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTenYearsFromFileMenu(benchmark::State& state) {
+  const QString& file = tenYearsFile();
+  for (auto _ : state) {
+    RainGraphWindow* w = openRainDataGraph(file);
+    if (!w || w->lists.hourCount() != kRows) state.SkipWithError("not opened");
+    state.PauseTiming();
+    delete w;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenTenYearsFromFileMenu)->Unit(benchmark::kMillisecond);
+
+void BM_WindowMonthViewPaint(benchmark::State& state) {
+  RainGraphWindow* w = openRainDataGraph(tenYearsFile());
+  w->mnuViewMonth_Click();
+  w->hsbScroll_Change(-744 * 60);
+  QImage image(w->picFrame()->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    w->picFrame()->render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+  delete w;
+}
+BENCHMARK(BM_WindowMonthViewPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowRealTimeCopy(benchmark::State& state) {
+  ListGrid source;
+  GridInit(source, 2, 6);
+  int32_t n = 0;
+  for (const RainHourRow& r : tenYears())
+    n = RainGridAdd(n, r.time.datePart(), static_cast<int16_t>(r.time.hour()), r.value, source);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* w = new RainGraphWindow;
+    state.ResumeTiming();
+    w->RainRowsAppend(source);
+    state.PauseTiming();
+    if (w->lists.hourCount() != kRows) state.SkipWithError("not copied");
+    delete w;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WindowRealTimeCopy)->Unit(benchmark::kMillisecond);
+
+void BM_WindowPrintMonthPdf(benchmark::State& state) {
+  QTemporaryDir dir;
+  QPrinter& printer = graphPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("month.pdf")));
+  RainGraphWindow* w = openRainDataGraph(tenYearsFile());
+  w->mnuViewMonth_Click();
+  w->hsbScroll_Change(-744 * 3);
+  w->setPrintTitle(QStringLiteral("ten years"));
+  w->PrintOutGraph(2, 1);  // fonts loaded
+  for (auto _ : state) {
+    w->PrintOutGraph(2, 1);
+    if (!w->lastPrintOk) state.SkipWithError("print failed");
+  }
+  delete w;
+}
+BENCHMARK(BM_WindowPrintMonthPdf)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  setSettingsStore(std::make_shared<MemorySettingsStore>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
