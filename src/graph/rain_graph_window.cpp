@@ -73,9 +73,11 @@ void listLayout(ListGrid& g, int cols, const QString& format) {
   g.visible = false;
 }
 
+// A whole number of a cell (blanks around it allowed).
 std::optional<int> cellInt(const ListGrid& list, int row, int col) {
+  const QString t = list.text(row, col);
   bool ok = false;
-  const int v = list.text(row, col).trimmed().toInt(&ok);
+  const int v = QStringView(t).trimmed().toInt(&ok);
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 
@@ -119,17 +121,32 @@ bool printRainPage(const RainPageSource& src, QString* error) {
 }
 
 RainHourRow rainHourRowOf(const ListGrid& list, int row) {
+  // Rows come in date order: the day of the last row read is kept, so most
+  // rows cost no calendar conversion.
+  thread_local int lastY = -1, lastMo = -1, lastD = -1;
+  thread_local DateTime lastDay;
+  thread_local bool lastValid = false;
   RainHourRow r;
   const auto y = cellInt(list, row, 1), mo = cellInt(list, row, 2), d = cellInt(list, row, 3),
              h = cellInt(list, row, 4);
   if (y && mo && d) {
-    if (auto t = DateTime::fromParts(*y, *mo, *d, h ? *h : 0)) r.time = *t;
+    if (*y != lastY || *mo != lastMo || *d != lastD) {
+      const std::optional<DateTime> day = DateTime::fromParts(*y, *mo, *d);
+      lastY = *y;
+      lastMo = *mo;
+      lastD = *d;
+      lastValid = day.has_value();
+      if (day) lastDay = *day;
+    }
+    const int hour = h ? *h : 0;
+    if (lastValid && hour >= 0 && hour < 24) r.time = lastDay.addSecs(3600LL * hour);
   }
-  const QString v = list.text(row, 5).trimmed();
+  const QString v = list.text(row, 5);
+  const QStringView value = QStringView(v).trimmed();
   bool ok = false;
-  const double value = v.toDouble(&ok);
-  r.hasValue = ok && !v.isEmpty();
-  r.value = r.hasValue ? static_cast<float>(value) : 0.0f;
+  const double number = value.toDouble(&ok);
+  r.hasValue = ok && !value.isEmpty();
+  r.value = r.hasValue ? static_cast<float>(number) : 0.0f;
   return r;
 }
 
@@ -401,8 +418,10 @@ int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
   int32_t i = lists.copiedRow + 1;
   auto notify = std::move(msfList.onChange);
   msfList.onChange = nullptr;
+  const int rowsBefore = msfList.rows();
   if (last >= i) {
-    msfList.reserveRows(last + 1);
+    // Room for every source row at once; rows not copied are dropped again.
+    if (last + 1 > rowsBefore) msfList.setRows(last + 1);
     lists.hours.reserve(static_cast<size_t>(last));
   }
   const bool writeWhite = fv.GraphMode == 1;
@@ -410,10 +429,7 @@ int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
   while (i <= last) {
     const RainHourRow row = rainHourRowOf(source, i);
     if (!lists.RainRowCopy(i, row)) break;
-    if (i >= msfList.rows()) {
-      msfList.setRows(i + 1);
-      msfList.widthTwips = 3565;
-    }
+    if (i >= rowsBefore) msfList.widthTwips = 3565;
     copyHourText(source, i);
     int16_t column = 0;
     const OleColor c = RainAlarmColor(row.value, column, 60, 1);
@@ -421,6 +437,7 @@ int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
     lists.copiedRow = i;
     ++i;
   }
+  if (msfList.rows() > std::max(rowsBefore, i)) msfList.setRows(std::max(rowsBefore, i));
   msfList.onChange = std::move(notify);
   if (msfList.onChange) msfList.onChange();
   syncDayList();

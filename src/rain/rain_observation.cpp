@@ -322,10 +322,11 @@ void RainObservation::mnuViewRen_Click() {
 
 void RainObservation::mnuViewGraph_Click() {
   FileVars& fv = fileVars();
-  // A real-time graph exists: this screen's own comes forward (not the
-  // current rain graph, which may be a file's).
-  if (QWidget* own = realTimeRainGraph(); own && fv.GraphMode != 0) {
-    bringWindowForward(own);
+  if (fv.GraphMode != 0) {
+    // A real-time graph exists: this screen's own comes forward (not the
+    // current rain graph, which may be a file's). One being filled out of
+    // sight cannot be brought forward: then nothing happens.
+    bringWindowForward(realTimeRainGraph());
     return;
   }
   const RainGraphFactory& make = rainGraphFactory();
