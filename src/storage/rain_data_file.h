@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "platform/datetime.h"
 
@@ -31,8 +32,14 @@ enum FileKind : int16_t {
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6);
 // Appends records (creating the file); the data is on disk when it returns.
-// 0 or the error number; shows nothing.
-int DataAppendLines(const QString& fileName, const QStringList& records);
+// 0 or the error number; shows nothing. A file whose last line was cut off
+// by a power cut loses that piece first; a record at or before the file's
+// last record (by date and time) is not written. 'written' gets the records
+// that were.
+int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr);
+// The instant (seconds) a data record names by its date and time; nullopt
+// for a line that is no record.
+std::optional<int64_t> dataRecordKey(const QString& line);
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                 const QString& t6, const QString& fileName);
