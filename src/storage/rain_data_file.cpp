@@ -149,6 +149,8 @@ std::optional<int64_t> dataRecordKey(const QString& line) {
   return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
 }
 
+QString rainLoadErrorText() { return loadErrorText(); }
+
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6) {
   return date.format(QStringLiteral("yyyy/MM/dd")) + u',' + t2 + u',' + t3 + u',' + t4 + u',' + t5 + u',' + t6;
@@ -253,8 +255,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   }
   setFilePointerBusy(false);
   const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
-  if (open && (unreadable || in.damagedLines > 0))
-    MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  if (open && (unreadable || in.damagedLines > 0)) {
+    if (window.defersMessages()) in.messageDue = true;
+    else MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  }
   return result;
 }
 

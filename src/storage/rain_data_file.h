@@ -56,6 +56,9 @@ class RainLoadTarget {
   virtual bool isWeather() const { return false; }
   // Graph windows stop once their day scroll bar reaches a year.
   virtual bool dayScrollFull() const { return false; }
+  // An observation screen shows the load's message itself once it
+  // observes (RainLoadInfo::messageDue), so its timer is not held up.
+  virtual bool defersMessages() const { return false; }
   // The wind graph window takes every record itself instead of a list.
   virtual bool isWindGraph() const { return false; }
   virtual void LocalPointSet1(int32_t /*row*/, const DateTime& /*date*/) {}
@@ -71,7 +74,11 @@ struct RainLoadInfo {
   int damagedLines = 0;   // lines skipped as damaged (reported once)
   int records = 0;        // records taken
   bool anyContent = false;  // the file holds at least one non-blank line
+  bool messageDue = false;  // the load's message was left to the window
 };
+
+// The load's message ("読み込みｴﾗｰ").
+QString rainLoadErrorText();
 
 // Reads a rain (or, for the wind graph, wind) data file line by line into
 // the grid (laid out as the hourly rain list, starting with 'rows' rows) or
