@@ -8,6 +8,31 @@
 
 namespace tv {
 
+QString rainLogFormat() {
+  return QStringLiteral("^     日付     |^  時間  |^ 雨量ﾃﾞｰﾀ |^ 警報種類 |^ 1次／2次 |^ 積算／連続 ");
+}
+
+void LogGridInit(ListGrid& grid) {
+  grid.clear();
+  grid.setRows(32);
+  grid.setCols(12);
+  grid.look.allowBigSelection = true;
+  grid.look.scrollBars = 2;
+  grid.look.highLight = 2;
+  grid.look.focusRect = 0;
+  grid.look.mousePointer = 1;
+  grid.look.selectionMode = 2;
+  grid.look.allowUserResizing = 0;
+  grid.look.gridLinesFixed = 2;
+  grid.look.gridLinesUnpopulated = 1;
+  grid.look.wordWrap = true;
+  grid.setFormatString(rainLogFormat());
+  grid.leftTwips = 120;
+  grid.topTwips = 120;
+  grid.widthTwips = 5695;
+  grid.heightTwips = 7255;
+}
+
 void AlarmLogList::resetOrder() {
   order_.resize(grid.rows() > 1 ? size_t(grid.rows() - 1) : 0);
   std::iota(order_.begin(), order_.end(), 1);
@@ -27,6 +52,8 @@ int32_t AlarmLogList::gridRow(int32_t r) const {
 
 QString AlarmLogList::text(int32_t r, int c) const {
   if (c < 0 || c >= kCols) return QString();
+  // Titles without the blanks that widen their columns.
+  if (r == 0) return grid.text(0, colOrder_[size_t(c)]).trimmed();
   return grid.text(gridRow(r), colOrder_[size_t(c)]);
 }
 
@@ -121,7 +148,7 @@ ListGrid AlarmLogList::shownGrid() const {
 
 int AlarmLogList::lastPrintColumn() const {
   for (int c = 0; c <= 5; ++c)
-    if (text(0, c) == QStringLiteral("雨量ﾃﾞｰﾀ")) return 5;
+    if (text(0, c).trimmed() == QStringLiteral("雨量ﾃﾞｰﾀ")) return 5;
   return 4;
 }
 

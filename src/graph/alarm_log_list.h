@@ -17,6 +17,10 @@
 
 namespace tv {
 
+// The rain log's titles, and the look of a new log grid (LogGridInit).
+QString rainLogFormat();
+void LogGridInit(ListGrid& grid);
+
 class AlarmLogList {
  public:
   static constexpr int kCols = 12;      // 0..5 shown, 6..11 their sort keys
