@@ -1,16 +1,21 @@
 #pragma once
 // List grids as plain data. A grid keeps the indexing every list of the
 // program uses: row 0 is the fixed title row and counts in the row count,
-// column 0 the fixed row-number column; data rows are 1, 2, ... Cells hold
-// texts and may carry a background colour. A ListGridView shows a grid.
+// column 0 the fixed row-number column; data rows are 1, 2, ... Cells are
+// read and written as texts and may carry a background colour; the lists
+// of many rows write typed cells, which keep a compact value and make their
+// text when read. A ListGridView shows a grid.
 //
 // The routines below give a grid the standard look (GridInit) and append
 // the rows of the hourly rain list (RainGridAdd) and of the wind averaging
 // period list (AnemoGridAdd).
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/colors.h"
@@ -32,6 +37,24 @@ struct GridLook {
   bool wordWrap = false;
 };
 
+// What a cell holds. Typed cells keep a small value and make their text
+// when read; a text written into any cell is kept as written.
+enum class CellKind : uint8_t {
+  Empty,     // nothing typed in the column yet
+  Text,      // texts only
+  Number,    // a whole number, as is ("1", "87600")
+  Year,      // a year, four digits ("2004")
+  TwoDigit,  // a number two digits wide when 0 to 99 ("05"), otherwise as is
+  Date,      // a day, "yyyy/MM/dd"
+  Clock,     // minutes of the day, "HH:NN"
+  Value,     // a single, "##0.0"
+  Name,      // one of the grid's names (direction names), as written
+};
+
+// Rows are stored column by column in contiguous arrays that grow
+// geometrically: a typed column holds 2 or 4 bytes a row, a coloured column
+// 4 more. A text written into a typed column is kept as that cell's own
+// text; a column that mostly holds texts keeps them as texts.
 class ListGrid {
  public:
   static constexpr OleColor kNoColor = 0xFFFFFFFFu;  // the grid's own background
@@ -39,16 +62,16 @@ class ListGrid {
   ListGrid() = default;
 
   int rows() const { return rows_; }
-  int cols() const { return cols_; }
+  int cols() const { return static_cast<int>(cols_.size()); }
   // Changes the size; cells outside the new size are dropped, new cells are empty.
   void setRows(int n);
   void setCols(int n);
   // Room for n rows without moving the cells again (a hint, no rows added).
   void reserveRows(int n);
   int fixedRows() const { return rows_ > 0 ? 1 : 0; }
-  int fixedCols() const { return cols_ > 0 ? 1 : 0; }
+  int fixedCols() const { return cols_.empty() ? 0 : 1; }
 
-  bool contains(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
+  bool contains(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols(); }
   // "" outside the grid.
   QString text(int row, int col) const;
   // False (and nothing written) outside the grid.
@@ -56,12 +79,33 @@ class ListGrid {
   OleColor cellBackColor(int row, int col) const;
   bool setCellBackColor(int row, int col, OleColor color);
 
+  // Typed cells (the text they show is under CellKind). A column takes the
+  // kind of its first typed cell; a value of another kind, or one the
+  // column cannot hold, is kept as its text. False outside the grid.
+  bool setNumber(int row, int col, int32_t v) { return setTyped(row, col, CellKind::Number, encodeInt(v, 4), v); }
+  bool setYear(int row, int col, int year) { return setTyped(row, col, CellKind::Year, encodeInt(year, 2), year); }
+  bool setTwoDigit(int row, int col, int v) { return setTyped(row, col, CellKind::TwoDigit, encodeInt(v, 2), v); }
+  bool setDate(int row, int col, const DateTime& day);
+  bool setClock(int row, int col, int minutes) {
+    return setTyped(row, col, CellKind::Clock, minutes >= 0 && minutes < 1440 ? encodeInt(minutes, 2) : 0, minutes);
+  }
+  bool setValue(int row, int col, float v);
+  bool setName(int row, int col, const QString& name);
+  // The kind of a column (Empty outside the grid).
+  CellKind colKind(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].kind : CellKind::Empty; }
+
+  // Reorders the rows: row i takes what row order[i] held (order is a
+  // permutation of 0 .. rows - 1). False, and nothing moved, otherwise.
+  bool permuteRows(const std::vector<int>& order);
+  // Moves a column, with its cells, colours and alignment, to position to.
+  bool moveCol(int from, int to);
+
   // The titles of row 0 from a format string ("^ 番号 |^   年   |..."):
   // one column per '|'-separated part; a leading '<', '^' or '>' sets the
   // column's alignment (left, centre, right).
   void setFormatString(const QString& format);
   // Alignment of a column: 0 left, 1 centre, 2 right.
-  int colAlignment(int col) const;
+  int colAlignment(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].align : 0; }
 
   // First data row in view.
   int topRow() const { return topRow_; }
@@ -74,19 +118,75 @@ class ListGrid {
 
   // Called after every change (the view refreshes from it).
   std::function<void()> onChange;
+  // Counts the changes that are more than rows added at the end or cells
+  // written: fewer rows or columns, moved rows or columns, cleared. A view
+  // that saw the same count and no fewer rows only needs the new rows.
+  uint64_t layoutChanges() const { return layoutChanges_; }
+
+  // Bytes held for the cells (capacity included).
+  size_t storedBytes() const;
 
   // Frees every cell (rows and columns 0).
   void clear();
 
  private:
+  struct Column {
+    CellKind kind = CellKind::Empty;
+    uint8_t width = 0;            // bytes a typed cell takes
+    int align = 0;
+    uint32_t id = 0;              // key of the column's own texts in overrides_
+    int overrides = 0;            // own texts of typed or empty cells
+    std::vector<uint8_t> cells;   // capRows_ * width; 0 empty, 1 own text, else the value
+    std::vector<QString> texts;   // Text columns: capRows_ texts
+    std::vector<uint32_t> colors; // ~colour, capRows_ of them once a colour is set
+  };
+  static constexpr uint32_t kEmpty = 0, kOwnText = 1;
+  // Values are stored so that 0 and 1 are free for kEmpty and kOwnText.
+  static uint32_t encodeInt(int64_t v, int width) {
+    const int64_t lo = width == 2 ? INT16_MIN : INT32_MIN, hi = width == 2 ? INT16_MAX : INT32_MAX;
+    if (v < lo + 2 || v > hi) return kEmpty;  // not held: kept as text
+    return static_cast<uint32_t>(v - lo);
+  }
+  static int64_t decodeInt(uint32_t e, int width) { return static_cast<int64_t>(e) + (width == 2 ? INT16_MIN : INT32_MIN); }
+  static uint8_t widthOf(CellKind k);
+  static uint32_t load(const Column& c, size_t row) {
+    if (c.width == 2) {
+      uint16_t v;
+      std::memcpy(&v, c.cells.data() + row * 2, 2);
+      return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, c.cells.data() + row * 4, 4);
+    return v;
+  }
+  static void store(Column& c, size_t row, uint32_t e) {
+    if (c.width == 2) {
+      const uint16_t v = static_cast<uint16_t>(e);
+      std::memcpy(c.cells.data() + row * 2, &v, 2);
+    } else {
+      std::memcpy(c.cells.data() + row * 4, &e, 4);
+    }
+  }
+  uint64_t key(size_t row, const Column& c) const { return (static_cast<uint64_t>(row) << 20) | c.id; }
+  bool setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown);
+  void writeText(int row, Column& c, const QString& text);
+  void claim(Column& c, CellKind kind);
+  void makeTextColumn(Column& c);
+  QString typedText(CellKind kind, uint32_t e) const;
+  QString cellText(size_t row, const Column& c) const;
+  void growTo(int capacity);
+  void dropOverrides(const std::function<bool(uint64_t)>& drop);
   void changed() {
     if (onChange) onChange();
   }
-  int rows_ = 0, cols_ = 0;
+  int rows_ = 0, capRows_ = 0;
   int topRow_ = 1;
-  std::vector<QString> cells_;      // row-major
-  std::vector<OleColor> colors_;    // row-major, kNoColor when unset
-  QVector<int> align_;
+  uint32_t nextId_ = 0;
+  uint64_t layoutChanges_ = 0;
+  std::vector<Column> cols_;
+  std::unordered_map<uint64_t, QString> overrides_;  // own texts of typed or empty cells
+  std::vector<QString> names_;
+  QHash<QString, uint32_t> nameIndex_;
 };
 
 // Gives a grid its rows, columns, the standard look, and numbers the data

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,20 @@ bool LineReader::next(QString& line) {
   line = cp932::decode(QByteArray::fromRawData(data_.constData() + pos_, len));
   complete_ = nl >= 0;
   pos_ = nl < 0 ? data_.size() : nl + 1;
+  ++line_;
+  return true;
+}
+
+bool LineReader::nextBytes(QByteArrayView& line) {
+  if (pos_ >= data_.size()) return false;
+  const char* start = data_.constData() + pos_;
+  const qsizetype left = data_.size() - pos_;
+  const char* nl = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left)));
+  qsizetype len = nl ? nl - start : left;
+  complete_ = nl != nullptr;
+  pos_ += nl ? len + 1 : len;
+  if (len > 0 && start[len - 1] == '\r') --len;
+  line = QByteArrayView(start, len);
   ++line_;
   return true;
 }

@@ -36,6 +36,11 @@ class LineReader {
   // 0 on success, else the error number.
   int open(const QString& path);
   bool next(QString& line);    // false at the end
+  // The same, the line's bytes as they are in the file (no line end); they
+  // stay valid while the reader lives.
+  bool nextBytes(QByteArrayView& line);
+  // The whole file as read.
+  const QByteArray& bytes() const { return data_; }
   int lineNumber() const { return line_; }  // 1-based number of the last line returned
   bool atEnd() const { return pos_ >= data_.size(); }
   bool lastLineComplete() const { return complete_; }

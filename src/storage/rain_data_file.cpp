@@ -1,12 +1,18 @@
 #include "storage/rain_data_file.h"
 
 #include <QProgressBar>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/cp932.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -117,6 +123,109 @@ Parse parseRecord(const QString& line, Record& r) {
   return Parse::Ok;
 }
 
+// ---- records straight from the file's bytes ----
+// The records this program writes are read without making texts: the date,
+// time and value fields are ASCII (a comma byte is never part of a code
+// page 932 character). A line this does not take goes through the rules
+// above, which give the same result for every line taken here.
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool digitBytes(const char* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!isDigit(s[i])) return false;
+  return true;
+}
+
+int numberOf(const char* s, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+// A value field of the plain form [-]digits[.digits], or empty (0). Parsed
+// to double and rounded to single, as the general rules do. False for any
+// other form (the general rules decide those).
+bool plainValue(const char* s, const char* end, float& out, bool& valid) {
+  valid = true;
+  if (s == end) {
+    out = 0;
+    return true;
+  }
+  const char* p = s;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (p < end && isDigit(*p)) ++p;
+  if (p == digits) return false;
+  if (p < end && *p == '.') {
+    const char* frac = ++p;
+    while (p < end && isDigit(*p)) ++p;
+    if (p == frac) return false;
+  }
+  if (p != end) return false;
+  double d = 0;
+  const auto r = std::from_chars(s, end, d);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    valid = false;  // out of range: damaged, as the general rules find
+    return true;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
+// The day of the last date field read: consecutive records share it.
+struct DayMemo {
+  char text[10] = {};
+  bool known = false;
+  std::optional<DateTime> day;
+};
+
+// "YYYY/MM/DD,HH:MM,v,v,item5,..." with plain fields. Returns false when the
+// line needs the general rules; otherwise result is Ok or Damaged.
+bool parseBytes(QByteArrayView line, Record& r, Parse& result, DayMemo& memo) {
+  const char* s = line.data();
+  const qsizetype n = line.size();
+  if (n < 17 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[16] != ',') return false;
+  if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2)) return false;
+  // The three commas after the time; no quotes, '#', blanks or tabs in the
+  // line; bytes above ASCII only from the fifth field on.
+  const char* end = s + n;
+  const char* comma[3] = {};
+  int found = 0;
+  for (const char* p = s; p < end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '#' || c == ' ' || c == '\t') return false;
+    if (c >= 0x80 && found < 2) return false;
+    if (c == ',' && p > s + 16 && found < 3) comma[found++] = p;
+  }
+  if (found < 3) return false;
+  // A value field that is not plain: the general rules decide.
+  float v3, v4;
+  bool ok3, ok4;
+  if (!plainValue(s + 17, comma[0], v3, ok3) || !plainValue(comma[0] + 1, comma[1], v4, ok4)) return false;
+  if (!memo.known || std::memcmp(memo.text, s, 10) != 0) {
+    std::memcpy(memo.text, s, 10);
+    memo.known = true;
+    memo.day = DateTime::fromParts(numberOf(s, 4), numberOf(s + 5, 2), numberOf(s + 8, 2));
+  }
+  result = Parse::Damaged;
+  if (!memo.day) return true;
+  r.date = *memo.day;
+  const char* t = s + 11;
+  if (!digitBytes(t, 2) || t[2] != ':' || !digitBytes(t + 3, 2)) return true;
+  r.hour = static_cast<int16_t>(numberOf(t, 2));
+  r.minute = static_cast<int16_t>(numberOf(t + 3, 2));
+  r.endMinute = 0;
+  if (r.hour > 23 || r.minute > 59 || !ok3 || !ok4) return true;
+  r.v3 = v3;
+  r.v4 = v4;
+  const qsizetype itemLen = comma[2] - comma[1] - 1;
+  if (itemLen == 0) r.item5.clear();
+  else r.item5 = cp932::decode(QByteArray::fromRawData(comma[1] + 1, itemLen));
+  result = Parse::Ok;
+  return true;
+}
+
 }  // namespace
 
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
@@ -166,20 +275,33 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   bool stopped = false;
   if (in.error == 0) {
     ProgressBarInit(bar, reader.size() + 1, window.window());
-    // A record is at least 20 bytes long.
-    if (grid && !wind) grid->reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 20 + 2, 1 << 24)));
+    // A row for every line, made at once.
+    if (grid && !wind) {
+      const QByteArray& all = reader.bytes();
+      qint64 lines = 1;
+      for (const char c : all) lines += c == '\n';
+      grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + lines, std::numeric_limits<int>::max())));
+    }
     fv.FileBusy = -1;
+    QByteArrayView bytes;
     QString line;
-    QString shownDate;
+    DateTime shownDate;
+    bool anyShown = false;
     DateTime prevDate;
-    while (reader.next(line)) {
+    DayMemo memo;
+    const bool weather = window.isWeather();
+    while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!window.MeaFlag()) {
         stopped = true;
         break;
       }
       Record r;
-      const Parse p = parseRecord(line, r);
+      Parse p = Parse::Ok;
+      if (!parseBytes(bytes, r, p, memo)) {
+        line = cp932::decode(bytes.toByteArray());
+        p = parseRecord(line, r);
+      }
       if (p == Parse::Blank) continue;
       in.anyContent = true;
       if (p == Parse::Short && reader.atEnd()) break;  // a record cut off at the end of the file
@@ -201,12 +323,14 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
       }
       if (window.dayScrollFull()) break;
-      if (ChildWindow* w = window.window()) {
-        QString date = r.date.format(QStringLiteral("yyyy/MM/dd"));
-        if (date != shownDate) {
-          shownDate = date;
-          StatusTextSet(w, window.isWeather() ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
-                                              : date + QStringLiteral(" Loading..."));
+      // The status line names the day being read, made only when it changes.
+      if (!anyShown || r.date != shownDate) {
+        if (ChildWindow* w = window.window()) {
+          anyShown = true;
+          shownDate = r.date;
+          const QString date = r.date.format(QStringLiteral("yyyy/MM/dd"));
+          StatusTextSet(w, weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
+                                   : date + QStringLiteral(" Loading..."));
         }
       }
     }
