@@ -75,7 +75,6 @@ void ListGrid::growTo(int capacity) {
   const size_t cap = static_cast<size_t>(capacity);
   for (Column& c : cols_) {
     if (c.width) {
-      c.cells.reserve(cap * c.width);
       c.cells.resize(cap * c.width);
     }
     if (c.kind == CellKind::Text) {
@@ -83,7 +82,6 @@ void ListGrid::growTo(int capacity) {
       c.texts.resize(cap);
     }
     if (!c.colors.empty()) {
-      c.colors.reserve(cap);
       c.colors.resize(cap);
     }
   }
@@ -103,19 +101,20 @@ void ListGrid::dropOverrides(const std::function<bool(uint64_t)>& drop) {
   }
 }
 
-void ListGrid::setRows(int n) {
+void ListGrid::resize(int n) {
   if (n < 0) n = 0;
   if (n == rows_) return;
   if (n > capRows_) growTo(std::max({n, capRows_ + capRows_ / 2, 16}));
-  const int lo = std::min(n, rows_), hi = std::max(n, rows_);
-  // Cells of rows that leave or come back start empty.
-  for (Column& c : cols_) {
-    if (c.width) std::memset(c.cells.data() + static_cast<size_t>(lo) * c.width, 0, static_cast<size_t>(hi - lo) * c.width);
-    if (c.kind == CellKind::Text)
-      for (int r = lo; r < hi; ++r) c.texts[static_cast<size_t>(r)] = QString();
-    if (!c.colors.empty()) std::memset(c.colors.data() + lo, 0, static_cast<size_t>(hi - lo) * sizeof(uint32_t));
-  }
   if (n < rows_) {
+    // Cells past the last row are kept empty, so rows that come back start
+    // empty.
+    const size_t lo = static_cast<size_t>(n), count = static_cast<size_t>(rows_ - n);
+    for (Column& c : cols_) {
+      if (c.width) std::memset(c.cells.data() + lo * c.width, 0, count * c.width);
+      if (c.kind == CellKind::Text)
+        for (size_t r = lo; r < lo + count; ++r) c.texts[r] = QString();
+      if (!c.colors.empty()) std::memset(c.colors.data() + lo, 0, count * sizeof(uint32_t));
+    }
     if (!overrides_.empty()) dropOverrides([n](uint64_t k) { return (k >> 20) >= static_cast<uint64_t>(n); });
     ++layoutChanges_;
   }
@@ -167,7 +166,7 @@ void ListGrid::setCols(int n) {
 void ListGrid::claim(Column& c, CellKind kind) {
   c.kind = kind;
   c.width = widthOf(kind);
-  c.cells.assign(static_cast<size_t>(capRows_) * c.width, 0);
+  c.cells = ZeroArray<uint8_t>(static_cast<size_t>(capRows_) * c.width);
   if (c.overrides)
     for (const auto& [k, text] : overrides_)
       if ((k & 0xFFFFF) == c.id) store(c, static_cast<size_t>(k >> 20), kOwnText);
@@ -184,7 +183,7 @@ void ListGrid::makeTextColumn(Column& c) {
   c.overrides = 0;
   c.kind = CellKind::Text;
   c.width = 0;
-  std::vector<uint8_t>().swap(c.cells);
+  c.cells = ZeroArray<uint8_t>();
   c.texts.swap(texts);
 }
 
@@ -267,7 +266,7 @@ bool ListGrid::setText(int row, int col, const QString& text) {
   return true;
 }
 
-bool ListGrid::setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown) {
+bool ListGrid::setTypedSlow(int row, int col, CellKind kind, uint32_t e, int64_t shown) {
   if (!contains(row, col)) return false;
   Column& c = cols_[static_cast<size_t>(col)];
   if (c.kind == CellKind::Empty) claim(c, kind);
@@ -297,16 +296,11 @@ bool ListGrid::setDate(int row, int col, const DateTime& day) {
   return setTyped(row, col, CellKind::Date, encodeInt(d, 4), d);
 }
 
-bool ListGrid::setValue(int row, int col, float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  if (bits >= 0xFFFFFFFEu) {  // two NaNs the column cannot hold
-    if (!contains(row, col)) return false;
-    writeText(row, cols_[static_cast<size_t>(col)], valueText(v));
-    changed();
-    return true;
-  }
-  return setTyped(row, col, CellKind::Value, bits + 2, 0);
+bool ListGrid::setUnheldValue(int row, int col, float v) {
+  if (!contains(row, col)) return false;
+  writeText(row, cols_[static_cast<size_t>(col)], valueText(v));
+  changed();
+  return true;
 }
 
 bool ListGrid::setName(int row, int col, const QString& name) {
@@ -330,12 +324,11 @@ OleColor ListGrid::cellBackColor(int row, int col) const {
   return c.colors.empty() ? kNoColor : ~c.colors[static_cast<size_t>(row)];
 }
 
-bool ListGrid::setCellBackColor(int row, int col, OleColor color) {
+bool ListGrid::setCellBackColorSlow(int row, int col, OleColor color) {
   if (!contains(row, col)) return false;
   Column& c = cols_[static_cast<size_t>(col)];
   if (c.colors.empty()) {
     if (color == kNoColor) return true;
-    c.colors.reserve(static_cast<size_t>(capRows_));
     c.colors.resize(static_cast<size_t>(capRows_));
   }
   c.colors[static_cast<size_t>(row)] = ~color;
@@ -353,7 +346,7 @@ bool ListGrid::permuteRows(const std::vector<int>& order) {
   }
   for (Column& c : cols_) {
     if (c.width) {
-      std::vector<uint8_t> cells(c.cells.size());
+      ZeroArray<uint8_t> cells(c.cells.size());
       for (size_t i = 0; i < order.size(); ++i)
         std::memcpy(cells.data() + i * c.width, c.cells.data() + static_cast<size_t>(order[i]) * c.width, c.width);
       c.cells.swap(cells);
@@ -364,7 +357,7 @@ bool ListGrid::permuteRows(const std::vector<int>& order) {
       c.texts.swap(texts);
     }
     if (!c.colors.empty()) {
-      std::vector<uint32_t> colors(c.colors.size());
+      ZeroArray<uint32_t> colors(c.colors.size());
       for (size_t i = 0; i < order.size(); ++i) colors[i] = c.colors[static_cast<size_t>(order[i])];
       c.colors.swap(colors);
     }
@@ -410,19 +403,9 @@ void ListGrid::setFormatString(const QString& format) {
   changed();
 }
 
-void ListGrid::setTopRow(int row) {
-  // The newest rows stay in view: the top row is never past the last row.
-  int last = rows_ > 1 ? rows_ - 1 : 1;
-  if (row < 1) row = 1;
-  if (row > last) row = last;
-  if (row == topRow_) return;
-  topRow_ = row;
-  changed();
-}
-
 size_t ListGrid::storedBytes() const {
   size_t n = cols_.capacity() * sizeof(Column);
-  for (const Column& c : cols_) n += c.cells.capacity() + c.texts.capacity() * sizeof(QString) + c.colors.capacity() * 4;
+  for (const Column& c : cols_) n += c.cells.size() + c.texts.capacity() * sizeof(QString) + c.colors.size() * 4;
   return n + overrides_.size() * (sizeof(QString) + 32);
 }
 
@@ -468,6 +451,7 @@ QString anemoMeaListFormat(int16_t modelCode) {
 }
 
 int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rain, ListGrid& grid) {
+  ListGrid::ChangeBatch batch(grid);
   if (count >= grid.rows() - 1) {
     grid.setRows(grid.rows() + 1);
     grid.setTopRow(grid.rows() - 1);
@@ -475,11 +459,11 @@ int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rai
   }
   const int r = count + 1;
   // Consecutive rows share their day: it is split into its parts once.
-  static int64_t lastDay = INT64_MIN;
+  static int64_t lastSecs = INT64_MIN;
   static int year = 0, month = 0, dayOfMonth = 0;
-  if (date.days() != lastDay) {
+  if (date.secs() != lastSecs) {
     const QDate d = date.date();
-    lastDay = date.days();
+    lastSecs = date.secs();
     year = d.year();
     month = d.month();
     dayOfMonth = d.day();
@@ -496,6 +480,7 @@ int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rai
 int32_t AnemoGridAdd(int32_t count, const DateTime& date, int16_t hour, int16_t minute, int16_t interval, float peak,
                      float average, const QString& direction, ListGrid& grid) {
   const bool withDirection = app().ModelCode % 2 == 0;
+  ListGrid::ChangeBatch batch(grid);
   if (count >= grid.rows() - 1) {
     grid.setRows(count + 2);
     if (grid.rows() > 8) grid.setTopRow(grid.rows() - 8);

@@ -13,8 +13,11 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +54,49 @@ enum class CellKind : uint8_t {
   Name,      // one of the grid's names (direction names), as written
 };
 
+// Contiguous cells of a trivial type that start as zero bytes. Large blocks
+// come zeroed from the system, so room held for rows costs nothing until
+// the rows are written.
+template <typename T>
+class ZeroArray {
+ public:
+  ZeroArray() = default;
+  ZeroArray(const ZeroArray&) = delete;
+  ZeroArray& operator=(const ZeroArray&) = delete;
+  ZeroArray(ZeroArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+  ZeroArray& operator=(ZeroArray&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~ZeroArray() { std::free(p_); }
+  // n zeroed cells (the old ones dropped).
+  explicit ZeroArray(size_t n) { resize(n); }
+  // Keeps the first cells; new cells are zero.
+  void resize(size_t n) {
+    if (n == n_) return;
+    T* p = n ? static_cast<T*>(std::calloc(n, sizeof(T))) : nullptr;
+    if (n && !p) throw std::bad_alloc();
+    if (p_ && p) std::memcpy(p, p_, std::min(n, n_) * sizeof(T));
+    std::free(p_);
+    p_ = p;
+    n_ = n;
+  }
+  void swap(ZeroArray& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+  }
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  T& operator[](size_t i) { return p_[i]; }
+  const T& operator[](size_t i) const { return p_[i]; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+
+ private:
+  T* p_ = nullptr;
+  size_t n_ = 0;
+};
+
 // Rows are stored column by column in contiguous arrays that grow
 // geometrically: a typed column holds 2 or 4 bytes a row, a coloured column
 // 4 more. A text written into a typed column is kept as that cell's own
@@ -64,7 +110,14 @@ class ListGrid {
   int rows() const { return rows_; }
   int cols() const { return static_cast<int>(cols_.size()); }
   // Changes the size; cells outside the new size are dropped, new cells are empty.
-  void setRows(int n);
+  void setRows(int n) {
+    if (n > rows_ && n <= capRows_) {  // rows added within the room held: nothing to move or clear
+      rows_ = n;
+      changed();
+      return;
+    }
+    resize(n);
+  }
   void setCols(int n);
   // Room for n rows without moving the cells again (a hint, no rows added).
   void reserveRows(int n);
@@ -77,7 +130,17 @@ class ListGrid {
   // False (and nothing written) outside the grid.
   bool setText(int row, int col, const QString& text);
   OleColor cellBackColor(int row, int col) const;
-  bool setCellBackColor(int row, int col, OleColor color);
+  bool setCellBackColor(int row, int col, OleColor color) {
+    if (contains(row, col)) {
+      Column& c = cols_[static_cast<size_t>(col)];
+      if (!c.colors.empty()) {
+        c.colors[static_cast<size_t>(row)] = ~color;
+        changed();
+        return true;
+      }
+    }
+    return setCellBackColorSlow(row, col, color);
+  }
 
   // Typed cells (the text they show is under CellKind). A column takes the
   // kind of its first typed cell; a value of another kind, or one the
@@ -89,7 +152,12 @@ class ListGrid {
   bool setClock(int row, int col, int minutes) {
     return setTyped(row, col, CellKind::Clock, minutes >= 0 && minutes < 1440 ? encodeInt(minutes, 2) : 0, minutes);
   }
-  bool setValue(int row, int col, float v);
+  bool setValue(int row, int col, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // Two NaNs the column cannot hold are kept as their text.
+    return bits < 0xFFFFFFFEu ? setTyped(row, col, CellKind::Value, bits + 2, 0) : setUnheldValue(row, col, v);
+  }
   bool setName(int row, int col, const QString& name);
   // The kind of a column (Empty outside the grid).
   CellKind colKind(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].kind : CellKind::Empty; }
@@ -109,7 +177,14 @@ class ListGrid {
 
   // First data row in view.
   int topRow() const { return topRow_; }
-  void setTopRow(int row);
+  void setTopRow(int row) {
+    // The newest rows stay in view: the top row is never past the last row.
+    const int last = rows_ > 1 ? rows_ - 1 : 1;
+    row = row < 1 ? 1 : row > last ? last : row;
+    if (row == topRow_) return;
+    topRow_ = row;
+    changed();
+  }
 
   GridLook look;
   // Placement in its window, twips.
@@ -118,6 +193,23 @@ class ListGrid {
 
   // Called after every change (the view refreshes from it).
   std::function<void()> onChange;
+  // Holds back onChange while it lives; one call at its end if anything
+  // changed (a row written cell by cell is one change).
+  class ChangeBatch {
+   public:
+    explicit ChangeBatch(ListGrid& g) : g_(g) { ++g_.batch_; }
+    ~ChangeBatch() {
+      if (--g_.batch_ == 0 && g_.batchChanged_) {
+        g_.batchChanged_ = false;
+        g_.changed();
+      }
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+   private:
+    ListGrid& g_;
+  };
   // Counts the changes that are more than rows added at the end or cells
   // written: fewer rows or columns, moved rows or columns, cleared. A view
   // that saw the same count and no fewer rows only needs the new rows.
@@ -136,9 +228,9 @@ class ListGrid {
     int align = 0;
     uint32_t id = 0;              // key of the column's own texts in overrides_
     int overrides = 0;            // own texts of typed or empty cells
-    std::vector<uint8_t> cells;   // capRows_ * width; 0 empty, 1 own text, else the value
+    ZeroArray<uint8_t> cells;     // capRows_ * width; 0 empty, 1 own text, else the value
     std::vector<QString> texts;   // Text columns: capRows_ texts
-    std::vector<uint32_t> colors; // ~colour, capRows_ of them once a colour is set
+    ZeroArray<uint32_t> colors;   // ~colour, capRows_ of them once a colour is set
   };
   static constexpr uint32_t kEmpty = 0, kOwnText = 1;
   // Values are stored so that 0 and 1 are free for kEmpty and kOwnText.
@@ -168,17 +260,35 @@ class ListGrid {
     }
   }
   uint64_t key(size_t row, const Column& c) const { return (static_cast<uint64_t>(row) << 20) | c.id; }
-  bool setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown);
+  // The common case inline: a value the column holds, over no own text.
+  bool setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown) {
+    if (contains(row, col) && e != kEmpty) {
+      Column& c = cols_[static_cast<size_t>(col)];
+      if (c.kind == kind && load(c, static_cast<size_t>(row)) != kOwnText) {
+        store(c, static_cast<size_t>(row), e);
+        changed();
+        return true;
+      }
+    }
+    return setTypedSlow(row, col, kind, e, shown);
+  }
+  bool setTypedSlow(int row, int col, CellKind kind, uint32_t e, int64_t shown);
+  bool setCellBackColorSlow(int row, int col, OleColor color);
+  bool setUnheldValue(int row, int col, float v);
   void writeText(int row, Column& c, const QString& text);
   void claim(Column& c, CellKind kind);
   void makeTextColumn(Column& c);
   QString typedText(CellKind kind, uint32_t e) const;
   QString cellText(size_t row, const Column& c) const;
   void growTo(int capacity);
+  void resize(int n);
   void dropOverrides(const std::function<bool(uint64_t)>& drop);
   void changed() {
-    if (onChange) onChange();
+    if (batch_) batchChanged_ = true;
+    else if (onChange) onChange();
   }
+  int batch_ = 0;
+  bool batchChanged_ = false;
   int rows_ = 0, capRows_ = 0;
   int topRow_ = 1;
   uint32_t nextId_ = 0;

@@ -11,9 +11,10 @@
 namespace tv {
 
 namespace {
-// Bars hold int ranges; longer counts are shown in this many steps, so the
-// bar is redrawn only when its shown position moves.
-constexpr qint64 kShownSteps = 10000;
+// A bar redraws itself at once whenever its value changes; longer counts
+// are shown in this many steps (the bar's percentage), so the bar is set
+// and redrawn only when its shown position moves.
+constexpr qint64 kShownSteps = 100;
 
 // The default yield hands control to the event loop at most once every
 // kYieldMs. Reading the clock costs more than a short step, so the clock is
@@ -86,8 +87,14 @@ void show(QProgressBar* bar, BarState* s) {
     max = static_cast<int>(kShownSteps);
     value = static_cast<int>(s->pos * kShownSteps / s->max);
   }
+  if (bar->maximum() == max && bar->value() == value) return;
+  // The bar would redraw itself at once on every change; it is drawn with
+  // the window instead, whenever the loop lets the user interface run.
+  const bool updates = bar->updatesEnabled();
+  if (updates) bar->setUpdatesEnabled(false);
   if (bar->maximum() != max) bar->setMaximum(max);
   if (bar->value() != value) bar->setValue(value);
+  if (updates) bar->setUpdatesEnabled(true);
 }
 }  // namespace
 

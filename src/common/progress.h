@@ -17,8 +17,8 @@ class ChildWindow;
 // window's status bar item (mnuViewStatus) carries its check mark.
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window);
 // Position + step while below the maximum; back to 0 at or above it. A bar
-// of more than 10,000 steps shows its position in 10,000 steps and is
-// redrawn only when the shown position moves.
+// of more than 100 steps shows its position in percent and is redrawn only
+// when the shown position moves.
 void ProgressBarStep(QProgressBar* bar, int step);
 // Position n while n is below the maximum; otherwise unchanged.
 void ProgressBarSet(QProgressBar* bar, qint64 n);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 
 namespace tv {
 
@@ -38,7 +39,19 @@ class LineReader {
   bool next(QString& line);    // false at the end
   // The same, the line's bytes as they are in the file (no line end); they
   // stay valid while the reader lives.
-  bool nextBytes(QByteArrayView& line);
+  bool nextBytes(QByteArrayView& line) {
+    if (pos_ >= data_.size()) return false;
+    const char* start = data_.constData() + pos_;
+    const qsizetype left = data_.size() - pos_;
+    const char* nl = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left)));
+    qsizetype len = nl ? nl - start : left;
+    complete_ = nl != nullptr;
+    pos_ += nl ? len + 1 : len;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    line = QByteArrayView(start, len);
+    ++line_;
+    return true;
+  }
   // The whole file as read.
   const QByteArray& bytes() const { return data_; }
   int lineNumber() const { return line_; }  // 1-based number of the last line returned

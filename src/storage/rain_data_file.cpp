@@ -32,7 +32,7 @@ const QString& loadErrorText() {
 
 struct Record {
   DateTime date;
-  int16_t hour = 0, minute = 0, endMinute = 0;
+  int hour = 0, minute = 0, endMinute = 0;  // 0-23, 0-59, 0-99
   float v3 = 0, v4 = 0;
   QString item5;
 };
@@ -68,9 +68,9 @@ bool valueOf(QStringView text, float& out) {
 // characters 1-2, minute from 4-5, the end minute from 7-8 when present.
 bool timeOf(QStringView t, Record& r) {
   if (!digitsAt(t, 0, 2) || t.size() < 5 || t[2] != u':' || !digitsAt(t, 3, 2)) return false;
-  r.hour = static_cast<int16_t>(numberAt(t, 0, 2));
-  r.minute = static_cast<int16_t>(numberAt(t, 3, 2));
-  r.endMinute = digitsAt(t, 6, 2) ? static_cast<int16_t>(numberAt(t, 6, 2)) : 0;
+  r.hour = numberAt(t, 0, 2);
+  r.minute = numberAt(t, 3, 2);
+  r.endMinute = digitsAt(t, 6, 2) ? numberAt(t, 6, 2) : 0;
   return r.hour <= 23 && r.minute <= 59;
 }
 
@@ -123,6 +123,18 @@ Parse parseRecord(const QString& line, Record& r) {
   return Parse::Ok;
 }
 
+// "yyyy/MM/dd" of a day.
+QString dayText(const DateTime& day) {
+  const QDate d = day.date();
+  if (d.year() < 1000 || d.year() > 9999) return day.format(QStringLiteral("yyyy/MM/dd"));
+  const int y = d.year(), m = d.month(), dd = d.day();
+  const char16_t text[10] = {char16_t(u'0' + y / 1000),      char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),        u'/',                          char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),        u'/',                          char16_t(u'0' + dd / 10),
+                             char16_t(u'0' + dd % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 // ---- records straight from the file's bytes ----
 // The records this program writes are read without making texts: the date,
 // time and value fields are ASCII (a comma byte is never part of a code
@@ -143,32 +155,44 @@ int numberOf(const char* s, int n) {
   return v;
 }
 
-// A value field of the plain form [-]digits[.digits], or empty (0). Parsed
-// to double and rounded to single, as the general rules do. False for any
-// other form (the general rules decide those).
-bool plainValue(const char* s, const char* end, float& out, bool& valid) {
-  valid = true;
+// A value field of the plain form [-]digits[.digits], or empty (0), parsed
+// to double and rounded to single as the general rules do. False for any
+// other form and for values out of range (the general rules decide those).
+inline bool plainValue(const char* s, const char* end, float& out) {
   if (s == end) {
     out = 0;
     return true;
   }
   const char* p = s;
-  if (*p == '-') ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
   const char* digits = p;
-  while (p < end && isDigit(*p)) ++p;
+  uint64_t mantissa = 0;
+  int significant = 0, fraction = 0;
+  for (; p < end && isDigit(*p); ++p, ++significant) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
   if (p == digits) return false;
   if (p < end && *p == '.') {
     const char* frac = ++p;
-    while (p < end && isDigit(*p)) ++p;
+    for (; p < end && isDigit(*p); ++p, ++significant, ++fraction)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     if (p == frac) return false;
   }
   if (p != end) return false;
-  double d = 0;
-  const auto r = std::from_chars(s, end, d);
-  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-    valid = false;  // out of range: damaged, as the general rules find
-    return true;
+  double d;
+  if (mantissa == 0 && significant <= 15) {
+    d = negative ? -0.0 : 0.0;
+  } else if (significant <= 15) {
+    // An integer below 2^53 divided by an exact power of ten: one correctly
+    // rounded division gives the correctly rounded double.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    d = static_cast<double>(mantissa) / kPow10[fraction];
+    if (negative) d = -d;
+  } else {
+    const auto r = std::from_chars(s, end, d);
+    if (r.ec != std::errc() || r.ptr != end) return false;
   }
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(d);
   return true;
 }
@@ -180,49 +204,45 @@ struct DayMemo {
   std::optional<DateTime> day;
 };
 
-// "YYYY/MM/DD,HH:MM,v,v,item5,..." with plain fields. Returns false when the
-// line needs the general rules; otherwise result is Ok or Damaged.
-bool parseBytes(QByteArrayView line, Record& r, Parse& result, DayMemo& memo) {
+// A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." as this program writes
+// it. False for anything else, damaged lines included: the general rules
+// read those.
+inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo) {
   const char* s = line.data();
   const qsizetype n = line.size();
-  if (n < 17 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[16] != ',') return false;
-  if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2)) return false;
-  // The three commas after the time; no quotes, '#', blanks or tabs in the
-  // line; bytes above ASCII only from the fifth field on.
+  if (n < 20 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[13] != ':' || s[16] != ',') return false;
+  if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2) || !digitBytes(s + 11, 2) ||
+      !digitBytes(s + 14, 2))
+    return false;
+  const int hour = numberOf(s + 11, 2), minute = numberOf(s + 14, 2);
+  if (hour > 23 || minute > 59) return false;
   const char* end = s + n;
-  const char* comma[3] = {};
-  int found = 0;
-  for (const char* p = s; p < end; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '#' || c == ' ' || c == '\t') return false;
-    if (c >= 0x80 && found < 2) return false;
-    if (c == ',' && p > s + 16 && found < 3) comma[found++] = p;
-  }
-  if (found < 3) return false;
-  // A value field that is not plain: the general rules decide.
-  float v3, v4;
-  bool ok3, ok4;
-  if (!plainValue(s + 17, comma[0], v3, ok3) || !plainValue(comma[0] + 1, comma[1], v4, ok4)) return false;
+  const char* c1 = s + 17;
+  while (c1 < end && *c1 != ',') ++c1;
+  if (c1 == end) return false;
+  const char* c2 = c1 + 1;
+  while (c2 < end && *c2 != ',') ++c2;
+  if (c2 == end) return false;
+  const char* c3 = c2 + 1;
+  while (c3 < end && *c3 != ',') ++c3;
+  if (c3 == end) return false;
+  // The fields up to here are digits and separators; the rest may hold no
+  // quotes, '#', blanks or tabs.
+  for (const char* p = c2 + 1; p < end; ++p)
+    if (*p == '"' || *p == '#' || *p == ' ' || *p == '\t') return false;
+  if (!plainValue(s + 17, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
   if (!memo.known || std::memcmp(memo.text, s, 10) != 0) {
     std::memcpy(memo.text, s, 10);
     memo.known = true;
     memo.day = DateTime::fromParts(numberOf(s, 4), numberOf(s + 5, 2), numberOf(s + 8, 2));
   }
-  result = Parse::Damaged;
-  if (!memo.day) return true;
+  if (!memo.day) return false;
   r.date = *memo.day;
-  const char* t = s + 11;
-  if (!digitBytes(t, 2) || t[2] != ':' || !digitBytes(t + 3, 2)) return true;
-  r.hour = static_cast<int16_t>(numberOf(t, 2));
-  r.minute = static_cast<int16_t>(numberOf(t + 3, 2));
+  r.hour = hour;
+  r.minute = minute;
   r.endMinute = 0;
-  if (r.hour > 23 || r.minute > 59 || !ok3 || !ok4) return true;
-  r.v3 = v3;
-  r.v4 = v4;
-  const qsizetype itemLen = comma[2] - comma[1] - 1;
-  if (itemLen == 0) r.item5.clear();
-  else r.item5 = cp932::decode(QByteArray::fromRawData(comma[1] + 1, itemLen));
-  result = Parse::Ok;
+  if (c3 == c2 + 1) r.item5.clear();
+  else r.item5 = cp932::decode(QByteArray::fromRawData(c2 + 1, c3 - c2 - 1));
   return true;
 }
 
@@ -275,13 +295,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   bool stopped = false;
   if (in.error == 0) {
     ProgressBarInit(bar, reader.size() + 1, window.window());
-    // A row for every line, made at once.
-    if (grid && !wind) {
-      const QByteArray& all = reader.bytes();
-      qint64 lines = 1;
-      for (const char c : all) lines += c == '\n';
-      grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + lines, std::numeric_limits<int>::max())));
-    }
+    // Room for every record at once: a record with its line end takes at
+    // least 24 bytes.
+    if (grid && !wind)
+      grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + reader.size() / 24 + 2, 1 << 26)));
     fv.FileBusy = -1;
     QByteArrayView bytes;
     QString line;
@@ -298,7 +315,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       Record r;
       Parse p = Parse::Ok;
-      if (!parseBytes(bytes, r, p, memo)) {
+      if (!parseBytes(bytes, r, memo)) {
         line = cp932::decode(bytes.toByteArray());
         p = parseRecord(line, r);
       }
@@ -311,14 +328,16 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       ++in.records;
       fv.LastDate = r.date;
-      fv.LastHour = r.hour;
-      fv.LastMinute = r.minute;
+      fv.LastHour = static_cast<int16_t>(r.hour);
+      fv.LastMinute = static_cast<int16_t>(r.minute);
       if (wind) {
         if (row > 2 && r.date != prevDate) window.LocalPointSet1(row, r.date);
         prevDate = r.date;
-        row = window.strGraph(r.date, r.hour, r.minute, r.endMinute, r.v3, r.v4, r.item5, row);
+        row = window.strGraph(r.date, static_cast<int16_t>(r.hour), static_cast<int16_t>(r.minute),
+                               static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
       } else if (grid) {
-        row = RainGridAdd(row, r.date, r.hour, r.v3, *grid);
+        ListGrid::ChangeBatch batch(*grid);  // the row is one change for the view
+        row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
         int16_t column = 0;
         grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
       }
@@ -328,7 +347,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         if (ChildWindow* w = window.window()) {
           anyShown = true;
           shownDate = r.date;
-          const QString date = r.date.format(QStringLiteral("yyyy/MM/dd"));
+          const QString date = dayText(r.date);
           StatusTextSet(w, weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
                                    : date + QStringLiteral(" Loading..."));
         }
