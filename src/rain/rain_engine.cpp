@@ -79,15 +79,19 @@ void runChains(const float* ring, int p, int end, Chains& c) {
       }
       if (q == end) break;
     }
-    const float v = ring[q];
-    for (int j = 0; j < N; ++j) seki[j] += v;
+    // A run of wet minutes: only additions, every chain in step.
+    p = q;
+    do {
+      const float v = ring[p];
+      for (int j = 0; j < N; ++j) seki[j] += v;
+      if constexpr (ResetOnWet) {
+        for (int j = 0; j < N; ++j) ren[j] = dry[j] <= 0 ? 0.0f + v : ren[j] + v;
+      } else {
+        for (int j = 0; j < N; ++j) ren[j] += v;
+      }
+      ++p;
+    } while (p < end && ring[p] != 0.0f);
     for (int j = 0; j < N; ++j) count[j] = 0;
-    if constexpr (ResetOnWet) {
-      for (int j = 0; j < N; ++j) ren[j] = dry[j] <= 0 ? 0.0f + v : ren[j] + v;
-    } else {
-      for (int j = 0; j < N; ++j) ren[j] += v;
-    }
-    p = q + 1;
   }
   for (int j = 0; j < N; ++j) {
     c.seki[j] = seki[j];
