@@ -11,6 +11,7 @@
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();
   tv::installRainScreen();
+  tv::installWindScreen();
   if (!tv::Main()) return 0;
   return app.exec();
 }
