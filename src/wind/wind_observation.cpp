@@ -189,6 +189,8 @@ void WindObservation::Form_Load() {
   const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
   if (error == 0) engine.restoreDay(day);
   hindoText.fill(QStringLiteral("0.00%"));
+  if (engine.SampleCnt > 0)
+    for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);
   showValues();
   setAlarmAcknowledgeHook(AlarmSource::Anemo, [this] { engine.acknowledgeAlarms(); });
 
@@ -537,9 +539,10 @@ void WindObservation::AnemoClockStep() {
   ProgramClock& c = prgClock();
   ++c.PrgSecond;
   c.normalize();
+  clockVisible = true;
+  if (!view_) return;
   timeText = c.PrgTime.standardText();
   dateText = c.PrgDate.standardText();
-  clockVisible = true;
 }
 
 void WindObservation::applyTick(const WindTickResult& out) {
@@ -581,7 +584,9 @@ void WindObservation::applyTick(const WindTickResult& out) {
   }
   showValues();
   const ProgramClock& c = prgClock();
-  if (menus().checked(QStringLiteral("mnuViewPeak"))) {
+  // The graphs are drawn for a window to show.
+  if (!view_) {
+  } else if (menus().checked(QStringLiteral("mnuViewPeak"))) {
     WindGraphs::PeakGraphTitle(graphLabels, c.PrgMinute, c.PrgSecond, engine.PeakScroll);
     graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
   } else if (out.averageGraphDue) {
@@ -607,7 +612,8 @@ void WindObservation::showValues() {
   dataText[2] = Format(engine.DayMaxSpeed, QStringLiteral("#0.0"));
   dirText[2] = engine.DayMaxDir;
   maxTimeText = engine.DayMaxTime;
-  if (engine.SampleCnt > 0)
+  // The percentages are made for a window to show (and at load).
+  if (engine.SampleCnt > 0 && (view_ || !meaFlag_))
     for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);
 }
 
