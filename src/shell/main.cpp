@@ -11,6 +11,7 @@
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "wind/wind_dialogs.h"
 #include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   tv::installMenuRules();
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();
+  tv::installWindSettingsDialogs();
   tv::installRainScreen();
   tv::installWindScreen();
   if (!tv::Main()) return 0;

@@ -1,0 +1,438 @@
+#include "wind/wind_meter_link.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/app_state.h"
+#include "common/helpers.h"
+#include "common/msgbox.h"
+#include "link/port_helpers.h"
+#include "platform/commport.h"
+#include "platform/seams.h"
+#include "platform/vbtext.h"
+#include "storage/settings_vars.h"
+
+namespace tv {
+
+using link::Frame;
+
+namespace {
+
+constexpr int16_t kWaitMax = std::numeric_limits<int16_t>::max();
+
+void countUp(int16_t& n) {
+  if (n < kWaitMax) ++n;
+}
+
+// A speed field in tenths of m/s: a whole, non-negative number.
+std::optional<int> speed10(const QByteArray& text, int pos) {
+  auto v = link::number(text, pos, 4);
+  if (!v || *v < 0 || *v != static_cast<int>(*v)) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// A direction code 0 (north) .. 16 (calm).
+std::optional<int16_t> dirCode(const QByteArray& text, int pos) {
+  auto d = link::digits(text, pos, 2);
+  if (!d || *d > kWindCalm) return std::nullopt;
+  return static_cast<int16_t>(*d);
+}
+
+// Tenths of m/s as the screens hold speeds: m/s rounded to one decimal.
+float metres(int tenths) {
+  return toSingle(Format(tenths / 10.0, QStringLiteral("#0.0"))).value_or(0.0f);
+}
+
+QByteArray two(int n) { return QByteArray::number(n).rightJustified(2, '0'); }
+
+// Whole-number quotient rounded half to even, without leaving 64 bits.
+int64_t roundedQuotient(int64_t n, int64_t d) {
+  int64_t q = n / d;
+  const int64_t r = n % d;
+  const int64_t sign = (n < 0) != (d < 0) ? -1 : 1;
+  const int64_t twice = 2 * (r < 0 ? -r : r);
+  const int64_t absD = d < 0 ? -d : d;
+  if (twice > absD || (twice == absD && q % 2 != 0)) q += sign;
+  return q;
+}
+
+}  // namespace
+
+WindMeterLink::WindMeterLink(WindMeterHost& host) : host_(host) {}
+
+QString WindMeterLink::timeoutText() {
+  return QStringLiteral("通信ﾀｲﾑｱｳﾄ発生！設定、回線等を確認してください。");
+}
+QString WindMeterLink::initTitle() { return QStringLiteral("観測ｲﾆｼｬﾗｲｽﾞ"); }
+QString WindMeterLink::clockTitle() { return QStringLiteral("風速観測"); }
+
+SerialPort& WindMeterLink::port() const { return *app().AnemoComm; }
+
+int WindMeterLink::aveTime() const {
+  const int t = vars().AveTime;
+  return t == 1 || t == 5 || t == 10 ? t : 10;
+}
+
+void WindMeterLink::ack() { port().output(QByteArray(1, link::ACK)); }
+
+// ---- receive tick ----------------------------------------------------------
+
+void WindMeterLink::tick() {
+  switch (mode_) {
+    case Mode::ClockSet: clockTick(); return;
+    case Mode::FirstRead: firstReadTick(); return;
+    case Mode::Polling: pollTick(); return;
+  }
+}
+
+void WindMeterLink::pollTick() {
+  if (!host_.meaFlag()) {
+    // Not observing: only the wait is counted.
+    if (waitCnt_ != 0) countUp(waitCnt_);
+    return;
+  }
+  SerialPort& p = port();
+  if (p.inBufferCount() <= 0) {
+    countUp(waitCnt_);
+    if (waitCnt_ > kIdleLimit) AnemoSendCmd(link::AnemoPeakCmd);
+    return;
+  }
+  recv_.append(p.input());
+  // A reply line sends the next command, which drops what came after it.
+  while (recv_.hasFrame()) {
+    const Frame f = recv_.take();
+    if (!f.line) {
+      pollRecord(f);
+      continue;
+    }
+    ack();
+    recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
+    recBuf_.append(f.text);
+    AnemoRecvData(f.text);
+  }
+  if (recv_.overflowed()) {
+    // Bytes without end: answered as silence is.
+    recv_.clear();
+    AnemoSendCmd(link::AnemoPeakCmd);
+  }
+}
+
+void WindMeterLink::pollRecord(const Frame& f) {
+  ack();
+  waitCnt_ = 1;
+  if (recCnt_ >= kStoreSize - 1) {
+    // The store is full (room is kept for the closing line).
+    surplus();
+    return;
+  }
+  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
+  recBuf_.append(f.text);
+  ++recCnt_;
+  if (recCnt_ > recMax_) surplus();
+}
+
+void WindMeterLink::surplus() {
+  AnemoSendCmd(link::AnemoPeakCmd);
+  host_.cmdState() = 0;
+  host_.statusText(QString());
+}
+
+// ---- polling cycle ---------------------------------------------------------
+
+void WindMeterLink::AnemoSendCmd(const QByteArray& cmd) {
+  // On the wind-only models the rain port names the same line.
+  if (app().RainComm && app().RainComm->portOpen()) return;
+  SerialPort& p = port();
+  recv_.clear();
+  if (!PortOpen(p)) {
+    PortClose(p);
+    lastCmd_.clear();
+    waitCnt_ = 0;
+    return;
+  }
+  recBuf_.clear();
+  recCnt_ = 0;
+  QByteArray command = cmd;
+  const QByteArray parameter = AnemoCmdParam(command);
+  lastCmd_ = command;
+  link::writeCommand(p, command, parameter);
+  waitCnt_ = 1;
+}
+
+QByteArray WindMeterLink::AnemoCmdParam(QByteArray& cmd) {
+  if (cmd != link::AnemoRangeCmd) return {};
+  const FileVars& fv = fileVars();
+  const auto range = rangeFor(fv.LastDate, fv.LastHour, fv.LastMinute, aveTime(), host_.computerNow());
+  if (!range) {
+    // No period is due yet: the last record is read again from the file.
+    host_.lastRecordRefresh();
+    cmd = link::AnemoPeakCmd;
+    return {};
+  }
+  recMax_ = range->expected;
+  return range->parameter;
+}
+
+std::optional<WindMeterLink::Range> WindMeterLink::rangeFor(const DateTime& lastDate, int lastHour, int lastMinute,
+                                                            int aveTime, const DateTime& now) {
+  if (aveTime <= 0) return std::nullopt;
+  int m = lastMinute + aveTime;
+  int h = lastHour;
+  DateTime d = lastDate.datePart();
+  if (m >= 60) {
+    m -= 60;
+    ++h;
+  }
+  if (h >= 24) {
+    h -= 24;
+    d = d.addDays(1);
+  }
+  const DateTime from = d.addSecs(int64_t(h) * 3600 + int64_t(m) * 60);
+  if (from > now) return std::nullopt;
+  const QByteArray fromText = link::dayText(d) + two(h) + two(m);
+  const QByteArray toText = link::minuteText(now);
+  // The two texts are subtracted as numbers: ten digits need 64 bits.
+  const int64_t diff = toText.toLongLong() - fromText.toLongLong();
+  return Range{link::rangeParameter(fromText, toText), roundedQuotient(diff, aveTime)};
+}
+
+void WindMeterLink::AnemoRecvData(const QByteArray& reply) {
+  if (lastCmd_ == link::TimeReadCmd) {
+    setClock(reply);
+    AnemoSendCmd(link::AnemoAveCmd);
+    return;
+  }
+  if (lastCmd_ == link::AnemoRangeCmd) {
+    rangeRows();
+    host_.cmdState() = 2;
+    AnemoSendCmd(link::AnemoAveCmd);
+    return;
+  }
+  // A poll reply: the next command first.
+  QByteArray afterAve, afterPeak;
+  const ProgramClock& clock = app().clock;
+  if (host_.cmdState() == 1) {
+    afterAve = afterPeak = link::AnemoRangeCmd;
+    host_.statusText(QStringLiteral("通信中....."));
+  } else if (clock.PrgMinute == 30 && clock.PrgSecond == 30) {
+    afterAve = afterPeak = link::TimeReadCmd;
+  } else {
+    afterAve = link::AnemoPeakCmd;
+    afterPeak = link::AnemoAveCmd;
+  }
+  if (lastCmd_ == link::AnemoAveCmd && reply.size() == link::kAnemoAveReplyLength) {
+    const auto ave = speed10(reply, 17);
+    const auto dir = dirCode(reply, 21);
+    if (ave && dir) {
+      AnemoSendCmd(afterAve);
+      host_.aveShow(metres(*ave), *dir);
+      return;
+    }
+  } else if (lastCmd_ == link::AnemoPeakCmd && reply.size() == link::kAnemoPeakReplyLength) {
+    const auto speed = speed10(reply, 1);
+    const auto dir = dirCode(reply, 6);
+    if (speed && dir) {
+      AnemoSendCmd(afterPeak);
+      const float v = metres(*speed);
+      host_.peakShow(v, *dir);
+      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, *dir);
+      return;
+    }
+  }
+  // Wrong length, fields that are no numbers, or a reply to no command.
+  AnemoSendCmd(link::AnemoPeakCmd);
+}
+
+void WindMeterLink::rangeRows() {
+  FileVars& fv = fileVars();
+  const int n = std::min<int>(recCnt_, static_cast<int>(recBuf_.size()) - 1);
+  for (int i = 0; i <= n; ++i) {
+    const QByteArray& line = recBuf_[i];
+    if (line == QByteArray(1, link::CR)) continue;
+    // A line that is no record ends the rows; those made stand.
+    const auto rec = link::parseAnemoLogRecord(line);
+    if (!rec) break;
+    fv.LastDate = rec->date;
+    fv.LastHour = static_cast<int16_t>(rec->hour);
+    fv.LastMinute = static_cast<int16_t>(rec->endMinute);
+    if (fv.LastMinute == 0) ++fv.LastHour;
+    host_.periodRowAdd(fv.LastDate, fv.LastHour, fv.LastMinute, metres(rec->peak10), metres(rec->average10),
+                       static_cast<int16_t>(rec->dirCode));
+  }
+}
+
+void WindMeterLink::setClock(const QByteArray& reply) {
+  // Only a whole, valid date and time is taken; the first refusal is told.
+  const auto t = link::parseClockReply(reply);
+  if (!t) return;
+  if (!clockRefusalTold_) {
+    if (!link::SetComputerClock(*t, clockTitle())) clockRefusalTold_ = true;
+    return;
+  }
+  QString error;
+  systemSeam().setClock(*t, &error);
+}
+
+// ---- clock setting ---------------------------------------------------------
+
+bool WindMeterLink::AnemoClockSet() {
+  SerialPort& p = port();
+  if (mode_ != Mode::Polling || !p.portOpen()) return false;
+  clockRecv_.clear();
+  p.output(link::commandBytes(link::TimeReadCmd));
+  waitCnt_ = 1;
+  mode_ = Mode::ClockSet;
+  host_.setTimer(true);
+  return true;
+}
+
+void WindMeterLink::clockTick() {
+  if (waitCnt_ != 0) countUp(waitCnt_);
+  SerialPort& p = port();
+  if (p.inBufferCount() > 0) clockRecv_.append(p.input());
+  if (clockRecv_.hasFrame()) {
+    ack();
+    const QByteArray reply = clockRecv_.take().text;
+    clockEnd();
+    setClock(reply);
+    return;
+  }
+  if (waitCnt_ > kClockWaitLimit || clockRecv_.overflowed()) clockEnd();
+}
+
+void WindMeterLink::clockEnd() {
+  clockRecv_.clear();
+  mode_ = Mode::Polling;
+  host_.setTimer(false);
+}
+
+// ---- start-up collection ---------------------------------------------------
+
+void WindMeterLink::AnemoFirstRead() {
+  firstReadResult_.reset();
+  recv_.clear();
+  recBuf_.clear();
+  recCnt_ = 0;
+  recMax_ = 0;
+  retries_ = 0;
+  shownDate_.clear();
+  const FileVars& fv = fileVars();
+  const auto range = rangeFor(fv.LastDate, fv.LastHour, fv.LastMinute, aveTime(), host_.computerNow());
+  if (!range) {
+    // Nothing stored since the last record.
+    firstReadEnd(true);
+    return;
+  }
+  SerialPort& p = port();
+  if (!PortOpen(p)) {
+    PortClose(p);
+    host_.setMeaFlag(false);
+    firstReadEnd(false);
+    return;
+  }
+  mode_ = Mode::FirstRead;
+  host_.setTimer(true);
+  lastCmd_ = link::AnemoRangeCmd;
+  link::writeCommand(p, link::AnemoRangeCmd, range->parameter);
+  waitCnt_ = 1;
+}
+
+void WindMeterLink::firstReadTick() {
+  if (!host_.meaFlag()) {
+    // Stopped meanwhile: no message.
+    PortClose(port());
+    firstReadEnd(false);
+    return;
+  }
+  countUp(waitCnt_);
+  SerialPort& p = port();
+  if (p.inBufferCount() > 0) recv_.append(p.input());
+  while (mode_ == Mode::FirstRead && recv_.hasFrame()) {
+    const Frame f = recv_.take();
+    if (!f.line) {
+      firstReadRecord(f);
+      continue;
+    }
+    ack();
+    if (!f.bare()) {
+      recBuf_.append(f.text);
+      recMax_ = recCnt_;
+    } else {
+      // A bare closing line: the last record is the last ","-ended one.
+      recMax_ = std::max(recCnt_ - 1, 0);
+    }
+    firstReadEnd(true);
+  }
+  if (mode_ != Mode::FirstRead) return;
+  if (waitCnt_ >= kIdleLimit || recv_.overflowed()) firstReadRetry();
+}
+
+void WindMeterLink::firstReadRecord(const Frame& f) {
+  if (recCnt_ >= kStoreSize - 1) {
+    // More records than the store holds: given up as on a time-out.
+    firstReadTimeout();
+    return;
+  }
+  ack();
+  recBuf_.append(f.text);
+  ++recCnt_;
+  host_.progressStep();
+  const QByteArray date = link::mid(f.text, 1, 6);
+  if (date != shownDate_) {
+    shownDate_ = date;
+    const QString day = DateStrConv(QString::fromLatin1(date));
+    if (!day.isEmpty()) host_.statusText(day + QStringLiteral(" 読み込み中....."));
+  }
+  retries_ = 0;
+  waitCnt_ = 1;
+}
+
+void WindMeterLink::firstReadRetry() {
+  if (retries_ >= kNakLimit) {
+    firstReadTimeout();
+    return;
+  }
+  port().output(QByteArray(1, link::NAK));
+  ++retries_;
+  const QString pending = QString::fromLatin1(recv_.pending());
+  recv_.clear();
+  waitCnt_ = 1;
+  // Built by joining: the received bytes may hold anything, "%1" included.
+  host_.diagnostic(QStringLiteral("RecvData = ") + pending + QStringLiteral("  Retry = ") + QString::number(retries_));
+}
+
+void WindMeterLink::firstReadTimeout() {
+  PortClose(port());
+  host_.setTimer(false);
+  mode_ = Mode::Polling;
+  recv_.clear();
+  if (host_.meaFlag()) {
+    host_.setMeaFlag(false);
+    host_.offlineSet();
+    MsgDisp(timeoutText(), MsgIconStop, initTitle());
+  }
+  firstReadEnd(false);
+}
+
+void WindMeterLink::firstReadEnd(bool ok) {
+  mode_ = Mode::Polling;
+  recv_.clear();
+  host_.setTimer(false);
+  if (firstReadResult_) return;
+  firstReadResult_ = ok;
+  if (onFirstReadDone) onFirstReadDone(ok);
+}
+
+void WindMeterLink::abort() {
+  const bool reading = mode_ == Mode::FirstRead;
+  mode_ = Mode::Polling;
+  recv_.clear();
+  clockRecv_.clear();
+  waitCnt_ = 0;
+  if (reading && !firstReadResult_) {
+    firstReadResult_ = false;
+    if (onFirstReadDone) onFirstReadDone(false);
+  }
+}
+
+}  // namespace tv

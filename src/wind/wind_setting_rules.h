@@ -1,0 +1,37 @@
+#pragma once
+// Rules of the wind settings dialogs that need no window: the text a wind
+// alarm threshold box takes when it is left, the averaging times offered,
+// and the port settings text.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tv::windset {
+
+// ---- alarm thresholds
+// Highest threshold in m/s; a larger value is cut to it.
+constexpr float kThresholdMax = 90.0f;
+// The text a threshold box shows once left: the number as "#0.0", cut to
+// 90; an empty box becomes "0.0" (the level is off). nullopt for text that
+// is not a number (the box keeps its value).
+std::optional<QString> thresholdText(const QString& typed);
+
+// ---- averaging time
+// The averaging times offered, in minutes, as list texts: "1", "5", "10".
+const QStringList& aveTimeTexts();
+// With 10-minute averaging the wind print interval is 10 minutes as well.
+constexpr int kPrintWithTenMinutes = 10;
+
+// ---- port settings text
+// "19200,E,8,1" from the list texts ("19200", "Even", "8", "1").
+QString composePortSettings(const QString& speed, const QString& parity, const QString& dataBits,
+                            const QString& stopBits);
+
+struct PortFields {
+  QString speed, parity, dataBits, stopBits;   // parity as a list text, "" when unknown
+};
+// Reads a settings text back into list texts; the parity letter in either
+// case. nullopt for a text that is not four fields.
+std::optional<PortFields> splitPortSettings(const QString& text);
+
+}  // namespace tv::windset
