@@ -10,6 +10,7 @@
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
 #include "common/frame.h"
+#include "common/gap_fill.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
@@ -286,14 +287,12 @@ void WindObservation::AnemoRecProc(const DateTime& start) {
   const int aveTime = engine.AveTime();
   const int64_t step = int64_t(aveTime) * 60;
   // The last period that ended at or before the start.
-  const int startMinutes = start.hour() * 60 + start.minute();
-  const DateTime endSlot = start.datePart().addSecs(int64_t(startMinutes / aveTime) * step);
   DateTime last = fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 + int64_t(fv.LastMinute) * 60);
-  // Never more than the 366 days before the clock.
-  const DateTime oldest = endSlot.addDays(-366);
-  if (last < oldest) last = oldest;
-
-  const int64_t periods = endSlot > last ? (endSlot.secs() - last.secs()) / step : 0;
+  // The one gap-fill rule of the observation screens.
+  const GapFill plan = planGapFill(hasLast_ ? std::optional<int64_t>(last.secs() - step) : std::nullopt,
+                                   start.secs(), step);
+  const int64_t periods = plan.count;
+  const DateTime firstEnd = DateTime::fromSecs(plan.first + step);
   QProgressBar* bar = pbrLoad();
   ProgressBarInit(bar, periods, window());
   if (periods > 0) msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + periods + 1, 1 << 24)));
@@ -307,7 +306,7 @@ void WindObservation::AnemoRecProc(const DateTime& start) {
   engine.CurDir[size_t(engine.AveIdx())] = WindEngine::kCalm;
   for (int64_t k = 1; k <= periods; ++k) {
     ProgressBarStep(bar, 1);
-    const PeriodEnd e = periodEnd(last.addSecs(k * step));
+    const PeriodEnd e = periodEnd(firstEnd.addSecs((k - 1) * step));
     const QString date = e.date.format(QStringLiteral("yyyy/MM/dd"));
     if (date != shownDate) {
       shownDate = date;
@@ -323,10 +322,11 @@ void WindObservation::AnemoRecProc(const DateTime& start) {
   saveRecords(records);
   ProgressBarSet(bar, periods - 1);
   // The memory of the last record only moves forward.
-  if (endSlot > last) {
-    fv.LastDate = endSlot.datePart();
-    fv.LastHour = int16_t(endSlot.hour());
-    fv.LastMinute = int16_t(endSlot.minute());
+  const DateTime lastEnd = firstEnd.addSecs((periods - 1) * step);
+  if (periods > 0 && lastEnd > last) {
+    fv.LastDate = lastEnd.datePart();
+    fv.LastHour = int16_t(lastEnd.hour());
+    fv.LastMinute = int16_t(lastEnd.minute());
   }
   StatusTextSet(window(), QString());
 }
