@@ -223,9 +223,16 @@ TEST_F(WindScreenTest, SevenDaysAtProgramSpeed) {
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData0704%1.tmp").arg(d)))) << d;
   for (int d = 1; d <= 3; ++d) EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData07050%1.tmp").arg(d)))) << d;
   EXPECT_EQ(obs->msfList.rows(), 33 * 144 + 1);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The address sanitizer keeps freed memory in quarantine: resident size
+  // says nothing there.)
   if (early > 0) {
     EXPECT_LT(late - early, 4096) << early << " " << late;
   }
+#else
+  (void)early;
+  (void)late;
+#endif
 }
 
 }  // namespace
