@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "wind/wind_dialogs.h"
+#include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   tv::installWindSettingsDialogs();
   tv::installRainScreen();
   tv::installRainGraphs();
+  tv::installWindScreen();
   if (!tv::Main()) return 0;
   return app.exec();
 }

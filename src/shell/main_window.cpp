@@ -260,7 +260,9 @@ void MainWindow::mnuViewRainMea_Click() {
 
 void MainWindow::mnuViewAnemoMea_Click() {
   AnemoScreen& s = *screens().anemo;
-  if (app().AnemoDataCnt != 0) {
+  // The window, not the count: the count is 0 in the first period after
+  // midnight while the screen observes.
+  if (s.isOpen()) {
     s.bringToFront();
     return;
   }
