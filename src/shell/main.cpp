@@ -6,6 +6,7 @@
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/msgbox.h"
+#include "logger/logger_windows.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
 #include "shell/child_menus.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   tv::installRainSettingsDialogs();
   tv::installWindSettingsDialogs();
   tv::installRainScreen();
+  tv::installMaintenanceScreens();
   if (!tv::Main()) return 0;
   return app.exec();
 }
