@@ -1,6 +1,9 @@
 #include "alarm/alarm_mail.h"
 
 #include <QLabel>
+#include <QStatusBar>
+
+#include <cstdio>
 
 #include "alarm/mail_format.h"
 #include "common/app_state.h"
@@ -25,13 +28,24 @@ ChildWindow* statusWindow(MailSide side) {
   return childOfKind(kind);
 }
 
+void setStatusToolTip(ChildWindow* w, const QString& text) {
+  if (w->statusPanel()) w->statusPanel()->setToolTip(text);
+  if (w->statusBar()) w->statusBar()->setToolTip(text);
+}
+
 void reportFailure(MailSide side, const QString& reason) {
   MailSendState& st = g_send;
   if (st.failureShown) return;
   st.failureShown = true;
   st.lastFailure = mailFailureText(reason);
   ++st.reports;
-  if (ChildWindow* w = statusWindow(side)) StatusTextSet(w, st.lastFailure);
+  // The clock and date boxes cover the end of the status text: the whole
+  // reason is the status bar's tool tip, and goes to the program's log.
+  if (ChildWindow* w = statusWindow(side)) {
+    StatusTextSet(w, st.lastFailure);
+    setStatusToolTip(w, st.lastFailure);
+  }
+  std::fputs((st.lastFailure + u'\n').toUtf8().constData(), stderr);
 }
 
 void reportSuccess(MailSide side) {
@@ -40,7 +54,10 @@ void reportSuccess(MailSide side) {
   st.failureShown = false;
   // Take the notice down again when it is still shown.
   if (ChildWindow* w = statusWindow(side))
-    if (w->statusPanel() && w->statusPanel()->text() == st.lastFailure) StatusTextSet(w, QString());
+    if (w->statusPanel() && w->statusPanel()->text() == st.lastFailure) {
+      StatusTextSet(w, QString());
+      setStatusToolTip(w, QString());
+    }
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "common/os_version.h"
 #include "platform/colors.h"
 
@@ -18,6 +20,23 @@ QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, d
   int left = (screenWidth - width) / 2;
   int top = (screenHeight - height) / 2;
   return QRect(left, top, width, h);
+}
+
+QRect fitOnScreen(const QRect& outer, const QRect& screen) {
+  // The smallest window that still shows its title bar.
+  constexpr int kSmallest = 1500;
+  const int w = std::clamp(outer.width(), std::min(kSmallest, screen.width()), screen.width());
+  const int h = std::clamp(outer.height(), std::min(kSmallest, screen.height()), screen.height());
+  const int left = std::clamp(outer.left(), screen.left(), screen.left() + screen.width() - w);
+  const int top = std::clamp(outer.top(), screen.top(), screen.top() + screen.height() - h);
+  return QRect(left, top, w, h);
+}
+
+QRect screenAreaTwips(const QPoint& atTwips) {
+  QScreen* s = QGuiApplication::screenAt(QPoint(twipsToPixels(atTwips.x()), twipsToPixels(atTwips.y())));
+  if (!s) s = QGuiApplication::primaryScreen();
+  const QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+  return QRect(pixelsToTwips(a.left()), pixelsToTwips(a.top()), pixelsToTwips(a.width()), pixelsToTwips(a.height()));
 }
 
 void FormCenter(QWidget* window, int widthTwips, int heightTwips) {

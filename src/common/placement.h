@@ -1,6 +1,7 @@
 #pragma once
 // Window sizes and placement. Windows are given their outer size in twips;
 // the client area is what remains inside the title bar and borders.
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -17,6 +18,15 @@ QSize clientSizeFromOuter(int widthTwips, int heightTwips);
 // Outer geometry (twips) that FormCenter gives a window of the given size
 // on a screen of the given size (twips), with the recorded system version.
 QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, double osVer);
+
+// A stored outer rectangle (twips) brought onto the visible screen area
+// (twips): no larger than the area, and wholly inside it. A stored value no
+// screen could show (a window left far off the screen, a typing slip in the
+// settings file) must not hide the window.
+QRect fitOnScreen(const QRect& outer, const QRect& screen);
+// The area windows may take on the screen that shows the point (twips),
+// else on the primary screen; in twips.
+QRect screenAreaTwips(const QPoint& atTwips);
 
 // Gives the window its fixed size and centres it on the screen.
 void FormCenter(QWidget* window, int widthTwips, int heightTwips);

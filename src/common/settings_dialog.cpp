@@ -85,7 +85,10 @@ bool SettingsDialog::eventFilter(QObject* o, QEvent* e) {
     case QEvent::FocusOut: {
       const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
       if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) break;
-      if (focusText_.contains(w)) fieldLostFocus(w);
+      if (focusText_.contains(w)) {
+        lastLeft_ = w;
+        fieldLostFocus(w);
+      }
       break;
     }
     case QEvent::KeyPress: {
@@ -106,6 +109,33 @@ bool SettingsDialog::eventFilter(QObject* o, QEvent* e) {
       break;
   }
   return QDialog::eventFilter(o, e);
+}
+
+void SettingsDialog::showEvent(QShowEvent* e) {
+  watchButtons();
+  QDialog::showEvent(e);
+}
+
+void SettingsDialog::watchButtons() {
+  // Every button of the dialog, the ones of later dialogs included: press
+  // comes before the button's click handlers.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    if (watched_.contains(b)) continue;
+    watched_ << b;
+    connect(b, &QPushButton::pressed, this, [this, b] { commitFocusedField(b); });
+  }
+}
+
+void SettingsDialog::commitFocusedField(QWidget* by) {
+  QWidget* field = focusWidget();
+  if (!field || field == by || !focusText_.contains(field)) return;
+  lastLeft_ = nullptr;
+  // The button takes the focus as a click gives it; the field's focus-out
+  // then runs its leave handling.
+  if (by && by->focusPolicy() != Qt::NoFocus) by->setFocus(Qt::MouseFocusReason);
+  // A dialog that is not the active window gets no focus events: the
+  // leave handling runs here instead.
+  if (lastLeft_ != field) fieldLostFocus(field);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* e) {

@@ -13,6 +13,10 @@
 //    sight (left -20000 twips) and hidden so no key reaches them.
 //  * Read-only view: the panels disabled and the caption ending " (参照)";
 //    OK then only closes.
+//  * Keys act like clicks: a button pressed by its access key (Alt+O,
+//    Alt+A), by Space or by code takes the focus first, as a mouse click
+//    does, so the field being edited runs its leave handling before the
+//    button acts.
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -70,10 +74,19 @@ class SettingsDialog : public QDialog {
 
   bool eventFilter(QObject* o, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+  // Runs the leave handling of the field being edited, as when 'by' takes
+  // the focus from it.
+  void commitFocusedField(QWidget* by);
 
  private:
+  void watchButtons();
+
   QVector<QWidget*> panels_;
   QHash<QWidget*, QString> focusText_;
+  QVector<QPointer<QPushButton>> watched_;
+  QWidget* lastLeft_ = nullptr;   // the field whose leave handling ran last
 };
 
 }  // namespace tv

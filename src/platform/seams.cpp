@@ -54,13 +54,23 @@ MessageSeam& messageSeam() { return getOr<MessageSeam, StderrMessageSeam>(seams(
 
 int RealModalSeam::exec(QDialog& dialog) { return dialog.exec(); }
 
-QString RealFileDialogSeam::choose(const FileRequest& r) {
-  QFileDialog dlg(nullptr, r.title, r.directory, r.filter);
+void setUpFileDialog(QFileDialog& dlg, const FileRequest& r) {
+  dlg.setWindowTitle(r.title);
+  if (!r.directory.isEmpty()) dlg.setDirectory(r.directory);
+  dlg.setNameFilter(r.filter);
   dlg.setAcceptMode(r.mode == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(r.mode == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // No name has to exist: the name of a data file or log that the program
+  // is to create (the first run) is chosen with the same dialog. Who reads
+  // a file tells when it is missing.
+  dlg.setFileMode(QFileDialog::AnyFile);
   // The program asks its own overwrite question.
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+}
+
+QString RealFileDialogSeam::choose(const FileRequest& r) {
+  QFileDialog dlg(nullptr, r.title, r.directory, r.filter);
+  setUpFileDialog(dlg, r);
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList files = dlg.selectedFiles();
   return files.isEmpty() ? QString() : files.first();

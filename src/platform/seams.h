@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 
 class QDialog;
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -124,6 +125,9 @@ class RealModalSeam : public ModalSeam {
  public:
   int exec(QDialog& dialog) override;
 };
+// The real chooser's set-up: "開く" (Open) or save by the request, with
+// no must-exist rule.
+void setUpFileDialog(QFileDialog& dialog, const FileRequest& request);
 class RealFileDialogSeam : public FileDialogSeam {
  public:
   QString choose(const FileRequest& request) override;

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,15 +114,160 @@ QStringList readAllLines(const QString& path, int* error) {
   return out;
 }
 
-int appendLines(const QString& path, const QStringList& lines) {
+namespace {
+
+constexpr qsizetype kBlock = 65536;
+// No record of any file of the program is this long: a longer last line is
+// junk whatever it holds.
+constexpr off_t kLongestRecord = 4096;
+// How far back the last record is looked for.
+constexpr off_t kLastRecordReach = 65536;
+
+// Reads len bytes at off; false on a read error or a short read.
+bool readAt(int fd, off_t off, qsizetype len, QByteArray& out) {
+  out.resize(len);
+  qsizetype got = 0;
+  while (got < len) {
+    ssize_t n = ::pread(fd, out.data() + got, static_cast<size_t>(len - got), off + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+bool writeAll(int fd, const char* p, qsizetype left) {
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// End of the file's content before a run of NUL bytes at its end; -1 on a
+// read error.
+off_t endBeforeNuls(int fd, off_t size) {
+  off_t end = size;
+  QByteArray buf;
+  while (end > 0) {
+    const off_t from = std::max<off_t>(0, end - kBlock);
+    if (!readAt(fd, from, end - from, buf)) return -1;
+    qsizetype i = buf.size();
+    while (i > 0 && buf[i - 1] == '\0') --i;
+    if (i > 0) return from + i;
+    end = from;
+  }
+  return 0;
+}
+
+// Start of the line that holds the byte before 'end'; -1 on a read error.
+off_t lineStartBefore(int fd, off_t end) {
+  QByteArray buf;
+  off_t pos = end;
+  while (pos > 0) {
+    const off_t from = std::max<off_t>(0, pos - kBlock);
+    if (!readAt(fd, from, pos - from, buf)) return -1;
+    const qsizetype nl = buf.lastIndexOf('\n');
+    if (nl >= 0) return from + nl + 1;
+    pos = from;
+  }
+  return 0;
+}
+
+// Looks at the last line of a file that does not end in a line end and
+// cuts it or ends it. 0 or an errno.
+int repairTail(int fd, const AppendRules& rules) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  const off_t size = st.st_size;
+  if (size == 0) return 0;
+  QByteArray last;
+  if (!readAt(fd, size - 1, 1, last)) return EIO;
+  if (last[0] == '\n') return 0;
+
+  const off_t contentEnd = endBeforeNuls(fd, size);
+  if (contentEnd < 0) return EIO;
+  const off_t lineStart = lineStartBefore(fd, contentEnd);
+  if (lineStart < 0) return EIO;
+
+  bool cut = contentEnd == lineStart;  // nothing but NUL bytes after the last line end
+  bool endsInCr = false;
+  if (!cut) {
+    QByteArray tail;
+    if (!readAt(fd, contentEnd - 1, 1, tail)) return EIO;
+    endsInCr = tail[0] == '\r';
+    if (contentEnd - lineStart <= kLongestRecord) {
+      if (!readAt(fd, lineStart, contentEnd - lineStart, tail)) return EIO;
+      tail.replace('\0', QByteArray());
+      if (tail.endsWith('\r')) tail.chop(1);
+      if (tail.isEmpty()) cut = true;
+      else if (rules.tail) cut = rules.tail(cp932::decode(tail)) == TailKind::CutOff;
+    }
+  }
+  if (cut) return ::ftruncate(fd, lineStart) == 0 ? 0 : errno;
+  if (contentEnd < size && ::ftruncate(fd, contentEnd) != 0) return errno;
+  const char* end = endsInCr ? "\n" : "\r\n";
+  if (!writeAll(fd, end, static_cast<qsizetype>(std::strlen(end)))) return errno;
+  return 0;
+}
+
+// The key of the last record among the file's last lines.
+std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size == 0) return std::nullopt;
+  const off_t from = std::max<off_t>(0, st.st_size - kLastRecordReach);
+  QByteArray buf;
+  if (!readAt(fd, from, st.st_size - from, buf)) return std::nullopt;
+  qsizetype end = buf.size();
+  while (end > 0) {
+    qsizetype lineEnd = end;
+    if (buf[lineEnd - 1] == '\n') --lineEnd;
+    const qsizetype nl = lineEnd > 0 ? buf.lastIndexOf('\n', lineEnd - 1) : -1;
+    if (nl < 0 && from > 0) break;  // the first line of the block may be a piece of one
+    const qsizetype start = nl + 1;
+    qsizetype len = lineEnd - start;
+    if (len > 0 && buf[start + len - 1] == '\r') --len;
+    if (len > 0) {
+      if (auto k = rules.orderKey(cp932::decode(QByteArray::fromRawData(buf.constData() + start, len)))) return k;
+    }
+    end = start;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written) {
+  if (written) written->clear();
   if (path.isEmpty()) return ErrBadFileName;
-  QByteArray bytes = encodeLines(lines);
   QByteArray native = QFile::encodeName(path);
-  int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Read access is for the look at the file's end; a file that can only be
+  // written is continued as it is.
+  bool canRead = true;
+  int fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EACCES) {
+    canRead = false;
+    fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }
   if (fd < 0) return fileErrorFromErrno(errno, path);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return ErrPathFileAccess;
+  }
+  if (canRead) {
+    if (int e = repairTail(fd, rules)) {
+      ::close(fd);
+      return fileErrorFromErrno(e, path);
+    }
+  }
   // A failed append must not leave a piece of a line behind: the next
   // record would be glued to it. Cut the file back to where it was.
-  struct stat st {};
   const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   auto fail = [&](int e) {
     if (oldSize >= 0 && ::ftruncate(fd, oldSize) != 0) {
@@ -129,19 +276,29 @@ int appendLines(const QString& path, const QStringList& lines) {
     ::close(fd);
     return fileErrorFromErrno(e, path);
   };
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
+
+  QStringList toWrite;
+  if (rules.orderKey) {
+    const std::optional<int64_t> fileLast = canRead ? lastRecordKey(fd, rules) : std::nullopt;
+    bool haveLast = fileLast.has_value();
+    int64_t last = fileLast.value_or(0);
+    for (const QString& l : lines) {
+      const std::optional<int64_t> k = rules.orderKey(l);
+      if (k) {
+        if (haveLast && *k <= last) continue;
+        haveLast = true;
+        last = *k;
+      }
+      toWrite << l;
     }
-    p += n;
-    left -= n;
+  } else {
+    toWrite = lines;
   }
+  const QByteArray bytes = encodeLines(toWrite);
+  if (!writeAll(fd, bytes.constData(), bytes.size())) return fail(errno);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
+  if (written) *written = toWrite;
   return ErrNone;
 }
 

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace tv {
 
@@ -52,10 +55,38 @@ class LineReader {
 // Convenience: every line of a file. 'error' gets 0 or the error number.
 QStringList readAllLines(const QString& path, int* error = nullptr);
 
+// What the last line of a file that does not end in a line end holds, as
+// the file's own kind of record tells it.
+enum class TailKind {
+  CutOff,  // the start of a record, cut off (what a power cut leaves)
+  Whole,   // a whole record without its line end (an editor's save)
+  Other,   // anything else
+};
+
+// How an append treats the file it continues. The text-file layer knows no
+// record; the file's owner tells it what a record is.
+struct AppendRules {
+  // Classifies the last line (decoded, NUL bytes and a final CR taken out)
+  // of a file that does not end in a line end. Without it every such line
+  // is kept as Other.
+  std::function<TailKind(const QString& tail)> tail;
+  // The order key of a record (seconds), nullopt for a line without one.
+  // When set, a record whose key is at or before the key of the file's
+  // last record (or of one written before it in the same call) is not
+  // written.
+  std::function<std::optional<int64_t>(const QString& line)> orderKey;
+};
+
 // Appends lines (each followed by CR LF), creating the file when needed; the
 // data is on disk when the call returns. A failed append leaves the file as
-// it was. 0 or the error number.
-int appendLines(const QString& path, const QStringList& lines);
+// it was, but for a repair of its last line. 0 or the error number.
+//
+// A file that does not end in a line end is first repaired once: a tail of
+// NUL bytes, or a cut-off record, is cut away (the marks of a power cut);
+// anything else is ended with CR LF and kept. 'written' (when given) gets
+// the lines that were written (those the order rule let through).
+int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
+                QStringList* written = nullptr);
 // Replaces the whole file; the old file stays untouched unless every byte of
 // the new one was written. 0 or the error number.
 int writeLinesAtomic(const QString& path, const QStringList& lines);

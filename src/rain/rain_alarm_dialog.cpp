@@ -397,11 +397,11 @@ void RainAlarmDialog::fieldLostFocus(QWidget* field) {
     return;
   }
   auto* box = static_cast<QLineEdit*>(field);
-  // A box left empty, or holding text that is no number, keeps the value
-  // it had; the latter is told.
+  // A box left empty reads "0" (that switches the level off); text that
+  // is no number is told and the box keeps the value it had.
   const QString text = box->text();
   if (text.trimmed().isEmpty()) {
-    box->setText(focusText(box));
+    box->setText(QStringLiteral("0"));
   } else if (!toSingle(text)) {
     box->setText(focusText(box));
     MsgDisp(QStringLiteral("数値を入力してください。"), MsgIconWarn, caption());

@@ -14,6 +14,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/rain_graph_link.h"
+#include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "rain/rain_gauge_link.h"
@@ -100,6 +101,10 @@ void RainObservation::Form_Load() {
   RecvBuf.clear();
   meaFlag_ = false;
   pendingHours_.clear();
+  unwritten_.clear();
+  unwrittenLog_.clear();
+  lastHour_.reset();
+  lastFill = GapFill{};
   pulseText = QStringLiteral("0.0");
   dataLoadVisible = palsVisible = clockVisible = false;
   loadText.clear();
@@ -143,6 +148,12 @@ bool RainObservation::FirstDataLoad() {
   meaFlag_ = true;
   refresh(RainView::Panels);
 
+  // Messages of the opening wait for the first tick.
+  holdMessages_ = true;
+  struct Release {
+    bool& flag;
+    ~Release() { flag = false; }
+  } release{holdMessages_};
   RainLoadInfo info;
   const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
@@ -157,6 +168,12 @@ bool RainObservation::FirstDataLoad() {
     fv.LastDate = DateTime::fromDate(QDate(today.year(), today.month(), 1)).addDays(-1);
     fv.LastHour = 23;
   }
+  // The last hour the file holds (or, for a file without records, the
+  // last hour of the month before): no hour at or before it is listed or
+  // written again.
+  lastHour_ = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600;
+  // The load's message waits until observing runs.
+  if (info.messageDue) queueMessage(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
@@ -168,6 +185,12 @@ bool RainObservation::FirstDataLoad() {
   refresh(RainView::Panels | RainView::Clock);
   setTimer(true);
   OfflineSet();
+  if (lastFill.bounded)
+    StatusTextSet(window(), QStringLiteral("欠測時間の補完は ") +
+                                DateTime::fromSecs(lastFill.first).format(QStringLiteral("yyyy/MM/dd HH:59")) +
+                                QStringLiteral(" から行いました"));
+  // Messages of the opening (an unreadable file, a failed write) are shown
+  // after the first tick: observing does not wait for them.
   return true;
 }
 
@@ -188,26 +211,77 @@ QString RainObservation::hourRecord(const DateTime& date, int hour, int minute, 
 void RainObservation::HourGapFill(int32_t& count) {
   const FileVars& fv = fileVars();
   const ProgramClock& c = prgClock();
-  // From the hour after the last stored one up to the last whole hour.
-  const int64_t first = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600 + 3600;
-  const int64_t last = c.PrgDate.datePart().secs() + int64_t(c.PrgHour) * 3600 - 3600;
-  QStringList records;
-  if (last >= first) {
-    const int64_t hours = (last - first) / 3600 + 1;
-    msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + hours + 1, 1 << 24)));
+  // LastDate and LastHour name the last stored hour (for a file without
+  // records the last hour of the month before); the fill does not move them.
+  const int64_t lastStored = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600;
+  lastFill = planGapFill(lastStored, c.PrgDate.datePart().secs() + c.PrgTime.secs(), 3600);
+  if (lastFill.count > 0)
+    msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + lastFill.count + 1, 1 << 24)));
+  for (int64_t i = 0; i < lastFill.count; ++i) {
+    const DateTime at = DateTime::fromSecs(lastFill.first + i * 3600);
+    listHour({at.datePart(), static_cast<int16_t>(at.hour()), 0.0f});
   }
-  for (int64_t t = first; t <= last; t += 3600) {
-    const DateTime at = DateTime::fromSecs(t);
-    const DateTime day = at.datePart();
-    records << hourRecord(day, at.hour(), 59, 0.0f);
-    count = RainGridAdd(count, day, static_cast<int16_t>(at.hour()), 0.0f, msfList);
-  }
-  saveRecords(records);
+  count = app().RainDataCnt;
+  writeHours();
 }
 
 void RainObservation::saveRecords(const QStringList& records) {
   if (records.isEmpty() || vars().AutoSave[0] != 1) return;
   reportWriteError(DataAppendLines(vars().DataFile[0], records));
+}
+
+void RainObservation::listHour(const PendingHour& h) {
+  AppState& a = app();
+  a.RainDataCnt = RainGridAdd(a.RainDataCnt, h.date, h.hour, h.value, msfList);
+  lastHour_ = h.date.datePart().secs() + int64_t(h.hour) * 3600;
+  if (vars().AutoSave[0] == 1) unwritten_.push_back(h);
+}
+
+namespace {
+QString hourStamp(const RainObservation::PendingHour& h) {
+  return h.date.format(QStringLiteral("yyyy/MM/dd ")) + Format(h.hour, QStringLiteral("00")) + QStringLiteral(":59");
+}
+}  // namespace
+
+void RainObservation::writeHours() {
+  if (vars().AutoSave[0] != 1) unwritten_.clear();
+  if (unwritten_.empty()) return;
+  QStringList records;
+  records.reserve(static_cast<qsizetype>(unwritten_.size()));
+  for (const PendingHour& p : unwritten_) records << hourRecord(p.date, p.hour, 59, p.value);
+  const int e = DataAppendLines(vars().DataFile[0], records);
+  if (e == 0) {
+    unwritten_.clear();
+    return;
+  }
+  // The hours stay waiting and go with the next hour's record.
+  reportWriteFault(e);
+}
+
+void RainObservation::reportWriteFault(int error) {
+  QString text = RunErrMsg(error);
+  if (!unwritten_.empty()) {
+    text += QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: ") + hourStamp(unwritten_.front());
+    if (unwritten_.size() > 1)
+      text += QStringLiteral(" ～ ") + hourStamp(unwritten_.back()) + QStringLiteral(" (") +
+              QString::number(unwritten_.size()) + QStringLiteral("時間分)");
+  }
+  if (!unwrittenLog_.isEmpty())
+    text += QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: ") + QString::number(unwrittenLog_.size()) +
+            QStringLiteral("件");
+  queueMessage(text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  if (!inTick_ && !holdMessages_) showPendingError();
+}
+
+void RainObservation::writeLog(const QStringList& records) {
+  unwrittenLog_ += records;
+  if (unwrittenLog_.isEmpty()) return;
+  const int e = AlarmLogAppend(0, unwrittenLog_);
+  if (e == 0) {
+    unwrittenLog_.clear();
+    return;
+  }
+  reportWriteFault(e);
 }
 
 void RainObservation::mnuFileMeaStart_Click() {
@@ -268,17 +342,20 @@ void RainObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   // An exchange with the gauge ends with the screen.
   gauge_->abort();
-  // Hours that waited for a busy file still reach it.
-  if (!pendingHours_.empty()) {
-    QStringList records;
-    for (const PendingHour& p : pendingHours_) records << hourRecord(p.date, p.hour, 59, p.value);
-    pendingHours_.clear();
-    HourPending = 0;
-    if (vars().AutoSave[0] == 1) {
-      const int e = DataAppendLines(vars().DataFile[0], records);
-      if (withUi) reportWriteError(e);
-    }
-  }
+  // Hours that waited for a busy file or a failed write still reach it;
+  // what fails now is told (with a window) and lost with the screen.
+  for (const PendingHour& p : pendingHours_)
+    if (hourIsNew(p.date.datePart().secs() + int64_t(p.hour) * 3600)) listHour(p);
+  pendingHours_.clear();
+  HourPending = 0;
+  holdMessages_ = true;
+  writeHours();
+  writeLog({});
+  holdMessages_ = false;
+  if (withUi) showPendingError();
+  unwritten_.clear();
+  unwrittenLog_.clear();
+  messages_.clear();
   app().RainDataCnt = 0;
   // A window's unload hook turns the toolbar off.
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
@@ -460,7 +537,7 @@ void RainObservation::MinuteProc() {
                                   PeriodName(minutes), f, AlarmKindRen);
     }
   }
-  if (!records.isEmpty()) reportWriteError(AlarmLogAppend(0, records));
+  if (!records.isEmpty()) writeLog(records);
 }
 
 void RainObservation::DispRefresh() {
@@ -520,38 +597,54 @@ QString RainObservation::AlarmMsgMake(int slot, int minutes) const {
 void RainObservation::HourProc(bool hourEnded) {
   // The ended hour is named and summed when it ends, even when its record
   // has to wait for a busy file.
-  if (hourEnded) pendingHours_.push_back({CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()});
+  if (hourEnded) {
+    pendingHours_.push_back({CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()});
+    // A power cut costs at most the hour that runs: the clock is kept with
+    // every hourly close and put on disk.
+    SaveDemoDate(prgClock().now());
+    settingsStore().sync();
+  }
   if (fileVars().FileBusy != 0) {
     HourPending = -1;
     return;
   }
-  QStringList records;
-  AppState& a = app();
-  for (const PendingHour& p : pendingHours_) {
-    records << hourRecord(p.date, p.hour, 59, p.value);
-    a.RainDataCnt = RainGridAdd(a.RainDataCnt, p.date, p.hour, p.value, msfList);
-  }
+  // An hour at or before the last one stored or listed (a clock set back,
+  // a restart after a power cut) is neither listed nor written again.
+  for (const PendingHour& p : pendingHours_)
+    if (hourIsNew(p.date.datePart().secs() + int64_t(p.hour) * 3600)) listHour(p);
   pendingHours_.clear();
   HourPending = 0;
-  saveRecords(records);
+  // Records that wait go first, in order.
+  writeHours();
+  writeLog({});
 }
 
 // ---- messages ----
 
+void RainObservation::queueMessage(const QString& text, int style, const QString& title) {
+  for (PendingMessage& m : messages_) {
+    if (m.title == title) {
+      m = {text, style, title};
+      return;
+    }
+  }
+  messages_.push_back({text, style, title});
+}
+
 void RainObservation::reportWriteError(int error) {
   if (error == 0) return;
-  pendingError_ = error;
-  if (!inTick_) showPendingError();
+  queueMessage(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  if (!inTick_ && !holdMessages_) showPendingError();
 }
 
 void RainObservation::showPendingError() {
   // One message at a time; the ticks go on while it is shown.
-  while (pendingError_ != 0 && !showingError_) {
-    const int e = pendingError_;
-    pendingError_ = 0;
-    showingError_ = true;
-    showWriteError(e);
-    showingError_ = false;
+  while (!messages_.empty() && !showingMessage_) {
+    const PendingMessage m = messages_.front();
+    messages_.pop_front();
+    showingMessage_ = true;
+    MsgDisp(m.text, m.style, m.title);
+    showingMessage_ = false;
   }
 }
 

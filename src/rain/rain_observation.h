@@ -13,11 +13,14 @@
 // the rain data file and the hourly list; queued alarm mail is then sent.
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "common/child_window.h"
+#include "common/gap_fill.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
 #include "common/screens.h"
@@ -135,8 +138,12 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void MenuSet();
   void OfflineSet();
   // Zero records for the hours after the last stored one up to the last
-  // whole hour of the program clock; count follows the rows added.
+  // whole hour of the program clock, within the days the gap-fill rule
+  // allows; count follows the rows added.
   void HourGapFill(int32_t& count);
+  // What the last fill did (the status text names its first hour when
+  // older hours were left unfilled).
+  GapFill lastFill;
   // The record of an hour (text of the rain data file).
   static QString hourRecord(const DateTime& date, int hour, int minute, float value);
   void ClockStep();
@@ -156,23 +163,46 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   // RainLoadTarget
   QProgressBar* pbrLoad() override;
   ChildWindow* window() override;
+  bool defersMessages() const override { return true; }
+
+  // Hours whose records wait for the data file (a write failed), oldest
+  // first; they are written before the next hour's record.
+  struct PendingHour {
+    DateTime date;
+    int16_t hour;
+    float value;
+  };
+  const std::vector<PendingHour>& unwrittenHours() const { return unwritten_; }
+  // Alarm-log records waiting for the log the same way.
+  const QStringList& unwrittenLogRecords() const { return unwrittenLog_; }
+  // Messages waiting to be shown after the tick (one at a time).
+  size_t messagesWaiting() const { return messages_.size(); }
 
  private:
   friend class RainScreenGauge;
   void refresh(int parts);
   void setCaption(const QString& text);
   void setTimer(bool on);
-  // Write failures inside a tick are shown once the tick has ended.
+  // Messages of the observation paths (the opening included) are shown
+  // after a tick, so the timer never waits for the operator; a newer one
+  // of the same title takes the place of one still waiting.
+  void queueMessage(const QString& text, int style, const QString& title);
   void reportWriteError(int error);
-  void showPendingError();
+  // A failed write of the hours or the log: the error and what waits.
+  void reportWriteFault(int error);
+  // Records of the gauge's history go straight to the file.
   void saveRecords(const QStringList& records);
+  void showPendingError();
+  // The listed hours not yet in the data file, then the waiting alarm-log
+  // records, written in order; what fails stays waiting.
+  void writeHours();
+  void writeLog(const QStringList& records);
+  // The hour that starts at 'start' (seconds) is after the last one stored
+  // or listed.
+  bool hourIsNew(int64_t start) const { return !lastHour_ || start > *lastHour_; }
+  // Adds the hour to the list and to the records waiting for the file.
+  void listHour(const PendingHour& h);
   void unloadState(bool withUi);
-
-  struct PendingHour {
-    DateTime date;
-    int16_t hour;
-    float value;
-  };
 
   WindowFactory factory_;
   RainView* view_ = nullptr;
@@ -180,10 +210,19 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   bool meaFlag_ = false;
   bool loaded_ = false;
   bool inTick_ = false;
-  bool showingError_ = false;
+  bool showingMessage_ = false;
+  bool holdMessages_ = false;   // messages wait for the next tick
   bool sendingMail_ = false;
-  int pendingError_ = 0;
-  std::vector<PendingHour> pendingHours_;
+  struct PendingMessage {
+    QString text;
+    int style;
+    QString title;
+  };
+  std::deque<PendingMessage> messages_;
+  std::vector<PendingHour> pendingHours_;   // closed hours waiting for a busy file
+  std::vector<PendingHour> unwritten_;      // listed hours whose records wait
+  QStringList unwrittenLog_;                // alarm-log records that wait
+  std::optional<int64_t> lastHour_;         // start of the last hour stored or listed
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
 };

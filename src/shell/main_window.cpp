@@ -144,9 +144,11 @@ MainWindow::~MainWindow() {
 void MainWindow::load() {
   setWindowTitle(QStringLiteral("気象観測データ処理ソフト"));
   SettingLoad();
-  WindowPlacement p = GetMainPos();
-  move(twipsToPixels(p.left), twipsToPixels(p.top));
-  resize(clientSizeFromOuter(p.width, p.height));
+  const WindowPlacement p = GetMainPos();
+  const QRect stored(p.left, p.top, p.width, p.height);
+  const QRect r = fitOnScreen(stored, screenAreaTwips(stored.center()));
+  move(twipsToPixels(r.left()), twipsToPixels(r.top()));
+  resize(clientSizeFromOuter(r.width(), r.height()));
   MenuInit(mainMenus());
   PASS = false;
   timer_.start();

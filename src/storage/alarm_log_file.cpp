@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/list_grid.h"
+#include "common/period_list.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/seqfile.h"
@@ -35,6 +36,8 @@ QString recordLine(const DateTime& date, const QString& time, const QString& val
          seqQuoted(level) + u',' + seqQuoted(kind);
 }
 
+constexpr int kLongestPeriodHours = PeriodList.back() / 60;
+
 // Sort key of an alarm type: "強度" 0, "瞬間" 1, "平均" 2, minute periods
 // their minutes, hour periods their hours times 60.
 std::optional<int> typeKey(const QString& type) {
@@ -48,7 +51,9 @@ std::optional<int> typeKey(const QString& type) {
   qsizetype h = type.indexOf(u'時');
   if (h <= 0) return std::nullopt;
   auto n = toInt32(type.left(h));
-  if (!n) return std::nullopt;
+  // Hour periods run from 1 to 96 hours; anything else is no period of the
+  // program's (and would overflow as minutes).
+  if (!n || *n < 1 || *n > kLongestPeriodHours) return std::nullopt;
   return *n * 60;
 }
 
@@ -96,6 +101,51 @@ Line parseLine(const QString& line, LogRow& row) {
   return Line::Ok;
 }
 
+// A line that begins as the records this program writes begin
+// (#YYYY-MM-DD#,"HH:MM", then quoted items), as far as it goes: the start
+// of a record that a power cut left behind.
+bool startsLikeRecord(const QString& line) {
+  static const QString shape = QStringLiteral("#9999-99-99#,\"99:99\"");
+  int i = 0;
+  for (; i < line.size() && i < shape.size(); ++i) {
+    const QChar want = shape[i];
+    const QChar c = line[i];
+    if (want == u'9' ? (c < u'0' || c > u'9') : c != want) return false;
+  }
+  // The further items: ,"text" each, the last one perhaps cut.
+  int items = 2;
+  bool inQuotes = false;
+  for (; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (inQuotes) {
+      if (c == u'"') inQuotes = false;
+      continue;
+    }
+    if (c == u',') {
+      if (++items > 6) return false;
+      if (i + 1 < line.size() && line[i + 1] != u'"') return false;
+      continue;
+    }
+    if (c == u'"' && i > 0 && line[i - 1] == u',') {
+      inQuotes = true;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+AppendRules alarmLogRules() {
+  AppendRules r;
+  r.tail = [](const QString& tail) {
+    LogRow row;
+    if (parseLine(tail, row) == Line::Ok) return TailKind::Whole;
+    return startsLikeRecord(tail) ? TailKind::CutOff : TailKind::Other;
+  };
+  // No order rule: one close writes several records with the same time.
+  return r;
+}
+
 }  // namespace
 
 QString windLogFormat() {
@@ -111,7 +161,7 @@ int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
   if (records.isEmpty()) return 0;
   const QString file = logIndex >= 0 && logIndex <= 1 ? vars().LogFile[static_cast<size_t>(logIndex)] : QString();
   setFilePointerBusy(true);
-  int e = appendLines(file, records);
+  int e = appendLines(file, records, alarmLogRules());
   setFilePointerBusy(false);
   return e;
 }

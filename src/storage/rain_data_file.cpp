@@ -117,17 +117,50 @@ Parse parseRecord(const QString& line, Record& r) {
   return Parse::Ok;
 }
 
+// A line that begins as the records this program writes begin
+// ("YYYY/MM/DD,HH:MM"), as far as it goes, with no more fields than a
+// record has: the start of a record that a power cut left behind.
+bool startsLikeRecord(const QString& line) {
+  static const QString shape = QStringLiteral("9999/99/99,99:99");
+  for (int i = 0; i < line.size() && i < shape.size(); ++i) {
+    const QChar want = shape[i];
+    const QChar c = line[i];
+    if (want == u'9' ? (c < u'0' || c > u'9') : c != want) return false;
+  }
+  return line.count(u',') <= 5 && !line.contains(u'"');
+}
+
+AppendRules dataFileRules() {
+  AppendRules r;
+  r.tail = [](const QString& tail) {
+    Record rec;
+    if (parseRecord(tail, rec) == Parse::Ok) return TailKind::Whole;
+    return startsLikeRecord(tail) ? TailKind::CutOff : TailKind::Other;
+  };
+  r.orderKey = dataRecordKey;
+  return r;
+}
+
 }  // namespace
+
+std::optional<int64_t> dataRecordKey(const QString& line) {
+  Record r;
+  if (parseRecord(line, r) != Parse::Ok) return std::nullopt;
+  return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
+}
+
+QString rainLoadErrorText() { return loadErrorText(); }
 
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6) {
   return date.format(QStringLiteral("yyyy/MM/dd")) + u',' + t2 + u',' + t3 + u',' + t4 + u',' + t5 + u',' + t6;
 }
 
-int DataAppendLines(const QString& fileName, const QStringList& records) {
+int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written) {
+  if (written) written->clear();
   if (records.isEmpty()) return 0;
   setFilePointerBusy(true);
-  int e = appendLines(fileName, records);
+  int e = appendLines(fileName, records, dataFileRules(), written);
   setFilePointerBusy(false);
   return e;
 }
@@ -222,8 +255,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   }
   setFilePointerBusy(false);
   const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
-  if (open && (unreadable || in.damagedLines > 0))
-    MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  if (open && (unreadable || in.damagedLines > 0)) {
+    if (window.defersMessages()) in.messageDue = true;
+    else MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  }
   return result;
 }
 

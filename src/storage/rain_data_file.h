@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "platform/datetime.h"
 
@@ -31,8 +32,14 @@ enum FileKind : int16_t {
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6);
 // Appends records (creating the file); the data is on disk when it returns.
-// 0 or the error number; shows nothing.
-int DataAppendLines(const QString& fileName, const QStringList& records);
+// 0 or the error number; shows nothing. A file whose last line was cut off
+// by a power cut loses that piece first; a record at or before the file's
+// last record (by date and time) is not written. 'written' gets the records
+// that were.
+int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr);
+// The instant (seconds) a data record names by its date and time; nullopt
+// for a line that is no record.
+std::optional<int64_t> dataRecordKey(const QString& line);
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                 const QString& t6, const QString& fileName);
@@ -49,6 +56,9 @@ class RainLoadTarget {
   virtual bool isWeather() const { return false; }
   // Graph windows stop once their day scroll bar reaches a year.
   virtual bool dayScrollFull() const { return false; }
+  // An observation screen shows the load's message itself once it
+  // observes (RainLoadInfo::messageDue), so its timer is not held up.
+  virtual bool defersMessages() const { return false; }
   // The wind graph window takes every record itself instead of a list.
   virtual bool isWindGraph() const { return false; }
   virtual void LocalPointSet1(int32_t /*row*/, const DateTime& /*date*/) {}
@@ -64,7 +74,11 @@ struct RainLoadInfo {
   int damagedLines = 0;   // lines skipped as damaged (reported once)
   int records = 0;        // records taken
   bool anyContent = false;  // the file holds at least one non-blank line
+  bool messageDue = false;  // the load's message was left to the window
 };
+
+// The load's message ("読み込みｴﾗｰ").
+QString rainLoadErrorText();
 
 // Reads a rain (or, for the wind graph, wind) data file line by line into
 // the grid (laid out as the hourly rain list, starting with 'rows' rows) or

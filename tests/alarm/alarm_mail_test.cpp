@@ -2,6 +2,8 @@
 // sign-on and sign-off, refused header fields and failed sends.
 #include <gtest/gtest.h>
 
+#include <QStatusBar>
+
 #include <QLabel>
 #include <QMdiSubWindow>
 
@@ -170,9 +172,16 @@ TEST_F(AlarmMailTest, AFailedSendIsReportedOnceAndKeepsTheText) {
 
   mail->fail = true;
   rainAlarm(1, "1時間", "10.0");
+  testing::internal::CaptureStderr();
   sendRain();
+  // And a line in the program's log on standard error.
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(mailFailureText(QStringLiteral("mailer failed")).toStdString()),
+            std::string::npos);
   EXPECT_EQ(mailSendState().reports, 1);
   EXPECT_EQ(rain->statusPanel()->text(), mailFailureText(QStringLiteral("mailer failed")));
+  // The clock boxes cover the end of the text: the whole reason is the tool tip.
+  EXPECT_EQ(rain->statusPanel()->toolTip(), mailFailureText(QStringLiteral("mailer failed")));
+  EXPECT_EQ(rain->statusBar()->toolTip(), mailFailureText(QStringLiteral("mailer failed")));
   EXPECT_TRUE(messages->shown.isEmpty());  // no message box inside the tick
 
   rainAlarm(2, "1時間", "20.0");
@@ -189,6 +198,7 @@ TEST_F(AlarmMailTest, AFailedSendIsReportedOnceAndKeepsTheText) {
   EXPECT_EQ(mail->sent[0].body, QStringLiteral("積算1次警報  1時間  10.0mm\r\n積算2次警報  1時間  20.0mm\r\n"));
   EXPECT_TRUE(app().AlarmMailText.isEmpty());
   EXPECT_TRUE(rain->statusPanel()->text().isEmpty());
+  EXPECT_TRUE(rain->statusPanel()->toolTip().isEmpty());
 
   // A new failure is a new report.
   mail->fail = true;

@@ -1,5 +1,6 @@
 // File choosers, print dialogs, the colour palette and the busy state.
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -14,6 +15,7 @@
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
+#include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "support/fixture.h"
 
@@ -125,6 +127,21 @@ TEST_F(CommonDialogsTest, FileOpenFilterByKind) {
   files->answers = {QString()};
   EXPECT_EQ(FileOpenDlg(QStringLiteral("csv")), QString());
   EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(CommonDialogsTest, TheOpenChooserTakesANameThatDoesNotExistYet) {
+  for (FileRequest::Mode mode : {FileRequest::Open, FileRequest::Save}) {
+    FileRequest r;
+    r.mode = mode;
+    r.title = QStringLiteral("開く");
+    r.filter = QStringLiteral("csvﾌｧｲﾙ(*.csv);;すべてのﾌｧｲﾙ (*)");
+    QFileDialog dlg;
+    setUpFileDialog(dlg, r);
+    EXPECT_EQ(dlg.fileMode(), QFileDialog::AnyFile) << mode;
+    EXPECT_EQ(dlg.acceptMode(), mode == FileRequest::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("開く"));
+    EXPECT_TRUE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
+  }
 }
 
 TEST_F(CommonDialogsTest, ChoosersOpenWithTheLastFolderAndName) {

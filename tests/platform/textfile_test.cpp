@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -190,4 +191,99 @@ TEST_F(LineFiles, AtomicWriteReplacesTheWholeFileOrNothing) {
   EXPECT_TRUE(fileExists(path("ro/list.csv")));
   EXPECT_FALSE(fileExists(path("ro")));
   EXPECT_FALSE(fileExists(QString()));
+}
+
+namespace {
+
+// Records of a made-up kind: "R" and three digits, then ";".
+AppendRules threeDigitRecords() {
+  AppendRules r;
+  r.tail = [](const QString& t) {
+    static const QRegularExpression whole(QStringLiteral("^R\\d{3};$"));
+    static const QRegularExpression start(QStringLiteral("^R\\d{0,3}$"));
+    if (whole.match(t).hasMatch()) return TailKind::Whole;
+    return start.match(t).hasMatch() ? TailKind::CutOff : TailKind::Other;
+  };
+  r.orderKey = [](const QString& l) -> std::optional<int64_t> {
+    if (l.size() != 5 || !l.startsWith(u'R') || !l.endsWith(u';')) return std::nullopt;
+    bool ok = false;
+    const int v = l.mid(1, 3).toInt(&ok);
+    return ok ? std::optional<int64_t>(v) : std::nullopt;
+  };
+  return r;
+}
+
+struct TailCase {
+  const char* name;
+  QByteArray before;
+  QByteArray after;  // after appending "R200;"
+};
+
+}  // namespace
+
+TEST_F(LineFiles, AnAppendRepairsTheEndOfTheFileItContinues) {
+  const QByteArray junk(3 << 20, 'x');
+  const TailCase cases[] = {
+      {"empty", "", "R200;\r\n"},
+      {"ends in CR LF", "R100;\r\n", "R100;\r\nR200;\r\n"},
+      {"ends in a bare LF", "R100;\n", "R100;\nR200;\r\n"},
+      {"a cut-off record", "R100;\r\nR10", "R100;\r\nR200;\r\n"},
+      {"a cut-off record of one byte", "R100;\r\nR", "R100;\r\nR200;\r\n"},
+      {"NUL bytes after a line end", QByteArray("R100;\r\n") + QByteArray(4096, '\0'), "R100;\r\nR200;\r\n"},
+      {"a file of nothing but NUL bytes", QByteArray(10, '\0'), "R200;\r\n"},
+      {"a cut-off record, then NUL bytes", QByteArray("R100;\r\nR1") + QByteArray(300, '\0'), "R100;\r\nR200;\r\n"},
+      {"NUL bytes, then a cut-off record", QByteArray("R100;\r\n") + QByteArray(8, '\0') + "R1",
+       "R100;\r\nR200;\r\n"},
+      {"a whole record without its line end", "R100;\r\nR150;", "R100;\r\nR150;\r\nR200;\r\n"},
+      {"a whole record and a CR", "R100;\r\nR150;\r", "R100;\r\nR150;\r\nR200;\r\n"},
+      {"a whole record, then NUL bytes", QByteArray("R100;\r\nR150;") + QByteArray(20, '\0'),
+       "R100;\r\nR150;\r\nR200;\r\n"},
+      {"junk", "R100;\r\nhello", "R100;\r\nhello\r\nR200;\r\n"},
+      {"a long line of junk", QByteArray("R100;\r\n") + junk, QByteArray("R100;\r\n") + junk + "\r\nR200;\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = path("tail.txt");
+    writeBytes(f, c.before);
+    QStringList written;
+    ASSERT_EQ(appendLines(f, {"R200;"}, threeDigitRecords(), &written), 0);
+    EXPECT_EQ(written, QStringList{"R200;"});
+    const QByteArray got = readBytes(f);
+    EXPECT_EQ(got.size(), c.after.size());
+    EXPECT_TRUE(got == c.after) << got.left(80).toStdString();
+    // A second append finds a clean end.
+    ASSERT_EQ(appendLines(f, {"R300;"}, threeDigitRecords()), 0);
+    EXPECT_EQ(readBytes(f), c.after + "R300;\r\n");
+  }
+}
+
+TEST_F(LineFiles, WithoutRulesALastLineIsEndedAndKept) {
+  writeBytes(path("plain.txt"), QByteArray("a\r\nb") + QByteArray(5, '\0'));
+  ASSERT_EQ(appendLines(path("plain.txt"), {"c"}), 0);
+  EXPECT_EQ(readBytes(path("plain.txt")), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+TEST_F(LineFiles, AnAppendNeverWritesARecordAtOrBeforeTheLastOne) {
+  const QString f = path("ordered.txt");
+  writeBytes(f, "R100;\r\nR150;\r\nnote\r\n");
+  QStringList written;
+  ASSERT_EQ(appendLines(f, {"R120;", "R150;", "other", "R151;", "R151;", "R140;", "R160;"}, threeDigitRecords(),
+                        &written),
+            0);
+  EXPECT_EQ(written, (QStringList{"other", "R151;", "R160;"}));
+  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;", "note", "other", "R151;", "R160;"}));
+  // A cut-off last record does not count: its hour may be written again.
+  writeBytes(f, "R100;\r\nR15");
+  ASSERT_EQ(appendLines(f, {"R150;"}, threeDigitRecords(), &written), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;"}));
+}
+
+TEST_F(LineFiles, AFailedAppendAfterARepairKeepsTheRepair) {
+  const QString f = path("full.txt");
+  writeBytes(f, "R100;\r\nR15");
+  {
+    FileSizeLimit full(12);
+    EXPECT_EQ(appendLines(f, {"R200;", "R201;"}, threeDigitRecords()), ErrDiskFull);
+  }
+  EXPECT_EQ(readBytes(f), QByteArray("R100;\r\n"));
 }

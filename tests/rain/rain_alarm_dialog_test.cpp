@@ -184,8 +184,8 @@ TEST_F(RainAlarmDialogTest, ALeftThresholdBoxKeepsANumberOrItsPreviousValue) {
       {"-3", "-3", false, true},        // negative values are the operator's choice
       {"0.05", "0.05", false, true},
       {"20", "20", false, false},       // the same value again
-      {"", "20", false, false},         // emptied: keeps its value
-      {"   ", "20", false, false},
+      {"", "0", false, true},           // emptied: 0, the level switched off
+      {"   ", "0", false, true},
       {"abc", "20", true, false},       // no number: told, keeps its value
       {"12mm", "20", true, false},
       {"1,5", "20", true, false},
@@ -208,14 +208,24 @@ TEST_F(RainAlarmDialogTest, ALeftThresholdBoxKeepsANumberOrItsPreviousValue) {
   }
 }
 
-TEST_F(RainAlarmDialogTest, DeleteEmptiesTheBoxAndLeavingItRestoresTheValue) {
+TEST_F(RainAlarmDialogTest, DeleteEmptiesTheBoxAndLeavingItShowsZero) {
   runDialog([](RainAlarmDialog& d) {
     focus(d.txtAlmR2[3]);
     QTest::keyClick(d.txtAlmR2[3], Qt::Key_Delete);
     EXPECT_EQ(d.txtAlmR2[3]->text(), QString());
     focus(d.txtAlm1[3]);
-    EXPECT_EQ(d.txtAlmR2[3]->text(), QStringLiteral("22.5"));
-    EXPECT_FALSE(d.ChangeFlag);
+    EXPECT_EQ(d.txtAlmR2[3]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(d.ChangeFlag);
+    // Both cumulative boxes emptied: the switch goes off.
+    ASSERT_TRUE(d.chkSekiAlm[3]->isChecked());
+    QTest::keyClick(d.txtAlm1[3], Qt::Key_Delete);
+    focus(d.txtAlm2[3]);
+    QTest::keyClick(d.txtAlm2[3], Qt::Key_Delete);
+    focus(d.txtAlmR1[3]);
+    EXPECT_EQ(d.txtAlm1[3]->text(), QStringLiteral("0"));
+    EXPECT_EQ(d.txtAlm2[3]->text(), QStringLiteral("0"));
+    EXPECT_FALSE(d.chkSekiAlm[3]->isChecked());
+    EXPECT_FALSE(d.chkSekiAlm[3]->isEnabled());
   });
 }
 
@@ -543,4 +553,41 @@ TEST_F(RainAlarmDialogTest, AVisitedBoxHasItsWholeTextSelected) {
       EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
     }
   });
+}
+
+TEST_F(RainAlarmDialogTest, OkAndApplyByTheirAccessKeysTakeTheFieldBeingEdited) {
+  // A no-rain time changed, then Alt+O.
+  runDialog([](RainAlarmDialog& d) {
+    d.tbsPropaty->setCurrentIndex(2);
+    focus(d.cmbTime[3]);
+    d.cmbTime[3]->setCurrentIndex(d.cmbTime[3]->findText(QStringLiteral("2時間")));
+    QTest::keyClick(&d, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(d.ChangeFlag);
+    if (d.isVisible()) d.cmdOK->click();
+  });
+  EXPECT_EQ(vars().DryTime[3], 120);
+  // A threshold typed after another change (Apply is on), then Alt+A.
+  runDialog([](RainAlarmDialog& d) {
+    editText(d.txtAlm2[2], QStringLiteral("44"), d.txtAlm1[2]);
+    d.txtAlm1[2]->setText(QStringLiteral("33"));
+    ASSERT_TRUE(d.cmdApply->isEnabled());
+    QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(d.ChangeFlag);
+    d.cmdApply->click();
+  });
+  EXPECT_EQ(vars().SekiAlarm1[2], 33.0f);
+  EXPECT_EQ(vars().SekiAlarm2[2], 44.0f);
+  // No number, then Alt+A: refused as when the box is left, the rest applied.
+  messages->clear();
+  runDialog([](RainAlarmDialog& d) {
+    editText(d.txtAlm2[2], QStringLiteral("55"), d.txtAlm1[2]);
+    d.txtAlm1[2]->setText(QStringLiteral("abc"));
+    QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(d.txtAlm1[2]->text(), QStringLiteral("33"));
+    d.cmdApply->click();
+  });
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("数値を入力してください。"));
+  EXPECT_EQ(vars().SekiAlarm1[2], 33.0f);
+  EXPECT_EQ(vars().SekiAlarm2[2], 55.0f);
 }

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
+#include <random>
 #include <set>
 
 #include "common/app_state.h"
+#include "common/gap_fill.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/cp932.h"
@@ -380,15 +383,239 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageAfterTheTickAndLoseNothing) {
     tick();  // 14:00:00, the hourly close fails
   }
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-  EXPECT_EQ(messages->shown.last().text, RunErrMsg(61));
+  // The message names the hour that waits.
+  EXPECT_EQ(messages->shown.last().text,
+            RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
   EXPECT_FALSE(shownInTick);
   EXPECT_EQ(ticksDuring, 1);
   EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
   EXPECT_EQ(app().RainDataCnt, 2) << "the list keeps the hour";
+  EXPECT_EQ(obs.unwrittenHours().size(), 1u);
+  // Once the disk has room the hour that failed goes first.
   runTo(at(2004, 5, 1, 15, 0, 0));
-  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,14:59,0.0,,,"));
+  EXPECT_EQ(dataLines().mid(1), (QStringList{"2004/05/01,13:59,1.0,,,", "2004/05/01,14:59,0.0,,,"}));
+  EXPECT_TRUE(obs.unwrittenHours().empty());
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
 }
+
+TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEnds) {
+  setPeriods({60});
+  setAlarm(1, 0, 1.0f, 0.0f);
+  clockAt(at(2004, 5, 1, 12, 0, 0));
+  writeText(vars().DataFile[0], QStringLiteral("2004/05/01,11:59,0.0,,,\r\n"));
+  start();
+  {
+    // A full disk for three hours: no file can grow.
+    tvtest::WriteLimit full(0);
+    press(4);                           // 2.0 mm at 12:00: an alarm record
+    runTo(at(2004, 5, 1, 12, 1, 0));
+    press(2);                           // 3.0 mm at 12:01: a higher one
+    runTo(at(2004, 5, 1, 15, 0, 0));    // hours 12, 13 and 14 close
+  }
+  EXPECT_EQ(dataLines(), QStringList{"2004/05/01,11:59,0.0,,,"});
+  EXPECT_TRUE(logLines().isEmpty());
+  EXPECT_EQ(obs.unwrittenHours().size(), 3u);
+  EXPECT_EQ(obs.unwrittenLogRecords().size(), 2);
+  EXPECT_EQ(app().RainDataCnt, 4);
+  ASSERT_FALSE(messages->shown.isEmpty());
+  EXPECT_EQ(messages->shown.last().text, RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
+                                                                      "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"
+                                                                      "\r\n書き込みを待っている警報ﾛｸﾞ: 2件"));
+  runTo(at(2004, 5, 1, 16, 0, 0));
+  EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
+                                      "2004/05/01,14:59,0.0,,,", "2004/05/01,15:59,0.0,,,"}));
+  EXPECT_EQ(logLines(), (QStringList{"#2004-05-01#,\"12:00\",\"2.0\",\"1時間\",\"1次\",\"積算\"",
+                                     "#2004-05-01#,\"12:01\",\"3.0\",\"1時間\",\"1次\",\"積算\""}));
+  EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
+}
+
+TEST_F(RainCycleTest, OpeningMessagesWaitForTheFirstTickAndTheTimerRunsMeanwhile) {
+  // A damaged line in the file, and no room for the fill.
+  const QByteArray stored = "garbage\r\n2004/05/01,09:59,0.0,,,\r\n";
+  writeBytes(vars().DataFile[0], stored);
+  clockAt(at(2004, 5, 1, 13, 20, 0));
+  int ticksDuring = 0;
+  bool clockMoved = false;
+  messages->responder = [&](const tvtest::ShownMessage&) {
+    EXPECT_TRUE(obs.timerOn);
+    const DateTime t = prgClock().now();
+    obs.timRs_Timer();
+    clockMoved = clockMoved || prgClock().now() != t;
+    ++ticksDuring;
+    return int(MsgOK);
+  };
+  {
+    tvtest::WriteLimit full(stored.size());
+    start();
+    EXPECT_TRUE(messages->shown.isEmpty()) << "nothing waits for a button while the screen opens";
+    EXPECT_TRUE(obs.timerOn);
+    EXPECT_EQ(obs.messagesWaiting(), 2u);
+    tick();
+  }
+  ASSERT_EQ(messages->shown.size(), 2);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+  EXPECT_EQ(messages->shown[1].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral("2004/05/01 10:59 ～ 2004/05/01 12:59 (3時間分)")));
+  EXPECT_EQ(ticksDuring, 2);
+  EXPECT_TRUE(clockMoved);
+  // The filled hours reach the file with the next hourly close.
+  runTo(at(2004, 5, 1, 14, 0, 0));
+  EXPECT_EQ(dataLines().mid(2), (QStringList{"2004/05/01,10:59,0.0,,,", "2004/05/01,11:59,0.0,,,",
+                                             "2004/05/01,12:59,0.0,,,", "2004/05/01,13:59,0.0,,,"}));
+}
+
+TEST_F(RainCycleTest, AClockBehindTheFileWritesNoHourTwiceAndListsNone) {
+  writeText(vars().DataFile[0], QStringLiteral("2004/05/01,12:59,1.0,,,\r\n2004/05/01,13:59,2.0,,,\r\n"));
+  clockAt(at(2004, 5, 1, 11, 30, 0));
+  start();
+  EXPECT_EQ(app().RainDataCnt, 2);
+  runTo(at(2004, 5, 1, 14, 0, 0));  // closes hours 11, 12 and 13: all already stored
+  EXPECT_EQ(app().RainDataCnt, 2) << "no row for an hour the file holds";
+  EXPECT_EQ(dataLines().size(), 2);
+  runTo(at(2004, 5, 1, 15, 0, 0));
+  EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,12:59,1.0,,,", "2004/05/01,13:59,2.0,,,", "2004/05/01,14:59,0.0,,,"}));
+  EXPECT_EQ(app().RainDataCnt, 3);
+  EXPECT_EQ(obs.msfList.text(3, 4), QStringLiteral("14"));
+}
+
+TEST_F(RainCycleTest, TheClockIsKeptOnDiskWithEveryHourlyClose) {
+  clockAt(at(2004, 5, 1, 13, 59, 0));
+  start();
+  store->map.remove(QStringLiteral("DemoDate"));
+  runTo(at(2004, 5, 1, 14, 0, 0));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2004/05/01 14:00:00"));
+  runTo(at(2004, 5, 1, 14, 30, 0));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2004/05/01 14:00:00"));
+}
+
+struct FarCase {
+  const char* name;
+  QString last;     // the file's last record
+  DateTime clock;
+};
+
+TEST_F(RainCycleTest, TheFillCoversAtMostAYearBeforeTheClock) {
+  const FarCase cases[] = {
+      {"a record 126 years old", "1900/12/11,10:59,1.0,,,", at(2026, 12, 12, 5, 30)},
+      {"a record in the year 1000", "1000/01/01,00:59,1.0,,,", at(2026, 12, 12, 5, 30)},
+      {"a clock typed as 2099", "2026/12/11,10:59,1.0,,,", at(2099, 12, 12, 5, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainObservation o;
+    writeText(vars().DataFile[0], c.last + QStringLiteral("\r\n"));
+    clockAt(c.clock);
+    const DateTime lastBefore = fileVars().LastDate;
+    (void)lastBefore;
+    ASSERT_TRUE(o.FirstDataLoad());
+    const int hours = 366 * 24;
+    EXPECT_EQ(app().RainDataCnt, 1 + hours);
+    const QStringList lines = fileLines(vars().DataFile[0]);
+    ASSERT_EQ(lines.size(), 1 + hours);
+    const DateTime first = c.clock.datePart().addSecs(5 * 3600 - int64_t(366) * 86400);
+    EXPECT_EQ(lines[1], first.format(QStringLiteral("yyyy/MM/dd,HH:59,0.0,,,")));
+    EXPECT_EQ(lines.last(), c.clock.datePart().addSecs(4 * 3600).format(QStringLiteral("yyyy/MM/dd,HH:59,0.0,,,")));
+    EXPECT_TRUE(o.lastFill.bounded);
+    EXPECT_EQ(o.lastFill.first, first.secs());
+    // The last-record memory stays at the file's last record.
+    EXPECT_EQ(fileVars().LastDate.format(QStringLiteral("yyyy/MM/dd")), c.last.left(10));
+    o.Form_Unload();
+  }
+}
+
+TEST(GapFillRule, PeriodsAfterTheLastRecordWithinAYear) {
+  const int64_t h = 3600;
+  const int64_t day = 86400;
+  const DateTime clock = at(2004, 5, 3, 13, 40);
+  const int64_t now = clock.secs();
+  const int64_t hour13 = at(2004, 5, 3, 13).secs();
+  struct Case {
+    const char* name;
+    std::optional<int64_t> last;
+    int64_t period;
+    int64_t first, count;
+    bool bounded;
+  } cases[] = {
+      {"two hours missing", hour13 - 3 * h, h, hour13 - 2 * h, 2, false},
+      {"the hour before the clock's is stored", hour13 - h, h, hour13, 0, false},
+      {"the clock's own hour is stored", hour13, h, hour13 + h, 0, false},
+      {"a record after the clock", hour13 + 30 * h, h, hour13 + 31 * h, 0, false},
+      {"no record: from the first of the month", std::nullopt, h, at(2004, 5, 1).secs(), 2 * 24 + 13, false},
+      {"a year and a day missing", hour13 - 367 * day, h, hour13 - 366 * day, 366 * 24, true},
+      {"ten-minute periods", at(2004, 5, 3, 13, 0).secs(), 600, at(2004, 5, 3, 13, 10).secs(), 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GapFill f = planGapFill(c.last, now, c.period);
+    EXPECT_EQ(f.count, c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(f.first, c.first);
+    }
+    EXPECT_EQ(f.bounded, c.bounded);
+  }
+}
+
+// A power cut at a random moment, again and again: the file cut off
+// somewhere in its last record (or grown by NUL bytes), the clock restarted
+// from the last hourly close.
+TEST_F(RainCycleTest, PowerCutsLeaveWholeRecordsEachHourOnceInOrder) {
+  std::mt19937 random(20261212);
+  const QString f = vars().DataFile[0];
+  clockAt(at(2026, 12, 1, 8, 20, 0));
+  SaveDemoDate(prgClock().now());
+  for (int cut = 0; cut < 20; ++cut) {
+    SCOPED_TRACE(cut);
+    // Now and then the clock comes back hours behind the file (a clock
+    // kept only at a normal exit).
+    prgClock().restore(GetDemoDate().addSecs(random() % 3 == 0 ? -3600 * int64_t(1 + random() % 5) : 0));
+    {
+      RainObservation o;
+      o.randomIntensity = [] { return 7; };
+      ASSERT_TRUE(o.FirstDataLoad());
+      o.mnuFileMeaStart_Click();
+      const int ticks = 6 * 60 * int(random() % 5) + int(random() % 400);
+      for (int i = 0; i < ticks; ++i) {
+        if (i % 7 == 0) o.cmdPals_Click();
+        o.timRs_Timer();
+      }
+      // Killed: no unload runs.
+    }
+    QByteArray bytes = readBytes(f);
+    switch (random() % 3) {
+      case 0:  // the last record cut off
+        if (bytes.size() > 10) bytes.chop(1 + int(random() % 20));
+        break;
+      case 1:  // the file grew, its data never written
+        bytes += QByteArray(int(random() % 4096) + 1, '\0');
+        break;
+      default:
+        break;
+    }
+    writeBytes(f, bytes);
+  }
+  // The restart after the last cut, until it has written an hour.
+  prgClock().restore(GetDemoDate());
+  RainObservation o;
+  o.randomIntensity = [] { return 7; };
+  messages->clear();
+  ASSERT_TRUE(o.FirstDataLoad());
+  o.mnuFileMeaStart_Click();
+  for (int i = 0; i < 6 * 60 * 6; ++i) o.timRs_Timer();
+  EXPECT_TRUE(messages->shown.isEmpty());
+  const QStringList lines = fileLines(f);
+  ASSERT_GT(lines.size(), 20);
+  std::optional<int64_t> previous;
+  for (const QString& l : lines) {
+    const auto key = dataRecordKey(l);
+    ASSERT_TRUE(key.has_value()) << l.toStdString();
+    if (previous) {
+      EXPECT_EQ(*key, *previous + 3600) << l.toStdString();
+    }
+    previous = key;
+  }
+  EXPECT_FALSE(readBytes(f).contains('\0'));
+}
+
 
 TEST_F(RainCycleTest, ReceivedLinesAreDroppedAndThePortClosed) {
 

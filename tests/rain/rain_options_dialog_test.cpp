@@ -561,3 +561,48 @@ TEST_F(RainOptionsDialogTest, TheReadOnlyViewOnlyCloses) {
   settingsDialogs().rainOptions(false);
   EXPECT_EQ(modal->titles.last(), QStringLiteral("雨量ｵﾌﾟｼｮﾝ"));
 }
+
+// A button pressed by its access key keeps the focus where it was: the
+// edit of the focused field still counts, as with a mouse click.
+TEST_F(RainOptionsDialogTest, OkByItsAccessKeyTakesTheFieldBeingEdited) {
+  struct Case {
+    const char* name;
+    std::function<void(RainOptionsDialog&)> edit;
+    std::function<bool()> stored;
+  } cases[] = {
+      {"a title typed",
+       [](RainOptionsDialog& d) {
+         focus(d.txtTitle);
+         d.txtTitle->setText(QStringLiteral("新しい題名"));
+       },
+       [] { return vars().DataTitle[0] == QStringLiteral("新しい題名"); }},
+      {"the alarm sound unticked",
+       [](RainOptionsDialog& d) {
+         focus(d.chkAlm);
+         d.chkAlm->setChecked(!d.chkAlm->isChecked());
+       },
+       [] { return vars().WaveSet == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vars().WaveSet = -1;
+    const int result = runDialog([&](RainOptionsDialog& d) {
+      c.edit(d);
+      EXPECT_FALSE(d.ChangeFlag);
+      QTest::keyClick(&d, Qt::Key_O, Qt::AltModifier);
+      EXPECT_TRUE(d.ChangeFlag) << "the key took the edit at once";
+      // The key's click follows a moment later; here it is given directly.
+      if (d.isVisible()) d.cmdOK->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(c.stored());
+  }
+  // Pressed by code, with the focus still in the field: the same.
+  runDialog([](RainOptionsDialog& d) {
+    focus(d.txtTitle);
+    d.txtTitle->setText(QStringLiteral("題名2"));
+    d.cmdApply->setEnabled(true);
+    d.cmdApply->click();
+  });
+  EXPECT_EQ(vars().DataTitle[0], QStringLiteral("題名2"));
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 
 #include "common/app_state.h"
+#include "common/placement.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
@@ -88,6 +91,35 @@ TEST_F(MainWindowTest, PlacementIsSavedOnlyFromTheNormalState) {
     EXPECT_TRUE(store->map.contains("DemoDate")) << c.how;
     EXPECT_FALSE(w.timTime().isActive()) << c.how;
   }
+}
+
+TEST(WindowPlacement, StoredPlacementsComeBackOntoTheScreen) {
+  const QRect screen(0, 0, 15360, 11520);  // 1024 x 768 pixels
+  struct Case {
+    const char* name;
+    QRect stored, applied;
+  } cases[] = {
+      {"inside", {4245, 1550, 6870, 8775}, {4245, 1550, 6870, 8775}},
+      {"far to the left and above", {-32768, -32768, 6870, 8775}, {0, 0, 6870, 8775}},
+      {"far to the right and below", {99999999, 50000, 6870, 8775}, {15360 - 6870, 11520 - 8775, 6870, 8775}},
+      {"half off the right edge", {12000, 1000, 6870, 8775}, {15360 - 6870, 1000, 6870, 8775}},
+      {"wider and taller than the screen", {100, 100, 99999999, 99999999}, {0, 0, 15360, 11520}},
+      {"no size", {100, 100, 0, -5}, {100, 100, 1500, 1500}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitOnScreen(c.stored, screen), c.applied) << c.name;
+  // A screen that does not start at 0.
+  EXPECT_EQ(fitOnScreen({-32768, 0, 3000, 3000}, {1500, 450, 15000, 11000}), QRect(1500, 450, 3000, 3000));
+}
+
+TEST_F(MainWindowTest, AMainWindowStoredOffTheScreenOpensOnIt) {
+  store->map["MainLeft"] = "-32768";
+  store->map["MainTop"] = "-32768";
+  store->map["MainWidth"] = "99999999";
+  MainWindow w;
+  w.load();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(w.pos())) << w.pos().x() << "," << w.pos().y();
+  EXPECT_LE(w.width(), area.width());
 }
 
 TEST_F(MainWindowTest, ObservationOpenersLoadOnceThenOnlyBringTheScreenForward) {

@@ -4,6 +4,7 @@
 
 #include "common/list_grid.h"
 #include "platform/cp932.h"
+#include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
@@ -194,6 +195,59 @@ TEST_F(AlarmLogFileTest, RefusedAndDamagedFiles) {
   EXPECT_TRUE(AlarmLogRead(path(QStringLiteral("none.csv")), w));
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].text, QStringLiteral("このﾌｧｲﾙは読み込めません。\r\nﾃﾞｰﾀﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[開く] で読み込んでください。"));
+}
+
+TEST_F(AlarmLogFileTest, AnAppendAfterADamagedEndLeavesWholeRecords) {
+  const QString rec1 = QStringLiteral("#2026-12-12#,\"11:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"");
+  struct End {
+    const char* name;
+    QByteArray tail;
+    QStringList kept;
+    int damaged;
+  } ends[] = {
+      {"ends in CR LF", "", {}, 0},
+      {"a cut-off date", "#2026-1", {}, 0},
+      {"a cut-off record in its type", cp932::encode(QStringLiteral("#2026-12-12#,\"11:26\",\"13.0\",\"1時")), {}, 0},
+      {"a cut-off record after a comma", "#2026-12-12#,\"11:26\",\"13.0\",", {}, 0},
+      {"NUL bytes", QByteArray(4096, '\0'), {}, 0},
+      {"a whole record without its line end", cp932::encode(rec1), {rec1}, 0},
+      {"a junk line", "junk", {"junk"}, 1},
+      {"a bare LF", cp932::encode(rec1) + "\n", {rec1}, 0},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.name);
+    const QString f = vars().LogFile[0];
+    writeBytes(f, cp932::encode(rec1) + "\r\n" + e.tail);
+    messages->clear();
+    // One close writes several records with the same time, all kept.
+    AlarmLogWrite(day(2026, 12, 12), QStringLiteral("11:30"), QStringLiteral("14.0"), QStringLiteral("1時間"), 1, 0, 0);
+    AlarmLogWrite(day(2026, 12, 12), QStringLiteral("11:30"), QStringLiteral("9.0"), QStringLiteral("10分"), 1, 1, 0);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    const QStringList added = {QStringLiteral("#2026-12-12#,\"11:30\",\"14.0\",\"1時間\",\"1次\",\"積算\""),
+                               QStringLiteral("#2026-12-12#,\"11:30\",\"9.0\",\"10分\",\"1次\",\"連続\"")};
+    EXPECT_EQ(readAllLines(f), QStringList{rec1} + e.kept + added);
+    FakeLogWindow w;
+    AlarmLogReadInfo info;
+    EXPECT_FALSE(AlarmLogRead(f, w, &info));
+    EXPECT_EQ(info.records, 3 + int(e.kept.size()) - e.damaged);
+    EXPECT_EQ(info.damagedLines, e.damaged);
+  }
+}
+
+TEST_F(AlarmLogFileTest, APeriodNoScreenHasIsADamagedLine) {
+  const QString good = QStringLiteral("#2004-05-01#,\"13:25\",\"12.5\",\"96時間\",\"1次\",\"積算\"\r\n");
+  for (const char* period : {"2147483647時間", "97時間", "0時間", "-1時間"}) {
+    SCOPED_TRACE(period);
+    messages->clear();
+    writeText(vars().LogFile[0], good + QStringLiteral("#2004-05-01#,\"13:26\",\"12.5\",\"") +
+                                     QString::fromUtf8(period) + QStringLiteral("\",\"1次\",\"積算\"\r\n") + good);
+    FakeLogWindow w;
+    AlarmLogReadInfo info;
+    EXPECT_FALSE(AlarmLogRead(vars().LogFile[0], w, &info));
+    EXPECT_EQ(info.records, 2);
+    EXPECT_EQ(info.damagedLines, 1);
+    EXPECT_EQ(w.grid.text(1, 9), QStringLiteral("5760"));
+  }
 }
 
 }  // namespace

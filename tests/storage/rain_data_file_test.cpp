@@ -7,6 +7,7 @@
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/cp932.h"
+#include "platform/textfile.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
@@ -53,9 +54,9 @@ TEST_F(RainDataFileTest, AppendWritesTheRecordByteExact) {
   DataAppend(day(2004, 12, 31), QStringLiteral("23:59"), QStringLiteral("0.0"), {}, {}, {}, f);
   EXPECT_EQ(readBytes(f), QByteArray("2004/05/01,13:59,1.5,,,\r\n2004/12/31,23:59,0.0,,,\r\n"));
   // Texts go out unchanged, commas and Japanese included.
-  DataAppend(day(2004, 5, 2), QStringLiteral("01:00-10"), QStringLiteral("1,2"), QStringLiteral("北"), {},
+  DataAppend(day(2005, 1, 2), QStringLiteral("01:00-10"), QStringLiteral("1,2"), QStringLiteral("北"), {},
              QStringLiteral("0"), f);
-  EXPECT_TRUE(readBytes(f).endsWith("2004/05/02,01:00-10,1,2," + cp932::encode(QStringLiteral("北")) + ",,0\r\n"));
+  EXPECT_TRUE(readBytes(f).endsWith("2005/01/02,01:00-10,1,2," + cp932::encode(QStringLiteral("北")) + ",,0\r\n"));
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 
@@ -262,6 +263,69 @@ TEST_F(RainDataFileTest, FileKindProbe) {
     EXPECT_EQ(FileKindChk(f), c.want) << c.name;
   }
   EXPECT_EQ(FileKindChk(path(QStringLiteral("none.csv"))), fkUnknown);
+}
+
+// The ends a file can have when it is continued: what a power cut, an
+// editor or a stray program leaves.
+struct FileEnd {
+  const char* name;
+  QByteArray tail;     // bytes after the file's whole records
+  QStringList kept;    // lines of the tail that stay (ended with CR LF)
+  int damaged;         // of them, lines the reader reports as damaged
+};
+
+TEST_F(RainDataFileTest, AnAppendAfterADamagedEndLeavesWholeRecords) {
+  const QByteArray head = "2026/12/12,10:59,0.5,,,\r\n";
+  const FileEnd ends[] = {
+      {"ends in CR LF", "", {}, 0},
+      {"empty file", "", {}, 0},
+      {"a cut-off record", "2026/12/12,11:5", {}, 0},
+      {"a cut-off record after its value", "2026/12/12,11:59,1.", {}, 0},
+      {"NUL bytes", QByteArray(4096, '\0'), {}, 0},
+      {"a cut-off record in NUL bytes", QByteArray("2026/12/12,11") + QByteArray(512, '\0'), {}, 0},
+      {"a whole record without its line end", "2026/12/12,11:59,1.0,,,", {"2026/12/12,11:59,1.0,,,"}, 0},
+      {"a junk line", "#!junk here", {"#!junk here"}, 1},
+      {"a long junk line", QByteArray(1 << 20, 'j'), {QString(1 << 20, u'j')}, 1},
+      {"a bare LF", "2026/12/12,11:59,1.0,,,\n", {"2026/12/12,11:59,1.0,,,"}, 0},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.name);
+    const QString f = path(QStringLiteral("rData.csv"));
+    const bool empty = std::string_view(e.name) == "empty file";
+    writeBytes(f, empty ? QByteArray() : head + e.tail);
+    messages->clear();
+    DataAppend(day(2026, 12, 12), QStringLiteral("12:59"), QStringLiteral("2.0"), {}, {}, {}, f);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    QStringList want;
+    if (!empty) want << QStringLiteral("2026/12/12,10:59,0.5,,,");
+    want << e.kept << QStringLiteral("2026/12/12,12:59,2.0,,,");
+    const QByteArray bytes = readBytes(f);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count('\0'), 0);
+    EXPECT_EQ(readAllLines(f), want);
+    // The next load reads every record.
+    RainLoadInfo info;
+    EXPECT_EQ(load(f, &info), 1 + (empty ? 0 : 1) + int(e.kept.size()) - e.damaged);
+    EXPECT_EQ(info.damagedLines, e.damaged);
+    EXPECT_EQ(fileVars().LastDate, day(2026, 12, 12));
+    EXPECT_EQ(fileVars().LastHour, 12);
+  }
+}
+
+TEST_F(RainDataFileTest, AnAppendSkipsHoursTheFileAlreadyHolds) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  writeBytes(f, "2026/12/12,10:59,0.5,,,\r\n2026/12/12,11:59,0.0,,,\r\n");
+  QStringList written;
+  EXPECT_EQ(DataAppendLines(f,
+                            {"2026/12/12,09:59,1.0,,,", "2026/12/12,11:59,1.0,,,", "2026/12/12,12:59,1.0,,,",
+                             "2026/12/12,12:59,3.0,,,", "2026/12/13,00:59,1.0,,,"},
+                            &written),
+            0);
+  EXPECT_EQ(written, (QStringList{"2026/12/12,12:59,1.0,,,", "2026/12/13,00:59,1.0,,,"}));
+  EXPECT_EQ(readAllLines(f).size(), 4);
+  EXPECT_EQ(dataRecordKey(QStringLiteral("2026/12/12,12:59,1.0,,,")),
+            day(2026, 12, 12).secs() + 12 * 3600 + 59 * 60);
+  EXPECT_FALSE(dataRecordKey(QStringLiteral("junk")).has_value());
 }
 
 }  // namespace
