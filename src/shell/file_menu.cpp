@@ -121,7 +121,7 @@ void mnuFileRename_Click() {
   if (!g) return;
   const int error = RainListSave(name, g->msfList, 1, g->msfList.rows() - 1, g->progressBar(), g);
   // Only the download's own graph, written whole, counts as the download saved.
-  if (error == 0 && guard && g->windowTitle() == kLoggerGraphCaption) screens().downLoad->setDLoadFlag(2);
+  if (error == 0 && guard && screens().downLoad->ownsGraph(g)) screens().downLoad->setDLoadFlag(2);
 }
 
 }  // namespace tv

@@ -24,6 +24,7 @@ void resetProgramState() {
   tv::resetToolBar();
   tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::rainGraphFactory() = nullptr;
+  tv::loggerRainGraphFactory() = nullptr;
   tv::observingRainList() = nullptr;
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);
