@@ -25,6 +25,18 @@ void DisplayList::line(double x1, double y1, double x2, double y2, OleColor colo
   items.push_back(std::move(it));
 }
 
+void DisplayList::circle(double cx, double cy, double radius, OleColor color, double penWidth, bool dashed) {
+  DisplayItem it;
+  it.kind = DisplayItem::Circle;
+  it.x1 = cx;
+  it.y1 = cy;
+  it.x2 = radius;
+  it.color = color;
+  it.penWidth = penWidth;
+  it.dashed = dashed;
+  items.push_back(std::move(it));
+}
+
 void DisplayList::box(double x1, double y1, double x2, double y2, OleColor color, double penWidth, bool dashed) {
   DisplayItem it;
   it.kind = DisplayItem::Box;
@@ -78,7 +90,7 @@ void DisplayList::append(const DisplayList& other, double dx, double dy) {
   for (DisplayItem it : other.items) {
     it.x1 += dx;
     it.y1 += dy;
-    if (it.kind != DisplayItem::Text) {
+    if (it.kind != DisplayItem::Text && it.kind != DisplayItem::Circle) {
       it.x2 += dx;
       it.y2 += dy;
     }
@@ -175,6 +187,11 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
         }
         break;
       }
+      case DisplayItem::Circle:
+        painter.setPen(penFor(it));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(it.x1, it.y1), it.x2, it.x2);
+        break;
       case DisplayItem::Text: {
         if (it.text.isEmpty()) break;
         // Font size in twips as pixels of the scaled painter: 1 point = 20.

@@ -17,11 +17,12 @@ namespace tv {
 enum class TextAlign : uint8_t { Left, Center, Right };
 
 struct DisplayItem {
-  enum Kind : uint8_t { Line, Box, FilledBox, Text };
+  enum Kind : uint8_t { Line, Box, FilledBox, Text, Circle };
   Kind kind = Line;
   bool dashed = false;               // lines and box outlines
   TextAlign align = TextAlign::Left; // texts
   // Line: from (x1, y1) to (x2, y2). Boxes: corners (x1, y1) and (x2, y2).
+  // Circle: centre (x1, y1), radius x2.
   // Text: (x1, y1) is the anchor, y1 the top of the text line; with a box
   // width x2 > 0 the text sits in the box [x1, x1 + x2] aligned inside it
   // (a label), otherwise it is aligned on x1 (left edge, middle, right end).
@@ -51,6 +52,7 @@ class DisplayList {
   void line(double x1, double y1, double x2, double y2, OleColor color, double penWidth = 0, bool dashed = false);
   void box(double x1, double y1, double x2, double y2, OleColor color, double penWidth = 0, bool dashed = false);
   void fill(double x1, double y1, double x2, double y2, OleColor color, const char* tag = nullptr, int index = -1);
+  void circle(double cx, double cy, double radius, OleColor color, double penWidth = 0, bool dashed = false);
   // A text aligned on x.
   void text(double x, double y, const QString& text, TextAlign align, double points, OleColor color = 0,
             const char* tag = nullptr, int index = -1);

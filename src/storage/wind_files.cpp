@@ -9,6 +9,7 @@
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
+#include "storage/file_messages.h"
 
 namespace tv {
 
@@ -351,6 +352,36 @@ WindDayFile readWindDayFile(const QString& fileName, int* error) {
   }
   if (error) *error = 0;
   return parseWindDayFile(f.readAll());
+}
+
+WindDayPanelTexts HindoRead(const QString& name, const DateTime& date) {
+  WindDayPanelTexts t;
+  const WindDayFile day = readWindDayFile(windDayFileNameFromMonthFile(name, date));
+  if (day.hasMax && !day.maxTime.isEmpty()) {
+    t.hindo = day.shares;
+    t.maxTime = day.maxTime;
+    t.maxData = day.maxSpeed + QStringLiteral("m/s");
+    t.maxScp = day.maxDirection;
+  } else {
+    t.hindo.fill(QStringLiteral("0.00%"));
+    t.maxTime = QStringLiteral("0:00:00");
+    t.maxData = QStringLiteral("0.0m/s");
+    t.maxScp = QStringLiteral("カーム");
+  }
+  return t;
+}
+
+int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow) {
+  setFilePointerBusy(true);
+  QStringList lines;
+  if (lastRow >= firstRow) lines.reserve(lastRow - firstRow + 1);
+  for (int32_t r = firstRow; r <= lastRow; ++r)
+    lines << cell(r, 1) + u',' + cell(r, 2) + u':' + cell(r, 3) + u'-' + cell(r, 5) + u',' + cell(r, 6) + u',' +
+                 cell(r, 7) + u',' + cell(r, 8) + QStringLiteral(",0");
+  const int e = writeLinesAtomic(fileName, lines);
+  setFilePointerBusy(false);
+  showWriteError(e);
+  return e;
 }
 
 }  // namespace tv

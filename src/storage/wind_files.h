@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -146,5 +147,25 @@ int writeWindDayFile(const QString& fileName, const WindDayFile& day);
 WindDayFile parseWindDayFile(const QByteArray& bytes);
 // Reads a day file; *error gets 0 or the error number (53 missing).
 WindDayFile readWindDayFile(const QString& fileName, int* error = nullptr);
+
+// What a wind graph shows of a day file (HindoRead): the 17 shares and the
+// day maximum; the defaults ("0.00%", "0:00:00", "0.0m/s", "カーム") when
+// the file is missing or has no maximum line. 'name' holds the monthly
+// file's name (the name itself or a graph caption that begins with it).
+struct WindDayPanelTexts {
+  std::array<QString, 17> hindo;
+  QString maxTime, maxData, maxScp;
+};
+WindDayPanelTexts HindoRead(const QString& name, const DateTime& date);
+
+// ---- the wind graph's list written as a data file ----
+
+// Writes rows firstRow..lastRow of a wind graph's period list as a new wind
+// data file: cell(r, 1) "," cell(r, 2) ":" cell(r, 3) "-" cell(r, 5) ","
+// cell(r, 6) "," cell(r, 7) "," cell(r, 8) ",0". The old file is replaced
+// only when the whole new one was written. 0 or the error number (shown
+// once under "ﾌｧｲﾙの書き込み").
+using WindListCell = std::function<QString(int32_t row, int col)>;
+int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow);
 
 }  // namespace tv

@@ -1,0 +1,321 @@
+// The printed wind day and its preview.
+#include "graph/wind_graph_print.h"
+
+#include <algorithm>
+
+#include "graph/graph_print.h"
+#include "graph/rain_graph_model.h"
+#include "graph/wind_graph_model.h"
+#include "platform/vbtext.h"
+
+namespace tv {
+
+namespace {
+
+constexpr OleColor kBlack = 0x000000;
+constexpr OleColor kWhite = 0xFFFFFF;
+constexpr double kPaperPoints = 10;
+constexpr double kPreviewPoints = 7;
+constexpr GraphFrameGrid kWindGrid{840, 8400, 1080};
+
+int roundInt(double v) { return CInt(v); }
+
+void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a, const char* tag = nullptr,
+               int index = -1) {
+  p.text(x, y, s, a, kPaperPoints, kBlack, tag, index);
+}
+
+// A preview label: left edge at x.
+void viewText(DisplayList& p, double x, double y, const QString& s, const char* tag, int index = -1) {
+  p.text(x, y, s, TextAlign::Left, kPreviewPoints, kBlack, tag, index);
+}
+
+DisplayList newSheet(const WindPageSource& src) {
+  DisplayList p;
+  p.width = src.pageWidth;
+  p.height = src.pageHeight;
+  p.hasBackground = true;
+  p.background = kWhite;
+  p.originX = -src.sclLeft;
+  p.originY = -src.sclTop;
+  return p;
+}
+
+void PrintAnemoHead(DisplayList& p, const WindPageSource& src) {
+  paperText(p, 0, 0, src.title, TextAlign::Left, "Title");
+  paperText(p, 5160, 600, src.dateCaption, TextAlign::Center, "lblDate");
+  paperText(p, 60, 480, QStringLiteral("[m/s]"), TextAlign::Left, "lblTani", 0);
+  paperText(p, 9120, 5880, QStringLiteral("[時]"), TextAlign::Left, "lblTani", 1);
+  for (int i = 0; i <= 7; ++i)
+    paperText(p, 840 + 1080 * i, 5880, QString::number(3 * i), TextAlign::Center, "lblDay", i);
+  paperText(p, 480, 6200, QStringLiteral("瞬間最大風速:"), TextAlign::Left, "lblSeki");
+}
+
+struct Geometry {
+  int top, rows, lines;
+};
+
+struct CellTexts {
+  QString time, peak, average, direction;
+};
+
+CellTexts cells(const WindPageSource& src, int32_t i, const QString& averagePattern) {
+  const WindPeriodList& l = *src.list;
+  const WindPeriodRow* r = l.row(i);
+  return {l.text(i, 2) + u':' + l.text(i, 3), l.text(i, 6) + QStringLiteral("m/s"),
+          Format(r ? r->average : 0.0f, averagePattern) + QStringLiteral("m/s"), l.text(i, 8)};
+}
+
+float fullScaleOf(const WindPageSource& src) { return static_cast<float>(Val(src.fullScale)); }
+
+}  // namespace
+
+bool windRowListed(const WindPageSource& src, int32_t row) {
+  const WindPeriodRow* r = src.list ? src.list->row(row) : nullptr;
+  if (!r) return false;
+  const int every = src.dataPrint > 0 ? src.dataPrint : 10;
+  return r->startMinute % every == 0;
+}
+
+int windSheetCount(int32_t listed) { return listed <= 144 ? 1 : 1 + (listed - 144 + 215) / 216; }
+
+std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
+  std::vector<DisplayList> sheets;
+  sheets.push_back(newSheet(src));
+  DisplayList* p = &sheets.back();
+  PrintAnemoHead(*p, src);
+  PrintGraphFrame(*p, kWindGrid, src.frameBack);
+  if (!src.list) return sheets;
+  const float scale = src.speedScale > 0 ? src.speedScale : 600.0f;
+
+  for (int i = 0; i <= 4; ++i)
+    paperText(*p, 454, 5670 - 1200 * i, numberText(i * 1200.0 / scale), TextAlign::Right, "lblAnemo", i);
+  const bool combined = src.doubleTopRow != 0 && src.doubleScale > 0;
+  if (combined) {
+    paperText(*p, 9360, 600, QStringLiteral("[mm]"), TextAlign::Left, "lblTani", 3);
+    for (int i = 0; i <= 4; ++i)
+      paperText(*p, 9480, 5670 - 1200 * i, numberText(i * 1200.0 / src.doubleScale), TextAlign::Left, "lblUryou", i);
+  }
+  const float full = fullScaleOf(src);
+  for (size_t k = 0; k < 2; ++k)
+    if (full > src.alarmLevel[k]) {
+      const int y = roundInt(5760 - static_cast<double>(src.alarmLevel[k] * scale));
+      p->line(600, y, 9360, y, src.alarmColor[k]);
+      p->items.back().tag = "alarm";
+    }
+  if (combined && src.rain)
+    for (int d = 0; d <= 23; ++d) {
+      const RainHourRow* r = src.rain->hour(src.doubleTopRow + d);
+      if (!r) break;
+      if (!r->hasValue || r->value <= 0) continue;
+      const int h = paperBarHeight(r->value, src.doubleScale);
+      p->fill(740 + 360 * d, 5760 - h, 940 + 360 * d, 5750, src.rainBar ? src.rainBar(r->value) : 0xFF0000, "rainBar",
+              d);
+    }
+  int px = 0, py = 0;
+  for (int32_t i = src.Tstr; i <= src.Tcnt; ++i) {
+    const WindPeriodRow* r = src.list->row(i);
+    if (!r) continue;
+    const int x = r->startMinute * 6 + r->hour * 360 + 840;
+    const int y = std::max(960, roundInt(5760 - static_cast<double>(r->average * scale)));
+    if (px > 0 && py > 0) {
+      p->line(px, py, x, y, src.lineColor, 30);
+      p->items.back().tag = "speed";
+    }
+    px = x;
+    py = y;
+  }
+  paperText(*p, 2160, 6200, src.maxTime, TextAlign::Left, "lblMaxTime");
+  paperText(*p, 4080, 6200, src.maxData, TextAlign::Right, "lblMaxData");
+  if (src.withDirection) paperText(*p, 5040, 6200, src.maxScp, TextAlign::Center, "lblMaxScp");
+
+  // Period table.
+  const int step = src.withDirection ? 3180 : 3360;
+  const int xTime = src.withDirection ? 120 : 240, xPeak = src.withDirection ? 1340 : 1580,
+            xAve = src.withDirection ? 2170 : 2530;
+  Geometry g{6600, 48, 144};
+  int n = 0, sheet = 0;
+  bool headerDone = false;
+  auto header = [&]() {
+    if (n == 0 || headerDone) return;
+    headerDone = true;
+    for (int c = 0; c <= (n - 1) / g.rows; ++c) {
+      const int x0 = c * step;
+      paperText(*p, x0 + (src.withDirection ? 330 : 450), g.top, QStringLiteral("時間"), TextAlign::Center, "lblYear", c);
+      paperText(*p, x0 + (src.withDirection ? 1040 : 1280), g.top, QStringLiteral("瞬間風速"), TextAlign::Center,
+                "lblTime", c);
+      paperText(*p, x0 + (src.withDirection ? 1870 : 2230), g.top, QStringLiteral("平均風速"), TextAlign::Center,
+                "lblData", c);
+      if (src.withDirection)
+        paperText(*p, x0 + 2610, g.top, QStringLiteral("風向"), TextAlign::Center, "lblScp", c);
+    }
+  };
+  for (int32_t i = src.Tstr; i <= src.Tcnt; ++i) {
+    if (windRowListed(src, i)) {
+      if (n >= g.lines) {
+        ++sheet;
+        paperText(*p, 10880, 0, QStringLiteral("Page ") + QString::number(sheet), TextAlign::Right, "Page");
+        sheets.push_back(newSheet(src));
+        p = &sheets.back();
+        paperText(*p, 0, 0, src.title, TextAlign::Left, "Title");
+        g = Geometry{600, 72, 216};
+        n = 0;
+        headerDone = false;
+      }
+      const CellTexts t = cells(src, i, QStringLiteral("#0.0"));
+      const int x0 = (n / g.rows) * step;
+      const int y = g.top + 200 + 195 * (n % g.rows);
+      paperText(*p, x0 + xTime, y, t.time, TextAlign::Left, "lblDateView", n);
+      paperText(*p, x0 + xPeak, y, t.peak, TextAlign::Right, "lblTimeView", n);
+      paperText(*p, x0 + xAve, y, t.average, TextAlign::Right, "lblDataView", n);
+      if (src.withDirection) paperText(*p, x0 + 2610, y, t.direction, TextAlign::Center, "lblScpView", n);
+      ++n;
+    }
+    if (n >= g.lines || i == src.Tcnt) header();
+  }
+  if (src.withDirection) {
+    paperText(*p, 10440, g.top, QStringLiteral("風向頻度"), TextAlign::Center, "lblHindoTitle");
+    for (int k = 0; k <= 16; ++k) {
+      const int y = g.top + 250 * (k + 1) + 20;
+      paperText(*p, 10080, y, src.scpLabel[size_t(k)], TextAlign::Center, "lblScpLabel", k);
+      paperText(*p, 11000, y, src.hindo[size_t(k)], TextAlign::Right, "lblHindo", k);
+    }
+  }
+  if (sheet > 0) paperText(*p, 10880, 0, QStringLiteral("Page ") + QString::number(sheet + 1), TextAlign::Right, "Page");
+  return sheets;
+}
+
+// ---- preview ----
+
+WindPreview::WindPreview(WindPageSource src) : src_(std::move(src)) {}
+
+void WindPreview::open() {
+  ViewCnt = 0;
+  ViewPageTop.assign(1, src_.Tstr);
+  backEnabled = false;
+  nextVisible = false;
+  nextEnabled = true;
+  PrintView(ViewPageTop[0]);
+}
+
+void WindPreview::next() {
+  if (!nextEnabled || ViewCnt + 1 >= static_cast<int>(ViewPageTop.size())) return;
+  ++ViewCnt;
+  backEnabled = true;
+  PrintView(ViewPageTop[size_t(ViewCnt)]);
+}
+
+void WindPreview::back() {
+  if (ViewCnt <= 0) return;
+  --ViewCnt;
+  backEnabled = ViewCnt > 0;
+  nextEnabled = true;
+  PrintView(ViewPageTop[size_t(ViewCnt)]);
+}
+
+void WindPreview::PrintView(int32_t j) {
+  const WindPageSource& src = src_;
+  DisplayList& p = page;
+  p = DisplayList{};
+  p.width = src.withDirection ? kWidthDirection : kWidthSpeed;
+  p.height = kHeight;
+  p.hasBackground = true;
+  p.background = kWhite;
+  viewText(p, 0, 0, src.title, "lblTitle");
+  const bool first = j == src.Tstr;
+  const float scale = src.speedScale > 0 ? src.speedScale : 600.0f;
+  const bool combined = src.doubleTopRow != 0 && src.doubleScale > 0;
+  if (first) {
+    // Header and frame of the graph page (ViewAnemoHead, ViewGraphFrame).
+    viewText(p, 1080, 360, src.dateCaption, "lblDate");
+    viewText(p, 90, 360, QStringLiteral("[m/s]"), "lblTani", 0);
+    viewText(p, 4800, 3240, QStringLiteral("[時]"), "lblTani", 1);
+    viewText(p, 600, 3540, QStringLiteral("瞬間最大風速:"), "lblSeki");
+    for (int i = 0; i <= 7; ++i) viewText(p, 360 + 540 * i, 3240, QString::number(3 * i), "lblDay", i);
+    ViewGraphFrame(p, kWindGrid, src.frameBack);
+    for (int i = 0; i <= 4; ++i) viewText(p, 0, 3060 - 600 * i, numberText(i * 1200.0 / scale), "lblUryou", i);
+    if (combined) {
+      viewText(p, 4800, 360, QStringLiteral("[mm]"), "lblTani", 3);
+      for (int i = 0; i <= 4; ++i)
+        viewText(p, 4920, 3060 - 600 * i, numberText(i * 1200.0 / src.doubleScale), "lblAnemo", i);
+    }
+    const float full = fullScaleOf(src);
+    for (size_t k = 0; k < 2; ++k)
+      if (full > src.alarmLevel[k]) {
+        const int y = roundInt(3120 - static_cast<double>(src.alarmLevel[k] * scale) / 2);
+        p.line(420, y, 4860, y, src.alarmColor[k]);
+        p.items.back().tag = "alarm";
+      }
+    if (combined && src.rain)
+      for (int d = 0; d <= 23; ++d) {
+        const RainHourRow* r = src.rain->hour(src.doubleTopRow + d);
+        if (!r) break;
+        if (!r->hasValue || r->value <= 0) continue;
+        const int h = previewBarHeight(r->value, src.doubleScale);
+        p.fill(480 + 180 * d, 3120 - h, 600 + 180 * d, 3090, src.rainBar ? src.rainBar(r->value) : 0xFF0000,
+               "rainBar", d);
+      }
+  }
+  const Geometry g = first ? Geometry{3840, 48, 144} : Geometry{360, 72, 216};
+  const int xPeak = src.withDirection ? 420 : 480, xAve = src.withDirection ? 900 : 1020;
+  int n = 0;
+  bool filled = false;
+  int px = 0, py = 0;
+  for (int32_t i = j; src.list && i <= src.Tcnt; ++i) {
+    const WindPeriodRow* r = src.list->row(i);
+    if (!r) continue;
+    if (first) {
+      const int x = r->startMinute * 3 + r->hour * 180 + 540;
+      const int y = std::max(720, roundInt(3110 - static_cast<double>(r->average * scale) / 2));
+      if (px > 0 && py > 0) {
+        p.line(px, py, x, y, src.lineColor);
+        p.items.back().tag = "speed";
+      }
+      px = x;
+      py = y;
+    }
+    if (filled || !windRowListed(src, i)) continue;
+    if (n < g.lines) {
+      const CellTexts t = cells(src, i, QStringLiteral("###0.0"));
+      const int x0 = (n / g.rows) * 1800;
+      const int y = g.top + 150 + 130 * (n % g.rows);
+      viewText(p, x0 + 60, y, t.time, "lblDateView", n);
+      viewText(p, x0 + xPeak, y, t.peak, "lblTimeView", n);
+      viewText(p, x0 + xAve, y, t.average, "lblDataView", n);
+      if (src.withDirection) viewText(p, x0 + 1440, y, t.direction, "lblScpView", n);
+      ++n;
+    } else {
+      filled = true;
+      nextVisible = true;
+      ViewPageTop.resize(size_t(ViewCnt) + 1);
+      ViewPageTop.push_back(i);
+      if (!first) break;
+    }
+  }
+  if (!filled) nextEnabled = false;
+  else nextEnabled = true;
+  if (first) {
+    viewText(p, 1440, 3540, src.maxTime, "lblSekiUryou");
+    viewText(p, 2400, 3540, src.maxData, "lblMax");
+    if (src.withDirection) viewText(p, 3120, 3540, src.maxScp, "lblMaxUryou");
+  }
+  if (n > 0)
+    for (int c = 0; c <= (n - 1) / g.rows; ++c) {
+      const int x0 = c * 1800;
+      viewText(p, x0 + 60, g.top, QStringLiteral("時間"), "lblYear", c);
+      viewText(p, x0 + (src.withDirection ? 530 : 590), g.top, QStringLiteral("瞬間風速"), "lblTime", c);
+      viewText(p, x0 + (src.withDirection ? 860 : 980), g.top, QStringLiteral("平均風速"), "lblData", c);
+      if (src.withDirection) viewText(p, x0 + 1500, g.top, QStringLiteral("風向"), "lblScp", c);
+    }
+  if (src.withDirection && !filled) {
+    viewText(p, 5640, g.top, QStringLiteral("風向頻度"), "lblHindoTitle");
+    for (int k = 0; k <= 16; ++k) {
+      const int y = g.top + 180 * (k + 1) - 30;
+      viewText(p, 5520, y, src.scpLabel[size_t(k)], "lblScpTitle", k);
+      viewText(p, 5880, y, src.hindo[size_t(k)], "lblScpHindo", k);
+    }
+  }
+  if (nextVisible) viewText(p, 5820, 0, QStringLiteral("Page ") + QString::number(ViewCnt + 1), "lblPage");
+}
+
+}  // namespace tv

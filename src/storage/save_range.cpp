@@ -1,0 +1,123 @@
+// Save by date range: range probe, dialog and row search.
+#include "storage/save_range.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/msgbox.h"
+#include "common/placement.h"
+
+namespace tv {
+
+DateTime AriaRange::hourOf(int k) const {
+  auto d = DateTime::fromParts(year[size_t(k)], month[size_t(k)], day[size_t(k)], hour[size_t(k)]);
+  return d ? *d : DateTime();
+}
+
+std::optional<AriaRange> AriaRangeGet(int32_t count, const RowHour& hourOf,
+                                      const std::function<int16_t(int32_t)>& minuteOf) {
+  if (count < 1) return std::nullopt;
+  AriaRange r;
+  const int32_t rows[2] = {1, count};
+  for (int k = 0; k < 2; ++k) {
+    const DateTime t = hourOf(rows[k]);
+    r.year[size_t(k)] = static_cast<int16_t>(t.year());
+    r.month[size_t(k)] = static_cast<int16_t>(t.month());
+    r.day[size_t(k)] = static_cast<int16_t>(t.day());
+    r.hour[size_t(k)] = static_cast<int16_t>(t.hour());
+    r.minute[size_t(k)] = minuteOf ? minuteOf(rows[k]) : int16_t(0);
+  }
+  return r;
+}
+
+std::pair<int32_t, int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen) {
+  const DateTime start = chosen.hourOf(0), end = chosen.hourOf(1);
+  int32_t first = 1;
+  while (first <= count && hourOf(first) < start) ++first;
+  int32_t after = first;
+  while (after <= count && hourOf(after) <= end) ++after;
+  return {first, after - 1};
+}
+
+bool ariaChoiceValid(const AriaRange& existing, const AriaRange& chosen) {
+  for (int k = 0; k < 2; ++k)
+    if (!DateTime::fromParts(chosen.year[size_t(k)], chosen.month[size_t(k)], chosen.day[size_t(k)],
+                             chosen.hour[size_t(k)]))
+      return false;
+  return chosen.hourOf(0) >= existing.hourOf(0) && chosen.hourOf(1) <= existing.hourOf(1) &&
+         chosen.hourOf(0) <= chosen.hourOf(1);
+}
+
+AriaSaveDialog::AriaSaveDialog(const AriaRange& existing, QWidget* parent)
+    : QDialog(parent), existing_(existing), chosen_(existing) {
+  setWindowTitle(QStringLiteral("範囲を指定して保存"));
+  auto* v = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("既存するﾃﾞｰﾀ範囲"), this));
+  for (int k = 0; k < 2; ++k) {
+    const AriaRange& e = existing;
+    auto d = DateTime::fromParts(e.year[size_t(k)], e.month[size_t(k)], e.day[size_t(k)], e.hour[size_t(k)],
+                                 e.minute[size_t(k)]);
+    lblAria_[size_t(k)] = new QLabel(d ? d->standardText() : QString(), this);
+    lblAria_[size_t(k)]->setObjectName(QStringLiteral("lblAria%1").arg(k));
+    if (k == 1) top->addWidget(new QLabel(QStringLiteral("～"), this));
+    top->addWidget(lblAria_[size_t(k)]);
+  }
+  v->addLayout(top);
+  v->addWidget(new QLabel(QStringLiteral("保存するﾃﾞｰﾀの範囲を入力してください。"), this));
+  auto* row = new QHBoxLayout;
+  for (int k = 0; k < 2; ++k) {
+    if (k == 1) row->addWidget(new QLabel(QStringLiteral("～"), this));
+    auto combo = [&](const char* name, int from, int to, const QString& unit) {
+      auto* c = new QComboBox(this);
+      c->setObjectName(QString::fromLatin1(name) + QString::number(k));
+      for (int i = from; i <= to; ++i) c->addItem(QString::number(i) + unit);
+      row->addWidget(c);
+      return c;
+    };
+    year_[size_t(k)] = combo("cmbYear", existing.year[0], std::max(existing.year[0], existing.year[1]),
+                             QStringLiteral("年"));
+    month_[size_t(k)] = combo("cmbMonth", 1, 12, QStringLiteral("月"));
+    day_[size_t(k)] = combo("cmbDay", 1, 31, QStringLiteral("日"));
+    hour_[size_t(k)] = combo("cmbHour", 0, 23, QStringLiteral("時"));
+    year_[size_t(k)]->setCurrentIndex(k == 0 ? 0 : existing.year[1] - existing.year[0]);
+    month_[size_t(k)]->setCurrentIndex(existing.month[size_t(k)] - 1);
+    day_[size_t(k)]->setCurrentIndex(existing.day[size_t(k)] - 1);
+    hour_[size_t(k)]->setCurrentIndex(existing.hour[size_t(k)]);
+  }
+  v->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("OK(&O)"), this);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  v->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &AriaSaveDialog::cmdOK_Click);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(4335 / 15, 3540 / 15);
+}
+
+void AriaSaveDialog::cmdOK_Click() {
+  AriaRange c = existing_;
+  for (int k = 0; k < 2; ++k) {
+    c.year[size_t(k)] = static_cast<int16_t>(year_[size_t(k)]->currentText().left(4).toInt());
+    c.month[size_t(k)] = static_cast<int16_t>(month_[size_t(k)]->currentIndex() + 1);
+    c.day[size_t(k)] = static_cast<int16_t>(day_[size_t(k)]->currentIndex() + 1);
+    c.hour[size_t(k)] = static_cast<int16_t>(hour_[size_t(k)]->currentIndex());
+  }
+  if (!ariaChoiceValid(existing_, c)) {
+    MsgDisp(QStringLiteral("指定した日付けが範囲外です。"), MsgIconStop, windowTitle());
+    year_[0]->setFocus();
+    return;
+  }
+  chosen_ = c;
+  accept();
+}
+
+}  // namespace tv

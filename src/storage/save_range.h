@@ -1,0 +1,61 @@
+#pragma once
+// Save by date range: the range of a list (its first and last data rows,
+// by date and hour), the dialog "範囲を指定して保存" that chooses a part of
+// it, and the search for the rows of the chosen hours. Rain and wind lists
+// are searched alike: the rows whose date and hour lie from the chosen
+// start hour to the chosen end hour, both included, whatever their minute.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/datetime.h"
+
+class QComboBox;
+class QLabel;
+
+namespace tv {
+
+// AriaYear .. AriaMinute: index 0 the start, 1 the end.
+struct AriaRange {
+  std::array<int16_t, 2> year{}, month{}, day{}, hour{}, minute{};
+  DateTime hourOf(int k) const;   // date and hour of index k
+};
+
+// The hour (date and hour, minute 0) of a data row 1..count.
+using RowHour = std::function<DateTime(int32_t row)>;
+
+// The range of a list from its first and last data row; the minutes are
+// those of the rows (wind) or 0 (rain). Empty when the list has no row.
+std::optional<AriaRange> AriaRangeGet(int32_t count, const RowHour& hourOf,
+                                      const std::function<int16_t(int32_t)>& minuteOf = {});
+
+// The rows first..last of the chosen hours; first > last when none.
+std::pair<int32_t, int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen);
+
+// The check of the dialog's OK: the chosen start and end are real dates,
+// not outside the existing range, and the start is not after the end.
+bool ariaChoiceValid(const AriaRange& existing, const AriaRange& chosen);
+
+class AriaSaveDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit AriaSaveDialog(const AriaRange& existing, QWidget* parent = nullptr);
+  // The chosen range once accepted.
+  const AriaRange& range() const { return chosen_; }
+  QComboBox* year(int k) const { return year_[size_t(k)]; }
+  QComboBox* month(int k) const { return month_[size_t(k)]; }
+  QComboBox* day(int k) const { return day_[size_t(k)]; }
+  QComboBox* hourBox(int k) const { return hour_[size_t(k)]; }
+  QLabel* lblAria(int k) const { return lblAria_[size_t(k)]; }
+  void cmdOK_Click();
+
+ private:
+  AriaRange existing_, chosen_;
+  std::array<QComboBox*, 2> year_{}, month_{}, day_{}, hour_{};
+  std::array<QLabel*, 2> lblAria_{};
+};
+
+}  // namespace tv
