@@ -93,6 +93,9 @@ class LoggerScreen {
   virtual void mnuFileLog_Click() {}
   virtual void mnuFileLogStop_Click() {}
   virtual void mnuViewGraph_Click() {}
+  // Wind download: writes its grid as a wind data file (the main window's
+  // save-as).
+  virtual void DataWrite(const QString&) {}
   // A download's graph (rRealFlg of the rain download, aRealFlg of the
   // wind download): 2 while the graph window made from it exists, else 0.
   virtual int16_t RealFlg() const { return 0; }

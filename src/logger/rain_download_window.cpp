@@ -17,6 +17,7 @@
 #include "common/rain_graph_link.h"
 #include "logger/lines_view.h"
 #include "logger/logger_dialogs.h"
+#include "logger/wind_download_window.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
 
@@ -438,6 +439,7 @@ void RainDownloadWindow::unload() {
 
 void installLoggerDownloads() {
   screens().downLoad = std::make_shared<RainDownloadScreen>();
+  screens().anemoDownLoad = std::make_shared<WindDownloadScreen>();
 }
 
 }  // namespace tv

@@ -107,8 +107,10 @@ void mnuFileRename_Click() {
     case WindowKind::WindGraph:         // the wind graph's list (comes with it)
     case WindowKind::ErrLogCollection:  // its ErrLogWrite (comes with it)
     case WindowKind::HeaderCollection:  // its HeaderWrite (comes with it)
-    case WindowKind::WindDownload:      // its DataWrite (comes with it)
     case WindowKind::AlarmLog:          // saved by its own save-as item
+      return;
+    case WindowKind::WindDownload:
+      screens().anemoDownLoad->DataWrite(name);
       return;
     case WindowKind::RainObservation:
       if (RainObservation* o = rainObservation())
