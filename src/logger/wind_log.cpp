@@ -186,14 +186,21 @@ int anemoDataWrite(const ListGrid& grid, const QString& fileName, bool maintenan
   int failure = 0;
   const bool ngColumn = maintenance && grid.cols() > 7;
   const QString comma = QStringLiteral(",");
+  // Rows come a day at a time: each date text is read once.
+  QString lastText, lastDate;
   for (int r = 1; r < grid.rows(); ++r) {
     if (grid.text(r, 1).isEmpty()) continue;
-    const auto d = DateTime::parse(grid.text(r, 2));
-    if (!d) {
+    const QString text = grid.text(r, 2);
+    if (text.isEmpty() || text != lastText) {
+      const auto d = DateTime::parse(text);
+      lastText = text;
+      lastDate = d ? d->format(QStringLiteral("yyyy/MM/dd")) : QString();
+    }
+    if (lastDate.isEmpty()) {
       if (failure == 0) failure = 13;
       continue;
     }
-    lines.append(d->format(QStringLiteral("yyyy/MM/dd")) + comma + grid.text(r, 3) + comma + grid.text(r, 4) + comma +
+    lines.append(lastDate + comma + grid.text(r, 3) + comma + grid.text(r, 4) + comma +
                  grid.text(r, 5) + comma + grid.text(r, 6) + comma +
                  (ngColumn ? grid.text(r, 7) : QStringLiteral("0")));
   }
