@@ -14,6 +14,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
+#include "common/wind_graph_link.h"
 #include "logger/logger_dialogs.h"
 #include "logger/rain_download_window.h"
 #include "logger/wind_download_window.h"
@@ -305,6 +306,45 @@ TEST_F(WindDownloadTest, CloseQuestionsByState) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(screen().isOpen());
   }
+}
+
+TEST_F(WindDownloadTest, ConversionHandsTheRowsToTheWindGraphAndFollowsItsLife) {
+  std::vector<LoggerWindRow> got;
+  QPointer<QWidget> made;
+  loggerWindGraphFactory() = [&](const std::vector<LoggerWindRow>& rows) -> QWidget* {
+    got = rows;
+    auto* g = new ChildWindow(WindowKind::WindGraph);
+    frame()->addChild(g);
+    made = g;
+    return g;
+  };
+  WindDownloadWindow* w = open();
+  download(w, 1, at(2007, 4, 1), at(2007, 4, 2));
+  w->mnuViewGraph_Click();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(got.size(), 288u);
+  EXPECT_EQ(got[144].date, at(2007, 4, 2));
+  EXPECT_EQ(got[143].hour, 23);
+  EXPECT_EQ(got[143].startMinute, 50);
+  EXPECT_EQ(got[143].endMinute, 0);
+  EXPECT_EQ(Format(got[5].peak, QStringLiteral("#0.0")), w->grid.msfList.text(6, 4));
+  EXPECT_EQ(screen().RealFlg(), 2);
+  EXPECT_EQ(screen().dLoadFlag(), 1);
+  EXPECT_TRUE(screen().ownsGraph(made));
+  // Again while it is open: brought forward, nothing made.
+  got.clear();
+  w->mnuViewGraph_Click();
+  EXPECT_TRUE(got.empty());
+  screens().anemoDownLoad->graphClosed(made);
+  EXPECT_EQ(screen().RealFlg(), 0);
+
+  // A row that does not convert: no graph, aRealFlg 0.
+  w->grid.msfList.setText(3, 4, QStringLiteral("x"));
+  w->mnuViewGraph_Click();
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(messages->shown.back().title, QStringLiteral("変換エラー"));
+  EXPECT_EQ(screen().RealFlg(), 0);
+  EXPECT_EQ(screen().dLoadFlag(), 1);
 }
 
 class WindReceiveTest : public WindDownloadTest {
