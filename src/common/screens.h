@@ -104,6 +104,14 @@ class LoggerScreen {
   virtual bool ownsGraph(const QWidget*) const { return false; }
   // A graph window closes; the download forgets it when it was its own.
   virtual void graphClosed(const QWidget*) {}
+  // Error-log and header files: read into the window (File > Open, when
+  // the file's kind matches and this window is the active one) and written
+  // from it (save as). False when the window does not take such a file or
+  // the file routine failed (after its message).
+  virtual bool ErrLogRead(const QString&) { return false; }
+  virtual bool ErrLogWrite(const QString&) { return false; }
+  virtual bool HeaderRead(const QString&) { return false; }
+  virtual bool HeaderWrite(const QString&) { return false; }
 };
 
 struct Screens {
