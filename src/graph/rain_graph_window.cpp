@@ -254,7 +254,7 @@ void RainGraphWindow::onActivated() {
 
 bool RainGraphWindow::queryClose(CloseReason reason) {
   if (reason == CloseReason::WithMain) return true;
-  if (windowTitle() == kLoggerGraphCaption && screens().downLoad->dLoadFlag() == 1) {
+  if (screens().downLoad->ownsGraph(this) && screens().downLoad->dLoadFlag() == 1) {
     const int answer = MsgDisp(QStringLiteral("データが保存されていませんが、終了してもよろしいですか？"),
                                MsgBtnYesNo + MsgIconWarn, QStringLiteral("ｸﾞﾗﾌの終了"));
     if (answer == MsgNo) return false;
@@ -264,6 +264,7 @@ bool RainGraphWindow::queryClose(CloseReason reason) {
 
 void RainGraphWindow::unload() {
   timReal.stop();
+  screens().downLoad->graphClosed(this);
   if (isRealTime() || realTimeRainGraph() == this) {
     fileVars().GraphMode = 0;
     if (realTimeRainGraph() == this) setRealTimeRainGraph(nullptr);
@@ -557,11 +558,44 @@ void RainGraphWindow::mnuFilePrintView_Click() {
 
 // ---------------------------------------------------------------- install
 
+void RainGraphWindow::LoggerGraphSet(const std::vector<LoggerRainRow>& rows) {
+  auto notify = std::move(msfList.onChange);
+  msfList.onChange = nullptr;
+  const int count = static_cast<int>(rows.size());
+  msfList.reserveRows(count + 1);
+  if (msfList.rows() < count + 1) msfList.setRows(count + 1);
+  if (count > 0) msfList.widthTwips = 3565;
+  for (int r = 1; r <= count; ++r) {
+    const LoggerRainRow& x = rows[static_cast<size_t>(r - 1)];
+    msfList.setText(r, 0, QString::number(r));
+    msfList.setText(r, 1, QString::number(x.year));
+    msfList.setText(r, 2, QString::number(x.month));
+    msfList.setText(r, 3, Format(int(x.day), QStringLiteral("00")));
+    msfList.setText(r, 4, QString::number(x.hour));
+    msfList.setText(r, 5, Format(x.rain, QStringLiteral("###0.0")));
+  }
+  msfList.onChange = std::move(notify);
+  FileGraphSet(count);
+  setWindowTitle(kLoggerGraphCaption);
+}
+
 void installRainGraphs() {
   rainGraphFactory() = []() -> RainGraphLink* {
     auto* w = new RainGraphWindow;
     if (Frame* f = frame()) f->addChild(w);
     else w->show();
+    return w;
+  };
+  loggerRainGraphFactory() = [](const std::vector<LoggerRainRow>& rows) -> QWidget* {
+    auto* w = new RainGraphWindow;
+    if (Frame* f = frame()) f->addChild(w);
+    else w->show();
+    w->setWindowTitle(QStringLiteral("変換中....."));
+    if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+    w->LoggerGraphSet(rows);
+    if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+    if (w->progressBar()) w->progressBar()->hide();
+    app().GraphForm = w;
     return w;
   };
   rainAutoPrintCheck() = RainAutoPrintChk;

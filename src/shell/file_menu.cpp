@@ -107,8 +107,10 @@ void mnuFileRename_Click() {
     case WindowKind::WindGraph:         // the wind graph's list (comes with it)
     case WindowKind::ErrLogCollection:  // its ErrLogWrite (comes with it)
     case WindowKind::HeaderCollection:  // its HeaderWrite (comes with it)
-    case WindowKind::WindDownload:      // its DataWrite (comes with it)
     case WindowKind::AlarmLog:          // saved by its own save-as item
+      return;
+    case WindowKind::WindDownload:
+      screens().anemoDownLoad->DataWrite(name);
       return;
     case WindowKind::RainObservation:
       if (RainObservation* o = rainObservation())
@@ -121,7 +123,7 @@ void mnuFileRename_Click() {
   if (!g) return;
   const int error = RainListSave(name, g->msfList, 1, g->msfList.rows() - 1, g->progressBar(), g);
   // Only the download's own graph, written whole, counts as the download saved.
-  if (error == 0 && guard && g->windowTitle() == kLoggerGraphCaption) screens().downLoad->setDLoadFlag(2);
+  if (error == 0 && guard && screens().downLoad->ownsGraph(g)) screens().downLoad->setDLoadFlag(2);
 }
 
 }  // namespace tv
