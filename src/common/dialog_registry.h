@@ -3,6 +3,7 @@
 // editable; the observation screens' Edit handlers open them read-only
 // (caption ending " (参照)"). Each subsystem installs the opener of its own
 // dialog; an opener not installed does nothing.
+#include <QString>
 #include <functional>
 
 namespace tv {
@@ -18,6 +19,9 @@ struct SettingsDialogs {
   DialogOpener mail;          // alarm-mail properties
   DialogOpener autoPrint;     // automatic printing properties
   DialogOpener reboot;        // restart properties
+  // The automatic printing properties for viewing under another caption
+  // (the combined screen's).
+  std::function<void(const QString& caption)> autoPrintView;
 };
 
 SettingsDialogs& settingsDialogs();

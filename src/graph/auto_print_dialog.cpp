@@ -235,9 +235,14 @@ void AutoPrintDialog::cmdOK_Click() {
 void AutoPrintDialog::cmdCancel_Click() { reject(); }
 
 void openAutoPrintDialog(bool readOnly) {
+  if (readOnly) openAutoPrintView(AutoPrintDialog::caption());
+  else openAutoPrintView(QString());
+}
+
+void openAutoPrintView(const QString& caption) {
   Frame* f = frame();
   AutoPrintDialog dlg(f ? f->dialogParent() : nullptr);
-  if (readOnly) dlg.setReadOnlyView(AutoPrintDialog::caption());
+  if (!caption.isEmpty()) dlg.setReadOnlyView(caption);
   modalSeam().exec(dlg);
 }
 

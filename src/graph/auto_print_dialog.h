@@ -55,5 +55,7 @@ class AutoPrintDialog : public SettingsDialog {
 
 // Opens the dialog, editable or read-only.
 void openAutoPrintDialog(bool readOnly);
+// Opens it for viewing under a caption (editable when the caption is empty).
+void openAutoPrintView(const QString& caption);
 
 }  // namespace tv

@@ -600,6 +600,7 @@ void installRainGraphs() {
   };
   rainAutoPrintCheck() = RainAutoPrintChk;
   settingsDialogs().autoPrint = openAutoPrintDialog;
+  settingsDialogs().autoPrintView = openAutoPrintView;
 }
 
 }  // namespace tv

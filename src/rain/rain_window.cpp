@@ -10,7 +10,6 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -26,29 +25,11 @@ namespace {
 
 int px(double twips) { return twipsToPixels(twips); }
 
-void setBackground(QWidget* w, OleColor c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, toQColor(c));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
 QFont fontOf(double points, bool bold) {
   QFont f = QApplication::font();
   f.setPointSizeF(points);
   f.setBold(bold);
   return f;
-}
-
-// The system's fonts are wider than the ones the sizes were made for: a text
-// that does not fit widens its label (a centred one on both sides).
-void fitText(QLabel* l) {
-  const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
-  const QRect g = l->geometry();
-  if (need <= g.width()) return;
-  int left = g.left();
-  if (l->alignment() & Qt::AlignHCenter) left -= (need - g.width()) / 2;
-  l->setGeometry(left, g.top(), need, g.height());
 }
 
 QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
@@ -62,20 +43,6 @@ QLabel* label(QWidget* parent, const char* name, int index, int left, int top, i
 }
 
 }  // namespace
-
-// The bar box: its background, the grid lines, and the bars above them.
-class RainBarBox : public QWidget {
- public:
-  explicit RainBarBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("picGraph")); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(Qt::black, 1));
-    for (int i = 1; i <= 8; ++i) p.drawLine(0, px(600 * i), px(2880), px(600 * i));
-    for (int x : {600, 1200, 1800}) p.drawLine(px(x), 0, px(x), px(5400));
-  }
-};
 
 RainWindow::RainWindow(RainObservation& screen, bool realTimer, QWidget* parent)
     : ChildWindow(WindowKind::RainObservation, parent), screen_(screen), realTimer_(realTimer) {
@@ -95,35 +62,11 @@ RainWindow::~RainWindow() {
   screen_.viewDestroyed(this);
 }
 
-QWidget* RainWindow::picGraph() const { return graph_; }
+QWidget* RainWindow::picGraph() const { return frame_->picGraph(); }
 
 void RainWindow::build() {
   QWidget* body = this->body();
-  frame_ = new QGroupBox(body);
-  frame_->setObjectName(QStringLiteral("fraMain"));
-  frame_->setFont(fontOf(12, true));
-  for (int k = 0; k <= 9; ++k) {
-    title_[k] = label(frame_, "lblTitle", k, 120, 480 + 600 * k, 855, 255, 11.25, false, Qt::AlignHCenter);
-    disp_[k] = label(frame_, "lblDisp", k, 960, 360 + 600 * k, 1215, 495, 20.25, true, Qt::AlignRight);
-    disp_[k]->setFrameShape(QFrame::Box);
-    tani_[k] = label(frame_, "lblTani", k, 2280, 600 + 600 * k, k == 0 ? 510 : 300, 195, 9.75, false, Qt::AlignLeft);
-    tani_[k]->setText(k == 0 ? QStringLiteral("mm/h") : QStringLiteral("mm"));
-    fitText(tani_[k]);
-  }
-  const int scaleLeft[4] = {3285, 3825, 4425, 4970};
-  const int scaleWidth[4] = {210, 330, 330, 420};
-  for (int j = 0; j < 4; ++j)
-    tani_[10 + j] =
-        label(frame_, "lblTani", 10 + j, scaleLeft[j], 600, scaleWidth[j], 195, 9.75, false, Qt::AlignHCenter);
-  type_ = label(frame_, "lblType", -1, 3240, 240, 1455, 255, 9, true, Qt::AlignHCenter);
-  type_->setFrameShape(QFrame::Box);
-  graph_ = new RainBarBox(frame_);
-  for (int k = 1; k <= 9; ++k) {
-    bar_[k] = new QLabel(graph_);
-    bar_[k]->setObjectName(QStringLiteral("lblBar_%1").arg(k));
-    bar_[k]->setToolTip(QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照"));
-    bar_[k]->setAutoFillBackground(true);
-  }
+  frame_ = new RainFramePanel(QStringLiteral("fraMain"), body);
 
   palsPanel_ = new QFrame(body);
   palsPanel_->setObjectName(QStringLiteral("picPals"));
@@ -160,8 +103,8 @@ void RainWindow::build() {
   // Double-clicks on the background, the bars and the bar box; mouse
   // buttons on the status bar.
   body->installEventFilter(this);
-  graph_->installEventFilter(this);
-  for (int k = 1; k <= 9; ++k) bar_[k]->installEventFilter(this);
+  frame_->picGraph()->installEventFilter(this);
+  for (int k = 1; k <= 9; ++k) frame_->lblBar(k)->installEventFilter(this);
   statusBar()->installEventFilter(this);
 }
 
@@ -197,42 +140,12 @@ void RainWindow::refresh(int parts) {
 }
 
 void RainWindow::applyLayout() {
-  const RainDisplay& d = screen_.display;
-  frame_->setTitle(d.frameCaption);
-  frame_->setGeometry(px(d.frame.left), px(d.frame.top), px(d.frame.width), px(d.frame.height));
-  graph_->setGeometry(px(d.graph.left), px(d.graph.top), px(d.graph.width), px(d.graph.height));
-  setBackground(graph_, d.graphBack);
-  for (int k = 0; k <= 9; ++k) {
-    const RainRow& r = d.rows[k];
-    title_[k]->setText(r.title);
-    const bool on = k == 0 || r.visible;
-    title_[k]->setVisible(on);
-    disp_[k]->setVisible(on);
-    tani_[k]->setVisible(on);
-    if (k >= 1) bar_[k]->setVisible(on);
-  }
+  frame_->applyLayout(screen_.display);
   keepSize();
   placeStatusBoxes();
 }
 
-void RainWindow::applyDisplay() {
-  const RainDisplay& d = screen_.display;
-  for (int k = 0; k <= 9; ++k) {
-    const RainRow& r = d.rows[k];
-    disp_[k]->setText(r.text);
-    setBackground(disp_[k], r.box);
-    if (k >= 1) {
-      setBackground(bar_[k], r.bar);
-      bar_[k]->setGeometry(0, px(120 + 600 * (k - 1)), px(r.barWidth), px(375));
-    }
-  }
-  for (int j = 0; j < 4; ++j) {
-    tani_[10 + j]->setText(d.scaleLabels[j]);
-    fitText(tani_[10 + j]);
-  }
-  type_->setText(d.typeText);
-  setBackground(graph_, d.graphBack);
-}
+void RainWindow::applyDisplay() { frame_->applyDisplay(screen_.display); }
 
 void RainWindow::placeStatusBoxes() {
   const RainDisplay& d = screen_.display;
@@ -320,12 +233,12 @@ bool RainWindow::eventFilter(QObject* watched, QEvent* event) {
       screen_.Form_DblClick();
       return true;
     }
-    if (watched == graph_) {
+    if (watched == frame_->picGraph()) {
       screen_.picGraph_DblClick();
       return true;
     }
     for (int k = 1; k <= 9; ++k) {
-      if (watched == bar_[k]) {
+      if (watched == frame_->lblBar(k)) {
         screen_.lblBar_DblClick(k);
         return true;
       }

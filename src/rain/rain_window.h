@@ -9,6 +9,7 @@
 #include <array>
 
 #include "common/child_window.h"
+#include "rain/rain_frame_panel.h"
 #include "rain/rain_observation.h"
 
 class QGroupBox;
@@ -20,7 +21,6 @@ class QFrame;
 namespace tv {
 
 class ListGridView;
-class RainBarBox;
 
 class RainWindow : public ChildWindow, public RainView {
   Q_OBJECT
@@ -47,11 +47,11 @@ class RainWindow : public ChildWindow, public RainView {
 
   // Controls, by their names.
   QGroupBox* fraMain() const { return frame_; }
-  QLabel* lblTitle(int k) const { return title_[static_cast<size_t>(k)]; }
-  QLabel* lblDisp(int k) const { return disp_[static_cast<size_t>(k)]; }
-  QLabel* lblTani(int k) const { return tani_[static_cast<size_t>(k)]; }
-  QLabel* lblBar(int k) const { return bar_[static_cast<size_t>(k)]; }
-  QLabel* lblType() const { return type_; }
+  QLabel* lblTitle(int k) const { return frame_->lblTitle(k); }
+  QLabel* lblDisp(int k) const { return frame_->lblDisp(k); }
+  QLabel* lblTani(int k) const { return frame_->lblTani(k); }
+  QLabel* lblBar(int k) const { return frame_->lblBar(k); }
+  QLabel* lblType() const { return frame_->lblType(); }
   QWidget* picGraph() const;
   QPushButton* cmdPals() const { return pals_; }
   QLabel* lblPals() const { return palsCount_; }
@@ -79,12 +79,7 @@ class RainWindow : public ChildWindow, public RainView {
   bool realTimer_;
   bool attached_ = true;
   QTimer timer_;
-  QGroupBox* frame_ = nullptr;
-  std::array<QLabel*, 10> title_{}, disp_{};
-  std::array<QLabel*, 14> tani_{};
-  std::array<QLabel*, 10> bar_{};
-  QLabel* type_ = nullptr;
-  RainBarBox* graph_ = nullptr;
+  RainFramePanel* frame_ = nullptr;
   QFrame* palsPanel_ = nullptr;
   QPushButton* pals_ = nullptr;
   QLabel* palsCount_ = nullptr;

@@ -18,7 +18,8 @@
 #include "shell/reboot.h"
 #include "shell/startup.h"
 #include "wind/wind_dialogs.h"
-#include "weather/weather_observation.h"
+#include "weather/weather_options_dialog.h"
+#include "weather/weather_window.h"
 #include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
   tv::installRainGraphs();
   tv::installLoggerDownloads();
   tv::installWindScreen();
-  tv::installWeatherScreen();
+  tv::installWeatherSettingsDialogs();
+  tv::installWeatherWindow();
   tv::installMaintenanceScreens();
   tv::installRebootSchedule();
   tv::installRebootDialog();

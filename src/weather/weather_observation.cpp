@@ -9,6 +9,8 @@
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
+#include "common/common_dialogs.h"
+#include "common/dialog_registry.h"
 #include "common/frame.h"
 #include "common/helpers.h"
 #include "common/menu_state.h"
@@ -57,14 +59,34 @@ WindSettings windSettingsFromVars() {
 WeatherLayout WeatherLayout::forModel(int16_t modelCode, int periods) {
   WeatherLayout l;
   l.speedOnly = modelCode % 2 != 0;
+  // Design places of the two speed panels and the day maximum.
+  l.title = {{{360, 360}, {4200, 360}, {360, 2160}}};
+  l.value = {{{1320, 720}, {5160, 720}, {2520, 2520}}};
+  l.unit = {{{2640, 960}, {6480, 960}, {3840, 2760}}};
+  l.maxTime = {1560, 2640};
   if (!l.speedOnly) return l;
   // Nine rain rows make the rain frame taller; the wind frame follows.
   const int a = periods == 9 ? 600 : 0;
+  const int b = periods == 9 ? 360 : 0;
   l.ListWidth = 15840;
   l.BaseWidth = 10950;
   l.FormHeight = 6960 + a;
   l.windWidth = 5055;
   l.windHeight = 5895 + a;
+  l.graphLeft = 360;
+  l.graphTop = 2280 + a;
+  l.drawLeft = 720;
+  l.drawTop = 2640 + a;
+  for (size_t v = 0; v < 2; ++v) {
+    const int shift = 2280 * int(v);
+    l.title[v] = {360 + shift, 360};
+    l.value[v] = {840 + shift, 720};
+    l.unit[v] = {2160 + shift, 960};
+  }
+  l.title[2] = {360, 1440 + b};
+  l.maxTime = {1200, 1920 + b};
+  l.value[2] = {2520, 1800 + b};
+  l.unit[2] = {3840, 2000 + b};
   return l;
 }
 
@@ -102,7 +124,7 @@ class WeatherObservation::WindLoad : public WindLoadTarget {
 WeatherObservation::WeatherObservation(WindowFactory factory)
     : wind(WindSettings{}, WindCycle::Combined),
       factory_(std::move(factory)),
-      ownMenus_(MenuModel::standardBar()),
+      ownMenus_(windScreenBar()),
       windSource_(std::make_unique<SimulatedWindSource>()) {
   rain.alarmStyle = RainAlarmStyle::Combined;
 }
@@ -153,7 +175,7 @@ WindPeriodEnd WeatherObservation::lastRecord() const {
 void WeatherObservation::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
-  ownMenus_ = MenuModel::standardBar();
+  ownMenus_ = windScreenBar();
   if (factory_) factory_(*this);
   RainIntensity = 0;
   HourPending = 0;
@@ -171,6 +193,9 @@ void WeatherObservation::Form_Load() {
   MenuSet();
   const SettingVars& v = vars();
   layout = WeatherLayout::forModel(app().ModelCode, rainSlotCount());
+  FormWidth = layout.BaseWidth;
+  rainList.visible = false;
+  windList.visible = false;
 
   rain.reset();
   rain.clearAlarmStates();
@@ -186,6 +211,12 @@ void WeatherObservation::Form_Load() {
   const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
   if (error == 0) wind.restoreDay(day);
   wind.setStamp(prgClock().now());
+  windView = WindScreenView();
+  windView.hindoText.fill(QStringLiteral("0.00%"));
+  windView.showValues(wind, wind.SampleCnt > 0);
+  windView.resetGraph(wind);
+  timeText = ClockTime().standardText();
+  dateText = ClockDate().standardText();
   // The alarm window's acknowledge reaches the wind states of this screen;
   // the rain states are the shared table the window acknowledges itself.
   setAlarmAcknowledgeHook(AlarmSource::Weather, [this] { wind.acknowledgeAlarms(); });
@@ -203,8 +234,11 @@ void WeatherObservation::MenuSet() {
     rules.applyStates(ownMenus_, WindowKind::CombinedObservation);
   }
   MenuModel& m = menus();
+  m.setCaption(QStringLiteral("mnuFormLeft"), QStringLiteral("ﾌｫｰﾑの左上に表示(&L)"));
   m.setChecked(QStringLiteral("mnuViewSeki"), true);
+  m.setChecked(QStringLiteral("mnuViewRen"), false);
   m.setChecked(QStringLiteral("mnuViewPeak"), true);
+  m.setChecked(QStringLiteral("mnuViewList"), false);
 }
 
 void WeatherObservation::AnemoInit() {
@@ -433,8 +467,69 @@ void WeatherObservation::mnuViewList_Click() {
   MenuModel& m = menus();
   const bool on = !m.checked(QStringLiteral("mnuViewList"));
   m.setChecked(QStringLiteral("mnuViewList"), on);
+  FormWidth = on ? layout.ListWidth : layout.BaseWidth;
   windList.visible = on;
   refresh();
+}
+
+void WeatherObservation::mnuViewPeak_Click() {
+  windView.peakGraph(menus(), wind);
+  refresh();
+}
+
+void WeatherObservation::mnuViewAveGraph_Click(int minutes) {
+  if (windView.averageGraph(menus(), wind, minutes)) refresh();
+}
+
+void WeatherObservation::mnuViewBunpu_Click() {
+  windView.directionPanel(menus(), true);
+  refresh();
+}
+
+void WeatherObservation::mnuViewHindo_Click() {
+  windView.directionPanel(menus(), false);
+  refresh();
+}
+
+void WeatherObservation::fraAnemo_DblClick() {
+  windList.visible = !windList.visible;
+  refresh();
+}
+
+void WeatherObservation::fraRain_DblClick() {
+  rainList.visible = !rainList.visible;
+  rainList.leftTwips = 9660;
+  rainList.topTwips = 360;
+  refresh();
+}
+
+void WeatherObservation::lblBar_DblClick() {
+  SettingVars& v = vars();
+  const int64_t c = ColorSelect(v.BarColor[0]);
+  if (c == kColorCancelled || OleColor(c) == v.BarColor[0]) return;
+  v.BarColor[0] = OleColor(c);
+  display.lblBarInit();
+  display.DispRefresh(rain, RainIntensity);
+  refresh();
+}
+
+void WeatherObservation::picRainGraph_DblClick() {
+  SettingVars& v = vars();
+  const int64_t c = ColorSelect(v.BackColor[0]);
+  if (c == kColorCancelled || OleColor(c) == v.BackColor[0]) return;
+  v.BackColor[0] = OleColor(c);
+  display.graphBack = v.BackColor[0];
+  refresh();
+}
+
+void WeatherObservation::mnuEditOption_Click() { openDialog(settingsDialogs().options, true); }
+void WeatherObservation::mnuEditAlarm_Click() { openDialog(settingsDialogs().rainAlarm, true); }
+void WeatherObservation::mnuEditPropaty_Click() { openDialog(settingsDialogs().mail, true); }
+
+void WeatherObservation::mnuEditAutoPrint_Click() {
+  // The same dialog as the rain screen's, under this screen's caption.
+  if (const auto& view = settingsDialogs().autoPrintView) view(QStringLiteral("自動印刷ﾌﾟﾛﾊﾟﾃｨ"));
+  else openDialog(settingsDialogs().autoPrint, true);
 }
 
 void WeatherObservation::mnuViewGraph_Click() {
@@ -499,6 +594,10 @@ void WeatherObservation::timTime_Timer() {
       CmdState = 4;
     }
     applyWind(out_);
+    windView.showValues(wind, view_ != nullptr && wind.SampleCnt > 0);
+    if (view_) windView.tickGraph(menus(), wind, out_.averageGraphDue);
+    timeText = c.PrgTime.standardText();
+    dateText = c.PrgDate.standardText();
     WeatherAlarmDisp();
     if (CmdState == 2 || (CmdState == 1 && c.PrgSecond >= 10)) {
       MinuteProc();

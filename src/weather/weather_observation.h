@@ -27,6 +27,7 @@
 #include "rain/rain_engine.h"
 #include "rain/rain_hour_book.h"
 #include "storage/wind_files.h"
+#include "wind/wind_display.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_startup.h"
 
@@ -45,11 +46,18 @@ class WeatherView {
   virtual void showWindow() = 0;
 };
 
-// Places of the screen by model (twips).
+// Places of the screen by model (twips): the wind frame beside the rain
+// frame, compact for the speed-only model.
 struct WeatherLayout {
   bool speedOnly = false;
   int ListWidth = 18930, BaseWidth = 13335, FormHeight = 7560;
   int windLeft = 5640, windTop = 240, windWidth = 7455, windHeight = 6500;
+  int graphLeft = 120, graphTop = 3000;     // picAnemoGraph
+  int drawLeft = 480, drawTop = 3360;       // picDraw
+  int scopeLeft = 4440, scopeTop = 3000;    // picScpGraph, picScpHindo
+  // Speed panels 0 and 1 and the day maximum: heading, value, unit.
+  std::array<std::array<int, 2>, 3> title{}, value{}, unit{};
+  std::array<int, 2> maxTime{};
   static WeatherLayout forModel(int16_t modelCode, int periods);
 };
 
@@ -79,6 +87,22 @@ class WeatherObservation : public WeatherScreen {
   void cmdPals_Click();
   void mnuViewSeki_Click();
   void mnuViewRen_Click();
+  void mnuViewPeak_Click();
+  void mnuViewAveGraph_Click(int minutes);
+  void mnuViewBunpu_Click();
+  void mnuViewHindo_Click();
+  // Settings dialogs for viewing.
+  void mnuEditOption_Click() override;
+  void mnuEditAlarm_Click();
+  void mnuEditAutoPrint_Click();
+  void mnuEditPropaty_Click() override;
+  // Double-clicks: the wind frame shows or hides the wind list (the item's
+  // tick stays), the rain frame the hourly rain list over the wind frame;
+  // a bar or the bar box opens the palette on its colour.
+  void fraAnemo_DblClick();
+  void fraRain_DblClick();
+  void lblBar_DblClick();
+  void picRainGraph_DblClick();
   void sbStatusBar_MouseDown(int button);
   void sbStatusBar_MouseUp(int button);
   void attachView(WeatherView* view) { view_ = view; }
@@ -101,6 +125,9 @@ class WeatherObservation : public WeatherScreen {
   ListGrid rainList;             // msfList(0), the hourly list
   ListGrid windList;             // msfList(1), the period list
   WeatherLayout layout;
+  int FormWidth = 13335;         // BaseWidth, or ListWidth with the wind list
+  WindScreenView windView;       // the wind frame's values and graphs
+  QString timeText, dateText;
   RainReportMarks PrintDone;
   QString LastAlarmText;
   QString caption, pulseText = QStringLiteral("0.0"), loadText;

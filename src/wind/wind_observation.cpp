@@ -41,20 +41,6 @@ const QString& title() {
   static const QString t = QStringLiteral("風速観測");
   return t;
 }
-constexpr OleColor kWhite = 0xFFFFFF;
-
-// The bar of the screen: the common items and the three average graphs
-// under "平均風速ｸﾞﾗﾌ表示(&H)".
-MenuModel windBar() {
-  MenuModel m = MenuModel::standardBar();
-  m.add(MenuItem{QStringLiteral("mnuViewAveGraph1"), QStringLiteral("1分平均(&M)"), QStringLiteral("mnuViewAve")});
-  m.add(MenuItem{QStringLiteral("mnuViewAveGraph5"), QStringLiteral("5分平均(&F)"), QStringLiteral("mnuViewAve")});
-  m.add(MenuItem{QStringLiteral("mnuViewAveGraph10"), QStringLiteral("10分平均(&H)"), QStringLiteral("mnuViewAve")});
-  return m;
-}
-
-QString aveItem(int index) { return QStringLiteral("mnuViewAveGraph") + QString::number(index); }
-
 }  // namespace
 
 // ---- layout ----
@@ -95,7 +81,7 @@ WindLayout WindLayout::forModel(int16_t modelCode) {
 // ---- the screen ----
 
 WindObservation::WindObservation(WindowFactory factory)
-    : factory_(std::move(factory)), ownMenus_(windBar()), source_(std::make_unique<SimulatedWindSource>()) {}
+    : factory_(std::move(factory)), ownMenus_(windScreenBar()), source_(std::make_unique<SimulatedWindSource>()) {}
 
 WindObservation::~WindObservation() {
   if (loaded_) setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
@@ -142,24 +128,13 @@ WindSettings WindObservation::settingsFromVars() const {
   return s;
 }
 
-WindGraphStyle WindObservation::graphStyle() const {
-  const SettingVars& v = vars();
-  WindGraphStyle s;
-  s.lineColor = v.BarColor[1];
-  s.dotColor = v.DotColor;
-  for (size_t i = 0; i < 4; ++i) {
-    s.thresholds[i] = v.AnemoAlarm[i];
-    s.alarmColors[i] = v.AnemoColor[i];
-  }
-  return s;
-}
 
 // ---- life of the window ----
 
 void WindObservation::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
-  ownMenus_ = windBar();
+  ownMenus_ = windScreenBar();
   if (factory_) factory_(*this);
 
   caption = QStringLiteral("初期化中...");
@@ -191,9 +166,7 @@ void WindObservation::Form_Load() {
   setTimer(false);
   meaFlag_ = true;
   app().AnemoDataCnt = 0;
-  AveGraphTime = engine.AveTime();
-  WindGraphs::PeakGraphTitle(graphLabels, prgClock().PrgMinute, 0, false);
-  graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
+  resetGraph(engine);
   app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits | 2);
   refresh(WindView::All);
   if (view_) view_->showWindow();
@@ -386,37 +359,21 @@ void WindObservation::mnuViewList_Click() {
 }
 
 void WindObservation::mnuViewPeak_Click() {
-  MenuModel& m = menus();
-  m.setChecked(QStringLiteral("mnuViewPeak"), true);
-  m.setChecked(aveItem(AveGraphTime), false);
-  const ProgramClock& c = prgClock();
-  WindGraphs::PeakGraphTitle(graphLabels, c.PrgMinute, c.PrgSecond, engine.PeakScroll);
-  redrawGraph();
+  peakGraph(menus(), engine);
+  refresh(WindView::Graph);
 }
 
 void WindObservation::mnuViewAveGraph_Click(int index) {
-  if (index != 1 && index != 5 && index != 10) return;
-  MenuModel& m = menus();
-  m.setChecked(QStringLiteral("mnuViewPeak"), false);
-  m.setChecked(aveItem(AveGraphTime), false);
-  m.setChecked(aveItem(index), true);
-  AveGraphTime = int16_t(index);
-  const ProgramClock& c = prgClock();
-  WindGraphs::AveGraphTitle(graphLabels, AveGraphTime, c.PrgHour, c.PrgMinute, engine.AveScroll);
-  redrawGraph();
+  if (averageGraph(menus(), engine, index)) refresh(WindView::Graph);
 }
 
 void WindObservation::mnuViewBunpu_Click() {
-  menus().setChecked(QStringLiteral("mnuViewBunpu"), true);
-  menus().setChecked(QStringLiteral("mnuViewHindo"), false);
-  bunpuVisible = true;
+  directionPanel(menus(), true);
   refresh(WindView::Panels);
 }
 
 void WindObservation::mnuViewHindo_Click() {
-  menus().setChecked(QStringLiteral("mnuViewBunpu"), false);
-  menus().setChecked(QStringLiteral("mnuViewHindo"), true);
-  bunpuVisible = false;
+  directionPanel(menus(), false);
   refresh(WindView::Panels);
 }
 
@@ -519,44 +476,16 @@ void WindObservation::applyTick(const WindTickResult& out) {
     StatusTextSet(window(), QString());
   }
   showValues();
-  const ProgramClock& c = prgClock();
   // The graphs are drawn for a window to show.
-  if (!view_) {
-  } else if (menus().checked(QStringLiteral("mnuViewPeak"))) {
-    WindGraphs::PeakGraphTitle(graphLabels, c.PrgMinute, c.PrgSecond, engine.PeakScroll);
-    graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
-  } else if (out.averageGraphDue) {
-    WindGraphs::AveGraphTitle(graphLabels, AveGraphTime, c.PrgHour, c.PrgMinute, engine.AveScroll);
-    graph = WindGraphs::AveGraphDraw(engine, AveGraphTime, graphStyle());
-  }
+  if (view_) tickGraph(menus(), engine, out.averageGraphDue);
   app().AnemoDataCnt = engine.AnemoDataCnt;
   fileVars().HindoCnt = engine.HindoCnt;
   refresh(WindView::Values | WindView::Graph | WindView::Clock);
 }
 
 void WindObservation::showValues() {
-  const SettingVars& v = vars();
-  const float speed[2] = {engine.PeakSpeed, engine.CurAve[size_t(engine.AveIdx())]};
-  const int16_t code[2] = {engine.PeakDir, engine.CurDir[size_t(engine.AveIdx())]};
-  for (size_t k = 0; k < 2; ++k) {
-    dataText[k] = Format(speed[k], QStringLiteral("#0.0"));
-    dirText[k] = WindEngine::WindDirName(code[k]);
-    scopeCode[k] = code[k];
-    const int c = engine.alarmColorIndex(speed[k], int(k));
-    dataColor[k] = c < 0 ? kWhite : v.AnemoColor[size_t(c)];
-  }
-  dataText[2] = Format(engine.DayMaxSpeed, QStringLiteral("#0.0"));
-  dirText[2] = engine.DayMaxDir;
-  maxTimeText = engine.DayMaxTime;
   // The percentages are made for a window to show (and at load).
-  if (engine.SampleCnt > 0 && (view_ || !meaFlag_))
-    for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);
-}
-
-void WindObservation::redrawGraph() {
-  if (menus().checked(QStringLiteral("mnuViewPeak"))) graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
-  else graph = WindGraphs::AveGraphDraw(engine, AveGraphTime, graphStyle());
-  refresh(WindView::Graph);
+  WindScreenView::showValues(engine, engine.SampleCnt > 0 && (view_ || !meaFlag_));
 }
 
 // ---- messages ----

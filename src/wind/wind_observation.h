@@ -25,6 +25,7 @@
 #include "platform/datetime.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
+#include "wind/wind_display.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_graphs.h"
 
@@ -68,7 +69,7 @@ class WindView {
   virtual void showWindow() = 0;
 };
 
-class WindObservation : public AnemoScreen, public WindLoadTarget {
+class WindObservation : public AnemoScreen, public WindLoadTarget, public WindScreenView {
  public:
   using WindowFactory = std::function<WindView*(WindObservation&)>;
 
@@ -110,24 +111,15 @@ class WindObservation : public AnemoScreen, public WindLoadTarget {
   ListGrid msfList;             // the period list
   WindLayout layout;
   int FormWidth = 7815;
-  int16_t AveGraphTime = 10;
 
   // What the window shows.
   QString caption;
   QString timeText, dateText;
   bool clockVisible = false, dataLoadVisible = false, listVisible = false;
-  bool bunpuVisible = true;     // distribution panel (else the frequency panel)
   QString loadText0, loadText1; // lblLoad(0), (1)
   QString frameCaption;         // fraMain
   QString aveTitle;             // lblTitle(1)
-  std::array<QString, 3> dataText;  // lblData: instantaneous, average, day maximum
-  std::array<QString, 3> dirText;   // lblScp: their direction names
-  std::array<int16_t, 2> scopeCode{};  // direction shown in picScp(0), (1)
-  std::array<OleColor, 2> dataColor{};  // lblData(0), (1) backgrounds
-  QString maxTimeText;          // lblTime
-  std::array<QString, 17> hindoText;  // lblHindo
-  WindGraphLabels graphLabels;
-  WindGraphPicture graph;
+  // The values, graph and panels shown: WindScreenView.
   bool timerOn = false;
   int32_t writeErrors = 0;      // write failures reported (tests)
   int32_t tickFaults = 0;       // faults caught at the tick boundary
@@ -157,8 +149,6 @@ class WindObservation : public AnemoScreen, public WindLoadTarget {
   void AnemoClockStep();
   void applyTick(const WindTickResult& out);
   void showValues();
-  void redrawGraph();
-  WindGraphStyle graphStyle() const;
   WindSettings settingsFromVars() const;
   void saveRecords(const std::vector<WindRecord>& records);
   void reportWriteError(int error);

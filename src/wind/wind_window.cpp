@@ -8,16 +8,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStatusBar>
-#include <cmath>
 
 #include "common/app_state.h"
 #include "common/frame.h"
 #include "common/list_grid_view.h"
 #include "common/placement.h"
 #include "storage/settings_vars.h"
+#include "wind/wind_pictures.h"
 
 namespace tv {
 
@@ -49,99 +47,7 @@ void setBackground(QWidget* w, OleColor c) {
   w->setAutoFillBackground(true);
 }
 
-QPen penOf(OleColor c, bool dotted) {
-  QPen p(toQColor(c));
-  p.setWidth(1);
-  if (dotted) p.setStyle(Qt::DotLine);
-  return p;
-}
-
-void drawLines(QPainter& p, const std::vector<WindLine>& lines) {
-  for (const WindLine& l : lines) {
-    p.setPen(penOf(l.color, l.dotted));
-    p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
-  }
-}
-
 }  // namespace
-
-// The speed graph: its display list painted in twips.
-class WindSpeedPicture : public QWidget {
- public:
-  WindSpeedPicture(const WindObservation& s, QWidget* parent) : QWidget(parent), s_(s) {
-    setObjectName(QStringLiteral("picDraw"));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-    drawLines(p, s_.graph.speedLines);
-  }
-
- private:
-  const WindObservation& s_;
-};
-
-// The direction distribution: the compass and the dots.
-class WindCompassPicture : public QWidget {
- public:
-  WindCompassPicture(const WindObservation& s, QWidget* parent) : QWidget(parent), s_(s) {
-    setObjectName(QStringLiteral("picScpGraph"));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-    for (const WindCircle& c : WindGraphs::compassCircles()) {
-      p.setPen(penOf(0, c.dotted));
-      p.drawEllipse(QPoint(c.cx, c.cy), c.r, c.r);
-    }
-    drawLines(p, WindGraphs::compassLines());
-    for (const WindDot& d : s_.graph.dots) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(toQColor(d.color));
-      p.drawEllipse(QPoint(d.x, d.y), 45, 45);
-    }
-  }
-
- private:
-  const WindObservation& s_;
-};
-
-// A direction scope: an arrow pointing where the wind blows from; calm
-// shows a ring.
-class WindScope : public QWidget {
- public:
-  explicit WindScope(QWidget* parent) : QWidget(parent) {}
-  void setCode(int code) {
-    if (code_ == code) return;
-    code_ = code;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(width() / 2.0, height() / 2.0);
-    const double r = std::min(width(), height()) / 2.0 - 2;
-    p.setPen(QPen(Qt::black, 1));
-    p.drawEllipse(c, r, r);
-    if (code_ < 0 || code_ > 15) {
-      p.drawEllipse(c, r / 3, r / 3);
-      return;
-    }
-    const double a = code_ * 22.5 * 3.14159265358979 / 180;
-    const QPointF tip(c.x() + r * std::sin(a), c.y() - r * std::cos(a));
-    p.setPen(QPen(Qt::blue, 3));
-    p.drawLine(c, tip);
-  }
-
- private:
-  int code_ = 16;
-};
 
 WindWindow::WindWindow(WindObservation& screen, bool realTimer, QWidget* parent)
     : ChildWindow(WindowKind::WindObservation, screen.menus(), parent), screen_(screen), realTimer_(realTimer) {
@@ -206,10 +112,10 @@ void WindWindow::build() {
     mini_[size_t(i)] = label(graphFrame_, QStringLiteral("lblMini_%1").arg(i), QString(), 360 + 600 * i, 3120, 360, 195,
                              8, false, Qt::AlignHCenter);
   }
-  draw_ = new WindSpeedPicture(screen_, frame_);
+  draw_ = new WindSpeedPicture(screen_.graph, frame_);
   draw_->resize(px(3615), px(2535));
 
-  compass_ = new WindCompassPicture(screen_, frame_);
+  compass_ = new WindCompassPicture(screen_.graph, frame_);
   compass_->resize(px(2895), px(3400));
   title_[4] = label(compass_, QStringLiteral("lblTitle_4"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
                     Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 
 #include "common/child_window.h"
 #include "wind/wind_observation.h"
+#include "wind/wind_pictures.h"
 
 class QGroupBox;
 class QLabel;
@@ -19,9 +20,6 @@ class QFrame;
 namespace tv {
 
 class ListGridView;
-class WindSpeedPicture;
-class WindCompassPicture;
-class WindScope;
 
 class WindWindow : public ChildWindow, public WindView {
   Q_OBJECT

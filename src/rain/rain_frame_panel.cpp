@@ -1,0 +1,124 @@
+#include "rain/rain_frame_panel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+
+#include "platform/colors.h"
+#include "rain/rain_display.h"
+
+namespace tv {
+
+namespace {
+
+int px(double twips) { return twipsToPixels(twips); }
+
+void setBackground(QWidget* w, OleColor c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, toQColor(c));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QFont fontOf(double points, bool bold) {
+  QFont f = QApplication::font();
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+// The system's fonts are wider than the ones the sizes were made for: a text
+// that does not fit widens its label (a centred one on both sides).
+void fitText(QLabel* l) {
+  const int need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+  const QRect g = l->geometry();
+  if (need <= g.width()) return;
+  int left = g.left();
+  if (l->alignment() & Qt::AlignHCenter) left -= (need - g.width()) / 2;
+  l->setGeometry(left, g.top(), need, g.height());
+}
+
+QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
+              bool bold, Qt::Alignment align) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index) : QLatin1String(name));
+  l->setGeometry(px(left), px(top), px(width), px(height));
+  l->setFont(fontOf(points, bold));
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+}  // namespace
+
+RainBarBox::RainBarBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("picGraph")); }
+
+void RainBarBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QPen(Qt::black, 1));
+  for (int i = 1; i <= 8; ++i) p.drawLine(0, px(600 * i), px(2880), px(600 * i));
+  for (int x : {600, 1200, 1800}) p.drawLine(px(x), 0, px(x), px(5400));
+}
+
+RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox(parent) {
+  setObjectName(name);
+  setFont(fontOf(12, true));
+  for (size_t k = 0; k <= 9; ++k) {
+    const int i = int(k);
+    title_[k] = label(this, "lblTitle", i, 120, 480 + 600 * i, 855, 255, 11.25, false, Qt::AlignHCenter);
+    disp_[k] = label(this, "lblDisp", i, 960, 360 + 600 * i, 1215, 495, 20.25, true, Qt::AlignRight);
+    disp_[k]->setFrameShape(QFrame::Box);
+    tani_[k] = label(this, "lblTani", i, 2280, 600 + 600 * i, k == 0 ? 510 : 300, 195, 9.75, false, Qt::AlignLeft);
+    tani_[k]->setText(k == 0 ? QStringLiteral("mm/h") : QStringLiteral("mm"));
+    fitText(tani_[k]);
+  }
+  const int scaleLeft[4] = {3285, 3825, 4425, 4970};
+  const int scaleWidth[4] = {210, 330, 330, 420};
+  for (size_t j = 0; j < 4; ++j)
+    tani_[10 + j] = label(this, "lblTani", int(10 + j), scaleLeft[j], 600, scaleWidth[j], 195, 9.75, false,
+                          Qt::AlignHCenter);
+  type_ = label(this, "lblType", -1, 3240, 240, 1455, 255, 9, true, Qt::AlignHCenter);
+  type_->setFrameShape(QFrame::Box);
+  graph_ = new RainBarBox(this);
+  for (size_t k = 1; k <= 9; ++k) {
+    bar_[k] = new QLabel(graph_);
+    bar_[k]->setObjectName(QStringLiteral("lblBar_%1").arg(k));
+    bar_[k]->setToolTip(QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照"));
+    bar_[k]->setAutoFillBackground(true);
+  }
+}
+
+void RainFramePanel::applyLayout(const RainDisplay& d) {
+  setTitle(d.frameCaption);
+  setGeometry(px(d.frame.left), px(d.frame.top), px(d.frame.width), px(d.frame.height));
+  graph_->setGeometry(px(d.graph.left), px(d.graph.top), px(d.graph.width), px(d.graph.height));
+  setBackground(graph_, d.graphBack);
+  for (size_t k = 0; k <= 9; ++k) {
+    const RainRow& r = d.rows[k];
+    title_[k]->setText(r.title);
+    const bool on = k == 0 || r.visible;
+    title_[k]->setVisible(on);
+    disp_[k]->setVisible(on);
+    tani_[k]->setVisible(on);
+    if (k >= 1) bar_[k]->setVisible(on);
+  }
+}
+
+void RainFramePanel::applyDisplay(const RainDisplay& d) {
+  for (size_t k = 0; k <= 9; ++k) {
+    const RainRow& r = d.rows[k];
+    disp_[k]->setText(r.text);
+    setBackground(disp_[k], r.box);
+    if (k >= 1) {
+      setBackground(bar_[k], r.bar);
+      bar_[k]->setGeometry(0, px(120 + 600 * (double(k) - 1)), px(r.barWidth), px(375));
+    }
+  }
+  for (size_t j = 0; j < 4; ++j) {
+    tani_[10 + j]->setText(d.scaleLabels[j]);
+    fitText(tani_[10 + j]);
+  }
+  type_->setText(d.typeText);
+  setBackground(graph_, d.graphBack);
+}
+
+}  // namespace tv

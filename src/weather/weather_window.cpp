@@ -1,0 +1,404 @@
+#include "weather/weather_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "common/frame.h"
+#include "common/list_grid_view.h"
+#include "common/screens.h"
+#include "rain/rain_frame_panel.h"
+#include "storage/settings_vars.h"
+#include "wind/wind_pictures.h"
+
+namespace tv {
+
+namespace {
+
+int px(double twips) { return twipsToPixels(twips); }
+
+QFont fontOf(double points, bool bold) {
+  QFont f = QApplication::font();
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height,
+              double points = 9, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setGeometry(px(left), px(top), px(width), px(height));
+  l->setFont(fontOf(points, bold));
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+void setBackground(QWidget* w, OleColor c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, toQColor(c));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+int buttonNumber(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+WeatherWindow::WeatherWindow(WeatherObservation& screen, bool realTimer, QWidget* parent)
+    : ChildWindow(WindowKind::CombinedObservation, screen.menus(), parent), screen_(screen), realTimer_(realTimer) {
+  setObjectName(QStringLiteral("frmWeather"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  build();
+  timer_.setInterval(300);
+  connect(&timer_, &QTimer::timeout, this, [this] { screen_.timTime_Timer(); });
+  // Own items; the child bar's set-up leaves them to this window.
+  WeatherObservation* s = &screen_;
+  setHandler(QStringLiteral("mnuViewSeki"), [s] { s->mnuViewSeki_Click(); });
+  setHandler(QStringLiteral("mnuViewRen"), [s] { s->mnuViewRen_Click(); });
+  setHandler(QStringLiteral("mnuViewPeak"), [s] { s->mnuViewPeak_Click(); });
+  for (int i : {1, 5, 10}) setHandler(windAveItem(i), [s, i] { s->mnuViewAveGraph_Click(i); });
+  setHandler(QStringLiteral("mnuViewBunpu"), [s] { s->mnuViewBunpu_Click(); });
+  setHandler(QStringLiteral("mnuViewHindo"), [s] { s->mnuViewHindo_Click(); });
+  setHandler(QStringLiteral("mnuEditAlarm"), [s] { s->mnuEditAlarm_Click(); });
+  setHandler(QStringLiteral("mnuEditOption"), [s] { s->mnuEditOption_Click(); });
+  setHandler(QStringLiteral("mnuEditPropaty"), [s] { s->mnuEditPropaty_Click(); });
+  setHandler(QStringLiteral("mnuEditAutoPrint"), [s] { s->mnuEditAutoPrint_Click(); });
+  setHandler(QStringLiteral("mnuEditRebootPro"), [s] { s->mnuEditRebootPro_Click(); });
+  setHandler(QStringLiteral("mnuEditAnemoAlarm"), [] { screens().anemo->mnuEditAnemoAlarm_Click(); });
+  setHandler(QStringLiteral("mnuEditAnemoOption"), [] { screens().anemo->mnuEditAnemoOption_Click(); });
+  screen_.attachView(this);
+}
+
+WeatherWindow::~WeatherWindow() {
+  timer_.stop();
+  screen_.viewDestroyed(this);
+}
+
+QLabel* WeatherWindow::lblTitle(int i) const {
+  switch (i) {
+    case 10: return hindoTitle_;
+    case 11: return compassTitle_;
+    case 12: return graphTitle_;
+    default: return nullptr;
+  }
+}
+
+QWidget* WeatherWindow::picDraw() const { return draw_; }
+QWidget* WeatherWindow::picScpGraph() const { return compass_; }
+
+void WeatherWindow::build() {
+  QWidget* body = this->body();
+  rain_ = new RainFramePanel(QStringLiteral("fraRain"), body);
+  buildWind();
+
+  palsPanel_ = new QFrame(body);
+  palsPanel_->setObjectName(QStringLiteral("picPals"));
+  palsPanel_->setFrameShape(QFrame::Panel);
+  palsPanel_->setGeometry(px(6480), px(6600), px(2535), px(495));
+  pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
+  pals_->setObjectName(QStringLiteral("cmdPals"));
+  pals_->setGeometry(px(60), px(60), px(1455), px(375));
+  palsCount_ = label(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1620, 120, 780, 255, 9, false,
+                     Qt::AlignRight);
+  connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
+  palsPanel_->hide();
+
+  loadPanel_ = new QFrame(body);
+  loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
+  loadPanel_->setFrameShape(QFrame::Panel);
+  loadPanel_->setGeometry(px(1080), px(3360), px(3855), px(1215));
+  setBackground(loadPanel_, 0xC0FFFF);
+  load_[0] = label(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
+  load_[1] = label(loadPanel_, QStringLiteral("lblLoad_1"), QStringLiteral("しばらくお待ち下さい．．．"), 120, 660, 3615,
+                   300, 9, false, Qt::AlignHCenter);
+  loadPanel_->hide();
+
+  text1_ = new QLineEdit(statusBar());
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text2_ = new QLineEdit(statusBar());
+  text2_->setObjectName(QStringLiteral("Text2"));
+  for (QLineEdit* t : {text1_, text2_}) {
+    t->setReadOnly(true);
+    t->setFrame(false);
+    t->setFocusPolicy(Qt::NoFocus);
+  }
+
+  listTitle_ = label(body, QStringLiteral("lblList"), QStringLiteral("ﾘｽﾄ表示"), 0, 0, 5160, 285);
+  listTitle_->hide();
+  rainList_ = new ListGridView(screen_.rainList, body);
+  rainList_->setObjectName(QStringLiteral("msfList_0"));
+  windList_ = new ListGridView(screen_.windList, body);
+  windList_->setObjectName(QStringLiteral("msfList_1"));
+
+  // Double-clicks on the frames, the bars and the bar box; mouse buttons
+  // on the status bar.
+  rain_->installEventFilter(this);
+  wind_->installEventFilter(this);
+  rain_->picGraph()->installEventFilter(this);
+  for (int k = 1; k <= 9; ++k) rain_->lblBar(k)->installEventFilter(this);
+  statusBar()->installEventFilter(this);
+}
+
+void WeatherWindow::buildWind() {
+  wind_ = new QGroupBox(body());
+  wind_->setObjectName(QStringLiteral("fraAnemo"));
+  wind_->setFont(fontOf(12, true));
+  const char* titles[3] = {"瞬間風速", "平均風速", "瞬間最大風速"};
+  for (size_t v = 0; v < 3; ++v) {
+    const int i = int(v);
+    anemoTitle_[v] = label(wind_, QStringLiteral("lblAnemoTitle_%1").arg(i), QString::fromUtf8(titles[v]), 0, 0, 1800,
+                           300, 11.25);
+    data_[v] = label(wind_, QStringLiteral("lblData_%1").arg(i), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
+                     Qt::AlignRight);
+    data_[v]->setFrameShape(QFrame::Box);
+    data_[v]->setAutoFillBackground(true);
+    ms_[v] = label(wind_, QStringLiteral("lblms_%1").arg(i), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
+    titleScp_[v] = label(wind_, QStringLiteral("lblTitleScp_%1").arg(i), QStringLiteral("方位"), 0, 0, 480, 255);
+    scp_[v] = label(wind_, QStringLiteral("lblScp_%1").arg(i), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
+                    Qt::AlignHCenter);
+  }
+  for (size_t v = 0; v < 2; ++v) {
+    scope_[v] = new WindScope(wind_);
+    scope_[v]->setObjectName(QStringLiteral("picScp_%1").arg(v));
+  }
+  time_ = label(wind_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
+
+  graphFrame_ = new QFrame(wind_);
+  graphFrame_->setObjectName(QStringLiteral("picAnemoGraph"));
+  graphFrame_->resize(px(4335), px(3375));
+  graphTitle_ = label(graphFrame_, QStringLiteral("lblTitle_12"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
+                      true, Qt::AlignHCenter);
+  tani_[0] = label(graphFrame_, QStringLiteral("lblTani_16"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
+  tani_[1] = label(graphFrame_, QStringLiteral("lblTani_15"), QStringLiteral("[分]"), 0, 2880, 360, 195);
+  tani_[2] = label(graphFrame_, QStringLiteral("lblTani_17"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
+  for (size_t i = 0; i < 6; ++i) {
+    const int k = int(i);
+    anemo_[i] = label(graphFrame_, QStringLiteral("lblAnemo_%1").arg(k), QString::number(k * 2), 0,
+                      360 + 2520 - 480 * k - 100, 345, 195, 8, false, Qt::AlignRight);
+    hour_[i] = label(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
+                     false, Qt::AlignHCenter);
+    mini_[i] = label(graphFrame_, QStringLiteral("lblMini_%1").arg(k), QString(), 360 + 600 * k, 3120, 360, 195, 8,
+                     false, Qt::AlignHCenter);
+  }
+  draw_ = new WindSpeedPicture(screen_.windView.graph, wind_);
+  draw_->resize(px(3615), px(2535));
+
+  compass_ = new WindCompassPicture(screen_.windView.graph, wind_);
+  compass_->resize(px(2895), px(3400));
+  compassTitle_ = label(compass_, QStringLiteral("lblTitle_11"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
+                        Qt::AlignHCenter);
+  coments_[0] = label(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
+  coments_[1] = label(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
+                      false, Qt::AlignRight);
+
+  hindoPanel_ = new QFrame(wind_);
+  hindoPanel_->setObjectName(QStringLiteral("picScpHindo"));
+  hindoPanel_->resize(px(2895), px(3375));
+  hindoTitle_ = label(hindoPanel_, QStringLiteral("lblTitle_10"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
+                      Qt::AlignHCenter);
+  for (size_t i = 0; i < 17; ++i) {
+    const int k = int(i), col = k < 9 ? 0 : 1, row = k < 9 ? k : k - 9;
+    label(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 120 + 1440 * col,
+          480 + 320 * row, 720, 255);
+    hindo_[i] = label(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 780 + 1440 * col,
+                      480 + 320 * row, 600, 255, 9, false, Qt::AlignRight);
+  }
+  hindoPanel_->hide();
+}
+
+void WeatherWindow::refresh() {
+  const WeatherObservation& s = screen_;
+  setWindowTitle(s.caption);
+  applyLayout();
+  rain_->applyDisplay(s.display);
+  applyWind();
+  palsCount_->setText(s.pulseText);
+  text1_->setText(s.timeText);
+  text2_->setText(s.dateText);
+  const bool loading = !s.loadText.isEmpty();
+  load_[0]->setText(s.loadText);
+  loadPanel_->setVisible(loading);
+  if (loading) loadPanel_->raise();
+  rainList_->sync();
+  windList_->sync();
+  if (s.rainList.visible) rainList_->raise();
+  listTitle_->setGeometry(px(s.windList.leftTwips), 0, px(s.windList.widthTwips), px(285));
+  listTitle_->setVisible(s.windList.visible);
+  keepSize();
+  placeStatusBoxes();
+}
+
+void WeatherWindow::applyLayout() {
+  const WeatherLayout& l = screen_.layout;
+  rain_->applyLayout(screen_.display);
+  const QString& title = vars().DataTitle[1];
+  wind_->setTitle(title.isEmpty() ? QStringLiteral("風速データ") : title);
+  wind_->setGeometry(px(l.windLeft), px(l.windTop), px(l.windWidth), px(l.windHeight));
+  for (size_t v = 0; v < 3; ++v) {
+    anemoTitle_[v]->move(px(l.title[v][0]), px(l.title[v][1]));
+    data_[v]->move(px(l.value[v][0]), px(l.value[v][1]));
+    ms_[v]->move(px(l.unit[v][0]), px(l.unit[v][1]));
+  }
+  time_->move(px(l.maxTime[0]), px(l.maxTime[1]));
+  const int scpLeft[3] = {1320, 5160, 5160}, scpTop[3] = {1440, 1440, 2520};
+  const int titleScpLeft[3] = {840, 4680, 4680}, titleScpTop[3] = {1560, 1560, 2640};
+  for (size_t v = 0; v < 3; ++v) {
+    scp_[v]->move(px(scpLeft[v]), px(scpTop[v]));
+    titleScp_[v]->move(px(titleScpLeft[v]), px(titleScpTop[v]));
+    scp_[v]->setVisible(!l.speedOnly);
+    titleScp_[v]->setVisible(!l.speedOnly);
+  }
+  scope_[0]->setGeometry(px(2640), px(1320), px(855), px(855));
+  scope_[1]->setGeometry(px(6480), px(1320), px(855), px(855));
+  for (WindScope* sc : scope_) sc->setVisible(!l.speedOnly);
+  graphFrame_->move(px(l.graphLeft), px(l.graphTop));
+  draw_->move(px(l.drawLeft), px(l.drawTop));
+  draw_->raise();
+  compass_->move(px(l.scopeLeft), px(l.scopeTop));
+  hindoPanel_->move(px(l.scopeLeft), px(l.scopeTop));
+  const bool directions = !l.speedOnly;
+  compass_->setVisible(directions && screen_.windView.bunpuVisible);
+  hindoPanel_->setVisible(directions && !screen_.windView.bunpuVisible);
+  setBackground(draw_, vars().BackColor[1]);
+  palsPanel_->setVisible(screen_.MeaFlag() == 1);
+}
+
+void WeatherWindow::applyWind() {
+  const WindScreenView& w = screen_.windView;
+  for (size_t v = 0; v < 3; ++v) {
+    data_[v]->setText(w.dataText[v]);
+    scp_[v]->setText(w.dirText[v]);
+  }
+  for (size_t v = 0; v < 2; ++v) {
+    setBackground(data_[v], w.dataColor[v]);
+    scope_[v]->setCode(w.scopeCode[v]);
+  }
+  time_->setText(w.maxTimeText);
+  for (size_t i = 0; i < 17; ++i) hindo_[i]->setText(w.hindoText[i]);
+  const WindGraphLabels& g = w.graphLabels;
+  graphTitle_->setText(g.title);
+  tani_[1]->setText(g.unitHour);
+  tani_[2]->setText(g.unitMinute);
+  coments_[0]->setText(g.commentLeft);
+  coments_[1]->setText(g.commentRight);
+  const std::array<QString, 6> speed = WindGraphs::SpeedAxisSet(w.graph.scale);
+  for (size_t i = 0; i < 6; ++i) {
+    hour_[i]->setText(g.hour[i]);
+    mini_[i]->setText(g.minute[i]);
+    anemo_[i]->setText(speed[i]);
+  }
+  draw_->update();
+  compass_->update();
+}
+
+void WeatherWindow::placeStatusBoxes() {
+  // Time at FormWidth - 1020, date at FormWidth - 2130 (twips).
+  QStatusBar* sb = statusBar();
+  const int h = std::max(12, sb->height() - 6);
+  const int top = (sb->height() - h) / 2;
+  const int width = screen_.FormWidth;
+  const int w1 = std::max(px(840), text1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4);
+  const int w2 = std::max(px(900), text2_->fontMetrics().horizontalAdvance(QStringLiteral("2004/05/01")) + 4);
+  text1_->setGeometry(px(width - 1020), top, w1, h);
+  text2_->setGeometry(px(width - 2130) - std::max(0, w2 - px(1020)), top, w2, h);
+  text1_->raise();
+  text2_->raise();
+}
+
+void WeatherWindow::setTimerActive(bool on) {
+  if (on && realTimer_) timer_.start();
+  else timer_.stop();
+}
+
+void WeatherWindow::closeByCode() { closeFor(CloseReason::Code); }
+
+void WeatherWindow::bringToFront() {
+  if (QMdiSubWindow* sw = subWindow()) {
+    if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
+  } else {
+    raise();
+    activateWindow();
+  }
+}
+
+void WeatherWindow::showWindow() {
+  if (Frame* m = frame()) m->addChild(this);
+  else show();
+  if (QMdiSubWindow* sw = subWindow()) sw->installEventFilter(this);
+  refresh();
+}
+
+bool WeatherWindow::queryClose(CloseReason reason) { return screen_.Form_QueryUnload(reason); }
+
+void WeatherWindow::unload() {
+  timer_.stop();
+  screen_.Form_Unload();
+}
+
+void WeatherWindow::keepSize() {
+  // The width applies in the normal state only; the resize on return to it
+  // applies what changed meanwhile.
+  if (keeping_) return;
+  keeping_ = true;
+  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
+  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(screen_.FormWidth, screen_.layout.FormHeight);
+  keeping_ = false;
+}
+
+bool WeatherWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == subWindow() && type == QEvent::Resize) keepSize();
+  if (type == QEvent::MouseButtonDblClick) {
+    if (watched == wind_) {
+      screen_.fraAnemo_DblClick();
+      return true;
+    }
+    if (watched == rain_) {
+      screen_.fraRain_DblClick();
+      return true;
+    }
+    if (watched == rain_->picGraph()) {
+      screen_.picRainGraph_DblClick();
+      return true;
+    }
+    for (int k = 1; k <= 9; ++k)
+      if (watched == rain_->lblBar(k)) {
+        screen_.lblBar_DblClick();
+        return true;
+      }
+  }
+  if (watched == statusBar()) {
+    if (type == QEvent::MouseButtonPress)
+      screen_.sbStatusBar_MouseDown(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+    else if (type == QEvent::MouseButtonRelease)
+      screen_.sbStatusBar_MouseUp(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+  }
+  return ChildWindow::eventFilter(watched, event);
+}
+
+void WeatherWindow::resizeEvent(QResizeEvent* e) {
+  ChildWindow::resizeEvent(e);
+  if (!subWindow()) keepSize();
+  placeStatusBoxes();
+}
+
+void installWeatherWindow() {
+  installWeatherScreen([](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o); });
+}
+
+}  // namespace tv

@@ -1,0 +1,123 @@
+#pragma once
+// The combined observation window: the rain frame (the rain screen's rows
+// and bars) on the left, the wind frame (speeds, directions, day maximum,
+// speed graph, direction panels) beside it, the wind period list to the far
+// right (hidden until "ﾘｽﾄ表示"), the hourly rain list (hidden), the pulse
+// and loading panels and the clock boxes. It shows the state of its
+// WeatherObservation and forwards the operator's actions to it.
+#include <QTimer>
+#include <array>
+
+#include "common/child_window.h"
+#include "weather/weather_observation.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tv {
+
+class ListGridView;
+class RainFramePanel;
+class WindCompassPicture;
+class WindScope;
+class WindSpeedPicture;
+
+class WeatherWindow : public ChildWindow, public WeatherView {
+  Q_OBJECT
+ public:
+  // realTimer false: the 300 ms timer is never started (tests tick by hand).
+  explicit WeatherWindow(WeatherObservation& screen, bool realTimer = true, QWidget* parent = nullptr);
+  ~WeatherWindow() override;
+
+  // WeatherView
+  ChildWindow* childWindow() override { return this; }
+  void refresh() override;
+  void setTimerActive(bool on) override;
+  void closeByCode() override;
+  void bringToFront() override;
+  void showWindow() override;
+
+  // The toolbar's keys (and the items of the same names).
+  void mnuFileMeaStart_Click() override { screen_.mnuFileMeaStart_Click(); }
+  void mnuFileMeaStop_Click() override { screen_.mnuFileMeaStop_Click(); }
+  void mnuViewGraph_Click() override { screen_.mnuViewGraph_Click(); }
+  void mnuViewList_Click() override { screen_.mnuViewList_Click(); }
+
+  WeatherObservation& screen() { return screen_; }
+  QTimer& timTime() { return timer_; }
+
+  // Controls, by their names.
+  RainFramePanel* fraRain() const { return rain_; }
+  QGroupBox* fraAnemo() const { return wind_; }
+  QLabel* lblAnemoTitle(int v) const { return anemoTitle_[size_t(v)]; }
+  QLabel* lblData(int v) const { return data_[size_t(v)]; }
+  QLabel* lblScp(int v) const { return scp_[size_t(v)]; }
+  QLabel* lblTime() const { return time_; }
+  QLabel* lblTitle(int i) const;     // 10 frequency, 11 distribution, 12 speed graph headings
+  QLabel* lblHindo(int i) const { return hindo_[size_t(i)]; }
+  QFrame* picAnemoGraph() const { return graphFrame_; }
+  QWidget* picDraw() const;
+  QWidget* picScpGraph() const;
+  QFrame* picScpHindo() const { return hindoPanel_; }
+  QFrame* picPals() const { return palsPanel_; }
+  QPushButton* cmdPals() const { return pals_; }
+  QLabel* lblPals() const { return palsCount_; }
+  QFrame* picDataLoad() const { return loadPanel_; }
+  QLineEdit* Text1() const { return text1_; }
+  QLineEdit* Text2() const { return text2_; }
+  ListGridView* msfList(int i) const { return i == 0 ? rainList_ : windList_; }
+
+ protected:
+  bool queryClose(CloseReason reason) override;
+  void unload() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void build();
+  void buildWind();
+  void applyLayout();
+  void applyWind();
+  void placeStatusBoxes();
+  void keepSize();
+
+  WeatherObservation& screen_;
+  bool realTimer_;
+  QTimer timer_;
+  RainFramePanel* rain_ = nullptr;
+  QGroupBox* wind_ = nullptr;
+  std::array<QLabel*, 3> anemoTitle_{}, data_{}, ms_{}, titleScp_{}, scp_{};
+  std::array<WindScope*, 2> scope_{};
+  QLabel* time_ = nullptr;
+  QFrame* graphFrame_ = nullptr;
+  QLabel* graphTitle_ = nullptr;     // lblTitle(12)
+  std::array<QLabel*, 3> tani_{};
+  std::array<QLabel*, 6> anemo_{}, hour_{}, mini_{};
+  WindSpeedPicture* draw_ = nullptr;
+  WindCompassPicture* compass_ = nullptr;
+  QLabel* compassTitle_ = nullptr;   // lblTitle(11)
+  std::array<QLabel*, 2> coments_{};
+  QFrame* hindoPanel_ = nullptr;
+  QLabel* hindoTitle_ = nullptr;     // lblTitle(10)
+  std::array<QLabel*, 17> hindo_{};
+  QFrame* palsPanel_ = nullptr;
+  QPushButton* pals_ = nullptr;
+  QLabel* palsCount_ = nullptr;
+  QFrame* loadPanel_ = nullptr;
+  std::array<QLabel*, 2> load_{};
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QLabel* listTitle_ = nullptr;
+  ListGridView* rainList_ = nullptr;
+  ListGridView* windList_ = nullptr;
+  bool keeping_ = false;
+};
+
+// Installs the combined observation screen with this window in the main
+// window's frame.
+void installWeatherWindow();
+
+}  // namespace tv
