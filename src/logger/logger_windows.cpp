@@ -179,6 +179,8 @@ void ErrLogScreen::build(MaintenanceWindow& w) {
     grid->addWidget(label(w.body(), QString(), heads[i]), 0, i);
     lists[i] = new QListWidget(w.body());
     lists[i]->setObjectName(QString::fromLatin1(names[i]));
+    // As many rows in view in each list, so that they scroll as one.
+    lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->addWidget(lists[i], 1, i);
   }
   // The three lists scroll together.
@@ -254,7 +256,10 @@ HeaderScreen::HeaderScreen() : MaintenanceScreen(WindowKind::HeaderCollection, Q
     const QStringList& cells = header.cells()[row - 1];
     g->setVerticalHeaderItem(row - 1, new QTableWidgetItem(cells[0]));
     for (int c = 1; c < cells.size(); ++c) g->setItem(row - 1, c - 1, new QTableWidgetItem(cells[c]));
-    if (row >= 28) g->scrollToItem(g->item(row - 1, 0));
+    // The new row is the last one in view; a row added at the end needs the
+    // grid's pending layout first, which scrolling to the bottom runs.
+    if (row > HeaderCollection::kInitialRows) g->scrollToBottom();
+    else g->scrollToItem(g->item(row - 1, 0));
   };
   header.onProgressBegin = [this](qint64 n) {
     if (window_) ProgressBarInit(window_->progressBar(), n, window_);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/app_state.h"
 #include "common/menu_state.h"
@@ -174,6 +175,87 @@ TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {
   EXPECT_EQ(vars().RebootFlag, 1);
   EXPECT_EQ(vars().RebootTime.secOfDay(), 3 * 3600 + 30);
   EXPECT_EQ(fileVars().RebootNext, at(2024, 5, 2, 3, 0, 30));
+}
+
+TEST_F(ShellMaintenanceTest, ApplyThenCancelKeepsWhatWasApplied) {
+  // The schedule is off at start, so no instant is planned yet.
+  app().clock.restore(at(2024, 5, 1, 10));
+  RebootNextCalc();
+  installRebootDialog();
+  modal->handler = [](QDialog& d) {
+    auto& r = static_cast<RebootDialog&>(d);
+    r.chkReboot->click();
+    r.txtReboot->setText(QStringLiteral("03:00"));
+    r.cmdApply->click();
+    r.cmdCancel->click();
+    return r.result();
+  };
+  MainWindow w;
+  w.load();
+  w.trigger(QStringLiteral("mnuEditRebootPro"));
+  ASSERT_EQ(modal->titles, QStringList{QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ")});
+  EXPECT_EQ(store->map.value(QStringLiteral("RebootFlag")), QStringLiteral("1"));
+  EXPECT_EQ(fileVars().RebootNext, at(2024, 5, 2, 3, 0, 30));
+  // Nothing is due at once.
+  RebootTrigger trigger;
+  int calls = 0;
+  trigger.reboot = [&] { ++calls; return true; };
+  EXPECT_FALSE(trigger.tick(at(2024, 5, 1, 10, 0, 1)));
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ShellMaintenanceTest, RestartDialogReadOnlyFromTheObservationScreens) {
+  installRebootDialog();
+  vars().RebootFlag = 2;
+  vars().RebootTime = DateTime::fromTime(4, 15, 30);
+  vars().RebootWeek[3] = 1;
+  modal->byTitle.push_back({QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ (参照)"), [](QDialog& d) {
+                              auto& r = static_cast<RebootDialog&>(d);
+                              EXPECT_FALSE(r.picReboot->isEnabled());
+                              EXPECT_TRUE(r.chkReboot->isChecked());
+                              EXPECT_TRUE(r.optReboot[1]->isChecked());
+                              EXPECT_EQ(r.txtReboot->text(), QStringLiteral("04:15"));
+                              EXPECT_TRUE(r.chkWeek[3]->isChecked());
+                              EXPECT_TRUE(r.picWeek->isVisibleTo(r.picReboot));
+                              r.chkReboot->setChecked(false);   // even a change by code is not stored
+                              r.cmdOK_Click();
+                              return r.result();
+                            }});
+  screens().rain->mnuEditRebootPro_Click();
+  ASSERT_EQ(modal->titles, QStringList{QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ (参照)")});
+  EXPECT_EQ(vars().RebootFlag, 2);
+  EXPECT_FALSE(store->map.contains(QStringLiteral("RebootFlag")));
+}
+
+TEST_F(ShellMaintenanceTest, RestartDialogEnterChain) {
+  RebootDialog d;
+  d.show();
+  auto enterFrom = [&](QWidget* from) {
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Return);
+    return d.focusWidget();
+  };
+  EXPECT_EQ(enterFrom(d.chkReboot), d.cmdOK);   // schedule off: straight to OK
+  d.chkReboot->click();
+  EXPECT_EQ(enterFrom(d.chkReboot), d.optReboot[0]);
+  struct Case { int option; QWidget* afterTime; QWidget* afterPanel; };
+  const Case cases[] = {
+      {0, d.cmdOK, nullptr},
+      {1, d.chkWeek[0], d.cmdOK},
+      {2, d.chkDate[1], d.cmdOK},
+  };
+  for (const Case& c : cases) {
+    d.optReboot[c.option]->click();
+    EXPECT_EQ(enterFrom(d.chkReboot), d.optReboot[c.option]) << c.option;
+    EXPECT_EQ(enterFrom(d.optReboot[c.option]), d.txtReboot) << c.option;
+    EXPECT_EQ(enterFrom(d.txtReboot), c.afterTime) << c.option;
+    if (c.afterPanel) EXPECT_EQ(enterFrom(c.afterTime), c.afterPanel) << c.option;
+  }
+  // Enter moves on without ticking anything.
+  EXPECT_TRUE(d.chkReboot->isChecked());
+  EXPECT_FALSE(d.chkWeek[0]->isChecked());
+  EXPECT_FALSE(d.chkDate[1]->isChecked());
+  d.hide();
 }
 
 TEST_F(ShellMaintenanceTest, UnlockWithRightAndWrongPasswords) {
