@@ -556,24 +556,44 @@ void RainObservation::DispRefresh() {
 }
 
 void RainObservation::AlarmDisp() {
-  QString text;
-  int16_t lines = 0;
-  int level = 0;
   const int n = rainSlotCount();
   RainAlarmTable& st = engine.states();
+  std::array<int32_t, 9 * 5 + 1> key{};
+  key[0] = n;
   for (int k = 1; k <= n; ++k) {
-    const int minutes = vars().DispPeriod[static_cast<size_t>(k - 1)];
-    if (st[k][0][1] == 1 || st[k][1][1] == 1) {
-      text += AlarmMsgMake(k, minutes);
-      ++lines;
-      level = 2;
-    } else if (st[k][0][0] == 1 || st[k][1][0] == 1) {
-      text += AlarmMsgMake(k, minutes);
-      ++lines;
-      if (level != 2) level = 1;
+    int32_t* e = &key[static_cast<size_t>(5 * k - 4)];
+    e[0] = st[k][0][0];
+    e[1] = st[k][0][1];
+    e[2] = st[k][1][0];
+    e[3] = st[k][1][1];
+    e[4] = vars().DispPeriod[static_cast<size_t>(k - 1)];
+  }
+  AlarmShown& shown = alarmShown_;
+  if (!shown.known || shown.key != key) {
+    shown.key = key;
+    shown.known = true;
+    shown.text.clear();
+    shown.lines = 0;
+    shown.level = 0;
+    QString& text = shown.text;
+    int16_t& lines = shown.lines;
+    int& level = shown.level;
+    for (int k = 1; k <= n; ++k) {
+      const int minutes = vars().DispPeriod[static_cast<size_t>(k - 1)];
+      if (st[k][0][1] == 1 || st[k][1][1] == 1) {
+        text += AlarmMsgMake(k, minutes);
+        ++lines;
+        level = 2;
+      } else if (st[k][0][0] == 1 || st[k][1][0] == 1) {
+        text += AlarmMsgMake(k, minutes);
+        ++lines;
+        if (level != 2) level = 1;
+      }
     }
   }
-  if (level != 0) alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(level - 1), text, lines);
+  const int level = shown.level;
+  if (level != 0)
+    alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(level - 1), shown.text, shown.lines);
   else alarmNotifier().AlarmOff(AlarmSource::Rain);
 }
 

@@ -13,6 +13,7 @@
 // the rain data file and the hourly list; queued alarm mail is then sent.
 #include <QString>
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -229,6 +230,15 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   std::optional<int64_t> lastHour_;         // start of the last hour stored or listed
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
+  // The alarm text last made and what it was made from (per slot its four
+  // states and its minutes): made again only when they change.
+  struct AlarmShown {
+    bool known = false;
+    std::array<int32_t, 9 * 5 + 1> key{};
+    QString text;
+    int16_t lines = 0;
+    int level = 0;
+  } alarmShown_;
 };
 
 // Installs the rain observation screen (with its window in the main
