@@ -1,6 +1,9 @@
 // The rain graph window.
 #include "graph/rain_graph_window.h"
 
+#include <array>
+#include <cstring>
+
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -75,6 +78,7 @@ void listLayout(ListGrid& g, int cols, const QString& format) {
 
 // A whole number of a cell (blanks around it allowed).
 std::optional<int> cellInt(const ListGrid& list, int row, int col) {
+  if (const auto held = list.wholeNumber(row, col)) return static_cast<int>(*held);
   const QString t = list.text(row, col);
   bool ok = false;
   const int v = QStringView(t).trimmed().toInt(&ok);
@@ -141,12 +145,34 @@ RainHourRow rainHourRowOf(const ListGrid& list, int row) {
     const int hour = h ? *h : 0;
     if (lastValid && hour >= 0 && hour < 24) r.time = lastDay.addSecs(3600LL * hour);
   }
-  const QString v = list.text(row, 5);
-  const QStringView value = QStringView(v).trimmed();
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  r.hasValue = ok && !value.isEmpty();
-  r.value = r.hasValue ? static_cast<float>(number) : 0.0f;
+  auto fromText = [](const QString& v, RainHourRow& out) {
+    const QStringView value = QStringView(v).trimmed();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    out.hasValue = ok && !value.isEmpty();
+    out.value = out.hasValue ? static_cast<float>(number) : 0.0f;
+  };
+  if (const auto held = list.heldValue(row, 5)) {
+    // A list holds few distinct values: what the text of each reads back
+    // as is kept.
+    struct Seen {
+      uint32_t bits = 0;
+      bool known = false, hasValue = false;
+      float value = 0;
+    };
+    thread_local std::array<Seen, 64> seen;
+    uint32_t bits;
+    std::memcpy(&bits, &*held, sizeof bits);
+    Seen& s = seen[(bits ^ (bits >> 13) ^ (bits >> 23)) & 63];
+    if (!s.known || s.bits != bits) {
+      fromText(list.text(row, 5), r);
+      s = {bits, true, r.hasValue, r.value};
+    }
+    r.hasValue = s.hasValue;
+    r.value = s.value;
+    return r;
+  }
+  fromText(list.text(row, 5), r);
   return r;
 }
 
@@ -377,8 +403,8 @@ void RainGraphWindow::msfList24_Click(int row) {
 // ---------------------------------------------------------------- lists
 
 void RainGraphWindow::copyHourText(const ListGrid& source, int row) {
-  msfList.setText(row, 0, QString::number(row));
-  for (int c = 1; c <= 5; ++c) msfList.setText(row, c, source.text(row, c));
+  msfList.setNumber(row, 0, row);
+  for (int c = 1; c <= 5; ++c) msfList.copyCell(row, c, source, row, c);
 }
 
 void RainGraphWindow::syncDayList() {
