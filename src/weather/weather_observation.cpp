@@ -194,6 +194,7 @@ void WeatherObservation::Form_Load() {
   const SettingVars& v = vars();
   layout = WeatherLayout::forModel(app().ModelCode, rainSlotCount());
   FormWidth = layout.BaseWidth;
+  palsVisible = false;
   rainList.visible = false;
   windList.visible = false;
 
@@ -340,6 +341,9 @@ int16_t WeatherObservation::WeatherDataLoad() {
   }
   rainList.visible = false;
   windList.visible = false;
+  palsVisible = true;
+  timeText = ClockTime().standardText();
+  dateText = ClockDate().standardText();
   if (meaFlag_ != 2 || !loaded_) return 0;
   OfflineSet();
   restoreWindToday(wind, windList, ClockDate());

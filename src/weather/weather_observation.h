@@ -128,6 +128,7 @@ class WeatherObservation : public WeatherScreen {
   int FormWidth = 13335;         // BaseWidth, or ListWidth with the wind list
   WindScreenView windView;       // the wind frame's values and graphs
   QString timeText, dateText;
+  bool palsVisible = false;      // the pulse panel, shown once the rain hours are filled
   RainReportMarks PrintDone;
   QString LastAlarmText;
   QString caption, pulseText = QStringLiteral("0.0"), loadText;

@@ -112,8 +112,8 @@ void WeatherWindow::build() {
   palsPanel_->setGeometry(px(6480), px(6600), px(2535), px(495));
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
-  pals_->setGeometry(px(60), px(60), px(1455), px(375));
-  palsCount_ = label(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1620, 120, 780, 255, 9, false,
+  pals_->setGeometry(px(30), px(30), px(1455), px(315));
+  palsCount_ = label(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1560, 60, 660, 255, 9, false,
                      Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
   palsPanel_->hide();
@@ -275,7 +275,10 @@ void WeatherWindow::applyLayout() {
   compass_->setVisible(directions && screen_.windView.bunpuVisible);
   hindoPanel_->setVisible(directions && !screen_.windView.bunpuVisible);
   setBackground(draw_, vars().BackColor[1]);
-  palsPanel_->setVisible(screen_.MeaFlag() == 1);
+  // Above the status line, where the frames end.
+  palsPanel_->setGeometry(px(3000), std::max(0, std::min(px(l.FormHeight - 1050), body()->height() - px(375))),
+                          px(2295), px(375));
+  palsPanel_->setVisible(screen_.palsVisible);
 }
 
 void WeatherWindow::applyWind() {

@@ -1,0 +1,370 @@
+// The combined screen with its window in the main window, opened as the
+// View item opens it: layout and menus by model, the displays the tick
+// refreshes, the view items and double-clicks, the settings dialogs for
+// viewing, the automatic reports on paper (PDF) and the restart held back
+// while it rains.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/common_dialogs.h"
+#include "common/list_grid_view.h"
+#include "common/msgbox.h"
+#include "common/rain_graph_link.h"
+#include "graph/graph_printer.h"
+#include "graph/pdf_words.h"
+#include "graph/rain_graph_window.h"
+#include "rain/rain_dialogs.h"
+#include "rain/rain_frame_panel.h"
+#include "shell/child_menus.h"
+#include "shell/main_window.h"
+#include "shell/reboot.h"
+#include "platform/textfile.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "weather/weather_options_dialog.h"
+#include "weather/weather_window.h"
+#include "wind/wind_engine.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return DateTime::fromParts(y, mo, d, h, mi, s).value();
+}
+
+class QuietNotifier : public AlarmNotifier {
+ public:
+  void AlarmOn(AlarmSource, int16_t, const QString&, int16_t) override {}
+  void AlarmOff(AlarmSource) override {}
+  bool AlmDiap() const override { return false; }
+  void AlarmMailSend(MailSide, const DateTime&, const QString&, bool) override {}
+  void MailLogon(MailSide) override {}
+  void MailLogoff(MailSide) override {}
+};
+
+class Samples : public WindSource {
+ public:
+  WindSample next{};
+  WindSample sample(const DateTime&) override { return next; }
+};
+
+class WeatherWindowTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    setAlarmNotifier(std::make_shared<QuietNotifier>());
+    app().ModelCode = MdlRainWind;
+    SettingVars& v = vars();
+    v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
+    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+    v.AutoSave = {1, 1, 1, 1};
+    v.AveTime = 10;
+    v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
+    v.DispPeriodCnt = 2;
+    v.BarColor[0] = 0xFF0000;
+    v.BackColor[0] = 0xFFFFFF;
+    installMenuRules();
+    installWeatherScreen([](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, false); });
+    auto s = std::make_unique<Samples>();
+    samples = s.get();
+    obs().setWindSource(std::move(s));
+    obs().randomIntensity = [] { return 0; };
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    if (obs().isOpen()) obs().Form_Unload();
+    resetScreens();
+    setAlarmNotifier(nullptr);
+    ProgramTest::TearDown();
+  }
+  WeatherObservation& obs() { return *weatherObservation(); }
+  WeatherWindow* window() { return qobject_cast<WeatherWindow*>(childOfKind(WindowKind::CombinedObservation)); }
+  void clockAt(const DateTime& t) { prgClock().restore(t); }
+  void open(const DateTime& t) {
+    clockAt(t);
+    main->mnuViewMea_Click();
+  }
+  void runTo(const DateTime& t) {
+    while (prgClock().now() < t) obs().timTime_Timer();
+  }
+  MenuModel& bar() { return window()->menus(); }
+
+  std::unique_ptr<MainWindow> main;
+  Samples* samples = nullptr;
+};
+
+// The outer size the window asks for, in twips.
+QSize twipsOf(const WeatherObservation& o) { return {o.FormWidth, o.layout.FormHeight}; }
+
+}  // namespace
+
+TEST_F(WeatherWindowTest, OpensOnBothModelsWithItsLayoutAndMenus) {
+  struct Case {
+    int16_t model;
+    int periods;
+    int width, height, windHeight;
+    bool directions;
+  } cases[] = {
+      {MdlRainWind, 2, 13335, 7560, 6500, true},
+      {13, 2, 10950, 6960, 5895, false},
+      {13, 9, 10950, 7560, 6495, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model * 100 + c.periods);
+    app().ModelCode = c.model;
+    SettingVars& v = vars();
+    v.DispPeriod = {1, 5, 10, 30, 60, 120, 180, 300, 360, 0};
+    v.DispPeriodCnt = int16_t(c.periods);
+    for (int i = c.periods; i < 10; ++i) v.DispPeriod[size_t(i)] = 0;
+    open(at(2007, 4, 10, 9, 30, 0));
+    WeatherWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmWeather"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("気象観測画面 (ｵﾝﾗｲﾝ)"));
+    EXPECT_EQ(twipsOf(obs()), QSize(c.width, c.height));
+    EXPECT_EQ(w->fraAnemo()->height(), twipsToPixels(c.windHeight));
+    EXPECT_EQ(w->fraAnemo()->pos(), QPoint(twipsToPixels(5640), twipsToPixels(240)));
+    EXPECT_EQ(w->picScpGraph()->isVisibleTo(w), c.directions);
+    EXPECT_EQ(w->lblScp(0)->isVisibleTo(w), c.directions);
+    EXPECT_TRUE(w->picDraw()->isVisibleTo(w));
+    EXPECT_FALSE(w->msfList(0)->isVisibleTo(w));
+    EXPECT_FALSE(w->msfList(1)->isVisibleTo(w));
+    EXPECT_TRUE(w->picPals()->isVisibleTo(w));
+
+    MenuModel& m = bar();
+    for (const char* item : {"mnuViewRainMea", "mnuViewAnemoMea", "mnuEditRainOption", "mnuEditAnemoOption",
+                             "mnuEditDoubleView", "mnuEditReset", "mnuFormView", "mnuMaintenance", "mnuMente"})
+      EXPECT_FALSE(m.visible(QString::fromLatin1(item))) << item;
+    EXPECT_EQ(m.visible(QStringLiteral("mnuViewBunpu")), c.directions);
+    EXPECT_EQ(m.visible(QStringLiteral("mnuViewHindo")), c.directions);
+    EXPECT_FALSE(m.enabled(QStringLiteral("mnuViewMea")));
+    EXPECT_TRUE(m.enabled(QStringLiteral("mnuViewGraph"))) << "enabled by the start";
+    EXPECT_TRUE(m.enabled(QStringLiteral("mnuViewList")));
+    EXPECT_FALSE(m.enabled(QStringLiteral("mnuFileMeaStart")));
+    for (const char* item : {"mnuViewStatus", "mnuViewSeki", "mnuViewPeak"})
+      EXPECT_TRUE(m.checked(QString::fromLatin1(item))) << item;
+    EXPECT_FALSE(m.checked(QStringLiteral("mnuViewList")));
+    EXPECT_EQ(m.caption(QStringLiteral("mnuFormLeft")), QStringLiteral("ﾌｫｰﾑの左上に表示(&L)"));
+    EXPECT_TRUE(m.has(QStringLiteral("mnuViewAveGraph10")));
+
+    messages->answers = {MsgYes};
+    obs().mnuFileMeaStop_Click();
+    EXPECT_EQ(window(), nullptr);
+  }
+}
+
+TEST_F(WeatherWindowTest, TheTickRefreshesBothFramesAndTheClock) {
+  open(at(2007, 4, 10, 9, 30, 0));
+  WeatherWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  samples->next = WindSample{5.0f, 4};
+  obs().cmdPals_Click();
+  EXPECT_EQ(w->lblPals()->text(), QStringLiteral("0.5"));
+  runTo(at(2007, 4, 10, 9, 31, 0));
+  EXPECT_EQ(w->lblData(0)->text(), QStringLiteral("5.0"));
+  EXPECT_EQ(w->lblScp(0)->text(), WindEngine::WindDirName(4));
+  EXPECT_EQ(w->lblTitle(12)->text(), QStringLiteral("瞬間風速表示"));
+  EXPECT_EQ(w->Text1()->text(), QStringLiteral("9:31:00"));
+  EXPECT_EQ(w->Text2()->text(), QStringLiteral("2007/04/10"));
+  // The minute close shows the pulse in the rain rows and clears the count.
+  EXPECT_EQ(w->fraRain()->lblDisp(1)->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(w->lblPals()->text(), QStringLiteral("0.0"));
+}
+
+TEST_F(WeatherWindowTest, ViewItemsAndDoubleClicks) {
+  open(at(2007, 4, 10, 9, 30, 0));
+  WeatherWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  // The list item: tick, width, the wind list.
+  ASSERT_TRUE(w->trigger(QStringLiteral("mnuViewList")));
+  EXPECT_TRUE(bar().checked(QStringLiteral("mnuViewList")));
+  EXPECT_EQ(obs().FormWidth, 18930);
+  EXPECT_TRUE(w->msfList(1)->isVisibleTo(w));
+  // The wind frame's double-click inverts the list, not the tick; the item
+  // then sets both from the tick.
+  obs().fraAnemo_DblClick();
+  EXPECT_FALSE(w->msfList(1)->isVisibleTo(w));
+  EXPECT_TRUE(bar().checked(QStringLiteral("mnuViewList")));
+  obs().fraAnemo_DblClick();
+  EXPECT_TRUE(w->msfList(1)->isVisibleTo(w));
+  w->trigger(QStringLiteral("mnuViewList"));
+  EXPECT_FALSE(w->msfList(1)->isVisibleTo(w));
+  EXPECT_EQ(obs().FormWidth, 13335);
+  // The rain frame's double-click shows the hourly list over the wind frame.
+  obs().fraRain_DblClick();
+  EXPECT_TRUE(w->msfList(0)->isVisibleTo(w));
+  EXPECT_EQ(w->msfList(0)->pos(), QPoint(twipsToPixels(9660), twipsToPixels(360)));
+  obs().fraRain_DblClick();
+  EXPECT_FALSE(w->msfList(0)->isVisibleTo(w));
+  // Bar kind.
+  w->trigger(QStringLiteral("mnuViewRen"));
+  EXPECT_EQ(w->fraRain()->lblType()->text(), QStringLiteral("連続雨量表示"));
+  EXPECT_FALSE(bar().checked(QStringLiteral("mnuViewSeki")));
+  w->trigger(QStringLiteral("mnuViewSeki"));
+  EXPECT_EQ(w->fraRain()->lblType()->text(), QStringLiteral("積算雨量表示"));
+  EXPECT_FALSE(bar().checked(QStringLiteral("mnuViewRen")));
+  // Speed graphs and direction panels.
+  w->trigger(QStringLiteral("mnuViewAveGraph10"));
+  EXPECT_EQ(w->lblTitle(12)->text(), QStringLiteral("10分平均風速表示"));
+  EXPECT_FALSE(bar().checked(QStringLiteral("mnuViewPeak")));
+  w->trigger(QStringLiteral("mnuViewPeak"));
+  EXPECT_EQ(w->lblTitle(12)->text(), QStringLiteral("瞬間風速表示"));
+  EXPECT_FALSE(bar().checked(QStringLiteral("mnuViewAveGraph10")));
+  w->trigger(QStringLiteral("mnuViewHindo"));
+  EXPECT_TRUE(w->picScpHindo()->isVisibleTo(w));
+  EXPECT_FALSE(w->picScpGraph()->isVisibleTo(w));
+  w->trigger(QStringLiteral("mnuViewBunpu"));
+  EXPECT_FALSE(w->picScpHindo()->isVisibleTo(w));
+}
+
+TEST_F(WeatherWindowTest, BarColoursFromThePalette) {
+  open(at(2007, 4, 10, 9, 30, 0));
+  WeatherWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  int64_t pick = 0xFF0000;   // the colour the bars have
+  modal->handler = [&](QDialog& d) {
+    if (auto* p = qobject_cast<ColorPaletteDialog*>(&d)) p->Color = pick;
+    return pick < 0 ? int(QDialog::Rejected) : int(QDialog::Accepted);
+  };
+  obs().lblBar_DblClick();
+  EXPECT_EQ(vars().BarColor[0], 0xFF0000u);
+  pick = kColorCancelled;
+  obs().lblBar_DblClick();
+  EXPECT_EQ(vars().BarColor[0], 0xFF0000u);
+  pick = 0x00FF00;
+  obs().lblBar_DblClick();
+  EXPECT_EQ(vars().BarColor[0], 0x00FF00u);
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(obs().display.rows[size_t(k)].bar, 0x00FF00u) << k;
+  pick = 0x0000FF;
+  obs().picRainGraph_DblClick();
+  EXPECT_EQ(vars().BackColor[0], 0x0000FFu);
+  EXPECT_EQ(obs().display.graphBack, 0x0000FFu);
+  modal->handler = {};
+}
+
+TEST_F(WeatherWindowTest, SettingsItemsOpenTheDialogsForViewing) {
+  installWeatherSettingsDialogs();
+  installRainSettingsDialogs();
+  installRainGraphs();
+  open(at(2007, 4, 10, 9, 30, 0));
+  WeatherWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  QStringList panesEnabled;
+  modal->handler = [&](QDialog& d) {
+    if (auto* o = qobject_cast<WeatherOptionsDialog*>(&d)) {
+      for (QWidget* p : o->picOptions) panesEnabled << (p->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+      EXPECT_FALSE(o->cmdApply->isEnabled());
+      o->cmdOK->click();
+      return d.result();
+    }
+    return int(QDialog::Rejected);
+  };
+  const int savesBefore = store->map.size();
+  w->trigger(QStringLiteral("mnuEditOption"));
+  w->trigger(QStringLiteral("mnuEditAutoPrint"));
+  w->trigger(QStringLiteral("mnuEditAlarm"));
+  ASSERT_GE(modal->titles.size(), 3);
+  EXPECT_EQ(modal->titles[0], QStringLiteral("ｵﾌﾟｼｮﾝ (参照)"));
+  EXPECT_EQ(modal->titles[1], QStringLiteral("自動印刷ﾌﾟﾛﾊﾟﾃｨ (参照)"));
+  EXPECT_EQ(modal->titles[2], QStringLiteral("雨量警報設定 (参照)"));
+  EXPECT_EQ(panesEnabled, QStringList(7, QStringLiteral("off")));
+  EXPECT_EQ(store->map.size(), savesBefore) << "viewing writes nothing";
+  // The main window's own item opens it for editing.
+  modal->titles.clear();
+  main->trigger(QStringLiteral("mnuEditOption"));
+  ASSERT_EQ(modal->titles.size(), 1);
+  EXPECT_EQ(modal->titles[0], QStringLiteral("ｵﾌﾟｼｮﾝ"));
+  modal->handler = {};
+}
+
+// The reports print through the graph side: the daily one once at its
+// hour, the monthly one on the 1st; a failed print leaves observing.
+class WeatherReportTest : public WeatherWindowTest {
+ protected:
+  void SetUp() override {
+    WeatherWindowTest::SetUp();
+    installRainGraphs();
+    resetGraphPrinter();
+    pdf = path(QStringLiteral("report.pdf"));
+    QPrinter& p = graphPrinter();
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+  }
+  void TearDown() override {
+    resetGraphPrinter();
+    rainAutoPrintCheck() = {};
+    WeatherWindowTest::TearDown();
+  }
+  QString pdf;
+};
+
+TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  open(at(2007, 4, 30, 23, 50, 0));
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  runTo(at(2007, 5, 1, 0, 2, 5));
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(tvtest::hasWordContaining(tvtest::readPdfWords(pdf), QStringLiteral("2007/04/30の日報")));
+  QFile::remove(pdf);
+  runTo(at(2007, 5, 1, 0, 2, 59));
+  EXPECT_FALSE(QFile::exists(pdf)) << "once";
+  runTo(at(2007, 5, 1, 0, 3, 5));
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(tvtest::hasWordContaining(tvtest::readPdfWords(pdf), QStringLiteral("2007年04月の月報")));
+  QFile::remove(pdf);
+  runTo(at(2007, 5, 1, 0, 4, 0));
+  EXPECT_FALSE(QFile::exists(pdf)) << "once";
+  EXPECT_EQ(main->children().size(), 1) << "no window made for the reports remains";
+  EXPECT_EQ(obs().MeaFlag(), 1);
+}
+
+TEST_F(WeatherReportTest, AFailedPrintLeavesObservingRunning) {
+  vars().PrnDate = 8;
+  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/report.pdf"));
+  open(at(2007, 4, 10, 8, 1, 50));
+  runTo(at(2007, 4, 10, 8, 2, 5));
+  EXPECT_TRUE(window()->statusPanel()->text().contains(QStringLiteral("印刷ｴﾗｰ")));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  runTo(at(2007, 4, 10, 8, 4, 0));
+  EXPECT_EQ(obs().MeaFlag(), 1);
+  EXPECT_TRUE(obs().timerOn);
+  EXPECT_FALSE(readAllLines(vars().DataFile[0]).isEmpty());
+}
+
+TEST_F(WeatherWindowTest, ScheduledRestartWaitsWhileTheLastHourHeldRain) {
+  SettingVars& v = vars();
+  v.RebootFlag = 1;
+  open(at(2007, 4, 10, 12, 0, 30));
+  fileVars().RebootNext = at(2007, 4, 10, 12, 0, 0);
+  RebootTrigger trigger;
+  int asked = 0;
+  trigger.reboot = [&] {
+    ++asked;
+    return true;
+  };
+  obs().cmdPals_Click();
+  runTo(at(2007, 4, 10, 12, 1, 0));
+  EXPECT_FALSE(RebootMayGo());
+  EXPECT_FALSE(trigger.tick(prgClock().now()));
+  runTo(at(2007, 4, 10, 12, 59, 59));
+  EXPECT_FALSE(trigger.tick(prgClock().now())) << "the rain of 12:00 is still in the last 60 minutes";
+  EXPECT_EQ(asked, 0);
+  runTo(at(2007, 4, 10, 13, 1, 0));
+  EXPECT_TRUE(RebootMayGo());
+  EXPECT_TRUE(trigger.tick(prgClock().now()));
+  EXPECT_EQ(asked, 1);
+}
