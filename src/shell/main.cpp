@@ -7,6 +7,7 @@
 #include "common/alarm_notify.h"
 #include "common/msgbox.h"
 #include "graph/rain_graph_window.h"
+#include "graph/wind_graph_window.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
 #include "shell/child_menus.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   tv::installWindSettingsDialogs();
   tv::installRainScreen();
   tv::installRainGraphs();
+  tv::installWindGraphs();
   if (!tv::Main()) return 0;
   return app.exec();
 }

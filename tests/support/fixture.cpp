@@ -7,6 +7,7 @@
 #include "common/dialog_registry.h"
 #include "common/progress.h"
 #include "common/rain_graph_link.h"
+#include "common/wind_graph_link.h"
 #include "common/screens.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -24,6 +25,7 @@ void resetProgramState() {
   tv::resetToolBar();
   tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::rainGraphFactory() = nullptr;
+  tv::windGraphFactory() = nullptr;
   tv::observingRainList() = nullptr;
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);

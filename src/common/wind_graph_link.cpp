@@ -1,0 +1,11 @@
+// What the wind download's conversion uses of a wind graph window.
+#include "common/wind_graph_link.h"
+
+namespace tv {
+
+WindGraphFactory& windGraphFactory() {
+  static WindGraphFactory f;
+  return f;
+}
+
+}  // namespace tv
