@@ -1,25 +1,39 @@
 // Speed and memory of rain observation:
-//  - one minute close with nine periods up to 96 hours,
-//  - loading a ten-year rain data file into the hourly list,
+//  - one minute close with nine periods up to 96 hours, in continuous rain
+//    and in dry weather,
+//  - loading ten years of hourly rain into the hourly list, with the rain
+//    screen's window (offscreen) and without one, each against a raw read of
+//    the same file (read it, count its lines) timed in the same run,
+//  - the cost per record and the bytes per stored row for 1, 10 and 100 years,
 //  - thirty simulated days of observation: live heap and allocations per day.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QList>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
 #include <new>
-
-#include <QList>
+#include <unistd.h>
+#include <vector>
 
 #include "common/app_state.h"
+#include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/progress.h"
+#include "common/screens.h"
 #include "platform/settings_store.h"
 #include "rain/rain_engine.h"
 #include "rain/rain_observation.h"
+#include "rain/rain_window.h"
+#include "shell/main_window.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -72,10 +86,11 @@ void nineLongPeriods() {
   }
 }
 
-// The ring: range(0) = 0 dry, 1 rain in every minute (the slowest case).
+// The ring: range(0) = 0 dry (no rain in four days), 1 rain in every minute
+// (the slowest case).
 void fillRing(RainEngine& e, bool wet) {
   for (int i = 0; i < RainEngine::kRingMinutes; ++i)
-    e.MinuteBuffer[static_cast<size_t>(i)] = wet ? 0.5f : (i % 97 == 0 ? 0.5f : 0.0f);
+    e.MinuteBuffer[static_cast<size_t>(i)] = wet ? 0.5f : 0.0f;
 }
 
 void BM_EngineMinuteClose(benchmark::State& state) {
@@ -124,38 +139,172 @@ class ListTarget : public RainLoadTarget {
   ChildWindow* window() override { return nullptr; }
 };
 
-void BM_LoadTenYears(benchmark::State& state) {
-  resetVars();
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("rData.csv"));
-  {
-    QFile f(file);
-    f.open(QIODevice::WriteOnly);
-    QByteArray bytes;
-    DateTime d = at(1995, 1, 1);
-    for (int i = 0; i < 87600; ++i) {
-      const DateTime t = d.addSecs(int64_t(i) * 3600);
-      const float v = (i % 7 == 0) ? 0.5f * static_cast<float>(i % 11) : 0.0f;
-      bytes += dataRecord(t.datePart(), t.format(QStringLiteral("HH")) + QStringLiteral(":59"),
-                          QString::number(v, 'f', 1), {}, {}, {})
-                   .toLatin1() +
-               "\r\n";
+// ---- loading hourly rain ----
+
+// A file of 'years' years of hourly records (365 days a year), written as
+// the screen writes them; every seventh hour has rain.
+QString hourlyFile(const QTemporaryDir& dir, int years) {
+  const QString file = dir.filePath(QStringLiteral("rData%1.csv").arg(years));
+  if (QFile::exists(file)) return file;
+  QByteArray bytes;
+  const int records = years * 8760;
+  bytes.reserve(static_cast<qsizetype>(records) * 25);
+  const DateTime first = at(1901, 1, 1);
+  char line[64];
+  QDate day;
+  int64_t lastDays = -1;
+  for (int i = 0; i < records; ++i) {
+    const DateTime t = first.addSecs(int64_t(i) * 3600);
+    if (t.days() != lastDays) {
+      lastDays = t.days();
+      day = t.date();
     }
-    f.write(bytes);
+    const float v = (i % 7 == 0) ? 0.5f * static_cast<float>(i % 11) : 0.0f;
+    const int n = std::snprintf(line, sizeof line, "%04d/%02d/%02d,%02d:59,%.1f,,,\r\n", day.year(), day.month(),
+                                day.day(), t.hour(), static_cast<double>(v));
+    bytes.append(line, n);
   }
+  QFile f(file);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return file;
+}
+
+// The floor: read the whole file and count its lines.
+double rawReadMs(const QString& file, int64_t* lines = nullptr) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const QByteArray name = QFile::encodeName(file);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  std::vector<char> buf;
+  int64_t n = 0;
+  if (fd >= 0) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    ::lseek(fd, 0, SEEK_SET);
+    buf.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < buf.size()) {
+      const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    n = std::count(buf.begin(), buf.end(), '\n');
+  }
+  benchmark::DoNotOptimize(n);
+  if (lines) *lines = n;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void loadSettings() {
+  resetVars();
   vars().DispPeriod[0] = 60;
   vars().SekiAlarm1[1] = 2;
   vars().SekiAlarm2[1] = 4;
+  vars().AutoSave = {0, 0, 0, 0};
+}
+
+QTemporaryDir& benchDir() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// Without a window: the file into a list, range(0) years. Reports the raw
+// read of the same file, the ratio, the cost per record and the bytes per
+// stored row.
+void BM_LoadHourlyList(benchmark::State& state) {
+  loadSettings();
+  const int years = static_cast<int>(state.range(0));
+  const QString file = hourlyFile(benchDir(), years);
+  const int records = years * 8760;
   ListTarget target;
+  std::vector<double> raw, load;
+  double bytesPerRow = 0, heapPerRow = 0;
   for (auto _ : state) {
+    raw.push_back(rawReadMs(file));
+    const long long heap0 = liveHeap();
+    const auto t0 = std::chrono::steady_clock::now();
     ListGrid grid;
     const int32_t rows = RainDataLoad(file, target, 2, &grid);
-    if (rows != 87600) state.SkipWithError("rows missing");
+    load.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (rows != records) state.SkipWithError("rows missing");
+    bytesPerRow = static_cast<double>(grid.storedBytes()) / rows;
+    heapPerRow = static_cast<double>(liveHeap() - heap0) / rows;
     benchmark::DoNotOptimize(grid.rows());
   }
-  state.counters["records"] = 87600;
+  const double r = median(raw), l = median(load);
+  state.counters["records"] = records;
+  state.counters["raw_ms"] = r;
+  state.counters["load_ms"] = l;
+  state.counters["ratio"] = l / r;
+  state.counters["ns_per_record"] = l * 1e6 / records;
+  state.counters["stored_B_per_row"] = bytesPerRow;
+  state.counters["heap_B_per_row"] = heapPerRow;
 }
-BENCHMARK(BM_LoadTenYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHourlyList)->Arg(1)->Arg(10)->Arg(100)->ArgName("years")->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// With the rain screen's window (offscreen, status bar and progress bar on,
+// the list view attached), ten years. Two figures per run:
+//  - load_ms: the file read into the hourly list of the open window, its
+//    progress bar and status text going, until the window is drawn with the
+//    list (RainDataLoad as the screen calls it at its open, then one pass of
+//    the event loop); ratio is this against the raw read;
+//  - open_ms: the whole open from the menu's point of view (the window made
+//    and shown, the load, the drawing).
+void BM_LoadHourlyWindow(benchmark::State& state) {
+  loadSettings();
+  resetAppState();
+  const QString file = hourlyFile(benchDir(), 10);
+  vars().DataFile[0] = file;
+  const int records = 10 * 8760;
+  // The clock stands in the hour after the last record: nothing to fill.
+  const DateTime last = at(1901, 1, 1).addSecs(int64_t(records - 1) * 3600);
+  auto main = std::make_unique<MainWindow>();
+  main->show();
+  std::vector<double> raw, load, open;
+  for (auto _ : state) {
+    prgClock().restore(last.addSecs(3600));
+    QPointer<RainWindow> window;
+    auto obs = std::make_shared<RainObservation>([&](RainObservation& o) -> RainView* {
+      window = new RainWindow(o, /*realTimer*/ false);
+      window->menus().setChecked(QStringLiteral("mnuViewStatus"), true);
+      return window;
+    });
+    obs->randomIntensity = [] { return 3; };
+    screens().rain = obs;
+    raw.push_back(rawReadMs(file));
+    auto t0 = std::chrono::steady_clock::now();
+    obs->FirstDataLoad();
+    QApplication::processEvents();
+    open.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (app().RainDataCnt != records) state.SkipWithError("rows missing");
+    raw.push_back(rawReadMs(file));
+    t0 = std::chrono::steady_clock::now();
+    const int32_t rows = RainDataLoad(file, *obs, 2, &obs->msfList);
+    QApplication::processEvents();
+    load.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (rows != records) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    if (window) window->closeFor(CloseReason::Code);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screens().rain.reset();
+    obs.reset();
+    state.ResumeTiming();
+  }
+  main.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const double r = median(raw), l = median(load);
+  state.counters["records"] = records;
+  state.counters["raw_ms"] = r;
+  state.counters["load_ms"] = l;
+  state.counters["ratio"] = l / r;
+  state.counters["open_ms"] = median(open);
+}
+BENCHMARK(BM_LoadHourlyWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Thirty simulated days of the headless screen with rain every day: the live
 // heap after each day and the allocations made per day. The hourly list
@@ -211,7 +360,8 @@ BENCHMARK(BM_SoakThirtyDays)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   setSettingsStore(std::make_shared<MemorySettingsStore>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

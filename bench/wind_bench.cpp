@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/datetime.h"
+#include "platform/textfile.h"
 #include "storage/wind_files.h"
 #include "wind/wind_engine.h"
 
@@ -103,6 +104,85 @@ void BM_RingPassFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RingPassFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+
+// ---- start-up load of a month of 1-minute records ----
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/app_state.h"
+#include "common/list_grid.h"
+#include "common/progress.h"
+#include "storage/settings_vars.h"
+#include "wind/wind_observation.h"
+
+namespace {
+
+// May 2007 written as 44,640 one-minute records; the clock stands at its
+// last minute so nothing is filled.
+struct MonthFile {
+  QTemporaryDir dir;
+  QString base;
+  QString file;
+  MonthFile() {
+    base = dir.filePath(QStringLiteral("aData.csv"));
+    file = dir.filePath(QStringLiteral("aData0705.csv"));
+    QStringList lines;
+    DateTime t = at(2007, 5, 1, 0, 0, 0);
+    for (int i = 0; i < 31 * 1440; ++i, t = t.addSecs(60)) {
+      WindRecord r = WindRecord::fromPeriodEnd(t.datePart(), t.hour(), t.minute() + 1, 1, float(i % 250) / 10.0f,
+                                               float(i % 170) / 10.0f, WindEngine::WindDirName(i % 17));
+      lines << windRecordText(r);
+    }
+    writeLinesAtomic(file, lines);
+  }
+};
+
+MonthFile& month() {
+  static MonthFile m;
+  return m;
+}
+
+// Reference: the same file's bytes read and cut into lines.
+void BM_WindMonthRawRead(benchmark::State& state) {
+  MonthFile& m = month();
+  for (auto _ : state) {
+    QFile f(m.file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    qsizetype lines = 0;
+    for (qsizetype p = 0; (p = b.indexOf('\n', p)) >= 0; ++p) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_WindMonthRawRead)->Unit(benchmark::kMillisecond);
+
+// The screen's start-up: the list with its layout, the progress bar steps,
+// the day tables of today, the day file.
+void BM_WindMonthScreenLoad(benchmark::State& state) {
+  MonthFile& m = month();
+  setProgressYield([] {});
+  app().ModelCode = MdlWind;
+  vars().DataFile[1] = m.base;
+  vars().AveTime = 1;
+  vars().AutoSave = {1, 1, 1, 1};
+  app().clock.restore(at(2007, 5, 31, 23, 59, 30));
+  int32_t rows = 0;
+  for (auto _ : state) {
+    WindObservation screen;
+    if (screen.AnemoInit()) screen.AnemoDataLoad();
+    rows = screen.msfList.rows() - 1;
+    state.PauseTiming();
+    screen.Form_Unload();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  resetProgressYield();
+}
+BENCHMARK(BM_WindMonthScreenLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,10 @@ namespace tv {
 namespace {
 class WindowAlarmNotifier : public AlarmNotifier {
  public:
-  void AlarmOn(int16_t alm, const QString& text, int16_t cnt) override { loadAlarmWindow()->AlarmOn(alm, text, cnt); }
-  void AlarmOff() override { unloadAlarmWindow(); }
+  void AlarmOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt) override {
+    alarmSourceOn(source, alm, text, cnt);
+  }
+  void AlarmOff(AlarmSource source) override { alarmSourceOff(source); }
   bool AlmDiap() const override {
     AlarmWindow* w = frmAlarm();
     return w && w->AlmDiap;

@@ -1,6 +1,7 @@
 #include "alarm/alarm_window.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -21,6 +22,37 @@ namespace tv {
 
 namespace {
 QPointer<AlarmWindow> g_alarm;
+
+struct SourceLines {
+  bool on = false;
+  int16_t alm = 0;
+  QString text;
+  int16_t cnt = 0;
+};
+std::array<SourceLines, kAlarmSources> g_lines;
+
+void dropAllLines() {
+  for (SourceLines& l : g_lines) l = SourceLines();
+}
+
+// Every source's lines, the highest level and the line count.
+struct Combined {
+  bool any = false;
+  int16_t alm = 0;
+  QString text;
+  int16_t cnt = 0;
+};
+Combined combinedLines() {
+  Combined c;
+  for (const SourceLines& l : g_lines) {
+    if (!l.on) continue;
+    c.any = true;
+    c.alm = std::max(c.alm, l.alm);
+    c.text += l.text;
+    c.cnt = static_cast<int16_t>(c.cnt + l.cnt);
+  }
+  return c;
+}
 
 // The alarm text as the box shows it: one line per alarm, no empty line
 // after the last one.
@@ -154,6 +186,10 @@ void AlarmWindow::AlarmOn(int16_t alm, const QString& s, int16_t cnt) {
     stopSound();
     cmdStop->setEnabled(false);
   }
+  showText(s, cnt);
+}
+
+void AlarmWindow::showText(const QString& s, int16_t cnt) {
   const int shown = cnt > 3 ? 1 : 0;
   txtAlarm[shown]->setPlainText(boxText(s));
   txtAlarm[shown]->setVisible(true);
@@ -202,6 +238,7 @@ void AlarmWindow::cmdStop_Click() { stopSound(); }
 
 void AlarmWindow::cmdClose_Click() {
   AlarmAcknowledge(app());
+  runAlarmAcknowledgeHooks();
   closeFor(CloseReason::Code);
 }
 
@@ -221,7 +258,10 @@ void AlarmWindow::unload() {
   timTimer.stop();
   AlmDiap = false;
   // Gone for everyone at once, though deleted only later.
-  if (g_alarm == this) g_alarm = nullptr;
+  if (g_alarm == this) {
+    g_alarm = nullptr;
+    dropAllLines();
+  }
 }
 
 AlarmWindow* frmAlarm() { return g_alarm.data(); }
@@ -244,6 +284,31 @@ AlarmWindow* loadAlarmWindow() {
 
 void unloadAlarmWindow() {
   if (AlarmWindow* w = g_alarm.data()) w->closeFor(CloseReason::Code);
+  dropAllLines();
 }
+
+void alarmSourceOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt) {
+  g_lines[size_t(source)] = SourceLines{true, alm, text, cnt};
+  const Combined c = combinedLines();
+  loadAlarmWindow()->AlarmOn(c.alm, c.text, c.cnt);
+}
+
+void alarmSourceOff(AlarmSource source) {
+  SourceLines& l = g_lines[size_t(source)];
+  if (!l.on) {
+    // Nothing of this source is shown; a window no source holds closes.
+    if (!combinedLines().any) unloadAlarmWindow();
+    return;
+  }
+  l = SourceLines();
+  const Combined c = combinedLines();
+  if (!c.any) {
+    unloadAlarmWindow();
+    return;
+  }
+  if (AlarmWindow* w = g_alarm.data()) w->showText(c.text, c.cnt);
+}
+
+QString alarmLinesShown() { return combinedLines().text; }
 
 }  // namespace tv

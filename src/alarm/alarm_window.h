@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/alarm_notify.h"
 #include "common/child_window.h"
 
 class QCheckBox;
@@ -61,7 +62,10 @@ class AlarmWindow : public ChildWindow {
   // observing rain screen, else the wind screen, else the combined one.
   static QRect ownerRectTwips();
 
+  // The level's sound (alm 0 level 1, 1 level 2), then the text.
   void AlarmOn(int16_t alm, const QString& s, int16_t cnt);
+  // The text alone (cnt lines), the sound left as it is.
+  void showText(const QString& s, int16_t cnt);
 
   // Handlers.
   void cmdStop_Click();
@@ -100,5 +104,15 @@ AlarmWindow* frmAlarm();
 AlarmWindow* loadAlarmWindow();
 // Closes the window (by code) when it is open.
 void unloadAlarmWindow();
+
+// The lines of every source in one window. A source's lines replace its
+// earlier ones and the window shows every source's, loading when closed,
+// with the sound of the highest level of all; dropping a source's lines
+// refreshes the text of the others, or closes the window when none is
+// left. The acknowledge and any close of the window drop them all.
+void alarmSourceOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt);
+void alarmSourceOff(AlarmSource source);
+// The lines the window shows now (all sources, in source order).
+QString alarmLinesShown();
 
 }  // namespace tv

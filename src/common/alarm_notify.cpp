@@ -1,5 +1,7 @@
 #include "common/alarm_notify.h"
 
+#include <array>
+
 #include "common/app_state.h"
 
 namespace tv {
@@ -9,9 +11,9 @@ namespace {
 // queued text is dropped as a send would drop it.
 class QuietNotifier : public AlarmNotifier {
  public:
-  void AlarmOn(int16_t, const QString&, int16_t) override { shown_ = true; }
-  void AlarmOff() override { shown_ = false; }
-  bool AlmDiap() const override { return shown_; }
+  void AlarmOn(AlarmSource s, int16_t, const QString&, int16_t) override { shown_[size_t(s)] = true; }
+  void AlarmOff(AlarmSource s) override { shown_[size_t(s)] = false; }
+  bool AlmDiap() const override { return shown_[0] || shown_[1] || shown_[2]; }
   void AlarmMailSend(MailSide, const DateTime&, const QString&, bool startEnabled) override {
     if (!startEnabled) app().AlarmMailText.clear();
   }
@@ -19,7 +21,7 @@ class QuietNotifier : public AlarmNotifier {
   void MailLogoff(MailSide) override {}
 
  private:
-  bool shown_ = false;
+  std::array<bool, kAlarmSources> shown_{};
 };
 
 std::shared_ptr<AlarmNotifier>& current() {
@@ -34,5 +36,23 @@ AlarmNotifier& alarmNotifier() {
 }
 
 void setAlarmNotifier(std::shared_ptr<AlarmNotifier> notifier) { current() = std::move(notifier); }
+
+namespace {
+std::array<std::function<void()>, kAlarmSources>& hooks() {
+  static std::array<std::function<void()>, kAlarmSources> h;
+  return h;
+}
+}  // namespace
+
+void setAlarmAcknowledgeHook(AlarmSource source, std::function<void()> hook) {
+  hooks()[size_t(source)] = std::move(hook);
+}
+
+void runAlarmAcknowledgeHooks() {
+  // Copies: a hook may replace itself.
+  const auto h = hooks();
+  for (const auto& f : h)
+    if (f) f();
+}
 
 }  // namespace tv

@@ -1,16 +1,24 @@
 #pragma once
 // List grids as plain data. A grid keeps the indexing every list of the
 // program uses: row 0 is the fixed title row and counts in the row count,
-// column 0 the fixed row-number column; data rows are 1, 2, ... Cells hold
-// texts and may carry a background colour. A ListGridView shows a grid.
+// column 0 the fixed row-number column; data rows are 1, 2, ... Cells are
+// read and written as texts and may carry a background colour; the lists
+// of many rows write typed cells, which keep a compact value and make their
+// text when read. A ListGridView shows a grid.
 //
 // The routines below give a grid the standard look (GridInit) and append
 // the rows of the hourly rain list (RainGridAdd) and of the wind averaging
 // period list (AnemoGridAdd).
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/colors.h"
@@ -32,6 +40,67 @@ struct GridLook {
   bool wordWrap = false;
 };
 
+// What a cell holds. Typed cells keep a small value and make their text
+// when read; a text written into any cell is kept as written.
+enum class CellKind : uint8_t {
+  Empty,     // nothing typed in the column yet
+  Text,      // texts only
+  Number,    // a whole number, as is ("1", "87600")
+  Year,      // a year, four digits ("2004")
+  TwoDigit,  // a number two digits wide when 0 to 99 ("05"), otherwise as is
+  Date,      // a day, "yyyy/MM/dd"
+  Clock,     // minutes of the day, "HH:NN"
+  Value,     // a single, "##0.0"
+  Name,      // one of the grid's names (direction names), as written
+};
+
+// Contiguous cells of a trivial type that start as zero bytes. Large blocks
+// come zeroed from the system, so room held for rows costs nothing until
+// the rows are written.
+template <typename T>
+class ZeroArray {
+ public:
+  ZeroArray() = default;
+  ZeroArray(const ZeroArray&) = delete;
+  ZeroArray& operator=(const ZeroArray&) = delete;
+  ZeroArray(ZeroArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+  ZeroArray& operator=(ZeroArray&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~ZeroArray() { std::free(p_); }
+  // n zeroed cells (the old ones dropped).
+  explicit ZeroArray(size_t n) { resize(n); }
+  // Keeps the first cells; new cells are zero.
+  void resize(size_t n) {
+    if (n == n_) return;
+    T* p = n ? static_cast<T*>(std::calloc(n, sizeof(T))) : nullptr;
+    if (n && !p) throw std::bad_alloc();
+    if (p_ && p) std::memcpy(p, p_, std::min(n, n_) * sizeof(T));
+    std::free(p_);
+    p_ = p;
+    n_ = n;
+  }
+  void swap(ZeroArray& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+  }
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  T& operator[](size_t i) { return p_[i]; }
+  const T& operator[](size_t i) const { return p_[i]; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+
+ private:
+  T* p_ = nullptr;
+  size_t n_ = 0;
+};
+
+// Rows are stored column by column in contiguous arrays that grow
+// geometrically: a typed column holds 2 or 4 bytes a row, a coloured column
+// 4 more. A text written into a typed column is kept as that cell's own
+// text; a column that mostly holds texts keeps them as texts.
 class ListGrid {
  public:
   static constexpr OleColor kNoColor = 0xFFFFFFFFu;  // the grid's own background
@@ -39,33 +108,83 @@ class ListGrid {
   ListGrid() = default;
 
   int rows() const { return rows_; }
-  int cols() const { return cols_; }
+  int cols() const { return static_cast<int>(cols_.size()); }
   // Changes the size; cells outside the new size are dropped, new cells are empty.
-  void setRows(int n);
+  void setRows(int n) {
+    if (n > rows_ && n <= capRows_) {  // rows added within the room held: nothing to move or clear
+      rows_ = n;
+      changed();
+      return;
+    }
+    resize(n);
+  }
   void setCols(int n);
   // Room for n rows without moving the cells again (a hint, no rows added).
   void reserveRows(int n);
   int fixedRows() const { return rows_ > 0 ? 1 : 0; }
-  int fixedCols() const { return cols_ > 0 ? 1 : 0; }
+  int fixedCols() const { return cols_.empty() ? 0 : 1; }
 
-  bool contains(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
+  bool contains(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols(); }
   // "" outside the grid.
   QString text(int row, int col) const;
   // False (and nothing written) outside the grid.
   bool setText(int row, int col, const QString& text);
   OleColor cellBackColor(int row, int col) const;
-  bool setCellBackColor(int row, int col, OleColor color);
+  bool setCellBackColor(int row, int col, OleColor color) {
+    if (contains(row, col)) {
+      Column& c = cols_[static_cast<size_t>(col)];
+      if (!c.colors.empty()) {
+        c.colors[static_cast<size_t>(row)] = ~color;
+        changed();
+        return true;
+      }
+    }
+    return setCellBackColorSlow(row, col, color);
+  }
+
+  // Typed cells (the text they show is under CellKind). A column takes the
+  // kind of its first typed cell; a value of another kind, or one the
+  // column cannot hold, is kept as its text. False outside the grid.
+  bool setNumber(int row, int col, int32_t v) { return setTyped(row, col, CellKind::Number, encodeInt(v, 4), v); }
+  bool setYear(int row, int col, int year) { return setTyped(row, col, CellKind::Year, encodeInt(year, 2), year); }
+  bool setTwoDigit(int row, int col, int v) { return setTyped(row, col, CellKind::TwoDigit, encodeInt(v, 2), v); }
+  bool setDate(int row, int col, const DateTime& day);
+  bool setClock(int row, int col, int minutes) {
+    return setTyped(row, col, CellKind::Clock, minutes >= 0 && minutes < 1440 ? encodeInt(minutes, 2) : 0, minutes);
+  }
+  bool setValue(int row, int col, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // Two NaNs the column cannot hold are kept as their text.
+    return bits < 0xFFFFFFFEu ? setTyped(row, col, CellKind::Value, bits + 2, 0) : setUnheldValue(row, col, v);
+  }
+  bool setName(int row, int col, const QString& name);
+  // The kind of a column (Empty outside the grid).
+  CellKind colKind(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].kind : CellKind::Empty; }
+
+  // Reorders the rows: row i takes what row order[i] held (order is a
+  // permutation of 0 .. rows - 1). False, and nothing moved, otherwise.
+  bool permuteRows(const std::vector<int>& order);
+  // Moves a column, with its cells, colours and alignment, to position to.
+  bool moveCol(int from, int to);
 
   // The titles of row 0 from a format string ("^ 番号 |^   年   |..."):
   // one column per '|'-separated part; a leading '<', '^' or '>' sets the
   // column's alignment (left, centre, right).
   void setFormatString(const QString& format);
   // Alignment of a column: 0 left, 1 centre, 2 right.
-  int colAlignment(int col) const;
+  int colAlignment(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].align : 0; }
 
   // First data row in view.
   int topRow() const { return topRow_; }
-  void setTopRow(int row);
+  void setTopRow(int row) {
+    // The newest rows stay in view: the top row is never past the last row.
+    const int last = rows_ > 1 ? rows_ - 1 : 1;
+    row = row < 1 ? 1 : row > last ? last : row;
+    if (row == topRow_) return;
+    topRow_ = row;
+    changed();
+  }
 
   GridLook look;
   // Placement in its window, twips.
@@ -74,19 +193,110 @@ class ListGrid {
 
   // Called after every change (the view refreshes from it).
   std::function<void()> onChange;
+  // Holds back onChange while it lives; one call at its end if anything
+  // changed (a row written cell by cell is one change).
+  class ChangeBatch {
+   public:
+    explicit ChangeBatch(ListGrid& g) : g_(g) { ++g_.batch_; }
+    ~ChangeBatch() {
+      if (--g_.batch_ == 0 && g_.batchChanged_) {
+        g_.batchChanged_ = false;
+        g_.changed();
+      }
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+   private:
+    ListGrid& g_;
+  };
+  // Counts the changes that are more than rows added at the end or cells
+  // written: fewer rows or columns, moved rows or columns, cleared. A view
+  // that saw the same count and no fewer rows only needs the new rows.
+  uint64_t layoutChanges() const { return layoutChanges_; }
+
+  // Bytes held for the cells (capacity included).
+  size_t storedBytes() const;
 
   // Frees every cell (rows and columns 0).
   void clear();
 
  private:
-  void changed() {
-    if (onChange) onChange();
+  struct Column {
+    CellKind kind = CellKind::Empty;
+    uint8_t width = 0;            // bytes a typed cell takes
+    int align = 0;
+    uint32_t id = 0;              // key of the column's own texts in overrides_
+    int overrides = 0;            // own texts of typed or empty cells
+    ZeroArray<uint8_t> cells;     // capRows_ * width; 0 empty, 1 own text, else the value
+    std::vector<QString> texts;   // Text columns: capRows_ texts
+    ZeroArray<uint32_t> colors;   // ~colour, capRows_ of them once a colour is set
+  };
+  static constexpr uint32_t kEmpty = 0, kOwnText = 1;
+  // Values are stored so that 0 and 1 are free for kEmpty and kOwnText.
+  static uint32_t encodeInt(int64_t v, int width) {
+    const int64_t lo = width == 2 ? INT16_MIN : INT32_MIN, hi = width == 2 ? INT16_MAX : INT32_MAX;
+    if (v < lo + 2 || v > hi) return kEmpty;  // not held: kept as text
+    return static_cast<uint32_t>(v - lo);
   }
-  int rows_ = 0, cols_ = 0;
+  static int64_t decodeInt(uint32_t e, int width) { return static_cast<int64_t>(e) + (width == 2 ? INT16_MIN : INT32_MIN); }
+  static uint8_t widthOf(CellKind k);
+  static uint32_t load(const Column& c, size_t row) {
+    if (c.width == 2) {
+      uint16_t v;
+      std::memcpy(&v, c.cells.data() + row * 2, 2);
+      return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, c.cells.data() + row * 4, 4);
+    return v;
+  }
+  static void store(Column& c, size_t row, uint32_t e) {
+    if (c.width == 2) {
+      const uint16_t v = static_cast<uint16_t>(e);
+      std::memcpy(c.cells.data() + row * 2, &v, 2);
+    } else {
+      std::memcpy(c.cells.data() + row * 4, &e, 4);
+    }
+  }
+  uint64_t key(size_t row, const Column& c) const { return (static_cast<uint64_t>(row) << 20) | c.id; }
+  // The common case inline: a value the column holds, over no own text.
+  bool setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown) {
+    if (contains(row, col) && e != kEmpty) {
+      Column& c = cols_[static_cast<size_t>(col)];
+      if (c.kind == kind && load(c, static_cast<size_t>(row)) != kOwnText) {
+        store(c, static_cast<size_t>(row), e);
+        changed();
+        return true;
+      }
+    }
+    return setTypedSlow(row, col, kind, e, shown);
+  }
+  bool setTypedSlow(int row, int col, CellKind kind, uint32_t e, int64_t shown);
+  bool setCellBackColorSlow(int row, int col, OleColor color);
+  bool setUnheldValue(int row, int col, float v);
+  void writeText(int row, Column& c, const QString& text);
+  void claim(Column& c, CellKind kind);
+  void makeTextColumn(Column& c);
+  QString typedText(CellKind kind, uint32_t e) const;
+  QString cellText(size_t row, const Column& c) const;
+  void growTo(int capacity);
+  void resize(int n);
+  void dropOverrides(const std::function<bool(uint64_t)>& drop);
+  void changed() {
+    if (batch_) batchChanged_ = true;
+    else if (onChange) onChange();
+  }
+  int batch_ = 0;
+  bool batchChanged_ = false;
+  int rows_ = 0, capRows_ = 0;
   int topRow_ = 1;
-  std::vector<QString> cells_;      // row-major
-  std::vector<OleColor> colors_;    // row-major, kNoColor when unset
-  QVector<int> align_;
+  uint32_t nextId_ = 0;
+  uint64_t layoutChanges_ = 0;
+  std::vector<Column> cols_;
+  std::unordered_map<uint64_t, QString> overrides_;  // own texts of typed or empty cells
+  std::vector<QString> names_;
+  QHash<QString, uint32_t> nameIndex_;
 };
 
 // Gives a grid its rows, columns, the standard look, and numbers the data

@@ -7,11 +7,9 @@ namespace tv {
 
 ListGridModel::ListGridModel(ListGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
 
-int ListGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : std::max(0, grid_.rows() - 1);
-}
+int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.cols(); }
+int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -44,11 +42,30 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation o, int role) con
 
 void ListGridModel::reload() {
   beginResetModel();
+  rows_ = std::max(0, grid_.rows() - 1);
+  cols_ = grid_.cols();
+  layoutChanges_ = grid_.layoutChanges();
   endResetModel();
+}
+
+void ListGridModel::update() {
+  const int rows = std::max(0, grid_.rows() - 1);
+  if (grid_.layoutChanges() != layoutChanges_ || grid_.cols() != cols_ || rows < rows_) {
+    reload();
+    return;
+  }
+  if (rows > rows_) {
+    beginInsertRows(QModelIndex(), rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  }
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
 }
 
 ListGridView::ListGridView(ListGrid& grid, QWidget* parent)
     : QTableView(parent), grid_(grid), model_(new ListGridModel(grid, this)) {
+  model_->reload();
   setModel(model_);
   verticalHeader()->setVisible(false);
   verticalHeader()->setDefaultSectionSize(18);
@@ -68,7 +85,7 @@ void ListGridView::scheduleSync() {
 
 void ListGridView::sync() {
   pending_ = false;
-  model_->reload();
+  model_->update();
   const GridLook& l = grid_.look;
   setSelectionBehavior(l.selectionMode == 1 ? SelectRows : l.selectionMode == 2 ? SelectColumns : SelectItems);
   setSelectionMode(SingleSelection);

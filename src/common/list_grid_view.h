@@ -1,8 +1,8 @@
 #pragma once
 // Shows a ListGrid: row 0 as the column titles, column 0 in the look of a
 // fixed column, data rows below. The view follows the grid's changes
-// (coalesced into one refresh per pass of the event loop), its placement,
-// visibility and top row.
+// (coalesced into one refresh per pass of the event loop; rows added at the
+// end are inserted, not reloaded), its placement, visibility and top row.
 #include <QAbstractTableModel>
 #include <QTableView>
 
@@ -20,9 +20,15 @@ class ListGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   // Re-reads the whole grid.
   void reload();
+  // Catches up with the grid: rows added at the end are inserted, cells
+  // refreshed; anything more (fewer rows, moved rows or columns) reloads.
+  void update();
 
  private:
   ListGrid& grid_;
+  // What the view was last told.
+  int rows_ = 0, cols_ = 0;
+  uint64_t layoutChanges_ = 0;
 };
 
 class ListGridView : public QTableView {

@@ -2,27 +2,56 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressBar>
-#include <limits>
+#include <algorithm>
 
 #include "common/child_window.h"
 
 namespace tv {
 
 namespace {
-// Bars hold int ranges; longer counts are scaled down.
-constexpr qint64 kBarRange = std::numeric_limits<int>::max();
+// A bar redraws itself at once whenever its value changes; longer counts
+// are shown in this many steps (the bar's percentage), so the bar is set
+// and redrawn only when its shown position moves.
+constexpr qint64 kShownSteps = 100;
 
-QElapsedTimer& lastYield() {
-  static QElapsedTimer since;
-  return since;
+// The default yield hands control to the event loop at most once every
+// kYieldMs. Reading the clock costs more than a short step, so the clock is
+// read only every 'stride' calls; the stride grows while the calls come fast
+// and shrinks when they come slowly, so a slow loop still yields on time.
+constexpr qint64 kYieldMs = 15;
+constexpr int kMaxStride = 4096;
+
+struct YieldState {
+  QElapsedTimer since;     // last hand-over to the event loop
+  QElapsedTimer checked;   // last look at the clock
+  int stride = 1;
+  int left = 0;            // calls before the next look at the clock
+};
+
+YieldState& yieldState() {
+  static YieldState s;
+  return s;
 }
 
 void defaultYield() {
-  QElapsedTimer& since = lastYield();
-  if (since.isValid() && since.elapsed() < 15) return;
+  YieldState& y = yieldState();
+  if (y.since.isValid()) {
+    if (--y.left > 0) return;
+    const qint64 sinceCheck = y.checked.nsecsElapsed();
+    y.checked.start();
+    if (sinceCheck < 1000000) y.stride = std::min(y.stride * 2, kMaxStride);
+    else if (sinceCheck > 4000000) y.stride = std::max(y.stride / 4, 1);
+    y.left = y.stride;
+    if (y.since.elapsed() < kYieldMs) return;
+  } else {
+    y.checked.start();
+    y.stride = 1;
+    y.left = 1;
+  }
   QCoreApplication::processEvents();
-  since.start();
+  y.since.start();
 }
 
 std::function<void()>& yieldFn() {
@@ -30,26 +59,49 @@ std::function<void()>& yieldFn() {
   return f;
 }
 
-// The bar's own position, kept with the bar (a property), in steps.
-qint64 maxOf(QProgressBar* bar) { return bar->property("tvMax").toLongLong(); }
-qint64 posOf(QProgressBar* bar) { return bar->property("tvPos").toLongLong(); }
-void show(QProgressBar* bar, qint64 pos) {
-  bar->setProperty("tvPos", pos);
-  const qint64 max = maxOf(bar);
-  if (max <= kBarRange) {
-    bar->setMaximum(static_cast<int>(max));
-    bar->setValue(static_cast<int>(pos));
+// The bar's own position and maximum, in steps, kept with the bar.
+class BarState : public QObject {
+ public:
+  explicit BarState(QProgressBar* bar) : QObject(bar) {}
+  qint64 max = 1, pos = 0;
+};
+
+BarState* stateOf(QProgressBar* bar) {
+  // Loops drive one bar at a time: the last one is remembered.
+  static QPointer<QProgressBar> lastBar;
+  static BarState* lastState = nullptr;
+  if (lastBar.data() == bar && lastState) return lastState;
+  auto* s = bar->findChild<BarState*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!s) s = new BarState(bar);
+  lastBar = bar;
+  lastState = s;
+  return s;
+}
+
+void show(QProgressBar* bar, BarState* s) {
+  int max, value;
+  if (s->max <= kShownSteps) {
+    max = static_cast<int>(s->max);
+    value = static_cast<int>(s->pos);
   } else {
-    bar->setMaximum(1000000);
-    bar->setValue(static_cast<int>(pos * 1000000 / max));
+    max = static_cast<int>(kShownSteps);
+    value = static_cast<int>(s->pos * kShownSteps / s->max);
   }
+  if (bar->maximum() == max && bar->value() == value) return;
+  // The bar would redraw itself at once on every change; it is drawn with
+  // the window instead, whenever the loop lets the user interface run.
+  const bool updates = bar->updatesEnabled();
+  if (updates) bar->setUpdatesEnabled(false);
+  if (bar->maximum() != max) bar->setMaximum(max);
+  if (bar->value() != value) bar->setValue(value);
+  if (updates) bar->setUpdatesEnabled(true);
 }
 }  // namespace
 
 void setProgressYield(std::function<void()> yield) { yieldFn() = std::move(yield); }
 void resetProgressYield() {
   yieldFn() = nullptr;
-  lastYield().invalidate();
+  yieldState() = YieldState{};
 }
 
 void progressYield() {
@@ -60,8 +112,10 @@ void progressYield() {
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window) {
   if (!bar) return;
   bar->setMinimum(0);
-  bar->setProperty("tvMax", n > 0 ? n : qint64(1));
-  show(bar, 0);
+  BarState* s = stateOf(bar);
+  s->max = n > 0 ? n : qint64(1);
+  s->pos = 0;
+  show(bar, s);
   bool on = window && window->menus().checked(QStringLiteral("mnuViewStatus"));
   bar->setVisible(on);
 }
@@ -69,17 +123,20 @@ void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window) {
 void ProgressBarStep(QProgressBar* bar, int step) {
   progressYield();
   if (!bar) return;
-  const qint64 max = maxOf(bar);
-  qint64 pos = posOf(bar);
-  if (pos < max) pos = std::min(pos + step, max);
-  else pos = 0;
-  show(bar, pos);
+  BarState* s = stateOf(bar);
+  if (s->pos < s->max) s->pos = std::min(s->pos + step, s->max);
+  else s->pos = 0;
+  show(bar, s);
 }
 
 void ProgressBarSet(QProgressBar* bar, qint64 n) {
   progressYield();
   if (!bar) return;
-  if (n < maxOf(bar) && n >= 0) show(bar, n);
+  BarState* s = stateOf(bar);
+  if (n < s->max && n >= 0) {
+    s->pos = n;
+    show(bar, s);
+  }
 }
 
 }  // namespace tv

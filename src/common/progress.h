@@ -16,14 +16,18 @@ class ChildWindow;
 // Maximum n (1 when n <= 0), position 0; the bar is shown exactly when the
 // window's status bar item (mnuViewStatus) carries its check mark.
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window);
-// Position + step while below the maximum; back to 0 at or above it.
+// Position + step while below the maximum; back to 0 at or above it. A bar
+// of more than 100 steps shows its position in percent and is redrawn only
+// when the shown position moves.
 void ProgressBarStep(QProgressBar* bar, int step);
 // Position n while n is below the maximum; otherwise unchanged.
 void ProgressBarSet(QProgressBar* bar, qint64 n);
 
 // How the routines above yield. The default hands control to the event
-// loop, at most once every few milliseconds so that a loop of many short
-// steps does not spend its time there. Tests may install their own.
+// loop at most once every few milliseconds, and while the calls come fast
+// it looks at the clock only every few thousand calls, so that a loop of
+// many short steps does not spend its time there. Tests may install their
+// own, which is called on every step.
 void setProgressYield(std::function<void()> yield);
 void resetProgressYield();
 void progressYield();

@@ -93,6 +93,14 @@ class LoggerScreen {
   virtual void mnuFileLog_Click() {}
   virtual void mnuFileLogStop_Click() {}
   virtual void mnuViewGraph_Click() {}
+  // Error-log and header files: read into the window (File > Open, when
+  // the file's kind matches and this window is the active one) and written
+  // from it (save as). False when the window does not take such a file or
+  // the file routine failed (after its message).
+  virtual bool ErrLogRead(const QString&) { return false; }
+  virtual bool ErrLogWrite(const QString&) { return false; }
+  virtual bool HeaderRead(const QString&) { return false; }
+  virtual bool HeaderWrite(const QString&) { return false; }
 };
 
 struct Screens {

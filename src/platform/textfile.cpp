@@ -57,19 +57,26 @@ int readWholeFile(const QString& path, QByteArray& out) {
     ::close(fd);
     return ErrPathFileAccess;
   }
+  // Straight into the array, sized for the whole file (and a little more,
+  // so that the read that finds the end needs no move).
+  const qsizetype expected = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
   out.clear();
-  char buf[65536];
+  out.resize(expected + 4096);
+  qsizetype got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == out.size()) out.resize(got + 65536);  // the file grew meanwhile
+    ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
       ::close(fd);
+      out.clear();
       return fileErrorFromErrno(e, path);
     }
-    out.append(buf, n);
+    got += n;
   }
+  out.resize(got);
   ::close(fd);
   return ErrNone;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <cstring>
 
 namespace tv {
 
@@ -39,6 +40,23 @@ class LineReader {
   // 0 on success, else the error number.
   int open(const QString& path);
   bool next(QString& line);    // false at the end
+  // The same, the line's bytes as they are in the file (no line end); they
+  // stay valid while the reader lives.
+  bool nextBytes(QByteArrayView& line) {
+    if (pos_ >= data_.size()) return false;
+    const char* start = data_.constData() + pos_;
+    const qsizetype left = data_.size() - pos_;
+    const char* nl = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left)));
+    qsizetype len = nl ? nl - start : left;
+    complete_ = nl != nullptr;
+    pos_ += nl ? len + 1 : len;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    line = QByteArrayView(start, len);
+    ++line_;
+    return true;
+  }
+  // The whole file as read.
+  const QByteArray& bytes() const { return data_; }
   int lineNumber() const { return line_; }  // 1-based number of the last line returned
   bool atEnd() const { return pos_ >= data_.size(); }
   bool lastLineComplete() const { return complete_; }

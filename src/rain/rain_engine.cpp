@@ -1,6 +1,8 @@
 #include "rain/rain_engine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
@@ -20,6 +22,103 @@ inline float addRange(const float* p, int n, float acc) {
   for (int i = 0; i < n; ++i)
     if (p[i] != 0.0f) acc += p[i];
   return acc;
+}
+
+// ---- the totals of every slot in one pass ----
+// Each slot's cumulative and continuous sums are chains of single-precision
+// additions in window order (oldest first); the chains of all slots run side
+// by side over the ring, so their additions overlap instead of waiting for
+// each other. Every chain adds exactly what its own window adds, in the same
+// order, so the totals are the ones the window-by-window sums give.
+
+constexpr int kMaxSlots = 9;
+
+struct Chains {
+  float seki[kMaxSlots] = {};   // cumulative sums
+  float ren[kMaxSlots] = {};    // continuous sums
+  int count[kMaxSlots] = {};    // dry minutes in a row, continuous chains
+  int dry[kMaxSlots] = {};      // minutes that end a continuous run
+};
+
+// The first minute of [p, end) with rain (not 0, -0 included), or end.
+inline int nextWet(const float* ring, int p, int end) {
+  while (p + 8 <= end) {
+    uint32_t any = 0;
+    for (int j = 0; j < 8; ++j) {
+      uint32_t b;
+      std::memcpy(&b, ring + p + j, sizeof b);
+      any |= b & 0x7FFFFFFFu;
+    }
+    if (any) break;
+    p += 8;
+  }
+  while (p < end && ring[p] == 0.0f) ++p;
+  return p;
+}
+
+// Minutes [p, end) of the ring into the first N chains. ResetOnWet: some
+// chain has a dry time below 1, so its continuous sum starts again at every
+// minute.
+template <int N, bool ResetOnWet>
+void runChains(const float* ring, int p, int end, Chains& c) {
+  float seki[N], ren[N];
+  int count[N], dry[N];
+  for (int j = 0; j < N; ++j) {
+    seki[j] = c.seki[j];
+    ren[j] = c.ren[j];
+    count[j] = c.count[j];
+    dry[j] = c.dry[j];
+  }
+  while (p < end) {
+    const int q = nextWet(ring, p, end);
+    if (q > p) {
+      const int zeros = q - p;
+      for (int j = 0; j < N; ++j) {
+        count[j] += zeros;
+        if (count[j] >= dry[j]) ren[j] = 0.0f;
+      }
+      if (q == end) break;
+    }
+    // A run of wet minutes: only additions, every chain in step.
+    p = q;
+    do {
+      const float v = ring[p];
+      for (int j = 0; j < N; ++j) seki[j] += v;
+      if constexpr (ResetOnWet) {
+        for (int j = 0; j < N; ++j) ren[j] = dry[j] <= 0 ? 0.0f + v : ren[j] + v;
+      } else {
+        for (int j = 0; j < N; ++j) ren[j] += v;
+      }
+      ++p;
+    } while (p < end && ring[p] != 0.0f);
+    for (int j = 0; j < N; ++j) count[j] = 0;
+  }
+  for (int j = 0; j < N; ++j) {
+    c.seki[j] = seki[j];
+    c.ren[j] = ren[j];
+    c.count[j] = count[j];
+  }
+}
+
+template <int N>
+void runChains(const float* ring, int p, int end, Chains& c, bool resetOnWet) {
+  if (resetOnWet) runChains<N, true>(ring, p, end, c);
+  else runChains<N, false>(ring, p, end, c);
+}
+
+void runChains(int n, const float* ring, int p, int end, Chains& c, bool resetOnWet) {
+  switch (n) {
+    case 1: return runChains<1>(ring, p, end, c, resetOnWet);
+    case 2: return runChains<2>(ring, p, end, c, resetOnWet);
+    case 3: return runChains<3>(ring, p, end, c, resetOnWet);
+    case 4: return runChains<4>(ring, p, end, c, resetOnWet);
+    case 5: return runChains<5>(ring, p, end, c, resetOnWet);
+    case 6: return runChains<6>(ring, p, end, c, resetOnWet);
+    case 7: return runChains<7>(ring, p, end, c, resetOnWet);
+    case 8: return runChains<8>(ring, p, end, c, resetOnWet);
+    case 9: return runChains<9>(ring, p, end, c, resetOnWet);
+    default: return;
+  }
 }
 
 }  // namespace
@@ -110,18 +209,57 @@ void RainEngine::AlarmChk(float value, float t1, float t2, int slot, int kind) {
 void RainEngine::UryouCalc() {
   const SettingVars& v = vars();
   const int n = rainSlotCount();
+  const int pos = std::clamp<int>(MinutePos, 0, kRingMinutes - 1);
+  // Chains longest window first: at any age of the ring the windows that
+  // reach back that far are the first ones.
+  int slotOf[kMaxSlots], len[kMaxSlots];
+  int chains = 0;
   for (int k = 1; k <= n; ++k) {
     const int minutes = v.DispPeriod[static_cast<size_t>(k - 1)];
-    float s = SekiUryouCalc(MinutePos, minutes);
-    if (s < 0) s = 0;
-    if (v.SekiAlarmOn[static_cast<size_t>(k)] == 1)
-      AlarmChk(s, v.SekiAlarm1[static_cast<size_t>(k)], v.SekiAlarm2[static_cast<size_t>(k)], k, AlarmKindSeki);
-    SekiTotal[static_cast<size_t>(k)] = s;
-    float r = RenUryouCalc(MinutePos, minutes, v.DryTime[static_cast<size_t>(k)]);
-    if (r < 0) r = 0;
-    if (v.RenAlarmOn[static_cast<size_t>(k)] == 1)
-      AlarmChk(r, v.RenAlarm1[static_cast<size_t>(k)], v.RenAlarm2[static_cast<size_t>(k)], k, AlarmKindRen);
-    RenTotal[static_cast<size_t>(k)] = r;
+    slotOf[chains] = k;
+    len[chains] = minutes <= 0 ? 0 : std::min(minutes, kRingMinutes);
+    ++chains;
+  }
+  int order[kMaxSlots];
+  for (int j = 0; j < chains; ++j) order[j] = j;
+  std::stable_sort(order, order + chains, [&](int a, int b) { return len[a] > len[b]; });
+  Chains c;
+  bool resetOnWet = false;
+  for (int j = 0; j < chains; ++j) {
+    const int dry = v.DryTime[static_cast<size_t>(slotOf[order[j]])];
+    // Dry time 0: the continuous total is the cumulative one.
+    c.dry[j] = dry == 0 ? INT_MAX : dry;
+    resetOnWet = resetOnWet || dry < 0;
+  }
+  const float* ring = MinuteBuffer.data();
+  for (int active = 1; active <= chains; ++active) {
+    const int oldest = len[order[active - 1]];                  // ages oldest - 1 ..
+    const int newest = active < chains ? len[order[active]] : 0;  // .. newest
+    if (oldest <= newest) continue;
+    int first = pos - oldest + 1, last = pos - newest;  // ring minutes, oldest first
+    if (first < 0) first += kRingMinutes;
+    if (last < 0) last += kRingMinutes;
+    if (first <= last) {
+      runChains(active, ring, first, last + 1, c, resetOnWet);
+    } else {
+      runChains(active, ring, first, kRingMinutes, c, resetOnWet);
+      runChains(active, ring, 0, last + 1, c, resetOnWet);
+    }
+  }
+  for (int j = 0; j < chains; ++j) {
+    const size_t k = static_cast<size_t>(slotOf[order[j]]);
+    float seki = c.seki[j];
+    float ren = v.DryTime[k] == 0 ? c.seki[j] : c.ren[j];
+    if (len[order[j]] == 0) seki = ren = 0.0f;
+    SekiTotal[k] = seki < 0 ? 0.0f : seki;
+    RenTotal[k] = ren < 0 ? 0.0f : ren;
+  }
+  // The alarm states in slot order, cumulative before continuous, so the
+  // mail lines keep their order.
+  for (int k = 1; k <= n; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    if (v.SekiAlarmOn[i] == 1) AlarmChk(SekiTotal[i], v.SekiAlarm1[i], v.SekiAlarm2[i], k, AlarmKindSeki);
+    if (v.RenAlarmOn[i] == 1) AlarmChk(RenTotal[i], v.RenAlarm1[i], v.RenAlarm2[i], k, AlarmKindRen);
   }
 }
 

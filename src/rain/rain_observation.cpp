@@ -573,8 +573,8 @@ void RainObservation::AlarmDisp() {
       if (level != 2) level = 1;
     }
   }
-  if (level != 0) alarmNotifier().AlarmOn(static_cast<int16_t>(level - 1), text, lines);
-  else alarmNotifier().AlarmOff();
+  if (level != 0) alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(level - 1), text, lines);
+  else alarmNotifier().AlarmOff(AlarmSource::Rain);
 }
 
 QString RainObservation::AlarmMsgMake(int slot, int minutes) const {

@@ -63,6 +63,12 @@ void dropWindow(W* w) {
 
 const QString kSaveTitle = QStringLiteral("ﾌｧｲﾙの保存");
 
+bool activeKindIs(WindowKind kind) {
+  Frame* f = frame();
+  ChildWindow* active = f ? f->activeChild() : nullptr;
+  return active && active->kind() == kind;
+}
+
 // The cells of a wind graph's list as the writer reads them.
 WindListCell windCells(const WindGraphWindow& w) {
   const WindPeriodList& list = w.data.list;
@@ -172,10 +178,18 @@ void mnuFileOpen_Click() {
       break;
     case fkHeader:
       // Only the header collection window reads it, and only while active.
+      if (activeKindIs(WindowKind::HeaderCollection)) {
+        screens().header->HeaderRead(name);
+        break;
+      }
       MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
               QStringLiteral("開く"));
       break;
     case fkErrLog:
+      if (activeKindIs(WindowKind::ErrLogCollection)) {
+        screens().errLog->ErrLogRead(name);
+        break;
+      }
       MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
               QStringLiteral("開く"));
       break;
@@ -239,9 +253,13 @@ void mnuFileRename_Click() {
       // An alarm log is written back as an alarm log.
       if (auto* l = qobject_cast<AlarmLogWindow*>(active)) l->saveAs(name);
       return;
-    case WindowKind::ErrLogCollection:  // its ErrLogWrite (comes with it)
-    case WindowKind::HeaderCollection:  // its HeaderWrite (comes with it)
-    case WindowKind::WindDownload:      // its DataWrite (comes with it)
+    case WindowKind::ErrLogCollection:
+      screens().errLog->ErrLogWrite(name);
+      return;
+    case WindowKind::HeaderCollection:
+      screens().header->HeaderWrite(name);
+      return;
+    case WindowKind::WindDownload:      // its DataWrite (comes with the wind download)
       return;
     case WindowKind::RainObservation:
       if (RainObservation* o = rainObservation())

@@ -7,7 +7,9 @@
 // Rain data files open into a rain graph window, wind data files into a
 // wind graph window, alarm logs into an alarm-log window. Header and
 // error-log files are read by their collection windows when one of them is
-// the active window; otherwise the operator is told to open it first.
+// the active window; otherwise the operator is told to open it first. Save
+// as of the wind download comes with that window (its branch does nothing
+// yet).
 #include <QString>
 
 namespace tv {

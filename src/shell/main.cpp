@@ -8,12 +8,17 @@
 #include "common/msgbox.h"
 #include "graph/rain_graph_window.h"
 #include "graph/wind_graph_window.h"
+#include "logger/logger_windows.h"
+#include "platform/settings_store.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
+#include "shell/password_dialogs.h"
+#include "shell/reboot.h"
 #include "shell/startup.h"
 #include "wind/wind_dialogs.h"
+#include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -33,6 +38,14 @@ int main(int argc, char** argv) {
   tv::installRainScreen();
   tv::installRainGraphs();
   tv::installWindGraphs();
+  tv::installWindScreen();
+  tv::installMaintenanceScreens();
+  tv::installRebootSchedule();
+  tv::installRebootDialog();
+  tv::LoadLoginPassword();
   if (!tv::Main()) return 0;
-  return app.exec();
+  const int rc = app.exec();
+  tv::SaveLoginPassword();
+  tv::settingsStore().sync();
+  return rc;
 }

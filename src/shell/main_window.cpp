@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
@@ -25,6 +26,7 @@
 #include "shell/about_box.h"
 #include "shell/file_menu.h"
 #include "shell/menu_rules.h"
+#include "shell/password_dialogs.h"
 #include "shell/reboot_entry.h"
 #include "shell/web_page_window.h"
 #include "storage/registry.h"
@@ -112,6 +114,7 @@ MainWindow::MainWindow() {
   on("mnuMenteCommand", [this] { mnuMenteCommand_Click(); });
   on("mnuMenteRain", [this] { mnuMenteRain_Click(); });
   on("mnuMenteAnemo", [this] { mnuMenteAnemo_Click(); });
+  on("mnuMaintenance", [this] { mnuMaintenance_Click(); });
   on("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
   on("mnuWindowIcon", [this] { mnuWindowIcon_Click(); });
   on("mnuFileExit", [this] { mnuFileExit_Click(); });
@@ -130,6 +133,7 @@ MainWindow::MainWindow() {
   on("mnuEditAutoPrint", [] { openDialog(settingsDialogs().autoPrint, false); });
   on("mnuEditRebootPro", [] { openDialog(settingsDialogs().reboot, false); });
 
+  reboot_.reboot = [this] { return ProgramReboot(); };
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::timTime_Timer);
 }
@@ -247,6 +251,7 @@ void MainWindow::timTime_Timer() {
   AppState& a = app();
   if (a.CommWaitCnt != 0) --a.CommWaitCnt;
   if (!MeaChk()) a.clock.idleStep();
+  reboot_.tick(a.clock.now());
   inTick_ = false;
 }
 
@@ -262,7 +267,9 @@ void MainWindow::mnuViewRainMea_Click() {
 
 void MainWindow::mnuViewAnemoMea_Click() {
   AnemoScreen& s = *screens().anemo;
-  if (app().AnemoDataCnt != 0) {
+  // The window, not the count: the count is 0 in the first period after
+  // midnight while the screen observes.
+  if (s.isOpen()) {
     s.bringToFront();
     return;
   }
@@ -297,6 +304,50 @@ void MainWindow::mnuMenteHeader_Click() { screens().header->show(); }
 void MainWindow::mnuMenteCommand_Click() { screens().command->show(); }
 void MainWindow::mnuMenteRain_Click() { screens().commandRain->show(); }
 void MainWindow::mnuMenteAnemo_Click() { screens().commandAnemo->show(); }
+
+void MainWindow::mnuMaintenance_Click() {
+  const QString title = QStringLiteral("ﾊﾟｽﾜｰﾄﾞの入力");
+  if (MeaChk()) {
+    MsgDisp(QStringLiteral("観測を停止してから行って下さい。"), MsgIconStop, title);
+    return;
+  }
+  if (PASS) return;
+  PasswordDialog dlg(this);
+  modalSeam().exec(dlg);
+  PASS = dlg.accepted;
+  if (!PASS) {
+    MsgDisp(QStringLiteral("ﾊﾟｽﾜｰﾄﾞが違います。"), MsgIconStop, QStringLiteral("ﾒﾝﾃﾅﾝｽ "));
+    return;
+  }
+  const QString item = QStringLiteral("mnuMaintenance"), mente = QStringLiteral("mnuMente");
+  mainMenus().setVisible(item, false);
+  mainMenus().setVisible(mente, true);
+  if (ChildWindow* c = activeChild()) {
+    c->menus().setVisible(item, false);
+    c->menus().setVisible(mente, true);
+  }
+  AppState& a = app();
+  a.ModelCode = MdlRainWind;
+  a.PrnPageKind = 2;
+  SettingLoad();
+  MenuMenteSet(mainTarget());
+}
+
+bool MainWindow::ProgramReboot() {
+  RebootRunSet(QCoreApplication::applicationFilePath());
+  mainSave();
+  QString error;
+  if (!systemSeam().reboot(&error)) {
+    // The tick may run under a modal dialog: a note, not a message box.
+    QString text = QStringLiteral("再起動できませんでした。");
+    if (!error.isEmpty()) text += QLatin1Char(' ') + error;
+    statusBar()->showMessage(text);
+    return false;
+  }
+  rebooting_ = true;
+  close();
+  return true;
+}
 
 void MainWindow::mnuViewTool_Click() {
   MenuModel& bar = mainMenus();
@@ -395,8 +446,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   closing_ = true;
-  int answer = MsgDisp(QStringLiteral("プログラムを終了してもよろしいですか？"), MsgBtnYesNo + MsgIconWarn,
-                       QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了"));
+  const int answer = rebooting_ ? int(MsgYes)
+                                : MsgDisp(QStringLiteral("プログラムを終了してもよろしいですか？"),
+                                          MsgBtnYesNo + MsgIconWarn, QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了"));
   if (answer == MsgNo) {
     closing_ = false;
     e->ignore();
@@ -415,6 +467,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::unloadMain() {
   timer_.stop();
+  mainSave();
+  // A restart the program asked for keeps the entry that starts it again.
+  if (!rebooting_) RebootRunSet(QString());
+  unloaded_ = true;
+}
+
+void MainWindow::mainSave() {
   // Save the placement only in the normal state.
   if (!isMinimized() && !isMaximized()) {
     QRect fg = frameGeometry();
@@ -426,10 +485,8 @@ void MainWindow::unloadMain() {
     SaveMainPos(p);
   }
   SettingSave();
-  RebootRunSet(QString());
   SaveDemoDate(app().clock.now());
   settingsStore().sync();
-  unloaded_ = true;
 }
 
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include "common/child_window.h"
 #include "common/frame.h"
 #include "common/menu_model.h"
+#include "shell/reboot.h"
 
 class QAction;
 class QMdiArea;
@@ -74,6 +75,13 @@ class MainWindow : public QMainWindow, public Frame {
   void mnuMenteCommand_Click();
   void mnuMenteRain_Click();
   void mnuMenteAnemo_Click();
+  // The maintenance unlock: password, then model 14 with every screen's
+  // items shown.
+  void mnuMaintenance_Click();
+  // Saves everything and asks the system to restart; on success the
+  // program ends without the exit question, keeping its autostart entry.
+  // False (after a note in the status bar) when the request failed.
+  bool ProgramReboot();
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();
   void mnuFileExit_Click();
@@ -93,6 +101,7 @@ class MainWindow : public QMainWindow, public Frame {
   void showMenusOf(ChildWindow* child);
   void fillWindowList(QMenu* menu);
   void unloadMain();
+  void mainSave();
   void applyToolButton(int index);
   void showHelp(const QString& anchor);
 
@@ -104,6 +113,8 @@ class MainWindow : public QMainWindow, public Frame {
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menuOf_;
   QHash<QString, std::function<void()>> handlers_;
+  RebootTrigger reboot_;
+  bool rebooting_ = false;
   bool inTick_ = false;
   bool closing_ = false;
   bool unloaded_ = false;

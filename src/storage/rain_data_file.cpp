@@ -1,12 +1,18 @@
 #include "storage/rain_data_file.h"
 
 #include <QProgressBar>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/cp932.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -26,7 +32,7 @@ const QString& loadErrorText() {
 
 struct Record {
   DateTime date;
-  int16_t hour = 0, minute = 0, endMinute = 0;
+  int hour = 0, minute = 0, endMinute = 0;  // 0-23, 0-59, 0-99
   float v3 = 0, v4 = 0;
   QString item5;
 };
@@ -62,9 +68,9 @@ bool valueOf(QStringView text, float& out) {
 // characters 1-2, minute from 4-5, the end minute from 7-8 when present.
 bool timeOf(QStringView t, Record& r) {
   if (!digitsAt(t, 0, 2) || t.size() < 5 || t[2] != u':' || !digitsAt(t, 3, 2)) return false;
-  r.hour = static_cast<int16_t>(numberAt(t, 0, 2));
-  r.minute = static_cast<int16_t>(numberAt(t, 3, 2));
-  r.endMinute = digitsAt(t, 6, 2) ? static_cast<int16_t>(numberAt(t, 6, 2)) : 0;
+  r.hour = numberAt(t, 0, 2);
+  r.minute = numberAt(t, 3, 2);
+  r.endMinute = digitsAt(t, 6, 2) ? numberAt(t, 6, 2) : 0;
   return r.hour <= 23 && r.minute <= 59;
 }
 
@@ -141,6 +147,129 @@ AppendRules dataFileRules() {
   return r;
 }
 
+// "yyyy/MM/dd" of a day.
+QString dayText(const DateTime& day) {
+  const QDate d = day.date();
+  if (d.year() < 1000 || d.year() > 9999) return day.format(QStringLiteral("yyyy/MM/dd"));
+  const int y = d.year(), m = d.month(), dd = d.day();
+  const char16_t text[10] = {char16_t(u'0' + y / 1000),      char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),        u'/',                          char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),        u'/',                          char16_t(u'0' + dd / 10),
+                             char16_t(u'0' + dd % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+// ---- records straight from the file's bytes ----
+// The records this program writes are read without making texts: the date,
+// time and value fields are ASCII (a comma byte is never part of a code
+// page 932 character). A line this does not take goes through the rules
+// above, which give the same result for every line taken here.
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool digitBytes(const char* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!isDigit(s[i])) return false;
+  return true;
+}
+
+int numberOf(const char* s, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (s[i] - '0');
+  return v;
+}
+
+// A value field of the plain form [-]digits[.digits], or empty (0), parsed
+// to double and rounded to single as the general rules do. False for any
+// other form and for values out of range (the general rules decide those).
+inline bool plainValue(const char* s, const char* end, float& out) {
+  if (s == end) {
+    out = 0;
+    return true;
+  }
+  const char* p = s;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  uint64_t mantissa = 0;
+  int significant = 0, fraction = 0;
+  for (; p < end && isDigit(*p); ++p, ++significant) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  if (p == digits) return false;
+  if (p < end && *p == '.') {
+    const char* frac = ++p;
+    for (; p < end && isDigit(*p); ++p, ++significant, ++fraction)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (p == frac) return false;
+  }
+  if (p != end) return false;
+  double d;
+  if (mantissa == 0 && significant <= 15) {
+    d = negative ? -0.0 : 0.0;
+  } else if (significant <= 15) {
+    // An integer below 2^53 divided by an exact power of ten: one correctly
+    // rounded division gives the correctly rounded double.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    d = static_cast<double>(mantissa) / kPow10[fraction];
+    if (negative) d = -d;
+  } else {
+    const auto r = std::from_chars(s, end, d);
+    if (r.ec != std::errc() || r.ptr != end) return false;
+  }
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// The day of the last date field read: consecutive records share it.
+struct DayMemo {
+  char text[10] = {};
+  bool known = false;
+  std::optional<DateTime> day;
+};
+
+// A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." as this program writes
+// it. False for anything else, damaged lines included: the general rules
+// read those.
+inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo) {
+  const char* s = line.data();
+  const qsizetype n = line.size();
+  if (n < 20 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[13] != ':' || s[16] != ',') return false;
+  if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2) || !digitBytes(s + 11, 2) ||
+      !digitBytes(s + 14, 2))
+    return false;
+  const int hour = numberOf(s + 11, 2), minute = numberOf(s + 14, 2);
+  if (hour > 23 || minute > 59) return false;
+  const char* end = s + n;
+  const char* c1 = s + 17;
+  while (c1 < end && *c1 != ',') ++c1;
+  if (c1 == end) return false;
+  const char* c2 = c1 + 1;
+  while (c2 < end && *c2 != ',') ++c2;
+  if (c2 == end) return false;
+  const char* c3 = c2 + 1;
+  while (c3 < end && *c3 != ',') ++c3;
+  if (c3 == end) return false;
+  // The fields up to here are digits and separators; the rest may hold no
+  // quotes, '#', blanks or tabs.
+  for (const char* p = c2 + 1; p < end; ++p)
+    if (*p == '"' || *p == '#' || *p == ' ' || *p == '\t') return false;
+  if (!plainValue(s + 17, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
+  if (!memo.known || std::memcmp(memo.text, s, 10) != 0) {
+    std::memcpy(memo.text, s, 10);
+    memo.known = true;
+    memo.day = DateTime::fromParts(numberOf(s, 4), numberOf(s + 5, 2), numberOf(s + 8, 2));
+  }
+  if (!memo.day) return false;
+  r.date = *memo.day;
+  r.hour = hour;
+  r.minute = minute;
+  r.endMinute = 0;
+  if (c3 == c2 + 1) r.item5.clear();
+  else r.item5 = cp932::decode(QByteArray::fromRawData(c2 + 1, c3 - c2 - 1));
+  return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> dataRecordKey(const QString& line) {
@@ -199,20 +328,30 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   bool stopped = false;
   if (in.error == 0) {
     ProgressBarInit(bar, reader.size() + 1, window.window());
-    // A record is at least 20 bytes long.
-    if (grid && !wind) grid->reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 20 + 2, 1 << 24)));
+    // Room for every record at once: a record with its line end takes at
+    // least 24 bytes.
+    if (grid && !wind)
+      grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + reader.size() / 24 + 2, 1 << 26)));
     fv.FileBusy = -1;
+    QByteArrayView bytes;
     QString line;
-    QString shownDate;
+    DateTime shownDate;
+    bool anyShown = false;
     DateTime prevDate;
-    while (reader.next(line)) {
+    DayMemo memo;
+    const bool weather = window.isWeather();
+    while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!window.MeaFlag()) {
         stopped = true;
         break;
       }
       Record r;
-      const Parse p = parseRecord(line, r);
+      Parse p = Parse::Ok;
+      if (!parseBytes(bytes, r, memo)) {
+        line = cp932::decode(bytes.toByteArray());
+        p = parseRecord(line, r);
+      }
       if (p == Parse::Blank) continue;
       in.anyContent = true;
       if (p == Parse::Short && reader.atEnd()) break;  // a record cut off at the end of the file
@@ -222,24 +361,28 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       ++in.records;
       fv.LastDate = r.date;
-      fv.LastHour = r.hour;
-      fv.LastMinute = r.minute;
+      fv.LastHour = static_cast<int16_t>(r.hour);
+      fv.LastMinute = static_cast<int16_t>(r.minute);
       if (wind) {
         if (row > 2 && r.date != prevDate) window.LocalPointSet1(row, r.date);
         prevDate = r.date;
-        row = window.strGraph(r.date, r.hour, r.minute, r.endMinute, r.v3, r.v4, r.item5, row);
+        row = window.strGraph(r.date, static_cast<int16_t>(r.hour), static_cast<int16_t>(r.minute),
+                               static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
       } else if (grid) {
-        row = RainGridAdd(row, r.date, r.hour, r.v3, *grid);
+        ListGrid::ChangeBatch batch(*grid);  // the row is one change for the view
+        row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
         int16_t column = 0;
         grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
       }
       if (window.dayScrollFull()) break;
-      if (ChildWindow* w = window.window()) {
-        QString date = r.date.format(QStringLiteral("yyyy/MM/dd"));
-        if (date != shownDate) {
-          shownDate = date;
-          StatusTextSet(w, window.isWeather() ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
-                                              : date + QStringLiteral(" Loading..."));
+      // The status line names the day being read, made only when it changes.
+      if (!anyShown || r.date != shownDate) {
+        if (ChildWindow* w = window.window()) {
+          anyShown = true;
+          shownDate = r.date;
+          const QString date = dayText(r.date);
+          StatusTextSet(w, weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
+                                   : date + QStringLiteral(" Loading..."));
         }
       }
     }

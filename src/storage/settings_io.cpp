@@ -178,7 +178,20 @@ void SettingSave() {
   settingsStore().sync();
 }
 
+namespace {
+std::function<void()>& rebootNextCalc() {
+  static std::function<void()> calc;
+  return calc;
+}
+}  // namespace
+
+void setRebootNextCalc(std::function<void()> calc) { rebootNextCalc() = std::move(calc); }
+
 void RebootNextCalc() {
+  if (rebootNextCalc()) {
+    rebootNextCalc()();
+    return;
+  }
   // No restart is scheduled until the restart settings are in use.
   fileVars().RebootNext = DateTime();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Load-all and save-all of the settings variables, by instrument model.
 
 namespace tv {
@@ -11,8 +12,9 @@ void SettingLoad();
 // settings, and last the first-run mark.
 void SettingSave();
 
-// The next scheduled restart from the restart settings; installed by the
-// restart subsystem (until then nothing is scheduled).
+// The next scheduled restart from the restart settings; the restart
+// subsystem installs the computation (until then nothing is scheduled).
 void RebootNextCalc();
+void setRebootNextCalc(std::function<void()> calc);
 
 }  // namespace tv

@@ -39,7 +39,7 @@ QPushButton* button(const QString& text, const QString& name, int left, QWidget*
 
 }  // namespace
 
-WindAlarmDialog::WindAlarmDialog(QWidget* parent) : WindSettingsDialog(parent) {
+WindAlarmDialog::WindAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
   setObjectName(QStringLiteral("frmAnemoPro"));
   setWindowTitle(caption());
 
@@ -88,7 +88,7 @@ WindAlarmDialog::WindAlarmDialog(QWidget* parent) : WindSettingsDialog(parent) {
     txtAlm[i]->setGeometry(twipsRect(2160, rowTop[i], 855, 270));
     txtAlm[i]->setMaxLength(4);
     txtAlm[i]->setAlignment(Qt::AlignRight);
-    watch(txtAlm[i]);
+    track(txtAlm[i]);
     lblTani[i] = label(QStringLiteral("m/s"), picPropaty, QRect(3120, rowTop[i] + 30, 480, 240));
     lblTani[i]->setObjectName(QStringLiteral("lblTani%1").arg(i));
     lblAlmColor[i] = label(average ? QStringLiteral("平均警報色：") : QStringLiteral("瞬間警報色："), picPropaty,
@@ -107,7 +107,6 @@ WindAlarmDialog::WindAlarmDialog(QWidget* parent) : WindSettingsDialog(parent) {
   connect(cmdOK, &QPushButton::clicked, this, &WindAlarmDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &WindAlarmDialog::cmdCancel_Click);
   connect(cmdApply, &QPushButton::clicked, this, &WindAlarmDialog::cmdApply_Click);
-  for (QPushButton* b : {cmdOK, cmdCancel, cmdApply}) watchButton(b);
 
   setTabOrder(txtAlm[0], txtAlm[1]);
   setTabOrder(txtAlm[1], txtAlm[2]);
@@ -141,7 +140,7 @@ int WindAlarmDialog::boxIndex(const QWidget* w) const {
 
 void WindAlarmDialog::fieldLostFocus(QWidget* field) {
   if (boxIndex(field) < 0) {
-    WindSettingsDialog::fieldLostFocus(field);
+    SettingsDialog::fieldLostFocus(field);
     return;
   }
   auto* box = static_cast<QLineEdit*>(field);
@@ -185,7 +184,6 @@ void WindAlarmDialog::lblColor_DblClick(int i) {
 // ---------------------------------------------------------------- buttons
 
 void WindAlarmDialog::cmdApply_Click() {
-  commitFocusedField();
   if (readOnly()) return;
   SettingVars& v = vars();
   for (int i = 0; i < 4; ++i) {
@@ -195,14 +193,12 @@ void WindAlarmDialog::cmdApply_Click() {
 }
 
 void WindAlarmDialog::cmdOK_Click() {
-  commitFocusedField();
   // The read-only view only closes.
   if (ChangeFlag && !readOnly()) cmdApply_Click();
   accept();
 }
 
 void WindAlarmDialog::cmdCancel_Click() {
-  commitFocusedField();
   reject();
 }
 

@@ -7,7 +7,7 @@
 // with the next save-all. Every opening reloads them.
 #include <array>
 
-#include "wind/wind_settings_dialog.h"
+#include "common/settings_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +17,7 @@ namespace tv {
 
 class ColorLabel;
 
-class WindAlarmDialog : public WindSettingsDialog {
+class WindAlarmDialog : public SettingsDialog {
   Q_OBJECT
  public:
   explicit WindAlarmDialog(QWidget* parent = nullptr);

@@ -83,7 +83,7 @@ bool renumberPort(SerialPort& port, int number, QString* error) {
 
 }  // namespace
 
-WindOptionsDialog::WindOptionsDialog(QWidget* parent) : WindSettingsDialog(parent) {
+WindOptionsDialog::WindOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   setObjectName(QStringLiteral("frmAnemoOptions"));
   setWindowTitle(caption());
 
@@ -117,7 +117,6 @@ WindOptionsDialog::WindOptionsDialog(QWidget* parent) : WindSettingsDialog(paren
   connect(cmdOK, &QPushButton::clicked, this, &WindOptionsDialog::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &WindOptionsDialog::cmdCancel_Click);
   connect(cmdApply, &QPushButton::clicked, this, &WindOptionsDialog::cmdApply_Click);
-  for (QPushButton* b : {cmdOK, cmdCancel, cmdApply}) watchButton(b);
 
   QWidget* order[] = {txtTitle,       cmbAve,         cmbPort,        cmbSpeed,       cmbDataBits,  cmbParity,
                       cmbStopBits,    txtFileName[0], chkAuto[0],     cmdDirFile[0],  txtFileName[1], chkAuto[1],
@@ -145,11 +144,11 @@ void WindOptionsDialog::buildDisplayPane() {
   txtTitle = new QLineEdit(p);
   txtTitle->setObjectName(QStringLiteral("txtTitle"));
   txtTitle->setGeometry(twipsRect(2520, 1440, 2895, 270));
-  watch(txtTitle);
+  track(txtTitle);
   note("平均風速の時間を設定します。", p, 720, 2160);
   label(QStringLiteral("平均時間："), p, 1200, 2880, 1320);
   cmbAve = list(QStringLiteral("cmbAve"), p, 2520, 2880, 1095);
-  watch(cmbAve);
+  track(cmbAve);
   label(QStringLiteral("分"), p, 3720, 3000, 360);
 }
 
@@ -171,7 +170,7 @@ void WindOptionsDialog::buildCommPane() {
   for (const auto& r : rows) {
     label(QString::fromUtf8(r.caption), p, 2040, r.top + 39, 1080);
     *r.combo = list(QString::fromLatin1(r.name), p, 3120, r.top, 1695);
-    watch(*r.combo);
+    track(*r.combo);
   }
   label(QStringLiteral("bps"), p, 4920, 2610, 480);
 }
@@ -206,8 +205,8 @@ void WindOptionsDialog::buildFilePane() {
     chkAuto[n]->setGeometry(twipsRect(2640, top + 480, 1800, 255));
     cmdDirFile[n] = button(QStringLiteral("参照(&D)"), QStringLiteral("cmdDirFile%1").arg(n), p);
     cmdDirFile[n]->setGeometry(twipsRect(4560, top + 360, 975, 375));
-    watch(txtFileName[n]);
-    watch(chkAuto[n]);
+    track(txtFileName[n]);
+    track(chkAuto[n]);
     track(cmdDirFile[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
@@ -280,7 +279,7 @@ void WindOptionsDialog::buildSoundPane() {
   chkAlm = new QCheckBox(QStringLiteral("警報発生時に警報音を鳴らす。"), p);
   chkAlm->setObjectName(QStringLiteral("chkAlm"));
   chkAlm->setGeometry(twipsRect(1320, 1440, 3600, 255));
-  watch(chkAlm);
+  track(chkAlm);
   connect(chkAlm, &QCheckBox::toggled, this, [this](bool) { chkAlm_Click(); });
   note("  警報音を鳴らすWAVEﾌｧｲﾙを指定します。", p, 720, 2160);
   const struct {
@@ -295,7 +294,7 @@ void WindOptionsDialog::buildSoundPane() {
     txtFileName[n]->setGeometry(twipsRect(2400, top, 3135, 270));
     cmdDirFile[n] = button(QStringLiteral("参照(&D)"), QStringLiteral("cmdDirFile%1").arg(n), p);
     cmdDirFile[n]->setGeometry(twipsRect(4560, top + 360, 975, 375));
-    watch(txtFileName[n]);
+    track(txtFileName[n]);
     track(cmdDirFile[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
@@ -397,7 +396,7 @@ void WindOptionsDialog::fieldGotFocus(QWidget* field) {
       return;
     }
   }
-  WindSettingsDialog::fieldGotFocus(field);
+  SettingsDialog::fieldGotFocus(field);
 }
 
 QWidget* WindOptionsDialog::enterTarget(QWidget* from) const {
@@ -441,7 +440,7 @@ void WindOptionsDialog::AnemoPaneFocus() {
 
 void WindOptionsDialog::cmdDirFile_Click(int i) {
   if (i < 0 || i > 3 || readOnly()) return;
-  WindSettingsDialog::fieldGotFocus(txtFileName[i]);
+  SettingsDialog::fieldGotFocus(txtFileName[i]);
   cmdOK->setEnabled(false);
   cmdCancel->setEnabled(false);
   cmdApply->setEnabled(false);
@@ -534,7 +533,6 @@ void WindOptionsDialog::AnemoColorSet() {
 // ---------------------------------------------------------------- buttons
 
 void WindOptionsDialog::cmdApply_Click() {
-  commitFocusedField();
   if (readOnly()) return;
   AnemoDispSet();
   AnemoFileNameSet();
@@ -543,14 +541,12 @@ void WindOptionsDialog::cmdApply_Click() {
 }
 
 void WindOptionsDialog::cmdOK_Click() {
-  commitFocusedField();
   // The read-only view only closes.
   if (ChangeFlag && !readOnly()) cmdApply_Click();
   accept();
 }
 
 void WindOptionsDialog::cmdCancel_Click() {
-  commitFocusedField();
   reject();
 }
 

@@ -7,7 +7,7 @@
 // settings text; the settings file is written by the next save-all.
 #include <array>
 
-#include "wind/wind_settings_dialog.h"
+#include "common/settings_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +22,7 @@ class ColorLabel;
 class LineShape;
 class SerialPort;
 
-class WindOptionsDialog : public WindSettingsDialog {
+class WindOptionsDialog : public SettingsDialog {
   Q_OBJECT
  public:
   explicit WindOptionsDialog(QWidget* parent = nullptr);

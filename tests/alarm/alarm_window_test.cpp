@@ -100,7 +100,7 @@ TEST_F(AlarmWindowTest, ThreeLinesUseThePlainBoxFourTheScrollingOne) {
   for (const Case& c : cases) {
     QString text;
     for (int i = 0; i < c.cnt; ++i) text += QStringLiteral("連続 1次 %1分\r\n").arg(i + 1);
-    notifier->AlarmOn(0, text, c.cnt);
+    notifier->AlarmOn(AlarmSource::Rain, 0, text, c.cnt);
     AlarmWindow& w = window();
     EXPECT_FALSE(w.txtAlarm[c.box]->isHidden()) << c.cnt;
     EXPECT_TRUE(w.txtAlarm[1 - c.box]->isHidden()) << c.cnt;
@@ -113,10 +113,10 @@ TEST_F(AlarmWindowTest, ThreeLinesUseThePlainBoxFourTheScrollingOne) {
 
 TEST_F(AlarmWindowTest, FirstAlarmLoadsTheWindowAndPlaysTheLevelsSound) {
   EXPECT_FALSE(notifier->AlmDiap());
-  notifier->AlarmOff();  // closed stays closed
+  notifier->AlarmOff(AlarmSource::Rain);  // closed stays closed
   EXPECT_EQ(frmAlarm(), nullptr);
 
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   ASSERT_TRUE(notifier->AlmDiap());
   AlarmWindow& w = window();
   EXPECT_EQ(w.lblTitle->text(), QStringLiteral("警報発生"));
@@ -129,21 +129,21 @@ TEST_F(AlarmWindowTest, FirstAlarmLoadsTheWindowAndPlaysTheLevelsSound) {
   EXPECT_TRUE(w.cmdStop->isEnabled());
 
   // The next minute, the same level: the sounding clip plays on.
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   EXPECT_EQ(sound->played.size(), 1);
   // A level-2 alarm: its own clip takes over.
-  notifier->AlarmOn(1, kOneLine + kOneLine, 2);
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine + kOneLine, 2);
   EXPECT_EQ(sound->played, (QStringList{kLevel1Wave, kLevel2Wave}));
   EXPECT_EQ(frmAlarm(), &w);  // still the one window
 
-  notifier->AlarmOff();
+  notifier->AlarmOff(AlarmSource::Rain);
   EXPECT_FALSE(notifier->AlmDiap());
   EXPECT_EQ(frmAlarm(), nullptr);
   EXPECT_FALSE(sound->playing);
 }
 
 TEST_F(AlarmWindowTest, RepeatsTheClipUntilStoppedWhenWaveCntIsZero) {
-  notifier->AlarmOn(1, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine, 1);
   AlarmWindow& w = window();
   sound->finish();
   sound->finish();
@@ -159,13 +159,13 @@ TEST_F(AlarmWindowTest, RepeatsTheClipUntilStoppedWhenWaveCntIsZero) {
   sound->finish();
   EXPECT_EQ(sound->played.size(), before);
   // The next alarm call sounds again.
-  notifier->AlarmOn(1, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine, 1);
   EXPECT_EQ(sound->played.size(), before + 1);
 }
 
 TEST_F(AlarmWindowTest, PlaysOnceAndDisablesStopWhenWaveCntIsSet) {
   vars().WaveCnt = 1;
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   AlarmWindow& w = window();
   EXPECT_TRUE(w.chkAlarm->isChecked());
   sound->finish();
@@ -173,34 +173,34 @@ TEST_F(AlarmWindowTest, PlaysOnceAndDisablesStopWhenWaveCntIsSet) {
   EXPECT_FALSE(w.cmdStop->isEnabled());
   EXPECT_FALSE(w.soundOn());
   // The next minute's call plays it once more.
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   EXPECT_EQ(sound->played.size(), 2);
   EXPECT_TRUE(w.cmdStop->isEnabled());
 }
 
 TEST_F(AlarmWindowTest, TickingTheBoxMakesTheNextAlarmPlayOnce) {
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   window().chkAlarm->setChecked(true);
   // While the window is open the clip still repeats.
   sound->finish();
   EXPECT_EQ(sound->played.size(), 2);
-  notifier->AlarmOff();
+  notifier->AlarmOff(AlarmSource::Rain);
   EXPECT_NE(vars().WaveCnt, 0);
 
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   EXPECT_TRUE(window().chkAlarm->isChecked());
   sound->finish();
   EXPECT_EQ(sound->played.size(), 3);
 
   window().chkAlarm->setChecked(false);
-  notifier->AlarmOff();
+  notifier->AlarmOff(AlarmSource::Rain);
   EXPECT_EQ(vars().WaveCnt, 0);
 }
 
 TEST_F(AlarmWindowTest, WithTheSoundOffTheWindowShowsTheAlarmsSilently) {
   vars().WaveSet = 0;
   app().RainAlarmState[1][0][1] = 1;
-  notifier->AlarmOn(1, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine, 1);
   ASSERT_TRUE(notifier->AlmDiap());
   AlarmWindow& w = window();
   EXPECT_TRUE(sound->played.isEmpty());
@@ -214,17 +214,17 @@ TEST_F(AlarmWindowTest, WithTheSoundOffTheWindowShowsTheAlarmsSilently) {
 
 TEST_F(AlarmWindowTest, ASoundThatCannotPlayNeverStopsTheWindow) {
   sound->failPlay = true;
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   ASSERT_TRUE(notifier->AlmDiap());
   EXPECT_EQ(window().txtAlarm[0]->toPlainText(), QStringLiteral("積算 2次 1時間"));
   EXPECT_FALSE(window().soundOn());
   // Tried again with the next call.
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   EXPECT_EQ(sound->played.size(), 2);
 
   // A player that reports the end at once, as it fails: no endless repeat.
   seams().sound = std::make_shared<SilentSoundSeam>();
-  notifier->AlarmOn(1, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine, 1);
   EXPECT_FALSE(window().soundOn());
   EXPECT_TRUE(notifier->AlmDiap());
 }
@@ -235,7 +235,7 @@ TEST_F(AlarmWindowTest, AcknowledgeClosesTheWindow) {
   a.RainAlarmState[2][1][1] = 3;
   a.AnemoAlarmState[0] = 1;
   a.AnemoAlarmState[3] = 3;
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   window().cmdClose->click();
   EXPECT_EQ(a.RainAlarmState[1][0][0], 2);
   EXPECT_EQ(a.RainAlarmState[2][1][1], 2);
@@ -244,12 +244,12 @@ TEST_F(AlarmWindowTest, AcknowledgeClosesTheWindow) {
   EXPECT_FALSE(notifier->AlmDiap());
   EXPECT_FALSE(sound->playing);
   // The window being deleted is not reused: a new alarm opens a new one.
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   EXPECT_TRUE(notifier->AlmDiap());
 }
 
 TEST_F(AlarmWindowTest, TitleBlinksWithEveryTick) {
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   AlarmWindow& w = window();
   QVector<bool> seen;
   for (int i = 0; i < 4; ++i) {
@@ -260,7 +260,7 @@ TEST_F(AlarmWindowTest, TitleBlinksWithEveryTick) {
 }
 
 TEST_F(AlarmWindowTest, ActivationDisablesTheToolbarButtonsExceptOpenOnlineHelp) {
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   window().Form_Activate();
   const ToolBarModel& t = toolBar();
   for (int i = 1; i <= 19; ++i) {
@@ -285,7 +285,7 @@ TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
   rainSub->setGeometry(20, 40, 600, 500);
   screens().rain = std::make_shared<ObservingRain>();
 
-  notifier->AlarmOn(0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
   AlarmWindow& w = window();
   ASSERT_NE(w.subWindow(), nullptr);
   const QPoint at = alarmWindowPosition(QRect(pixelsToTwips(20), pixelsToTwips(40), pixelsToTwips(600), pixelsToTwips(500)));
@@ -305,6 +305,69 @@ TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
   delete frame;
+}
+
+}  // namespace
+
+namespace {
+
+const QString kWindLine = QStringLiteral("瞬間 2次 12.3 m/s\r\n");
+
+class TwoSourceAlarmTest : public AlarmWindowTest {
+ protected:
+  QString shown() { return window().txtAlarm[0]->toPlainText(); }
+};
+
+TEST_F(TwoSourceAlarmTest, ClearingOneSourceKeepsTheOthersLines) {
+  // Cleared by the rain screen first, then by the wind screen; and the
+  // other way round.
+  for (bool rainFirst : {true, false}) {
+    notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+    notifier->AlarmOn(AlarmSource::Anemo, 1, kWindLine, 1);
+    EXPECT_EQ(shown(), QStringLiteral("積算 2次 1時間\n瞬間 2次 12.3 m/s"));
+    // The highest level of the two sounds.
+    EXPECT_EQ(sound->played.last(), kLevel2Wave);
+
+    const AlarmSource first = rainFirst ? AlarmSource::Rain : AlarmSource::Anemo;
+    const AlarmSource second = rainFirst ? AlarmSource::Anemo : AlarmSource::Rain;
+    notifier->AlarmOff(first);
+    ASSERT_TRUE(notifier->AlmDiap()) << rainFirst;
+    EXPECT_EQ(shown(), rainFirst ? QStringLiteral("瞬間 2次 12.3 m/s") : QStringLiteral("積算 2次 1時間"));
+    // The same source clearing again changes nothing.
+    notifier->AlarmOff(first);
+    EXPECT_TRUE(notifier->AlmDiap());
+
+    notifier->AlarmOff(second);
+    EXPECT_FALSE(notifier->AlmDiap()) << rainFirst;
+    EXPECT_EQ(frmAlarm(), nullptr);
+  }
+}
+
+TEST_F(TwoSourceAlarmTest, EachSourceReplacesOnlyItsOwnLines) {
+  notifier->AlarmOn(AlarmSource::Anemo, 0, QStringLiteral("平均 1次 8.0 m/s\r\n"), 1);
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Anemo, 1, kWindLine + QStringLiteral("平均 1次 8.0 m/s\r\n"), 2);
+  EXPECT_EQ(shown(), QStringLiteral("積算 2次 1時間\n瞬間 2次 12.3 m/s\n平均 1次 8.0 m/s"));
+  // Four lines take the scrolling box.
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine + kOneLine, 2);
+  EXPECT_FALSE(window().txtAlarm[1]->isHidden());
+  EXPECT_EQ(window().txtAlarm[1]->toPlainText().split(u'\n').size(), 4);
+}
+
+TEST_F(TwoSourceAlarmTest, AcknowledgeReachesEverySource) {
+  int windAcks = 0;
+  setAlarmAcknowledgeHook(AlarmSource::Anemo, [&windAcks] { ++windAcks; });
+  app().RainAlarmState[1][0][1] = 1;
+  notifier->AlarmOn(AlarmSource::Rain, 1, kOneLine, 1);
+  notifier->AlarmOn(AlarmSource::Anemo, 1, kWindLine, 1);
+  window().cmdClose->click();
+  EXPECT_EQ(app().RainAlarmState[1][0][1], 2);
+  EXPECT_EQ(windAcks, 1);
+  EXPECT_FALSE(notifier->AlmDiap());
+  // The lines went with the window: a new wind alarm shows only its own.
+  notifier->AlarmOn(AlarmSource::Anemo, 0, QStringLiteral("平均 1次 8.0 m/s\r\n"), 1);
+  EXPECT_EQ(shown(), QStringLiteral("平均 1次 8.0 m/s"));
+  setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // Drives a dialog offscreen as the operator would: it is shown and made the
 // active window, fields get and lose the focus for real, keys are sent to
 // the focused field.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include "platform/settings_store.h"
@@ -40,6 +44,24 @@ inline void tick(QCheckBox* box, bool on, QWidget* away) {
   focus(away);
 }
 inline void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// Alt+'key' sent to 'at', as the operator presses a button by its access
+// key: the key presses the button at once, its click follows when the
+// press animation's timer runs out. That timer is run here, so the click
+// comes now, once, and nothing waits.
+inline void pressAccessKey(QWidget* at, Qt::Key key) {
+  QTest::keyClick(at, key, Qt::AltModifier);
+  for (QPushButton* b : at->window()->findChildren<QPushButton*>()) {
+    if (!b->isDown()) continue;
+    QPointer<QPushButton> guard(b);
+    for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(b)) {
+      if (!guard) break;
+      QTimerEvent timeUp(t.timerId);
+      QCoreApplication::sendEvent(b, &timeUp);
+    }
+    return;
+  }
+}
 
 // A store that counts the save-alls (each ends by writing "Default").
 class CountingStore : public tv::MemorySettingsStore {

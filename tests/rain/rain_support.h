@@ -27,6 +27,7 @@ class RecordingNotifier : public tv::AlarmNotifier {
     int16_t alm;
     QString text;
     int16_t cnt;
+    tv::AlarmSource source = tv::AlarmSource::Rain;
   };
   struct Mail {
     tv::DateTime date;
@@ -34,11 +35,11 @@ class RecordingNotifier : public tv::AlarmNotifier {
     bool startEnabled;
     QString text;
   };
-  void AlarmOn(int16_t alm, const QString& text, int16_t cnt) override {
-    ons.push_back({alm, text, cnt});
+  void AlarmOn(tv::AlarmSource source, int16_t alm, const QString& text, int16_t cnt) override {
+    ons.push_back({alm, text, cnt, source});
     shown = true;
   }
-  void AlarmOff() override {
+  void AlarmOff(tv::AlarmSource) override {
     ++offs;
     shown = false;
   }

@@ -30,11 +30,13 @@ struct CountingRain : RainScreen {
 };
 
 struct CountingAnemo : AnemoScreen {
-  bool init = true, measuring = true;
+  bool init = true, measuring = true, open = false;
   int inits = 0, dataLoads = 0, starts = 0, fronts = 0;
   bool MeaFlag() const override { return measuring; }
+  bool isOpen() const override { return open; }
   bool AnemoInit() override {
     ++inits;
+    open = true;
     return init;
   }
   void AnemoDataLoad() override {
@@ -150,8 +152,15 @@ TEST_F(MainWindowTest, ObservationOpenersLoadOnceThenOnlyBringTheScreenForward) 
   EXPECT_EQ(anemo->inits, 1);
   EXPECT_EQ(anemo->fronts, 1);
 
-  // The wind screen that does not measure after its start loads nothing.
+  // The window decides, not the count (0 in the first period after
+  // midnight): an open screen is only brought forward.
   app().AnemoDataCnt = 0;
+  w.mnuViewAnemoMea_Click();
+  EXPECT_EQ(anemo->inits, 1);
+  EXPECT_EQ(anemo->fronts, 2);
+
+  // The wind screen that does not measure after its start loads nothing.
+  anemo->open = false;
   anemo->measuring = false;
   w.mnuViewAnemoMea_Click();
   EXPECT_EQ(anemo->inits, 2);

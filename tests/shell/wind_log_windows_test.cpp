@@ -496,3 +496,38 @@ TEST_F(WindLogTest, HeaderAndErrorLogFilesAskForTheirWindows) {
     EXPECT_TRUE(main->children().isEmpty());
   }
 }
+
+TEST_F(WindLogTest, HeaderAndErrorLogFilesGoToTheirActiveWindows) {
+  struct Maintenance : LoggerScreen {
+    QStringList read, written;
+    bool HeaderRead(const QString& f) override { return read << f, true; }
+    bool ErrLogRead(const QString& f) override { return read << f, true; }
+    bool HeaderWrite(const QString& f) override { return written << f, true; }
+    bool ErrLogWrite(const QString& f) override { return written << f, true; }
+  };
+  auto header = std::make_shared<Maintenance>(), errLog = std::make_shared<Maintenance>();
+  screens().header = header;
+  screens().errLog = errLog;
+  struct Case {
+    WindowKind kind;
+    QString firstItem;
+    Maintenance* screen;
+  };
+  for (const Case& c : {Case{WindowKind::HeaderCollection, QStringLiteral("ﾍｯﾀﾞ"), header.get()},
+                        Case{WindowKind::ErrLogCollection, QStringLiteral("ｴﾗｰﾛｸﾞ"), errLog.get()}}) {
+    auto* w = new ChildWindow(c.kind);
+    main->addChild(w);
+    const QString file = path(QStringLiteral("m.csv"));
+    tvtest::writeText(file, c.firstItem + QStringLiteral(",1,2,3,4\r\n"));
+    messages->clear();
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(c.screen->read, QStringList{file});
+    files->answers = {path(QStringLiteral("out.csv"))};
+    main->trigger(QStringLiteral("mnuFileRename"));
+    EXPECT_EQ(c.screen->written, QStringList{path(QStringLiteral("out.csv"))});
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}

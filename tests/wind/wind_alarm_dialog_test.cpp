@@ -222,7 +222,7 @@ TEST_F(WindAlarmDialogTest, AccessKeysTakeTheFocusedBoxsEditFirst) {
       // Apply takes its key only once a change enabled it.
       editText(d.txtAlm[3], "1", d.txtAlm[0]);
       d.txtAlm[0]->setText(QString::fromUtf8(c.typed));
-      QTest::keyClick(d.txtAlm[0], c.key, Qt::AltModifier);
+      pressAccessKey(d.txtAlm[0], c.key);
       EXPECT_EQ(d.isVisible(), c.open) << c.name;
       if (c.open) {
         EXPECT_EQ(d.txtAlm[0]->text(), QStringLiteral("90.0")) << c.name;

@@ -408,7 +408,7 @@ TEST_F(WindOptionsDialogTest, AccessKeysTakeTheFocusedFieldsEditFirst) {
   runDialog([](WindOptionsDialog& d) {
     focus(d.txtTitle);
     d.txtTitle->setText(QStringLiteral("題"));
-    QTest::keyClick(d.txtTitle, Qt::Key_O, Qt::AltModifier);
+    pressAccessKey(d.txtTitle, Qt::Key_O);
     EXPECT_FALSE(d.isVisible());
   });
   EXPECT_EQ(vars().DataTitle[1], QStringLiteral("題"));
@@ -417,7 +417,7 @@ TEST_F(WindOptionsDialogTest, AccessKeysTakeTheFocusedFieldsEditFirst) {
     d.tbsOptions->setCurrentIndex(4);
     focus(d.chkAlm);
     d.chkAlm->setChecked(false);
-    QTest::keyClick(d.chkAlm, Qt::Key_A, Qt::AltModifier);
+    pressAccessKey(d.chkAlm, Qt::Key_A);
     EXPECT_TRUE(d.isVisible());
   });
   EXPECT_EQ(vars().WaveSet, 0);

@@ -1,0 +1,170 @@
+#include "storage/wind_data_list.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <algorithm>
+
+#include "common/app_state.h"
+#include "common/list_grid.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
+#include "platform/textfile.h"
+#include "storage/file_messages.h"
+#include "storage/settings_vars.h"
+#include "storage/wind_files.h"
+
+namespace tv {
+
+namespace {
+
+const QString& loadErrorText() {
+  static const QString t = QStringLiteral("このﾌｧｲﾙは読み込めません。") + QStringLiteral("\r\n") +
+                           QStringLiteral("警報ﾛｸﾞﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[警報ﾛｸﾞﾌｧｲﾙを開く] で読み込んでください。");
+  return t;
+}
+
+void shapeList(ListGrid& grid, bool weather, bool withDirection) {
+  GridInit(grid, withDirection ? 28 : (weather ? 28 : 26), withDirection ? 7 : 6);
+  grid.setFormatString(anemoMeaListFormat(withDirection ? MdlWind : MdlSpeed));
+  if (weather) {
+    grid.leftTwips = withDirection ? 13320 : 10920;
+    grid.topTwips = 360;
+    grid.widthTwips = withDirection ? 5160 : 4345;
+    grid.heightTwips = 6355;
+  } else if (withDirection) {
+    grid.leftTwips = 7800;
+    grid.topTwips = 360;
+    grid.widthTwips = 5160;
+    grid.heightTwips = 6355;
+  } else {
+    grid.leftTwips = 5400;
+    grid.topTwips = 240;
+    grid.widthTwips = 4345;
+    grid.heightTwips = 5905;
+  }
+  // Rows come from the file only.
+  grid.setRows(1);
+}
+
+}  // namespace
+
+int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid& grid, WindLoadInfo* info) {
+  WindLoadInfo local;
+  WindLoadInfo& in = info ? *info : local;
+  in = WindLoadInfo{};
+  FileVars& fv = fileVars();
+  setFilePointerBusy(true);
+  shapeList(grid, target.isWeather(), app().ModelCode % 2 == 0);
+
+  in.fileName = windNewestMonthFile(baseName, ClockDate());
+  QByteArray bytes;
+  {
+    QFile f(in.fileName);
+    if (!f.exists()) {
+      in.error = ErrFileNotFound;
+    } else if (!f.open(QIODevice::ReadOnly)) {
+      in.error = fileErrorFromErrno(errno, in.fileName);
+    } else {
+      bytes = f.readAll();
+    }
+  }
+
+  QProgressBar* bar = target.pbrLoad();
+  int32_t count = 0;
+  bool stopped = false;
+  if (in.error == 0 && !bytes.isEmpty()) {
+    ProgressBarInit(bar, bytes.size() + 1, target.window());
+    // A record is at least 28 bytes long.
+    grid.reserveRows(static_cast<int>(std::min<qsizetype>(bytes.size() / 28 + 2, 1 << 24)));
+    fv.FileBusy = -1;
+    bool checked = false;
+    QString shownDate;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+      qsizetype end = bytes.indexOf('\n', pos);
+      const bool last = end < 0;
+      if (last) end = size;
+      qsizetype stop = end;
+      if (stop > pos && data[stop - 1] == '\r') --stop;
+      const QByteArrayView line(data + pos, stop - pos);
+      pos = end + 1;
+      ProgressBarSet(bar, pos);
+      if (!target.MeaFlag()) {
+        stopped = true;
+        break;
+      }
+      if (line.trimmed().isEmpty()) continue;
+      const std::optional<WindRecord> r = parseWindRecord(line);
+      if (!r) {
+        // A record cut off at the end of the file is the mark of a power
+        // cut, not damage.
+        if (!last) ++in.damagedLines;
+        continue;
+      }
+      if (!checked) {
+        // Once, from the period the first record carries.
+        checked = true;
+        if (r->periodMinutes() != target.aveTime()) {
+          in.refused = true;
+          break;
+        }
+      }
+      const DateTime endAt = r->endTime();
+      fv.LastDate = r->date.datePart();
+      fv.LastHour = r->lastHour();
+      fv.LastMinute = r->endMinute;
+      in.hasLast = true;
+      count = AnemoGridAdd(count, endAt.datePart(), static_cast<int16_t>(endAt.hour()),
+                           static_cast<int16_t>(endAt.minute()), static_cast<int16_t>(r->periodMinutes()), r->peak,
+                           r->average, r->direction, grid);
+      if (ChildWindow* w = target.window()) {
+        const QString date = r->date.format(QStringLiteral("yyyy/MM/dd"));
+        if (date != shownDate) {
+          shownDate = date;
+          StatusTextSet(w, target.isWeather() ? QStringLiteral("風速ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
+                                              : date + QStringLiteral(" Loading..."));
+        }
+      }
+    }
+    fv.FileBusy = 0;
+  }
+
+  setFilePointerBusy(false);
+  if (in.refused) {
+    grid.setRows(1);
+    MsgDisp(QStringLiteral("ﾌｧｲﾙの平均時間と平均時間設定が違います。"), MsgIconStop, QStringLiteral("設定値ｴﾗｰ"));
+    target.aveTimeRefused();
+    return 0;
+  }
+  const bool open = target.MeaFlag() && !stopped;
+  if (!open) return 0;
+  if (bar) bar->setVisible(false);
+  StatusTextSet(target.window(), QString());
+  const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
+  if (unreadable || in.damagedLines > 0) MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  return count;
+}
+
+int AnemoListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
+                  ChildWindow* window) {
+  setFilePointerBusy(true);
+  ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow, window);
+  QStringList lines;
+  for (int32_t r = firstRow; r <= lastRow; ++r) {
+    ProgressBarStep(bar, 1);
+    const QString date = grid.text(r, 1);
+    if (date.trimmed().isEmpty()) continue;  // an empty row writes nothing
+    lines << date + u',' + grid.text(r, 2) + u':' + grid.text(r, 3) + u'-' + grid.text(r, 5) + u',' +
+                 grid.text(r, 6) + u',' + grid.text(r, 7) + u',' + grid.text(r, 8) + QStringLiteral(",0");
+  }
+  const int e = writeLinesAtomic(fileName, lines);
+  if (bar) bar->setVisible(false);
+  setFilePointerBusy(false);
+  showWriteError(e);
+  return e;
+}
+
+}  // namespace tv

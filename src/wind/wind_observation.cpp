@@ -1,0 +1,660 @@
+#include "wind/wind_observation.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <algorithm>
+#include <exception>
+
+#include "alarm/alarm_service.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/frame.h"
+#include "common/gap_fill.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/progress.h"
+#include "platform/textfile.h"
+#include "platform/vbtext.h"
+#include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+
+namespace tv {
+
+namespace {
+const QString& stopQuestion() {
+  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
+  return t;
+}
+const QString& captionOffline() {
+  static const QString t = QStringLiteral("風速観測画面 (ｵﾌﾗｲﾝ)");
+  return t;
+}
+const QString& captionOnline() {
+  static const QString t = QStringLiteral("風速観測画面 (ｵﾝﾗｲﾝ)");
+  return t;
+}
+const QString& title() {
+  static const QString t = QStringLiteral("風速観測");
+  return t;
+}
+constexpr OleColor kWhite = 0xFFFFFF;
+
+// The bar of the screen: the common items and the three average graphs
+// under "平均風速ｸﾞﾗﾌ表示(&H)".
+MenuModel windBar() {
+  MenuModel m = MenuModel::standardBar();
+  m.add(MenuItem{QStringLiteral("mnuViewAveGraph1"), QStringLiteral("1分平均(&M)"), QStringLiteral("mnuViewAve")});
+  m.add(MenuItem{QStringLiteral("mnuViewAveGraph5"), QStringLiteral("5分平均(&F)"), QStringLiteral("mnuViewAve")});
+  m.add(MenuItem{QStringLiteral("mnuViewAveGraph10"), QStringLiteral("10分平均(&H)"), QStringLiteral("mnuViewAve")});
+  return m;
+}
+
+QString aveItem(int index) { return QStringLiteral("mnuViewAveGraph") + QString::number(index); }
+
+// The period that ends at 'end' as (day, hour, minute 1..60): a period
+// ending on the hour ends at minute 60 of the hour before.
+struct PeriodEnd {
+  DateTime date;
+  int hour, minute;
+};
+PeriodEnd periodEnd(const DateTime& end) {
+  const DateTime m = end.addSecs(-60);
+  return {m.datePart(), m.hour(), m.minute() + 1};
+}
+}  // namespace
+
+// ---- layout ----
+
+WindLayout WindLayout::forModel(int16_t modelCode) {
+  WindLayout l;
+  l.speedOnly = modelCode % 2 != 0;
+  // Design places of the two speed panels and the day maximum.
+  l.title = {{{360, 360}, {4200, 360}, {360, 2160}}};
+  l.value = {{{1320, 720}, {5160, 720}, {2520, 2520}}};
+  l.unit = {{{2640, 960}, {6480, 960}, {3840, 2760}}};
+  l.maxTime = {1560, 2640};
+  if (!l.speedOnly) return l;
+  l.ListWidth = 10240;
+  l.BaseWidth = 5430;
+  l.FormHeight = 6960;
+  l.frameLeft = 120;
+  l.frameTop = 240;
+  l.frameWidth = 5055;
+  l.frameHeight = 5895;
+  l.graphLeft = 360;
+  l.graphTop = 2400;
+  l.drawLeft = 720;
+  l.drawTop = 2760;
+  l.progressWidth = 1270;
+  for (size_t v = 0; v < 2; ++v) {
+    l.title[v] = {int(360 + 2280 * v), 360};
+    l.value[v] = {int(840 + 2280 * v), 720};
+    l.unit[v] = {int(2160 + 2280 * v), 960};
+  }
+  l.title[2] = {360, 1440};
+  l.value[2] = {2520, 1800};
+  l.unit[2] = {3840, 2000};
+  l.maxTime = {1200, 1920};
+  return l;
+}
+
+// ---- the screen ----
+
+WindObservation::WindObservation(WindowFactory factory)
+    : factory_(std::move(factory)), ownMenus_(windBar()), source_(std::make_unique<SimulatedWindSource>()) {}
+
+WindObservation::~WindObservation() {
+  if (loaded_) setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
+}
+
+MenuModel& WindObservation::menus() {
+  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
+  return ownMenus_;
+}
+
+QProgressBar* WindObservation::pbrLoad() {
+  ChildWindow* w = window();
+  return w ? w->progressBar() : nullptr;
+}
+
+ChildWindow* WindObservation::window() { return view_ ? view_->childWindow() : nullptr; }
+
+void WindObservation::refresh(int parts) {
+  if (view_) view_->refresh(parts);
+}
+
+void WindObservation::setCaption(const QString& text) {
+  caption = text;
+  refresh(WindView::Caption);
+}
+
+void WindObservation::setTimer(bool on) {
+  timerOn = on;
+  if (view_) view_->setTimerActive(on);
+}
+
+void WindObservation::bringToFront() {
+  if (view_) view_->bringToFront();
+}
+
+WindSettings WindObservation::settingsFromVars() const {
+  const SettingVars& v = vars();
+  WindSettings s;
+  s.AveTime = WindSettings::normalAveTime(v.AveTime);
+  for (size_t i = 0; i < 4; ++i) s.AnemoAlarm[i] = v.AnemoAlarm[i];
+  s.recordsOn = v.AutoSave[2] == 1;
+  s.alarmLogOn = v.AutoSave[3] == 1;
+  s.mailOn = v.MailFlag[0] != 0;
+  return s;
+}
+
+WindGraphStyle WindObservation::graphStyle() const {
+  const SettingVars& v = vars();
+  WindGraphStyle s;
+  s.lineColor = v.BarColor[1];
+  s.dotColor = v.DotColor;
+  for (size_t i = 0; i < 4; ++i) {
+    s.thresholds[i] = v.AnemoAlarm[i];
+    s.alarmColors[i] = v.AnemoColor[i];
+  }
+  return s;
+}
+
+// ---- life of the window ----
+
+void WindObservation::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  ownMenus_ = windBar();
+  if (factory_) factory_(*this);
+
+  caption = QStringLiteral("初期化中...");
+  MenuSet();
+  layout = WindLayout::forModel(app().ModelCode);
+  FormWidth = layout.BaseWidth;
+  listVisible = false;
+  bunpuVisible = true;
+  dataLoadVisible = false;
+  clockVisible = false;
+
+  engine = WindEngine(settingsFromVars());
+  const SettingVars& v = vars();
+  frameCaption = v.DataTitle[1].isEmpty() ? QStringLiteral("風速データ") : v.DataTitle[1];
+  aveTitle = QStringLiteral("平均風速 (") + QString::number(engine.AveTime()) + QStringLiteral("分平均)");
+  engine.AnemoBufInit();
+  // Today's frequency and maximum, when the screen observed earlier today.
+  int error = 0;
+  const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
+  if (error == 0) engine.restoreDay(day);
+  hindoText.fill(QStringLiteral("0.00%"));
+  if (engine.SampleCnt > 0)
+    for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);
+  showValues();
+  setAlarmAcknowledgeHook(AlarmSource::Anemo, [this] { engine.acknowledgeAlarms(); });
+
+  timeText = ClockTime().standardText();
+  dateText = ClockDate().standardText();
+  setTimer(false);
+  meaFlag_ = true;
+  app().AnemoDataCnt = 0;
+  AveGraphTime = engine.AveTime();
+  WindGraphs::PeakGraphTitle(graphLabels, prgClock().PrgMinute, 0, false);
+  graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
+  app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits | 2);
+  refresh(WindView::All);
+  if (view_) view_->showWindow();
+}
+
+void WindObservation::MenuSet() {
+  MenuRules& rules = menuRules();
+  if (ChildWindow* w = window()) {
+    if (rules.setUpChild) rules.setUpChild(*w, QString());
+  } else if (rules.applyStates) {
+    rules.applyStates(ownMenus_, WindowKind::WindObservation);
+  }
+}
+
+bool WindObservation::AnemoInit() {
+  if (loaded_) {
+    bringToFront();
+    return false;
+  }
+  Form_Load();
+  listVisible = false;
+  clockVisible = true;
+  timeText = ClockTime().format(QStringLiteral("HH:mm"));
+  dateText = ClockDate().standardText();
+  loadText0 = QStringLiteral("データファイル読み込み中");
+  loadText1 = QStringLiteral("しばらくお待ち下さい．．．");
+  dataLoadVisible = true;
+  refresh(WindView::Panels | WindView::Clock);
+  WindLoadInfo info;
+  const int32_t rows = AnemoFileLoad(vars().DataFile[1], *this, msfList, &info);
+  if (!loaded_ || !meaFlag_) return false;
+  app().AnemoDataCnt = rows;
+  // A file that holds something this screen could not read is not
+  // continued: the fill would write periods the file may already hold.
+  const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
+  fillAllowed_ = rows > 0 || ((info.error == 0 || noFile) && info.damagedLines == 0);
+  if (rows == 0 && !info.hasLast) hasLast_ = false;
+  else hasLast_ = info.hasLast;
+  refresh(WindView::Panels);
+  return true;
+}
+
+void WindObservation::aveTimeRefused() {
+  meaFlag_ = false;
+  if (view_) view_->closeByCode();
+  else Form_Unload();
+}
+
+void WindObservation::AnemoDataLoad() {
+  if (!loaded_) return;
+  setFilePointerBusy(true);
+  loadText0 = QStringLiteral("通信中.....");
+  refresh(WindView::Panels);
+  FileVars& fv = fileVars();
+  if (!hasLast_) {
+    const DateTime today = ClockDate();
+    fv.LastDate = DateTime::fromDate(QDate(today.year(), today.month(), 1));
+    fv.LastHour = 0;
+    fv.LastMinute = 0;
+  }
+  const DateTime start = prgClock().now();
+  if (fillAllowed_) AnemoRecProc(start);
+  if (!meaFlag_) {
+    setFilePointerBusy(false);
+    if (view_) view_->closeByCode();
+    else Form_Unload();
+    return;
+  }
+  AnemoOfflineSet();
+  restoreToday();
+  engine.setStamp(start);
+  const int aveTime = engine.AveTime();
+  engine.AnemoDataCnt = (start.hour() * 60 + start.minute()) / aveTime;
+  app().AnemoDataCnt = engine.AnemoDataCnt;
+  engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+}
+
+void WindObservation::AnemoRecProc(const DateTime& start) {
+  loadText0 = QStringLiteral("処理中.....");
+  refresh(WindView::Panels);
+  FileVars& fv = fileVars();
+  const int aveTime = engine.AveTime();
+  const int64_t step = int64_t(aveTime) * 60;
+  // The last period that ended at or before the start.
+  DateTime last = fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 + int64_t(fv.LastMinute) * 60);
+  // The one gap-fill rule of the observation screens.
+  const GapFill plan = planGapFill(hasLast_ ? std::optional<int64_t>(last.secs() - step) : std::nullopt,
+                                   start.secs(), step);
+  const int64_t periods = plan.count;
+  const DateTime firstEnd = DateTime::fromSecs(plan.first + step);
+  QProgressBar* bar = pbrLoad();
+  ProgressBarInit(bar, periods, window());
+  if (periods > 0) msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + periods + 1, 1 << 24)));
+  std::vector<WindRecord> records;
+  const bool save = engine.settings().recordsOn;
+  if (save) records.reserve(size_t(std::min<int64_t>(periods, 1 << 20)));
+  const QString calm = WindEngine::WindDirName(WindEngine::kCalm);
+  int32_t count = msfList.rows() > 0 ? msfList.rows() - 1 : 0;
+  QString shownDate;
+  engine.CurAve[size_t(engine.AveIdx())] = 0.0f;
+  engine.CurDir[size_t(engine.AveIdx())] = WindEngine::kCalm;
+  for (int64_t k = 1; k <= periods; ++k) {
+    ProgressBarStep(bar, 1);
+    const PeriodEnd e = periodEnd(firstEnd.addSecs((k - 1) * step));
+    const QString date = e.date.format(QStringLiteral("yyyy/MM/dd"));
+    if (date != shownDate) {
+      shownDate = date;
+      StatusTextSet(window(), date + QStringLiteral(" 処理中....."));
+    }
+    count = AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), 0.0f, 0.0f, calm,
+                         msfList);
+    if (save) records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
+    if (!meaFlag_) break;
+  }
+  engine.PeriodPeak = 0.0f;
+  app().AnemoDataCnt = count;
+  saveRecords(records);
+  ProgressBarSet(bar, periods - 1);
+  // The memory of the last record only moves forward.
+  const DateTime lastEnd = firstEnd.addSecs((periods - 1) * step);
+  if (periods > 0 && lastEnd > last) {
+    fv.LastDate = lastEnd.datePart();
+    fv.LastHour = int16_t(lastEnd.hour());
+    fv.LastMinute = int16_t(lastEnd.minute());
+  }
+  StatusTextSet(window(), QString());
+}
+
+void WindObservation::restoreToday() {
+  const int aveTime = engine.AveTime();
+  const bool withDirection = app().ModelCode % 2 == 0;
+  const QString today = ClockDate().format(QStringLiteral("yyyy/MM/dd"));
+  int todayRows = 0;
+  for (int r = msfList.rows() - 1; r >= 1; --r) {
+    const QString date = msfList.text(r, 1);
+    if (date > today) continue;  // after the clock: not today's
+    if (date != today) break;
+    const QString start = msfList.text(r, 2);
+    const int h = start.left(2).toInt(), m = start.mid(3, 2).toInt();
+    const int slot = (h * 60 + m + aveTime) / aveTime;
+    const float ave = toSingle(msfList.text(r, 5)).value_or(0.0f);
+    const int16_t dir = withDirection ? int16_t(WindEngine::WindDirNo(msfList.text(r, 6))) : WindEngine::kCalm;
+    engine.setDaySlot(engine.AveIdx(), slot, ave, dir);
+    ++todayRows;
+  }
+  if (aveTime == 1 && todayRows >= 59) engine.AveScroll = true;
+}
+
+void WindObservation::AnemoOfflineSet() {
+  if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
+  dataLoadVisible = false;
+  refresh(WindView::Panels);
+  setFilePointerBusy(false);
+  setCaption(captionOffline());
+  StatusTextSet(window(), QString());
+}
+
+void WindObservation::saveRecords(const std::vector<WindRecord>& records) {
+  if (records.empty() && appender_.pendingCount() == 0) return;
+  reportWriteError(appender_.append(vars().DataFile[1], records));
+}
+
+void WindObservation::mnuFileMeaStart_Click() {
+  if (!loaded_) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
+  m.setEnabled(QStringLiteral("mnuFileOpen"), false);
+  m.setEnabled(QStringLiteral("mnuFileOpenLog"), false);
+  ToolBarModel& tb = toolBar();
+  tb.setEnabled(1, false);
+  tb.setEnabled(3, false);
+  tb.setToolTip(15, QStringLiteral("観測停止"));
+  setCaption(captionOnline());
+  meaFlag_ = true;
+  setTimer(true);
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogon(MailSide::Anemo);
+  SaveRainMea(2);
+}
+
+void WindObservation::mnuFileMeaStop_Click() {
+  if (!loaded_) return;
+  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, title()) == MsgNo) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
+  toolBar().setToolTip(15, QStringLiteral("観測開始"));
+  setCaption(captionOffline());
+  meaFlag_ = false;
+  setTimer(false);
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogoff(MailSide::Anemo);
+  if (view_) view_->closeByCode();
+  else Form_Unload();
+}
+
+bool WindObservation::Form_QueryUnload(CloseReason reason) {
+  if (reason != CloseReason::User) return true;
+  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, title()) != MsgNo;
+}
+
+void WindObservation::Form_Unload() { unloadState(true); }
+
+void WindObservation::viewDestroyed(WindView* view) {
+  if (view_ != view) return;
+  view_ = nullptr;
+  unloadState(false);
+}
+
+void WindObservation::unloadState(bool withUi) {
+  if (!loaded_) return;
+  meaFlag_ = false;
+  setTimer(false);
+  // Records that waited for a failed write get one more try.
+  if (appender_.pendingCount() > 0 && engine.settings().recordsOn) {
+    const int e = appender_.append(vars().DataFile[1], {});
+    if (withUi) reportWriteError(e);
+  }
+  // The screen's alarm lines go with it.
+  setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
+  alarmNotifier().AlarmOff(AlarmSource::Anemo);
+  if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
+  SaveRainMea(0);
+  app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits & ~2);
+  app().AnemoDataCnt = 0;
+  loaded_ = false;
+  view_ = nullptr;
+  msfList.clear();
+  if (withUi) showPending();
+}
+
+void WindObservation::Form_Activate() {
+  menus().setEnabled(QStringLiteral("mnuFormView"), app().MeaFormBits == 3);
+}
+
+// ---- view items ----
+
+void WindObservation::mnuViewList_Click() {
+  if (!loaded_) return;
+  MenuModel& m = menus();
+  const bool on = !m.checked(QStringLiteral("mnuViewList"));
+  m.setChecked(QStringLiteral("mnuViewList"), on);
+  FormWidth = on ? layout.ListWidth : layout.BaseWidth;
+  listVisible = on;
+  refresh(WindView::Layout | WindView::Panels);
+}
+
+void WindObservation::mnuViewPeak_Click() {
+  MenuModel& m = menus();
+  m.setChecked(QStringLiteral("mnuViewPeak"), true);
+  m.setChecked(aveItem(AveGraphTime), false);
+  const ProgramClock& c = prgClock();
+  WindGraphs::PeakGraphTitle(graphLabels, c.PrgMinute, c.PrgSecond, engine.PeakScroll);
+  redrawGraph();
+}
+
+void WindObservation::mnuViewAveGraph_Click(int index) {
+  if (index != 1 && index != 5 && index != 10) return;
+  MenuModel& m = menus();
+  m.setChecked(QStringLiteral("mnuViewPeak"), false);
+  m.setChecked(aveItem(AveGraphTime), false);
+  m.setChecked(aveItem(index), true);
+  AveGraphTime = int16_t(index);
+  const ProgramClock& c = prgClock();
+  WindGraphs::AveGraphTitle(graphLabels, AveGraphTime, c.PrgHour, c.PrgMinute, engine.AveScroll);
+  redrawGraph();
+}
+
+void WindObservation::mnuViewBunpu_Click() {
+  menus().setChecked(QStringLiteral("mnuViewBunpu"), true);
+  menus().setChecked(QStringLiteral("mnuViewHindo"), false);
+  bunpuVisible = true;
+  refresh(WindView::Panels);
+}
+
+void WindObservation::mnuViewHindo_Click() {
+  menus().setChecked(QStringLiteral("mnuViewBunpu"), false);
+  menus().setChecked(QStringLiteral("mnuViewHindo"), true);
+  bunpuVisible = false;
+  refresh(WindView::Panels);
+}
+
+namespace {
+QString programFileName() {
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+}  // namespace
+
+void WindObservation::sbStatusBar_MouseDown(int button) {
+  if (vars().RebootFlag == 0) return;
+  if (button == 1)
+    StatusTextSet(window(),
+                  QStringLiteral("次の再起動 ") + fileVars().RebootNext.format(QStringLiteral("yyyy/MM/dd HH:mm")));
+  else if (button == 2)
+    StatusTextSet(window(), QStringLiteral("再起動ﾌｧｲﾙ名 = ") + programFileName());
+}
+
+void WindObservation::sbStatusBar_MouseUp(int) {
+  if (vars().RebootFlag != 0) StatusTextSet(window(), QString());
+}
+
+// ---- the cycle ----
+
+void WindObservation::timTime_Timer() {
+  if (inTick_) return;
+  inTick_ = true;
+  bool mailDue = false;
+  if (meaFlag_ && loaded_) {
+    try {
+      AnemoClockStep();
+      engine.setSettings(settingsFromVars());
+      engine.tick(prgClock().now(), *source_, out_);
+      applyTick(out_);
+      mailDue = out_.mailSendDue && !app().AlarmMailText.isEmpty();
+    } catch (const std::exception& e) {
+      reportFault(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      reportFault(QString());
+    }
+  }
+  inTick_ = false;
+  // What may wait for the operator (the mail system, a message) runs after
+  // the tick, so the ticks go on meanwhile.
+  if (mailDue && !sendingMail_) {
+    sendingMail_ = true;
+    alarmNotifier().AlarmMailSend(MailSide::Anemo, out_.mailDate, out_.mailTime,
+                                  menus().enabled(QStringLiteral("mnuFileMeaStart")));
+    sendingMail_ = false;
+  }
+  showPending();
+}
+
+void WindObservation::AnemoClockStep() {
+  ProgramClock& c = prgClock();
+  ++c.PrgSecond;
+  c.normalize();
+  clockVisible = true;
+  if (!view_) return;
+  timeText = c.PrgTime.standardText();
+  dateText = c.PrgDate.standardText();
+}
+
+void WindObservation::applyTick(const WindTickResult& out) {
+  const SettingVars& v = vars();
+  if (!out.rows.empty()) {
+    int32_t count = msfList.rows() > 0 ? msfList.rows() - 1 : 0;
+    for (const WindPeriodRow& r : out.rows)
+      count = AnemoGridAdd(count, r.date, r.hour, r.minute, r.interval, r.peak, r.average,
+                           WindEngine::WindDirName(r.dir), msfList);
+    const WindPeriodRow& last = out.rows.back();
+    const DateTime end = last.date.datePart().addSecs(int64_t(last.hour) * 3600 + int64_t(last.minute) * 60);
+    FileVars& fv = fileVars();
+    fv.LastDate = end.datePart();
+    fv.LastHour = int16_t(end.hour());
+    fv.LastMinute = int16_t(end.minute());
+  }
+  if (!out.records.empty() || appender_.pendingCount() > 0) saveRecords(out.records);
+  if (!out.alarmLog.empty()) {
+    QStringList records;
+    for (const WindAlarmEvent& e : out.alarmLog)
+      records << alarmLogRecord(e.date, e.time, e.logValue(), e.type(), e.level, 2);
+    reportWriteError(AlarmLogAppend(1, records));
+  }
+  for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
+
+  // The alarm window: this screen's lines.
+  AlarmNotifier& n = alarmNotifier();
+  if (out.alarm.changed) {
+    if (!out.alarm.text.isEmpty()) n.AlarmOn(AlarmSource::Anemo, int16_t(out.alarm.top - 1), out.alarm.text,
+                                             out.alarm.count);
+    else n.AlarmOff(AlarmSource::Anemo);
+  } else if (out.alarm.top == 0 && n.AlmDiap()) {
+    n.AlarmOff(AlarmSource::Anemo);
+  }
+
+  if (out.dayFileDue) {
+    reportWriteError(writeWindDayFile(windDayFileName(v.DataFile[1], out.dayFileDate), out.dayFile));
+    StatusTextSet(window(), QString());
+  }
+  showValues();
+  const ProgramClock& c = prgClock();
+  // The graphs are drawn for a window to show.
+  if (!view_) {
+  } else if (menus().checked(QStringLiteral("mnuViewPeak"))) {
+    WindGraphs::PeakGraphTitle(graphLabels, c.PrgMinute, c.PrgSecond, engine.PeakScroll);
+    graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
+  } else if (out.averageGraphDue) {
+    WindGraphs::AveGraphTitle(graphLabels, AveGraphTime, c.PrgHour, c.PrgMinute, engine.AveScroll);
+    graph = WindGraphs::AveGraphDraw(engine, AveGraphTime, graphStyle());
+  }
+  app().AnemoDataCnt = engine.AnemoDataCnt;
+  fileVars().HindoCnt = engine.HindoCnt;
+  refresh(WindView::Values | WindView::Graph | WindView::Clock);
+}
+
+void WindObservation::showValues() {
+  const SettingVars& v = vars();
+  const float speed[2] = {engine.PeakSpeed, engine.CurAve[size_t(engine.AveIdx())]};
+  const int16_t code[2] = {engine.PeakDir, engine.CurDir[size_t(engine.AveIdx())]};
+  for (size_t k = 0; k < 2; ++k) {
+    dataText[k] = Format(speed[k], QStringLiteral("#0.0"));
+    dirText[k] = WindEngine::WindDirName(code[k]);
+    scopeCode[k] = code[k];
+    const int c = engine.alarmColorIndex(speed[k], int(k));
+    dataColor[k] = c < 0 ? kWhite : v.AnemoColor[size_t(c)];
+  }
+  dataText[2] = Format(engine.DayMaxSpeed, QStringLiteral("#0.0"));
+  dirText[2] = engine.DayMaxDir;
+  maxTimeText = engine.DayMaxTime;
+  // The percentages are made for a window to show (and at load).
+  if (engine.SampleCnt > 0 && (view_ || !meaFlag_))
+    for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);
+}
+
+void WindObservation::redrawGraph() {
+  if (menus().checked(QStringLiteral("mnuViewPeak"))) graph = WindGraphs::PeakGraphDraw(engine, graphStyle());
+  else graph = WindGraphs::AveGraphDraw(engine, AveGraphTime, graphStyle());
+  refresh(WindView::Graph);
+}
+
+// ---- messages ----
+
+void WindObservation::reportWriteError(int error) {
+  if (error == 0) return;
+  ++writeErrors;
+  pendingError_ = error;
+  if (!inTick_) showPending();
+}
+
+void WindObservation::reportFault(const QString& what) {
+  ++tickFaults;
+  // Reported once; observing goes on.
+  if (faultShown_) return;
+  faultShown_ = true;
+  pendingFault_ = what.isEmpty() ? RunErrMsg(51) : what;
+}
+
+void WindObservation::showPending() {
+  // One message at a time; the ticks go on while it is shown.
+  while (!showing_ && (pendingError_ != 0 || !pendingFault_.isEmpty())) {
+    showing_ = true;
+    if (pendingError_ != 0) {
+      const int e = pendingError_;
+      pendingError_ = 0;
+      showWriteError(e);
+    } else {
+      const QString f = pendingFault_;
+      pendingFault_.clear();
+      MsgDisp(f, MsgIconStop, title());
+    }
+    showing_ = false;
+  }
+}
+
+}  // namespace tv

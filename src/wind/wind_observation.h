@@ -1,0 +1,193 @@
+#pragma once
+// The wind observation screen's logic: its life (load, start-up load,
+// start, stop, unload), the per-second cycle on the program clock, its
+// displays, graphs and layout as plain data. One object lives for the whole
+// run and answers for the screen whether or not its window is open; the
+// window (a WindView) only shows this state and forwards the operator's
+// actions. Without a window the cycle runs all the same (tests drive it by
+// calling timTime_Timer).
+//
+// Every 300 ms tick is one program second: the clock steps on, the engine
+// takes the second's sample, and the tick carries out what the engine asks
+// for: period rows into the list, records into the month's data file, the
+// day file, alarm-log records, mail lines, the alarm window's lines.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "common/child_window.h"
+#include "common/list_grid.h"
+#include "common/menu_model.h"
+#include "common/screens.h"
+#include "platform/colors.h"
+#include "platform/datetime.h"
+#include "storage/wind_data_list.h"
+#include "storage/wind_files.h"
+#include "wind/wind_engine.h"
+#include "wind/wind_graphs.h"
+
+namespace tv {
+
+// Places of the screen by model (twips): the direction-and-speed layout or
+// the compact speed-only one.
+struct WindLayout {
+  bool speedOnly = false;
+  int ListWidth = 13440, BaseWidth = 7815, FormHeight = 7560;
+  int frameLeft = 120, frameTop = 120, frameWidth = 7455, frameHeight = 6615;
+  int graphLeft = 120, graphTop = 3120;     // picGraph
+  int drawLeft = 480, drawTop = 3480;       // picDraw
+  int scopeLeft = 4440, scopeTop = 3120;    // picScpGraph and picScpHindo
+  int progressWidth = 1760;
+  // Speed panels 0 and 1 and the day maximum: title, value, unit.
+  std::array<std::array<int, 2>, 3> title{}, value{}, unit{};
+  std::array<int, 2> maxTime{};
+  static WindLayout forModel(int16_t modelCode);
+};
+
+// The window of the screen.
+class WindView {
+ public:
+  enum Part : int {
+    Caption = 1,
+    Values = 2,    // value labels, colours, directions, day maximum, frequency
+    Graph = 4,     // speed graph, distribution, their labels
+    Clock = 8,     // time and date boxes
+    Panels = 16,   // loading panel, list, clock boxes, direction panels shown or hidden
+    Layout = 32,   // size and places
+    All = 63,
+  };
+  virtual ~WindView() = default;
+  virtual ChildWindow* childWindow() = 0;
+  virtual void refresh(int parts) = 0;
+  virtual void setTimerActive(bool on) = 0;
+  // Closes the window by code (no question); its unload calls Form_Unload.
+  virtual void closeByCode() = 0;
+  virtual void bringToFront() = 0;
+  virtual void showWindow() = 0;
+};
+
+class WindObservation : public AnemoScreen, public WindLoadTarget {
+ public:
+  using WindowFactory = std::function<WindView*(WindObservation&)>;
+
+  explicit WindObservation(WindowFactory factory = {});
+  ~WindObservation() override;
+
+  // The screen contract.
+  bool MeaFlag() const override { return meaFlag_; }
+  bool isOpen() const override { return loaded_; }
+  void bringToFront() override;
+  bool AnemoInit() override;
+  void AnemoDataLoad() override;
+  void mnuFileMeaStart_Click() override;
+  void mnuFileMeaStop_Click() override;
+  void mnuViewList_Click() override;
+
+  // Window events.
+  void Form_Load();
+  // False keeps the window open (the operator answered No).
+  bool Form_QueryUnload(CloseReason reason);
+  void Form_Unload();
+  void Form_Activate();
+  void timTime_Timer();
+  void mnuViewPeak_Click();
+  void mnuViewAveGraph_Click(int index);  // 1, 5 or 10
+  void mnuViewBunpu_Click();
+  void mnuViewHindo_Click();
+  void sbStatusBar_MouseDown(int button);
+  void sbStatusBar_MouseUp(int button);
+  void attachView(WindView* view) { view_ = view; }
+  void viewDestroyed(WindView* view);
+
+  // Where the samples come from (the simulated source unless a test gives
+  // its own).
+  void setSource(std::unique_ptr<WindSource> source) { source_ = std::move(source); }
+
+  // State of the screen.
+  WindEngine engine;
+  ListGrid msfList;             // the period list
+  WindLayout layout;
+  int FormWidth = 7815;
+  int16_t AveGraphTime = 10;
+
+  // What the window shows.
+  QString caption;
+  QString timeText, dateText;
+  bool clockVisible = false, dataLoadVisible = false, listVisible = false;
+  bool bunpuVisible = true;     // distribution panel (else the frequency panel)
+  QString loadText0, loadText1; // lblLoad(0), (1)
+  QString frameCaption;         // fraMain
+  QString aveTitle;             // lblTitle(1)
+  std::array<QString, 3> dataText;  // lblData: instantaneous, average, day maximum
+  std::array<QString, 3> dirText;   // lblScp: their direction names
+  std::array<int16_t, 2> scopeCode{};  // direction shown in picScp(0), (1)
+  std::array<OleColor, 2> dataColor{};  // lblData(0), (1) backgrounds
+  QString maxTimeText;          // lblTime
+  std::array<QString, 17> hindoText;  // lblHindo
+  WindGraphLabels graphLabels;
+  WindGraphPicture graph;
+  bool timerOn = false;
+  int32_t writeErrors = 0;      // write failures reported (tests)
+  int32_t tickFaults = 0;       // faults caught at the tick boundary
+
+  MenuModel& menus();
+  WindView* view() const { return view_; }
+
+  // Pieces of the start-up, public for tests.
+  // The calm rows after the last record up to the last period that ended
+  // at or before 'start' (the program clock).
+  void AnemoRecProc(const DateTime& start);
+  // Today's averages and directions back into the day tables from the list.
+  void restoreToday();
+
+  // WindLoadTarget
+  QProgressBar* pbrLoad() override;
+  ChildWindow* window() override;
+  int16_t aveTime() const override { return engine.AveTime(); }
+  void aveTimeRefused() override;
+
+ private:
+  void refresh(int parts);
+  void setCaption(const QString& text);
+  void setTimer(bool on);
+  void MenuSet();
+  void AnemoOfflineSet();
+  void AnemoClockStep();
+  void applyTick(const WindTickResult& out);
+  void showValues();
+  void redrawGraph();
+  WindGraphStyle graphStyle() const;
+  WindSettings settingsFromVars() const;
+  void saveRecords(const std::vector<WindRecord>& records);
+  void reportWriteError(int error);
+  void reportFault(const QString& what);
+  void showPending();
+  void unloadState(bool withUi);
+
+  WindowFactory factory_;
+  WindView* view_ = nullptr;
+  MenuModel ownMenus_;
+  std::unique_ptr<WindSource> source_;
+  WindDataAppender appender_;
+  WindTickResult out_;
+  bool meaFlag_ = false;
+  bool loaded_ = false;
+  bool inTick_ = false;
+  bool showing_ = false;
+  bool sendingMail_ = false;
+  bool faultShown_ = false;
+  bool fillAllowed_ = true;     // the loaded file may be continued
+  bool hasLast_ = false;        // the file gave a last record
+  int pendingError_ = 0;
+  QString pendingFault_;
+};
+
+// Installs the wind observation screen (with its window in the main
+// window's frame) as the program's wind screen.
+void installWindScreen();
+// The installed wind observation screen (null when none is installed).
+WindObservation* windObservation();
+
+}  // namespace tv

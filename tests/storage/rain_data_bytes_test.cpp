@@ -1,0 +1,125 @@
+// The rain data reader takes plain records from the file's bytes; every
+// record must read as the general item rules read it: the same values to
+// the bit (parsed to double, then rounded to single), the same damaged
+// lines, the same texts.
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "common/list_grid.h"
+#include "platform/cp932.h"
+#include "platform/vbtext.h"
+#include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using namespace tvtest;
+
+namespace {
+
+// A wind graph window takes every record's values as they are read.
+class RecordingTarget : public RainLoadTarget {
+ public:
+  bool MeaFlag() const override { return true; }
+  QProgressBar* pbrLoad() override { return nullptr; }
+  ChildWindow* window() override { return nullptr; }
+  bool isWindGraph() const override { return true; }
+  int32_t strGraph(const DateTime& date, int16_t hour, int16_t startMinute, int16_t endMinute, float peak,
+                   float average, const QString& direction, int32_t row) override {
+    got.push_back({date, hour, startMinute, endMinute, peak, average, direction});
+    return row + 1;
+  }
+  struct Rec {
+    DateTime date;
+    int16_t hour, minute, endMinute;
+    float v3, v4;
+    QString item5;
+  };
+  std::vector<Rec> got;
+};
+
+class RainDataBytesTest : public ProgramTest {};
+
+TEST_F(RainDataBytesTest, ValuesReadAsTheGeneralRulesReadThem) {
+  const char* fields[] = {
+      "1.5", "0", "-0.0", "-0.5", "12.34", "0.1", "16777217", "3.4028235e38", "340282350000000000000000000000000000000",
+      "340282360000000000000000000000000000001", "1.000000059604644775390625000000001", "+1.5", "1e2", "1.", ".5",
+      "-", "1.5abc", "0x10", "inf", "nan", "",
+  };
+  for (const char* f : fields) {
+    const QString field = QString::fromLatin1(f);
+    // What the general rules make of the field.
+    std::optional<float> want = field.isEmpty() ? std::optional<float>(0.0f) : toSingle(field);
+    const QString file = path(QStringLiteral("v.csv"));
+    writeBytes(file, "2004/05/01,13:59," + QByteArray(f) + ",2.5,,\r\n");
+    RecordingTarget t;
+    messages->clear();
+    RainLoadInfo info;
+    RainDataLoad(file, t, 2, nullptr, &info);
+    if (!want) {
+      EXPECT_EQ(info.damagedLines, 1) << f;
+      EXPECT_TRUE(t.got.empty()) << f;
+      continue;
+    }
+    ASSERT_EQ(t.got.size(), 1u) << f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(t.got[0].v3), std::bit_cast<uint32_t>(*want)) << f;
+    EXPECT_EQ(t.got[0].v4, 2.5f) << f;
+  }
+}
+
+TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
+  struct Case {
+    const char* name;
+    QString line;
+    bool taken;
+    int hour = 0, minute = 0, endMinute = 0;
+    QString item5 = {};
+  } cases[] = {
+      {"plain record", "2004/05/01,13:59,1.5,,,", true, 13, 59},
+      {"direction name after the values", "2004/05/01,13:59,1.5,2.0,北北東,0", true, 13, 59, 0, "北北東"},
+      {"wind period", "2004/05/02,01:00-10,12.3,5.0,北,0", true, 1, 0, 10, "北"},
+      {"hour 24", "2004/05/01,24:59,1.5,,,", false},
+      {"minute 60", "2004/05/01,13:60,1.5,,,", false},
+      {"impossible date", "2004/02/30,13:59,1.5,,,", false},
+      {"letters in the time", "2004/05/01,1a:59,1.5,,,", false},
+      {"Japanese in the value", "2004/05/01,13:59,１.5,,,", false},
+      {"only five fields", "2004/05/01,13:59,1.5,,", false},
+  };
+  for (const auto& c : cases) {
+    const QString file = path(QStringLiteral("r.csv"));
+    // The record twice, then a good one: a damaged line is still counted once.
+    writeBytes(file, cp932::encode(c.line) + "\r\n" + cp932::encode(c.line) + "\r\n2004/05/03,00:59,0.0,,,\r\n");
+    RecordingTarget t;
+    messages->clear();
+    RainLoadInfo info;
+    RainDataLoad(file, t, 2, nullptr, &info);
+    ASSERT_EQ(t.got.size(), c.taken ? 3u : 1u) << c.name;
+    EXPECT_EQ(info.damagedLines, c.taken ? 0 : 2) << c.name;
+    EXPECT_EQ(messages->shown.size(), c.taken ? 0 : 1) << c.name;
+    if (!c.taken) continue;
+    EXPECT_EQ(t.got[1].hour, c.hour) << c.name;
+    EXPECT_EQ(t.got[1].minute, c.minute) << c.name;
+    EXPECT_EQ(t.got[1].endMinute, c.endMinute) << c.name;
+    EXPECT_EQ(t.got[1].item5, c.item5) << c.name;
+  }
+}
+
+TEST_F(RainDataBytesTest, ConsecutiveRecordsOfOneDayAndTheNextAreDatedRight) {
+  const QString file = path(QStringLiteral("d.csv"));
+  writeBytes(file,
+             "2004/02/28,23:59,1.0,,,\r\n2004/02/29,00:59,1.0,,,\r\n2004/02/29,01:59,1.0,,,\r\n"
+             "2004/02/30,00:59,1.0,,,\r\n2004/03/01,00:59,1.0,,,\r\n");
+  RecordingTarget t;
+  RainLoadInfo info;
+  RainDataLoad(file, t, 2, nullptr, &info);
+  ASSERT_EQ(t.got.size(), 4u);
+  EXPECT_EQ(info.damagedLines, 1);
+  EXPECT_EQ(t.got[0].date, *DateTime::fromParts(2004, 2, 28));
+  EXPECT_EQ(t.got[1].date, *DateTime::fromParts(2004, 2, 29));
+  EXPECT_EQ(t.got[2].date, *DateTime::fromParts(2004, 2, 29));
+  EXPECT_EQ(t.got[3].date, *DateTime::fromParts(2004, 3, 1));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The wind screen without its window: start-up load and gap fill, the
+// cycle's records, day file and alarms, midnight and month ends, a week.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <stdexcept>
+
+#include "common/msgbox.h"
+#include "storage/wind_files.h"
+#include "wind_support.h"
+
+using namespace tv;
+using namespace tvtest;
+
+namespace {
+
+const QString kCalm = QStringLiteral("カーム");
+
+class WindScreenTest : public WindTest {};
+
+TEST_F(WindScreenTest, OpeningEarlyOnTheFirstOfTheMonthWritesTheCalmRows) {
+  clockAt(at(2007, 4, 1, 0, 35, 20));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")),
+            (QStringList{QStringLiteral("2007/04/01,00:00-10,0.0,0.0,カーム,0"),
+                         QStringLiteral("2007/04/01,00:10-20,0.0,0.0,カーム,0"),
+                         QStringLiteral("2007/04/01,00:20-30,0.0,0.0,カーム,0")}));
+  EXPECT_EQ(obs->msfList.rows(), 4);
+  EXPECT_EQ(app().AnemoDataCnt, 3);
+  EXPECT_EQ(obs->caption, QStringLiteral("風速観測画面 (ｵﾝﾗｲﾝ)"));
+  EXPECT_TRUE(obs->timerOn);
+  EXPECT_EQ(obs->aveTitle, QStringLiteral("平均風速 (10分平均)"));
+}
+
+TEST_F(WindScreenTest, StartAfterALastRecordFillsOnlyTheMissingPeriods) {
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,12:40-50,3.0,2.0,北,0"),
+                                              QStringLiteral("2007/04/10,12:50-00,4.0,2.5,東,0")});
+  clockAt(at(2007, 4, 10, 13, 27, 0));
+  ASSERT_TRUE(open());
+  const QStringList l = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_EQ(l.size(), 4);
+  EXPECT_EQ(l[2], QStringLiteral("2007/04/10,13:00-10,0.0,0.0,カーム,0"));
+  EXPECT_EQ(l[3], QStringLiteral("2007/04/10,13:10-20,0.0,0.0,カーム,0"));
+  EXPECT_EQ(app().AnemoDataCnt, 80);
+  EXPECT_EQ(fileVars().LastHour, 13);
+  EXPECT_EQ(fileVars().LastMinute, 20);
+  // Today's rows are back in the day tables, by their own times.
+  // 12:50-00 ends 13:00, slot 78 (index 77); the fill's 13:00-10 is calm.
+  EXPECT_FLOAT_EQ(obs->engine.DayAve[2][77], 2.5f);
+  EXPECT_EQ(obs->engine.DayDir[2][77], 4);
+  EXPECT_FLOAT_EQ(obs->engine.DayAve[2][76], 2.0f);
+  EXPECT_EQ(obs->engine.DayDir[2][78], 16);
+}
+
+TEST_F(WindScreenTest, ALastRecordAfterTheClockAddsNothingAndIsKept) {
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,15:50-00,4.0,2.5,東,0")});
+  clockAt(at(2007, 4, 10, 13, 27, 0));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 1);
+  EXPECT_EQ(obs->msfList.rows(), 2);
+  EXPECT_EQ(fileVars().LastHour, 16);
+  EXPECT_EQ(fileVars().LastMinute, 0);
+  // Observing on: the periods up to the last record write nothing.
+  runTo(at(2007, 4, 10, 13, 40, 2));
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 1);
+}
+
+TEST_F(WindScreenTest, AFileOfAnotherAveragingTimeIsRefused) {
+  // One record is enough to tell.
+  for (const QStringList& file : {QStringList{QStringLiteral("2007/04/10,12:45-50,3.0,2.0,北,0")},
+                                  QStringList{QStringLiteral("2007/04/10,12:45-50,3.0,2.0,北,0"),
+                                              QStringLiteral("2007/04/10,12:55-00,3.0,2.0,北,0")}}) {
+    writeFile(QStringLiteral("aData0704.csv"), file);
+    clockAt(at(2007, 4, 10, 13, 27, 0));
+    messages->clear();
+    EXPECT_FALSE(open());
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("ﾌｧｲﾙの平均時間と平均時間設定が違います。"));
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("設定値ｴﾗｰ"));
+    EXPECT_FALSE(obs->isOpen());
+    EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), file);
+  }
+}
+
+TEST_F(WindScreenTest, ABaseNameWithoutCsvNamesEveryFileAlike) {
+  vars().DataFile[1] = path(QStringLiteral("aData"));
+  clockAt(at(2007, 4, 1, 0, 9, 50));
+  ASSERT_TRUE(open());
+  runTo(at(2007, 4, 1, 0, 10, 2));
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 1);
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData070401.tmp"))));
+}
+
+TEST_F(WindScreenTest, MidnightAtTheMonthEnd) {
+  clockAt(at(2007, 4, 30, 23, 45, 0));
+  ASSERT_TRUE(open());
+  source->next = [](const DateTime&) { return WindSample{3.0f, 2}; };
+  runTo(at(2007, 4, 30, 23, 59, 59));
+  runTo(at(2007, 5, 1, 0, 0, 0));
+  // At second 0 the last slots of the two other periods are filed.
+  EXPECT_FLOAT_EQ(obs->engine.DayAve[0][1439], 3.0f);
+  EXPECT_FLOAT_EQ(obs->engine.DayAve[1][287], 3.0f);
+  runTo(at(2007, 5, 1, 0, 0, 1));
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).last(), QStringLiteral("2007/04/30,23:50-00,3.0,3.0,北東,0"));
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("aData0705.csv"))));
+  EXPECT_FLOAT_EQ(obs->engine.DayAve[2][143], 3.0f);
+  // The day file of the 30th holds its day; the new day starts empty.
+  const WindDayFile day = readWindDayFile(path(QStringLiteral("aData070430.tmp")));
+  // 23:45:01 to 00:00:01: the second that ends the period counts too.
+  EXPECT_EQ(day.counts[2], 15 * 60 + 1);
+  EXPECT_EQ(day.maxSpeed, QStringLiteral("3.0"));
+  EXPECT_EQ(obs->engine.SampleCnt, 0);
+  EXPECT_EQ(obs->dataText[2], QStringLiteral("0.0"));
+  runTo(at(2007, 5, 1, 0, 10, 1));
+  EXPECT_EQ(lines(QStringLiteral("aData0705.csv")), QStringList{QStringLiteral("2007/05/01,00:00-10,3.0,3.0,北東,0")});
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData070501.tmp"))));
+}
+
+TEST_F(WindScreenTest, ReopeningTheSameDayRestoresTheFrequency) {
+  clockAt(at(2007, 4, 10, 9, 58, 0));
+  ASSERT_TRUE(open());
+  source->next = [](const DateTime& t) { return WindSample{2.0f, int16_t(t.second() % 2 ? 4 : 8)}; };
+  runTo(at(2007, 4, 10, 10, 0, 1));
+  const auto counts = obs->engine.HindoCnt;
+  messages->answers = {MsgYes};
+  obs->mnuFileMeaStop_Click();
+  EXPECT_FALSE(obs->isOpen());
+  EXPECT_EQ(app().AnemoDataCnt, 0);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(obs->engine.HindoCnt, counts);
+  EXPECT_EQ(obs->hindoText[4], obs->engine.hindoText(4));
+  EXPECT_NE(obs->hindoText[4], QStringLiteral("0.00%"));
+}
+
+TEST_F(WindScreenTest, AlarmsRaiseAnewAndClearWithLogRecordsAndMailLines) {
+  SettingVars& v = vars();
+  v.AnemoAlarm = {10.0f, 0.0f, 20.0f, 0.0f, 0.0f};
+  v.MailFlag[0] = -1;
+  clockAt(at(2007, 4, 10, 9, 0, 10));
+  ASSERT_TRUE(open());
+  const float values[] = {9.9f, 10.0f, 10.0f, 12.0f, 11.0f, 20.0f, 15.0f, 9.0f};
+  int n = 0;
+  source->next = [&](const DateTime&) { return WindSample{values[std::min(n++, 7)], 0}; };
+  for (int i = 0; i < 8; ++i) obs->timTime_Timer();
+  const QStringList log = lines(QStringLiteral("wLog.csv"));
+  ASSERT_EQ(log.size(), 4);
+  EXPECT_TRUE(log[0].contains(QStringLiteral("\"10.0\",\"瞬間\",\"1次\"")));
+  EXPECT_TRUE(log[1].contains(QStringLiteral("\"12.0\"")));
+  EXPECT_TRUE(log[2].contains(QStringLiteral("\"20.0\",\"瞬間\",\"2次\"")));
+  EXPECT_TRUE(log[3].contains(QStringLiteral("\"15.0\",\"瞬間\",\"1次\"")));
+  EXPECT_EQ(app().AlarmMailText.count(QStringLiteral("\r\n")), 4);
+  EXPECT_TRUE(app().AlarmMailText.startsWith(QStringLiteral("瞬間1次警報"))) << app().AlarmMailText.toStdString();
+  EXPECT_TRUE(app().AlarmMailText.contains(QStringLiteral("10.0m/s  2007/04/10  9:00:12")));
+  // The window got the wind lines and lost them at the clear.
+  ASSERT_FALSE(notifier->ons.isEmpty());
+  EXPECT_EQ(notifier->ons[0].source, AlarmSource::Anemo);
+  EXPECT_EQ(notifier->ons[0].text, QStringLiteral("瞬間 1次 10.0 m/s\r\n"));
+  EXPECT_EQ(notifier->ons.last().text, QStringLiteral("瞬間 1次 15.0 m/s\r\n"));
+  EXPECT_FALSE(notifier->shown);
+  // With the log switch off nothing more is logged.
+  v.AutoSave[3] = 0;
+  n = 3;
+  obs->timTime_Timer();
+  EXPECT_EQ(lines(QStringLiteral("wLog.csv")).size(), 4);
+}
+
+TEST_F(WindScreenTest, AFaultInATickIsReportedOnceAndObservingGoesOn) {
+  clockAt(at(2007, 4, 10, 9, 0, 10));
+  ASSERT_TRUE(open());
+  source->next = [](const DateTime&) -> WindSample { throw std::runtime_error("sensor gone"); };
+  obs->timTime_Timer();
+  obs->timTime_Timer();
+  EXPECT_EQ(obs->tickFaults, 2);
+  EXPECT_EQ(messages->count(QStringLiteral("風速観測")), 1);
+  source->next = {};
+  const DateTime before = prgClock().now();
+  obs->timTime_Timer();
+  EXPECT_EQ(prgClock().now(), before.addSecs(1));
+  EXPECT_TRUE(obs->MeaFlag());
+}
+
+TEST_F(WindScreenTest, StopAnsweredNoKeepsObserving) {
+  clockAt(at(2007, 4, 10, 9, 0, 10));
+  ASSERT_TRUE(open());
+  messages->answers = {MsgNo};
+  obs->mnuFileMeaStop_Click();
+  EXPECT_TRUE(obs->MeaFlag());
+  EXPECT_TRUE(obs->isOpen());
+  messages->answers = {MsgNo};
+  EXPECT_FALSE(obs->Form_QueryUnload(CloseReason::User));
+  EXPECT_TRUE(obs->Form_QueryUnload(CloseReason::Code));
+}
+
+// A week at program speed: every period once, a day file per day, the
+// memory flat.
+long residentKb() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> p = f.readAll().split(' ');
+  return p.size() > 1 ? p[1].toLong() * 4 : 0;
+}
+
+TEST_F(WindScreenTest, SevenDaysAtProgramSpeed) {
+  clockAt(at(2007, 4, 27, 0, 0, 30));
+  ASSERT_TRUE(open());
+  source->next = [](const DateTime& t) { return WindSample{float(t.minute() % 13), int16_t(t.hour() % 17)}; };
+  runTo(at(2007, 4, 29, 0, 0, 30));
+  const long early = residentKb();
+  runTo(at(2007, 5, 4, 0, 0, 30));
+  const long late = residentKb();
+  QStringList all = lines(QStringLiteral("aData0704.csv")) + lines(QStringLiteral("aData0705.csv"));
+  // The gap fill from the first of the month, then the week.
+  ASSERT_EQ(all.size(), 33 * 144);
+  DateTime expect = at(2007, 4, 1, 0, 0, 0);
+  for (const QString& line : all) {
+    const auto r = parseWindRecord(line.toUtf8());
+    ASSERT_TRUE(r.has_value()) << line.toStdString();
+    // In order, none doubled or missing.
+    EXPECT_EQ(r->date.datePart().addSecs(r->startHour * 3600 + r->startMinute * 60), expect) << line.toStdString();
+    expect = expect.addSecs(600);
+  }
+  for (int d = 27; d <= 30; ++d)
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData0704%1.tmp").arg(d)))) << d;
+  for (int d = 1; d <= 3; ++d) EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData07050%1.tmp").arg(d)))) << d;
+  EXPECT_EQ(obs->msfList.rows(), 33 * 144 + 1);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The address sanitizer keeps freed memory in quarantine: resident size
+  // says nothing there.)
+  if (early > 0) {
+    EXPECT_LT(late - early, 4096) << early << " " << late;
+  }
+#else
+  (void)early;
+  (void)late;
+#endif
+}
+
+}  // namespace
