@@ -78,7 +78,7 @@ void BM_WindYearIntoGraph(benchmark::State& state) {
     benchmark::DoNotOptimize(v.graph.items.data());
   }
   state.counters["rows"] = double(rows);
-  state.counters["bytes_per_row"] = double(sizeof(WindPeriodRow));
+  state.counters["bytes_per_row"] = double(sizeof(WindGraphRow));
 }
 BENCHMARK(BM_WindYearIntoGraph)->Unit(benchmark::kMillisecond);
 

@@ -214,11 +214,11 @@ void mnuFileAria_Click() {
   if (auto* w = qobject_cast<WindGraphWindow*>(active)) {
     const WindPeriodList& list = w->data.list;
     const RowHour hourOf = [&list](int32_t r) {
-      const WindPeriodRow* p = list.row(r);
+      const WindGraphRow* p = list.row(r);
       return p ? list.date(r).addSecs(3600LL * p->hour) : DateTime();
     };
     const auto minuteOf = [&list](int32_t r) {
-      const WindPeriodRow* p = list.row(r);
+      const WindGraphRow* p = list.row(r);
       return static_cast<int16_t>(p ? p->startMinute : 0);
     };
     QString name;
