@@ -3,10 +3,15 @@
 //    wind graph (list, calm fill, day index, first view), against a plain
 //    copy of the same records as the floor; bytes per stored row reported,
 //  - one day of 1-minute periods printed to PDF (7 sheets),
-//  - an alarm log of 100,000 records sorted by a column, and a preview page.
+//  - an alarm log of 100,000 records sorted by a column, and a preview page,
+//  - through the File menu's open path (reader, progress, window): a year of
+//    1-minute wind records into a wind graph window, against a raw read of
+//    the same file as the floor, and an alarm log of 100,000 records into
+//    an alarm-log window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <vector>
@@ -15,6 +20,12 @@
 #include "graph/alarm_log_list.h"
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
+#include "graph/alarm_log_window.h"
+#include "graph/wind_graph_window.h"
+#include "platform/cp932.h"
+#include "shell/file_menu.h"
+#include "storage/alarm_log_file.h"
+#include "storage/settings_vars.h"
 
 using namespace tv;
 
@@ -67,7 +78,7 @@ void BM_WindYearIntoGraph(benchmark::State& state) {
     benchmark::DoNotOptimize(v.graph.items.data());
   }
   state.counters["rows"] = double(rows);
-  state.counters["bytes_per_row"] = double(sizeof(WindPeriodRow));
+  state.counters["bytes_per_row"] = double(sizeof(WindGraphRow));
 }
 BENCHMARK(BM_WindYearIntoGraph)->Unit(benchmark::kMillisecond);
 
@@ -148,6 +159,114 @@ void BM_AlarmLogPreviewPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AlarmLogPreviewPage)->Unit(benchmark::kMicrosecond);
+
+QTemporaryDir& benchDir() {
+  static QTemporaryDir d;
+  return d;
+}
+
+// The year as a wind data file.
+const QString& yearFile() {
+  static const QString name = [] {
+    const QString f = benchDir().filePath(QStringLiteral("wind2301.csv"));
+    QByteArray bytes;
+    bytes.reserve(40 * 525600);
+    for (const Rec& r : year()) {
+      QString line = QStringLiteral("%1,%2:%3-%4,%5,%6,%7,0\r\n")
+                         .arg(r.date.format(QStringLiteral("yyyy/MM/dd")))
+                         .arg(r.h, 2, 10, QChar(u'0'))
+                         .arg(r.m, 2, 10, QChar(u'0'))
+                         .arg(r.b, 2, 10, QChar(u'0'))
+                         .arg(double(r.peak), 0, 'f', 1)
+                         .arg(double(r.ave), 0, 'f', 1)
+                         .arg(r.dir);
+      bytes += cp932::encode(line);
+    }
+    QFile out(f);
+    if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+    return f;
+  }();
+  return name;
+}
+
+void BM_WindYearFileFloor(benchmark::State& state) {
+  const QString& f = yearFile();
+  for (auto _ : state) {
+    QFile in(f);
+    if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
+    int64_t lines = 0;
+    QByteArray line;
+    while (!(line = in.readLine()).isEmpty()) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_WindYearFileFloor)->Unit(benchmark::kMillisecond);
+
+void BM_WindYearOpenedFromFileMenu(benchmark::State& state) {
+  const QString& f = yearFile();
+  size_t rows = 0, bytes = 0;
+  for (auto _ : state) {
+    WindGraphWindow* w = openWindDataGraph(f);
+    if (!w) {
+      state.SkipWithError("not opened");
+      break;
+    }
+    rows = size_t(w->data.list.count());
+    bytes = w->data.list.bytesPerRow();
+    state.PauseTiming();
+    delete w;
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+  state.counters["bytes_per_row"] = double(bytes);
+}
+BENCHMARK(BM_WindYearOpenedFromFileMenu)->Unit(benchmark::kMillisecond);
+
+const QString& logFile() {
+  static const QString name = [] {
+    const QString f = benchDir().filePath(QStringLiteral("alarm.csv"));
+    vars().LogFile[0] = f;
+    static const char16_t* types[] = {u"強度", u"1分", u"10分", u"1時間", u"24時間"};
+    QStringList lines;
+    for (int r = 1; r <= 100000; ++r)
+      lines << alarmLogRecord(DateTime::fromSecs(int64_t(40000 + r / 50) * 86400),
+                              QStringLiteral("%1:%2").arg(r % 24, 2, 10, QChar(u'0')).arg(r % 60, 2, 10, QChar(u'0')),
+                              QString::number((r * 7919) % 1000 / 10.0), QString::fromUtf16(types[r % 5]), 1 + r % 2,
+                              r % 2);
+    AlarmLogAppend(0, lines);
+    return f;
+  }();
+  return name;
+}
+
+void BM_AlarmLogOpenedFromFileMenu(benchmark::State& state) {
+  const QString& f = logFile();
+  for (auto _ : state) {
+    AlarmLogWindow* w = openAlarmLog(f);
+    if (!w) {
+      state.SkipWithError("not opened");
+      break;
+    }
+    state.PauseTiming();
+    delete w;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AlarmLogOpenedFromFileMenu)->Unit(benchmark::kMillisecond);
+
+// Sorting the opened window's list by each column (the shortcut menu).
+void BM_AlarmLogWindowSort(benchmark::State& state) {
+  static AlarmLogWindow* w = openAlarmLog(logFile());
+  bool up = true;
+  for (auto _ : state) {
+    w->msfLog_MouseDown(Qt::LeftButton, int(state.range(0)));
+    w->msfLog_MouseUp(int(state.range(0)));
+    if (up) w->mnuScutSortUp_Click();
+    else w->mnuScutSortDown_Click();
+    up = !up;
+  }
+}
+BENCHMARK(BM_AlarmLogWindowSort)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

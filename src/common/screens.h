@@ -90,6 +90,9 @@ class LoggerScreen {
   // 2 saved.
   virtual int16_t dLoadFlag() const { return 0; }
   virtual void setDLoadFlag(int16_t) {}
+  // Wind download: its graph flag, cleared when a wind graph window closes.
+  virtual int16_t aRealFlg() const { return 0; }
+  virtual void setARealFlg(int16_t) {}
   virtual void mnuFileLog_Click() {}
   virtual void mnuFileLogStop_Click() {}
   virtual void mnuViewGraph_Click() {}

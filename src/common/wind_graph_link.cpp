@@ -1,6 +1,12 @@
+// What the wind download's conversion uses of a wind graph window.
 #include "common/wind_graph_link.h"
 
 namespace tv {
+
+WindGraphFactory& windGraphFactory() {
+  static WindGraphFactory f;
+  return f;
+}
 
 LoggerWindGraphFactory& loggerWindGraphFactory() {
   static LoggerWindGraphFactory f;

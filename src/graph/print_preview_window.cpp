@@ -13,6 +13,7 @@
 #include "graph/margin_dialog.h"
 #include "graph/rain_graph_window.h"
 #include "graph/title_dialog.h"
+#include "graph/wind_graph_window.h"
 #include "platform/seams.h"
 #include "storage/registry.h"
 
@@ -38,6 +39,16 @@ class PreviewCanvas : public QWidget {
 }  // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(RainGraphWindow* graph, QWidget* parent) : QDialog(parent), graph_(graph) {
+  build();
+}
+
+PrintPreviewWindow::PrintPreviewWindow(WindGraphWindow* wind, QWidget* parent) : QDialog(parent), windGraph_(wind) {
+  build();
+}
+
+PrintPreviewWindow::~PrintPreviewWindow() = default;
+
+void PrintPreviewWindow::build() {
   setObjectName(QStringLiteral("frmPrintView"));
   setWindowTitle(QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"));
   auto* layout = new QVBoxLayout(this);
@@ -55,9 +66,9 @@ PrintPreviewWindow::PrintPreviewWindow(RainGraphWindow* graph, QWidget* parent) 
   mnuPrint = item("mnuPrint", QStringLiteral("印刷(&P)"), &PrintPreviewWindow::mnuPrint_Click);
   mnuImage = item("mnuImage", QStringLiteral("余白設定(&I)"), &PrintPreviewWindow::mnuImage_Click);
   mnuTitle = item("mnuTitle", QStringLiteral("ﾀｲﾄﾙ変更(&T)"), &PrintPreviewWindow::mnuTitle_Click);
-  mnuNext = item("mnuNext", QStringLiteral("次ﾍﾟｰｼﾞ(&N)"), nullptr);
-  mnuBack = item("mnuBack", QStringLiteral("前ﾍﾟｰｼﾞ(&B)"), nullptr);
-  // A rain preview is one page.
+  mnuNext = item("mnuNext", QStringLiteral("次ﾍﾟｰｼﾞ(&N)"), &PrintPreviewWindow::mnuNext_Click);
+  mnuBack = item("mnuBack", QStringLiteral("前ﾍﾟｰｼﾞ(&B)"), &PrintPreviewWindow::mnuBack_Click);
+  // A rain preview is one page; a wind day shows them once it has more.
   mnuNext->setVisible(false);
   mnuBack->setVisible(false);
   canvas_ = new PreviewCanvas(page, this);
@@ -73,8 +84,44 @@ void PrintPreviewWindow::PrintOutView() {
   canvas_->update();
 }
 
+void PrintPreviewWindow::AnemoPrintOutView() {
+  if (!windGraph_) return;
+  WindPageSource src = windGraph_->pageSource();
+  src.title = Title;
+  src.dateCaption = lblDate;
+  wind = std::make_unique<WindPreview>(std::move(src));
+  wind->open();
+  mnuBack->setEnabled(false);
+  AnemoViewFlag = 1;
+  FormCenter(this, windGraph_->withDirection() ? WindPreview::kWidthDirection : WindPreview::kWidthSpeed,
+             WindPreview::kHeight);
+  showWindPage();
+}
+
+void PrintPreviewWindow::showWindPage() {
+  page.list = wind->page;
+  mnuNext->setVisible(wind->nextVisible);
+  mnuBack->setVisible(wind->nextVisible);
+  mnuNext->setEnabled(wind->nextEnabled);
+  mnuBack->setEnabled(wind->backEnabled);
+  canvas_->update();
+}
+
+void PrintPreviewWindow::mnuNext_Click() {
+  if (!wind) return;
+  wind->next();
+  showWindPage();
+}
+
+void PrintPreviewWindow::mnuBack_Click() {
+  if (!wind) return;
+  wind->back();
+  showWindPage();
+}
+
 void PrintPreviewWindow::setTitleText(const QString& title) {
   Title = title;
+  if (wind) wind->source().title = title;
   for (DisplayItem& it : page.list.items)
     if (it.tag && qstrcmp(it.tag, "lblTitle") == 0) it.text = title;
   canvas_->update();
@@ -84,7 +131,12 @@ void PrintPreviewWindow::mnuClose_Click() { reject(); }
 
 void PrintPreviewWindow::mnuPrint_Click() {
   // The title as shown, possibly changed here; the graph reports the outcome.
-  if (graph_) {
+  if (AnemoViewFlag != 0) {
+    if (windGraph_) {
+      windGraph_->setPrintTitle(Title);
+      windGraph_->PrintOutGraph();
+    }
+  } else if (graph_) {
     graph_->setPrintTitle(Title);
     graph_->PrintOutGraph(graph_->GraphType(), 0);
   }
@@ -104,8 +156,9 @@ void PrintPreviewWindow::mnuImage_Click() {
     return;
   }
   const QSizeF sheet = printerPageTwips(printer);
-  const MarginPage pageSize{sheet.width(), sheet.height(), static_cast<double>(kWidthTwips),
-                            static_cast<double>(page.windowHeight)};
+  const double width = wind ? wind->page.width : kWidthTwips;
+  const double height = wind ? WindPreview::kHeight : page.windowHeight;
+  const MarginPage pageSize{sheet.width(), sheet.height(), width, height};
   const StoredOrigin o = storedPageOrigin();
   MarginDialog dlg(pageSize, o.left, o.top, this);
   modalSeam().exec(dlg);

@@ -1,14 +1,17 @@
 #pragma once
-// The print preview "印刷ﾌﾟﾚﾋﾞｭｰ" of a rain graph page: the page in the
-// preview's own layout, with items to print it, change its title and set
-// the page margins. It is modal; the graph window may go on refreshing
-// meanwhile, and the print item prints the graph window's state at that
-// moment.
+// The print preview "印刷ﾌﾟﾚﾋﾞｭｰ" of a rain graph page or a wind day: the
+// page in the preview's own layout, with items to print it, change its
+// title and set the page margins; a wind day of several pages pages with
+// "次ﾍﾟｰｼﾞ(&N)" and "前ﾍﾟｰｼﾞ(&B)". It is modal; the graph window may go on
+// refreshing meanwhile, and the print item prints the graph window's state
+// at that moment.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "graph/graph_print.h"
+#include "graph/wind_graph_print.h"
 
 class QAction;
 class QMenuBar;
@@ -16,11 +19,14 @@ class QMenuBar;
 namespace tv {
 
 class RainGraphWindow;
+class WindGraphWindow;
 
 class PrintPreviewWindow : public QDialog {
   Q_OBJECT
  public:
   PrintPreviewWindow(RainGraphWindow* graph, QWidget* parent = nullptr);
+  PrintPreviewWindow(WindGraphWindow* wind, QWidget* parent = nullptr);
+  ~PrintPreviewWindow() override;
 
   QString Title;    // the title shown (lblTitle)
   QString lblDate;  // the view caption
@@ -36,6 +42,12 @@ class PrintPreviewWindow : public QDialog {
 
   // Fills the preview from the graph window's view.
   void PrintOutView();
+  // The wind day's first page, and its paging.
+  void AnemoPrintOutView();
+  void mnuNext_Click();
+  void mnuBack_Click();
+  int AnemoViewFlag = 0;               // 1 while a wind day is shown
+  std::unique_ptr<WindPreview> wind;   // the wind day's pages
   void mnuClose_Click();
   void mnuPrint_Click();
   void mnuImage_Click();
@@ -47,7 +59,10 @@ class PrintPreviewWindow : public QDialog {
 
  private:
   void setTitleText(const QString& title);
+  void build();
+  void showWindPage();
   QPointer<RainGraphWindow> graph_;
+  QPointer<WindGraphWindow> windGraph_;
   QWidget* canvas_ = nullptr;
 };
 

@@ -14,7 +14,7 @@ namespace tv {
 
 // ---- WindPeriodList ----
 
-const WindPeriodRow* WindPeriodList::row(int32_t r) const {
+const WindGraphRow* WindPeriodList::row(int32_t r) const {
   if (r < 1 || r > count()) return nullptr;
   return &rows_[static_cast<size_t>(r - 1)];
 }
@@ -41,7 +41,7 @@ uint8_t WindPeriodList::directionIndex(const QString& name) {
 }
 
 QString WindPeriodList::directionName(int32_t r) const {
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   if (!p) return QString();
   if (p->direction <= kWindCalm) return WindDirName(p->direction);
   const size_t i = p->direction - 17u;
@@ -49,24 +49,24 @@ QString WindPeriodList::directionName(int32_t r) const {
 }
 
 int WindPeriodList::directionCode(int32_t r) const {
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   if (!p) return 0;
   return p->direction <= kWindCalm ? p->direction : WindDirNo(directionName(r));
 }
 
 DateTime WindPeriodList::date(int32_t r) const {
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   return p ? DateTime::fromSecs(int64_t(p->day) * 86400) : DateTime();
 }
 
 DateTime WindPeriodList::start(int32_t r) const {
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   if (!p) return DateTime();
   return DateTime::fromSecs(int64_t(p->day) * 86400 + p->hour * 3600 + p->startMinute * 60);
 }
 
 DateTime WindPeriodList::end(int32_t r) const {
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   if (!p) return DateTime();
   const int h = p->endMinute == 0 ? p->hour + 1 : p->hour;
   return DateTime::fromSecs(int64_t(p->day) * 86400 + h * 3600 + p->endMinute * 60);
@@ -74,7 +74,7 @@ DateTime WindPeriodList::end(int32_t r) const {
 
 QString WindPeriodList::text(int32_t r, int col) const {
   if (r == 0) return title(col);
-  const WindPeriodRow* p = row(r);
+  const WindGraphRow* p = row(r);
   if (!p) return QString();
   switch (col) {
     case 0: return QString::number(r);
@@ -90,7 +90,7 @@ QString WindPeriodList::text(int32_t r, int col) const {
   }
 }
 
-void WindPeriodList::write(int32_t r, const WindPeriodRow& row) {
+void WindPeriodList::write(int32_t r, const WindGraphRow& row) {
   if (r < 1) return;
   if (r > count()) rows_.resize(static_cast<size_t>(r));
   rows_[static_cast<size_t>(r - 1)] = row;
@@ -113,8 +113,8 @@ QString yearLimitText() {
 }  // namespace
 
 int32_t WindGraphData::dayOf(int32_t r) const {
-  const WindPeriodRow* p = list.row(r);
-  const WindPeriodRow* first = list.row(1);
+  const WindGraphRow* p = list.row(r);
+  const WindGraphRow* first = list.row(1);
   return p && first ? p->day - first->day : 0;
 }
 
@@ -125,7 +125,7 @@ bool WindGraphData::registerDayOf(int32_t row, int32_t day) {
     LastDayDate = DateTime::fromSecs(int64_t(day) * 86400);
     return true;
   }
-  const WindPeriodRow* prev = list.row(row - 1);
+  const WindGraphRow* prev = list.row(row - 1);
   if (!prev || prev->day == day) return true;
   if (dayCount + 1 >= kWindMaxDays) {
     if (!full) {
@@ -141,7 +141,7 @@ bool WindGraphData::registerDayOf(int32_t row, int32_t day) {
   return true;
 }
 
-void WindGraphData::AnemoRowWrite(int32_t row, const WindPeriodRow& r) {
+void WindGraphData::AnemoRowWrite(int32_t row, const WindGraphRow& r) {
   if (full) return;
   if (row > list.count() && !registerDayOf(row, r.day)) return;
   list.write(row, r);
@@ -150,7 +150,7 @@ void WindGraphData::AnemoRowWrite(int32_t row, const WindPeriodRow& r) {
 int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_t b, float max, float ave,
                                 const QString& scp, int32_t row) {
   if (full || h < 0 || h > 23 || m < 0 || m > 59 || b < 0 || b > 59) return row;
-  WindPeriodRow rec;
+  WindGraphRow rec;
   rec.day = static_cast<int32_t>(dt.days());
   rec.hour = static_cast<int8_t>(h);
   rec.startMinute = static_cast<int8_t>(m);
@@ -163,7 +163,7 @@ int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_
     AnemoRowWrite(row, rec);
     return full ? row : row + 1;
   }
-  const WindPeriodRow& last = *list.row(row - 1);
+  const WindGraphRow& last = *list.row(row - 1);
   const int p = periodOf(last.startMinute, last.endMinute);
   const int q = periodOf(m, b);
   const DateTime E = list.end(row - 1);
@@ -183,7 +183,7 @@ int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_
   const DateTime recStart = N.addSecs(-int64_t(q) * 60);
   DateTime at = E;
   while (at.addSecs(int64_t(i) * 60) <= recStart) {
-    WindPeriodRow calm;
+    WindGraphRow calm;
     calm.day = static_cast<int32_t>(at.days());
     calm.hour = static_cast<int8_t>(at.hour());
     calm.startMinute = static_cast<int8_t>(at.minute());
@@ -247,13 +247,13 @@ OleColor nextBlinkColor(OleColor c) {
 
 WindGraphView::WindGraphView(WindGraphData& data, WindGraphColors colors) : data_(data), colors_(std::move(colors)) {}
 
-int WindGraphView::pointY(const WindPeriodRow& r, float scale) const {
+int WindGraphView::pointY(const WindGraphRow& r, float scale) const {
   return round16(kBaseline - static_cast<double>(r.average * scale));
 }
 
 void WindGraphView::ScpPointGet(int32_t r, int& x, int& y) const {
   x = y = kNone;
-  const WindPeriodRow* p = data_.list.row(r);
+  const WindGraphRow* p = data_.list.row(r);
   if (!p) return;
   const int d = data_.list.directionCode(r);
   if (d < 0 || d > 15 || (p->direction > kWindCalm && WindDirName(d) != data_.list.directionName(r))) return;
@@ -272,7 +272,7 @@ float WindGraphView::AnemoScaleChk() {
   if (autoScale) {
     scale = 600.0f;
     for (int32_t i = data_.Tstr; i <= data_.Tcnt; ++i) {
-      const WindPeriodRow* p = data_.list.row(i);
+      const WindGraphRow* p = data_.list.row(i);
       if (!p) continue;
       const float v = p->average;
       if (v > 40) {
@@ -332,7 +332,7 @@ void WindGraphView::AnemoGridDraw() {
 void WindGraphView::drawSpeedLine(DisplayList& out, float scale, int32_t from, int32_t to) {
   int px = 0, py = 0;
   for (int32_t i = from; i <= to; ++i) {
-    const WindPeriodRow* p = data_.list.row(i);
+    const WindGraphRow* p = data_.list.row(i);
     if (!p) continue;
     const int x = pointX(*p);
     int y = pointY(*p, scale);
@@ -406,7 +406,7 @@ bool WindGraphView::setScrollValue(int32_t value) {
 }
 
 void WindGraphView::clickRow(int32_t r) {
-  const WindPeriodRow* p = data_.list.row(r);
+  const WindGraphRow* p = data_.list.row(r);
   if (!p) return;
   ListClickFlag = true;
   const int32_t n = data_.dayOf(r);

@@ -25,7 +25,7 @@ class RainGraphLists;
 // One period: the day of its start, start hour and minute, end minute (0 is
 // the full hour after the start hour), peak and average speed in m/s and the
 // direction (an index into the list's direction names).
-struct WindPeriodRow {
+struct WindGraphRow {
   int32_t day = 0;          // DateTime::days()
   int8_t hour = 0;
   int8_t startMinute = 0;
@@ -34,13 +34,13 @@ struct WindPeriodRow {
   float peak = 0.0f;
   float average = 0.0f;
 };
-static_assert(sizeof(WindPeriodRow) == 16);
+static_assert(sizeof(WindGraphRow) == 16);
 
 // AnemoPeriodList: row r is rows[r - 1]; row 0 is the title row.
 class WindPeriodList {
  public:
   int32_t count() const { return static_cast<int32_t>(rows_.size()); }
-  const WindPeriodRow* row(int32_t r) const;
+  const WindGraphRow* row(int32_t r) const;
   // Rows the list shows: the data rows, at least the initial row count
   // (short lists keep empty rows) with the title row.
   int32_t gridRows = 10;
@@ -58,7 +58,7 @@ class WindPeriodList {
   DateTime end(int32_t r) const;
 
   // Writes row r (r = count() + 1 appends; a row inside the list is replaced).
-  void write(int32_t r, const WindPeriodRow& row);
+  void write(int32_t r, const WindGraphRow& row);
   uint8_t directionIndex(const QString& name);
   void reserve(size_t n) { rows_.reserve(n); }
   void clear() { rows_.clear(); }
@@ -68,10 +68,10 @@ class WindPeriodList {
   static QString format(bool withDirection);
   QString title(int col) const;
 
-  size_t bytesPerRow() const { return sizeof(WindPeriodRow); }
+  size_t bytesPerRow() const { return sizeof(WindGraphRow); }
 
  private:
-  std::vector<WindPeriodRow> rows_;
+  std::vector<WindGraphRow> rows_;
   std::vector<QString> extraNames_;   // directions not among the 17 names, as read
 };
 
@@ -114,7 +114,7 @@ class WindGraphData {
   int32_t dayOf(int32_t r) const;
 
  private:
-  void AnemoRowWrite(int32_t row, const WindPeriodRow& r);
+  void AnemoRowWrite(int32_t row, const WindGraphRow& r);
   bool registerDayOf(int32_t row, int32_t day);
 };
 
@@ -207,8 +207,8 @@ class WindGraphView {
   void resetCombine();
 
   // Geometry.
-  static int pointX(const WindPeriodRow& r) { return 120 + 360 * r.hour + 6 * r.startMinute; }
-  int pointY(const WindPeriodRow& r, float scale) const;
+  static int pointX(const WindGraphRow& r) { return 120 + 360 * r.hour + 6 * r.startMinute; }
+  int pointY(const WindGraphRow& r, float scale) const;
   // The compass position of row r (kNone for calm or an unknown name).
   void ScpPointGet(int32_t r, int& x, int& y) const;
 

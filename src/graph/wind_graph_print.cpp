@@ -61,7 +61,7 @@ struct CellTexts {
 
 CellTexts cells(const WindPageSource& src, int32_t i, const QString& averagePattern) {
   const WindPeriodList& l = *src.list;
-  const WindPeriodRow* r = l.row(i);
+  const WindGraphRow* r = l.row(i);
   return {l.text(i, 2) + u':' + l.text(i, 3), l.text(i, 6) + QStringLiteral("m/s"),
           Format(r ? r->average : 0.0f, averagePattern) + QStringLiteral("m/s"), l.text(i, 8)};
 }
@@ -71,7 +71,7 @@ float fullScaleOf(const WindPageSource& src) { return static_cast<float>(Val(src
 }  // namespace
 
 bool windRowListed(const WindPageSource& src, int32_t row) {
-  const WindPeriodRow* r = src.list ? src.list->row(row) : nullptr;
+  const WindGraphRow* r = src.list ? src.list->row(row) : nullptr;
   if (!r) return false;
   const int every = src.dataPrint > 0 ? src.dataPrint : 10;
   return r->startMinute % every == 0;
@@ -114,7 +114,7 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
     }
   int px = 0, py = 0;
   for (int32_t i = src.Tstr; i <= src.Tcnt; ++i) {
-    const WindPeriodRow* r = src.list->row(i);
+    const WindGraphRow* r = src.list->row(i);
     if (!r) continue;
     const int x = r->startMinute * 6 + r->hour * 360 + 840;
     const int y = std::max(960, roundInt(5760 - static_cast<double>(r->average * scale)));
@@ -262,7 +262,7 @@ void WindPreview::PrintView(int32_t j) {
   bool filled = false;
   int px = 0, py = 0;
   for (int32_t i = j; src.list && i <= src.Tcnt; ++i) {
-    const WindPeriodRow* r = src.list->row(i);
+    const WindGraphRow* r = src.list->row(i);
     if (!r) continue;
     if (first) {
       const int x = r->startMinute * 3 + r->hour * 180 + 540;

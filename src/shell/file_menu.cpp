@@ -2,6 +2,7 @@
 #include "shell/file_menu.h"
 
 #include <QPointer>
+#include <optional>
 
 #include "common/app_state.h"
 #include "common/common_dialogs.h"
@@ -9,9 +10,16 @@
 #include "common/guards.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
+#include "common/msgbox.h"
+#include "graph/alarm_log_window.h"
 #include "graph/rain_graph_window.h"
+#include "graph/wind_graph_window.h"
+#include "platform/seams.h"
 #include "rain/rain_observation.h"
 #include "storage/rain_data_file.h"
+#include "storage/save_range.h"
+#include "storage/settings_vars.h"
+#include "storage/wind_files.h"
 
 namespace tv {
 
@@ -46,11 +54,69 @@ int32_t loadInto(RainGraphWindow* w, const QString& fileName) {
   return guard ? n : -1;
 }
 
-// The kind of the active child window (Main when there is none).
-WindowKind activeKind() {
+// Closes a window that was made for a file it could not show.
+template <class W>
+void dropWindow(W* w) {
+  QPointer<W> guard(w);
+  w->closeFor(CloseReason::Code);
+  if (!frame()) delete guard.data();
+}
+
+const QString kSaveTitle = QStringLiteral("ﾌｧｲﾙの保存");
+
+bool activeKindIs(WindowKind kind) {
   Frame* f = frame();
   ChildWindow* active = f ? f->activeChild() : nullptr;
-  return active ? active->kind() : WindowKind::Main;
+  return active && active->kind() == kind;
+}
+
+// The cells of a wind graph's list as the writer reads them.
+WindListCell windCells(const WindGraphWindow& w) {
+  const WindPeriodList& list = w.data.list;
+  return [&list](int32_t r, int c) { return list.text(r, c); };
+}
+
+// The last row of an hourly rain list that holds a record (short lists
+// keep empty rows after their data).
+int32_t lastRainRow(const ListGrid& grid) {
+  int32_t r = grid.rows() - 1;
+  while (r >= 1 && grid.text(r, 1).trimmed().isEmpty()) --r;
+  return r;
+}
+
+// Chooses a range of 'count' rows with the range dialog and a file name;
+// the rows chosen, or nothing when the operator stopped or no row lies in
+// the range (told).
+std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowHour& hourOf,
+                                                       const std::function<int16_t(int32_t)>& minuteOf,
+                                                       QString* fileName) {
+  const std::optional<AriaRange> existing = AriaRangeGet(count, hourOf, minuteOf);
+  if (!existing) {
+    MsgDisp(QStringLiteral("保存するﾃﾞｰﾀがありません。"), MsgIconStop, kSaveTitle);
+    return std::nullopt;
+  }
+  Frame* f = frame();
+  AriaSaveDialog dlg(*existing, f ? f->dialogParent() : nullptr);
+  const bool ok = modalSeam().exec(dlg) == QDialog::Accepted;
+  app().DlgRet = ok ? -1 : 0;
+  if (!ok) return std::nullopt;
+  const AriaRange chosen = dlg.range();
+  *fileName = FileSaveDlg();
+  if (fileName->isEmpty()) return std::nullopt;
+  const auto rows = AriaRowFind(count, hourOf, chosen);
+  if (rows.first < 1 || rows.first > rows.second) {
+    MsgDisp(QStringLiteral("指定した範囲にﾃﾞｰﾀがありません。"), MsgIconStop, kSaveTitle);
+    return std::nullopt;
+  }
+  return rows;
+}
+
+// Save by range of an hourly rain list.
+void saveRainRange(const ListGrid& grid, ChildWindow* w) {
+  const RowHour hourOf = [&grid](int32_t r) { return rainHourRowOf(grid, r).time; };
+  QString name;
+  const auto rows = chooseRange(lastRainRow(grid), hourOf, {}, &name);
+  if (rows) RainListSave(name, grid, rows->first, rows->second, w->progressBar(), w);
 }
 
 }  // namespace
@@ -67,6 +133,24 @@ RainGraphWindow* openRainDataGraph(const QString& fileName) {
   }
   w->FileGraphSet(n);
   w->setFileCaption(fileName);
+  return w;
+}
+
+WindGraphWindow* openWindDataGraph(const QString& fileName) {
+  auto* w = new WindGraphWindow;
+  if (Frame* f = frame()) f->addChild(w);
+  app().AnemoGraphForm = w;
+  QPointer<WindGraphWindow> guard(w);
+  const int32_t n = RainDataLoad(fileName, *w, 0, nullptr);
+  if (!guard) return nullptr;
+  // n is the row after the last one read: a graph needs two periods.
+  if (n - 1 < 2) {
+    dropWindow(w);
+    return nullptr;
+  }
+  w->GraphInit(n);
+  // The frequency panel of the day shown (the last one kept).
+  w->setFileCaption(fileName, w->data.list.date(w->data.lastRow));
   return w;
 }
 
@@ -89,26 +173,66 @@ void mnuFileOpen_Click() {
           w->closeFor(CloseReason::Code);
           if (!frame()) delete guard.data();
         }
+        break;
       }
-      // Otherwise: a wind graph window (comes with the wind graph window).
+      openWindDataGraph(name);
       break;
     case fkHeader:
       // Only the header collection window reads it, and only while active.
-      if (activeKind() == WindowKind::HeaderCollection)
+      if (activeKindIs(WindowKind::HeaderCollection)) {
         screens().header->HeaderRead(name);
-      else
-        MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
-                QStringLiteral("開く"));
+        break;
+      }
+      MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
+              QStringLiteral("開く"));
       break;
     case fkErrLog:
-      if (activeKind() == WindowKind::ErrLogCollection)
+      if (activeKindIs(WindowKind::ErrLogCollection)) {
         screens().errLog->ErrLogRead(name);
-      else
-        MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
-                QStringLiteral("開く"));
+        break;
+      }
+      MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
+              QStringLiteral("開く"));
       break;
     default:
       break;
+  }
+}
+
+void mnuFileOpenLog_Click() {
+  if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
+  const QString name = FileOpenDlg(QStringLiteral("csv"));
+  if (name.isEmpty()) return;
+  openAlarmLog(name);
+}
+
+void mnuFileAria_Click() {
+  Frame* f = frame();
+  ChildWindow* active = f ? f->activeChild() : nullptr;
+  if (!active) return;
+  QPointer<ChildWindow> guard(active);
+  if (!MeaStopChk(kSaveTitle) || !guard) return;
+  if (auto* w = qobject_cast<WindGraphWindow*>(active)) {
+    const WindPeriodList& list = w->data.list;
+    const RowHour hourOf = [&list](int32_t r) {
+      const WindGraphRow* p = list.row(r);
+      return p ? list.date(r).addSecs(3600LL * p->hour) : DateTime();
+    };
+    const auto minuteOf = [&list](int32_t r) {
+      const WindGraphRow* p = list.row(r);
+      return static_cast<int16_t>(p ? p->startMinute : 0);
+    };
+    QString name;
+    const auto rows = chooseRange(w->data.lastRow, hourOf, minuteOf, &name);
+    if (rows && guard) AnemoListSave(name, windCells(*w), rows->first, rows->second);
+    return;
+  }
+  if (auto* g = qobject_cast<RainGraphWindow*>(active)) {
+    saveRainRange(g->msfList, g);
+    return;
+  }
+  if (active->kind() == WindowKind::RainObservation) {
+    if (RainObservation* o = rainObservation()) saveRainRange(o->msfList, active);
   }
 }
 
@@ -121,14 +245,20 @@ void mnuFileRename_Click() {
   const QString name = FileSaveDlg();
   if (name.isEmpty() || !guard) return;
   switch (active->kind()) {
+    case WindowKind::WindGraph:
+      // The window's own rows (its last row, not the shared count).
+      if (auto* w = qobject_cast<WindGraphWindow*>(active))
+        AnemoListSave(name, windCells(*w), 1, w->data.lastRow);
+      return;
+    case WindowKind::AlarmLog:
+      // An alarm log is written back as an alarm log.
+      if (auto* l = qobject_cast<AlarmLogWindow*>(active)) l->saveAs(name);
+      return;
     case WindowKind::ErrLogCollection:
       screens().errLog->ErrLogWrite(name);
       return;
     case WindowKind::HeaderCollection:
       screens().header->HeaderWrite(name);
-      return;
-    case WindowKind::WindGraph:         // the wind graph's list (comes with it)
-    case WindowKind::AlarmLog:          // saved by its own save-as item
       return;
     case WindowKind::WindDownload:
       screens().anemoDownLoad->DataWrite(name);

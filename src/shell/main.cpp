@@ -7,6 +7,7 @@
 #include "common/alarm_notify.h"
 #include "common/msgbox.h"
 #include "graph/rain_graph_window.h"
+#include "graph/wind_graph_window.h"
 #include "logger/logger_windows.h"
 #include "logger/rain_download_window.h"
 #include "platform/settings_store.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   tv::installRainScreen();
   tv::installRainGraphs();
   tv::installLoggerDownloads();
+  tv::installWindGraphs();
   tv::installWindScreen();
   tv::installWeatherSettingsDialogs();
   tv::installWeatherWindow();

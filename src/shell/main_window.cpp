@@ -121,6 +121,8 @@ MainWindow::MainWindow() {
   on("mnuFileClose", [this] { mnuFileClose_Click(); });
   on("mnuFileOpen", [] { mnuFileOpen_Click(); });
   on("mnuFileRename", [] { mnuFileRename_Click(); });
+  on("mnuFileOpenLog", [] { mnuFileOpenLog_Click(); });
+  on("mnuFileAria", [] { mnuFileAria_Click(); });
   // Edit items open the settings dialogs editable.
   on("mnuEditAlarm", [] { openDialog(settingsDialogs().rainAlarm, false); });
   on("mnuEditAnemoAlarm", [] { openDialog(settingsDialogs().anemoAlarm, false); });

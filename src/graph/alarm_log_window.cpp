@@ -1,0 +1,498 @@
+// The alarm-log window and its preview.
+#include "graph/alarm_log_window.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "common/app_state.h"
+#include "common/common_dialogs.h"
+#include "common/frame.h"
+#include "common/guards.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
+#include "graph/graph_print.h"
+#include "graph/graph_printer.h"
+#include "graph/title_dialog.h"
+#include "platform/seams.h"
+
+namespace tv {
+
+namespace {
+
+constexpr int kFormHeight = 8160;
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// The save's view of the list: the grid in the shown order, so moved
+// columns and sorted rows are written as shown (the writer finds the
+// fields by their titles).
+class ShownLog : public AlarmLogTarget {
+ public:
+  ShownLog(const AlarmLogList& list, ChildWindow* w) : grid_(list.shownGrid()), w_(w) {}
+  ListGrid& msfLog() override { return grid_; }
+  QProgressBar* pbrLoad() override { return w_ ? w_->progressBar() : nullptr; }
+  ChildWindow* window() override { return w_; }
+
+ private:
+  ListGrid grid_;
+  ChildWindow* w_;
+};
+
+}  // namespace
+
+// The list in its shown order: rows 1.. of the list, the six shown columns.
+class AlarmLogModel : public QAbstractTableModel {
+ public:
+  AlarmLogModel(const AlarmLogList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : std::max(list_.rows() - 1, 0);
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : AlarmLogList::kShown;
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    const int32_t r = i.row() + 1;
+    const int c = i.column();
+    // A grouped column shows a run of equal values once.
+    if (list_.MergeCells != 0 && c < AlarmLogList::kCols && list_.MergeCol[size_t(list_.columnAt(c))] && r > 1 &&
+        list_.text(r, c) == list_.text(r - 1, c))
+      return QString();
+    return list_.text(r, c);
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role == Qt::DisplayRole && o == Qt::Horizontal) return list_.text(0, section);
+    return {};
+  }
+  void reload() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  const AlarmLogList& list_;
+};
+
+// ---------------------------------------------------------------- load
+
+AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmLog, parent) {
+  setObjectName(QStringLiteral("frmLog"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowTitle(QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ 読み込み中..."));
+  LogGridInit(list.grid);
+  list.resetOrder();
+
+  model_ = new AlarmLogModel(list, this);
+  view_ = new QTableView(body());
+  view_->setObjectName(QStringLiteral("msfLog"));
+  view_->setModel(model_);
+  view_->verticalHeader()->hide();
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setSelectionBehavior(QAbstractItemView::SelectColumns);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view_->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
+  view_->horizontalHeader()->viewport()->installEventFilter(this);
+  view_->horizontalHeader()->setMouseTracking(true);
+  view_->horizontalHeader()->setSectionsClickable(false);
+  placeTwips(view_, 120, 120, 5695, 7255);
+
+  scut_ = new QMenu(QStringLiteral("ｼｮｰﾄｶｯﾄ"), this);
+  scut_->setObjectName(QStringLiteral("mnuScut"));
+  QMenu* sort = scut_->addMenu(QStringLiteral("並べ替え"));
+  sort->setObjectName(QStringLiteral("mnuScutSort"));
+  QMenu* group = scut_->addMenu(QStringLiteral("ｸﾞﾙｰﾌﾟ化"));
+  group->setObjectName(QStringLiteral("mnuScutGroup"));
+  auto item = [this](QMenu* m, const char* name, const QString& caption, void (AlarmLogWindow::*handler)()) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(L(name));
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  item(sort, "mnuScutSortUp", QStringLiteral("昇順"), &AlarmLogWindow::mnuScutSortUp_Click);
+  item(sort, "mnuScutSortDown", QStringLiteral("降順"), &AlarmLogWindow::mnuScutSortDown_Click);
+  item(group, "mnuScutGroupSet", QStringLiteral("設定"), &AlarmLogWindow::mnuScutGroupSet_Click);
+  item(group, "mnuScutGroupReset", QStringLiteral("解除"), &AlarmLogWindow::mnuScutGroupReset_Click);
+  item(scut_, "mnuScutAria", QStringLiteral("範囲選択"), &AlarmLogWindow::mnuScutAria_Click);
+  connect(scut_, &QMenu::aboutToHide, this, [this] { LogMouseDown = true; });
+
+  setUpMenus();
+  setOuterSizeTwips(formWidth_, kFormHeight);
+  if (QProgressBar* bar = progressBar()) bar->hide();
+  refreshView();
+}
+
+AlarmLogWindow::~AlarmLogWindow() = default;
+
+void AlarmLogWindow::setUpMenus() {
+  auto on = [this](const char* item, void (AlarmLogWindow::*handler)()) {
+    QPointer<AlarmLogWindow> self(this);
+    setHandler(L(item), [self, handler] {
+      if (self) (self.data()->*handler)();
+    });
+  };
+  on("mnuFileSave", &AlarmLogWindow::mnuFileSave_Click);
+  on("mnuFileRename", &AlarmLogWindow::mnuFileRename_Click);
+  on("mnuFileAria", &AlarmLogWindow::mnuFileAria_Click);
+  on("mnuFilePrint", &AlarmLogWindow::mnuFilePrint_Click);
+  on("mnuFilePrintSet", &AlarmLogWindow::mnuFilePrintSet_Click);
+  on("mnuFilePrintView", &AlarmLogWindow::mnuFilePrintView_Click);
+  if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
+  menus().setEnabled(L("mnuFileSave"), false);
+}
+
+void AlarmLogWindow::LogMenuEnable() {
+  const bool observing = MeaChk();
+  MenuModel& m = menus();
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileSave", "mnuFileRename", "mnuFileAria",
+                           "mnuFilePrintView", "mnuFilePrintSet", "mnuFilePrint"})
+    m.setEnabled(L(item), !observing);
+  if (OverWrite.isEmpty()) m.setEnabled(L("mnuFileSave"), false);
+}
+
+void AlarmLogWindow::onActivated() {
+  app().LogForm = this;
+  LogMenuEnable();
+}
+
+void AlarmLogWindow::unload() {}
+
+void AlarmLogWindow::setWindowWidthTwips(int width) {
+  formWidth_ = width;
+  snapSize();
+}
+
+void AlarmLogWindow::setProgressLeftTwips(int left) {
+  if (QProgressBar* bar = progressBar()) bar->move(twipsToPixels(left), bar->y());
+}
+
+void AlarmLogWindow::LogLoaded(const QString& fileName) {
+  list.resetOrder();
+  placeTwips(view_, list.grid.leftTwips, list.grid.topTwips, list.grid.widthTwips, list.grid.heightTwips);
+  formWidth_ = list.rows() < 33 ? 6060 : 6300;
+  setWindowTitle(fileName + kAlarmLogSuffix);
+  OverWrite = fileName;
+  menus().setEnabled(L("mnuFileSave"), !MeaChk());
+  refreshView();
+  snapSize();
+}
+
+void AlarmLogWindow::snapSize() {
+  if (snapping_) return;
+  QMdiSubWindow* sw = subWindow();
+  if (sw && (sw->isMinimized() || sw->isMaximized())) return;
+  const QSize want = sw ? QSize(twipsToPixels(formWidth_), twipsToPixels(kFormHeight))
+                        : clientSizeFromOuter(formWidth_, kFormHeight);
+  const QSize have = sw ? sw->size() : size();
+  if (have == want) return;
+  snapping_ = true;
+  setOuterSizeTwips(formWidth_, kFormHeight);
+  snapping_ = false;
+}
+
+void AlarmLogWindow::resizeEvent(QResizeEvent* e) {
+  ChildWindow::resizeEvent(e);
+  snapSize();
+}
+
+void AlarmLogWindow::refreshView() {
+  model_->reload();
+  view_->setSelectionMode(list.SelectionMode == 0 ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+}
+
+// ---------------------------------------------------------------- mouse
+
+void AlarmLogWindow::msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow) {
+  if (button == Qt::LeftButton) {
+    if (list.SelectionMode == 2) {
+      list.MergeCells = 2;
+      if (mouseCol <= 6) LogMouseCol = mouseCol;
+      // A click on a column selects it whole.
+      if (mouseCol < AlarmLogList::kShown) list.selectColumn(mouseCol);
+    } else {
+      list.Row = list.RowSel = std::max(mouseRow, 1);
+      list.Col = list.ColSel = mouseCol;
+    }
+    LogMouseDown = true;
+    return;
+  }
+  if (mouseCol <= 6) LogMouseCol = mouseCol;
+  scut_->popup(QCursor::pos());
+}
+
+void AlarmLogWindow::msfLog_MouseUp(int mouseCol) {
+  if (!LogMouseDown) return;
+  if (list.SelectionMode != 0) {
+    if (LogMouseCol != mouseCol) {
+      list.moveColumn(LogMouseCol, mouseCol);
+      if (LogMouseCol < AlarmLogList::kShown) list.selectColumn(std::min(mouseCol, AlarmLogList::kShown - 1));
+    }
+    refreshView();
+  } else {
+    list.SelectionMode = 2;
+    refreshView();
+  }
+  LogMouseDown = false;
+}
+
+void AlarmLogWindow::msfLog_MouseMove(int x, int y) {
+  tip_ = (x > 0 && x < 5625 && y > 0 && y < 210) ? kLogDragTip : QString();
+  view_->setToolTip(tip_);
+  view_->horizontalHeader()->setToolTip(tip_);
+}
+
+bool AlarmLogWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool header = watched == view_->horizontalHeader()->viewport();
+  if (!header && watched != view_->viewport()) return ChildWindow::eventFilter(watched, event);
+  const QEvent::Type t = event->type();
+  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove)
+    return ChildWindow::eventFilter(watched, event);
+  auto* me = static_cast<QMouseEvent*>(event);
+  const QPoint pos = me->position().toPoint();
+  int col = view_->columnAt(pos.x());
+  if (col < 0) col = AlarmLogList::kShown;   // right of the shown columns
+  const int row = header ? 0 : view_->rowAt(pos.y()) + 1;
+  const int headerHeight = header ? 0 : view_->horizontalHeader()->height();
+  if (t == QEvent::MouseMove) {
+    msfLog_MouseMove(pos.x() * 15, (pos.y() + headerHeight) * 15);
+    return false;
+  }
+  if (t == QEvent::MouseButtonPress) msfLog_MouseDown(me->button(), col, row);
+  else msfLog_MouseUp(col);
+  return false;
+}
+
+// ---------------------------------------------------------------- shortcut menu
+
+void AlarmLogWindow::mnuScutSortUp_Click() {
+  list.sort(true);
+  LogMouseDown = false;
+  refreshView();
+}
+
+void AlarmLogWindow::mnuScutSortDown_Click() {
+  list.sort(false);
+  LogMouseDown = false;
+  refreshView();
+}
+
+void AlarmLogWindow::mnuScutGroupSet_Click() {
+  list.groupSet(LogMouseCol < AlarmLogList::kShown ? list.columnAt(LogMouseCol) : LogMouseCol);
+  LogMouseDown = false;
+  refreshView();
+}
+
+void AlarmLogWindow::mnuScutGroupReset_Click() {
+  list.groupReset();
+  LogMouseDown = false;
+  refreshView();
+}
+
+void AlarmLogWindow::mnuScutAria_Click() {
+  list.rangeSelect(LogMouseCol);
+  LogMouseDown = false;
+  refreshView();
+}
+
+// ---------------------------------------------------------------- saves
+
+int AlarmLogWindow::save(const QString& fileName, int32_t first, int32_t last) {
+  ShownLog shown(list, this);
+  const int error = AlarmLogSave(fileName, shown, first, last);
+  // The window unloads after each save, whatever the outcome (the writer
+  // has reported a failure and kept the old file).
+  closeFor(CloseReason::Code);
+  return error;
+}
+
+void AlarmLogWindow::mnuFileSave_Click() {
+  if (OverWrite.isEmpty()) return;
+  if (MsgDisp(QStringLiteral("上書きしますがよろしいですか?"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) !=
+      MsgYes)
+    return;
+  save(OverWrite, 1, list.rows() - 1);
+}
+
+void AlarmLogWindow::saveAs(const QString& fileName) {
+  if (fileName.isEmpty()) return;
+  save(fileName, 1, list.rows() - 1);
+}
+
+void AlarmLogWindow::mnuFileRename_Click() {
+  QPointer<AlarmLogWindow> self(this);
+  if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙの保存"))) return;
+  const QString name = FileSaveDlg();
+  if (name.isEmpty() || !self) return;
+  saveAs(name);
+}
+
+void AlarmLogWindow::mnuFileAria_Click() {
+  QPointer<AlarmLogWindow> self(this);
+  if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙの保存"))) return;
+  const QString name = FileSaveDlg();
+  if (name.isEmpty() || !self) return;
+  // Row and RowSel in order: a selection made upwards saves its rows too.
+  const auto [first, last] = list.selectedRows();
+  save(name, first, last);
+}
+
+// ---------------------------------------------------------------- printing
+
+void AlarmLogWindow::PrintOutLog() {
+  QPrinter& printer = graphPrinter();
+  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  QString error;
+  const bool ok = printerUsable(printer) && printPages(printer, alarmLogPrintPages(list, lblTit), &error);
+  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  if (ok)
+    MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
+  else
+    MsgDisp(RunErrMsg(482), MsgIconStop, kPrintErrorTitle);
+}
+
+void AlarmLogWindow::mnuFilePrint_Click() {
+  if (!MeaStopChk(kPrintTitle)) return;
+  if (!PrintDlg(graphPrinter())) return;
+  lblTit = windowTitle();
+  PrintOutLog();
+}
+
+void AlarmLogWindow::mnuFilePrintSet_Click() { PrinterSet(graphPrinter()); }
+
+void AlarmLogWindow::mnuFilePrintView_Click() {
+  Frame* f = frame();
+  AlarmLogPreviewWindow dlg(this, f ? f->dialogParent() : nullptr);
+  preview.start(windowTitle());
+  dlg.showPage();
+  modalSeam().exec(dlg);
+}
+
+// ---------------------------------------------------------------- preview
+
+AlarmLogPreviewWindow::AlarmLogPreviewWindow(AlarmLogWindow* log, QWidget* parent) : QDialog(parent), log_(log) {
+  setObjectName(QStringLiteral("frmPrintViewLog"));
+  setWindowTitle(QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"));
+  menuBar = new QMenuBar(this);
+  auto item = [this](const char* name, const QString& caption, void (AlarmLogPreviewWindow::*handler)()) {
+    QAction* a = menuBar->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return a;
+  };
+  mnuClose = item("mnuClose", QStringLiteral("閉じる(&C)"), &AlarmLogPreviewWindow::mnuClose_Click);
+  mnuPrint = item("mnuPrint", QStringLiteral("印刷(&P)"), &AlarmLogPreviewWindow::mnuPrint_Click);
+  mnuTitle = item("mnuTitle", QStringLiteral("ﾀｲﾄﾙ変更(&T)"), &AlarmLogPreviewWindow::mnuTitle_Click);
+  mnuNext = item("mnuNext", QStringLiteral("次ページ(&N)"), &AlarmLogPreviewWindow::mnuNext_Click);
+  mnuFront = item("mnuFront", QStringLiteral("前ページ(&F)"), &AlarmLogPreviewWindow::mnuFront_Click);
+  mnuNext->setEnabled(false);
+  mnuFront->setEnabled(false);
+  const int barHeight = menuBar->sizeHint().height();
+  lblTitle = new QLabel(this);
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setGeometry(twipsToPixels(120), barHeight, twipsToPixels(5535), twipsToPixels(240));
+  lblPage = new QLabel(this);
+  lblPage->setObjectName(QStringLiteral("lblPage"));
+  lblPage->setGeometry(twipsToPixels(5700), barHeight, twipsToPixels(600), twipsToPixels(240));
+  QFont small(QStringLiteral("IPAPGothic"));
+  small.setPointSizeF(3.75);
+  for (int k = 0; k < 2; ++k) {
+    auto* g = new QTableWidget(65, 6, this);
+    g->setObjectName(QStringLiteral("msfPrint%1").arg(k));
+    g->setFont(small);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setGeometry(twipsToPixels(k == 0 ? 120 : 3240), barHeight + twipsToPixels(360), twipsToPixels(2950),
+                   twipsToPixels(7855));
+    grids_[k] = g;
+  }
+  FormCenter(this, 6375, 9000);
+}
+
+void AlarmLogPreviewWindow::showPage() {
+  if (!log_) return;
+  const AlarmLogPreview& p = log_->preview;
+  lblTitle->setText(p.lblTitle);
+  lblPage->setText(p.lblPage);
+  for (int k = 0; k < 2; ++k) {
+    QTableWidget* g = grids_[k];
+    const AlarmLogPreview::Block& b = p.blocks[size_t(k)];
+    g->setVisible(b.visible);
+    for (int r = 0; r < 65; ++r)
+      for (int c = 0; c < 6; ++c) {
+        const QString& t = b.cells[size_t(r)][size_t(c)];
+        QTableWidgetItem* it = g->item(r, c);
+        if (t.isEmpty() && !it) continue;
+        if (!it) {
+          it = new QTableWidgetItem;
+          it->setTextAlignment(Qt::AlignCenter);
+          g->setItem(r, c, it);
+        }
+        it->setText(t);
+      }
+  }
+  mnuNext->setEnabled(p.nextEnabled);
+  mnuFront->setEnabled(p.frontEnabled);
+}
+
+void AlarmLogPreviewWindow::mnuClose_Click() { reject(); }
+
+void AlarmLogPreviewWindow::mnuPrint_Click() {
+  if (!log_) return;
+  log_->lblTit = lblTitle->text();
+  log_->PrintOutLog();
+}
+
+void AlarmLogPreviewWindow::mnuTitle_Click() {
+  TitleDialog dlg(lblTitle->text(), this);
+  modalSeam().exec(dlg);
+  lblTitle->setText(dlg.Title);
+}
+
+void AlarmLogPreviewWindow::mnuNext_Click() {
+  if (!log_ || !log_->preview.nextEnabled) return;
+  log_->preview.next(log_->windowTitle());
+  showPage();
+}
+
+void AlarmLogPreviewWindow::mnuFront_Click() {
+  if (!log_ || log_->preview.PageNo <= 1) return;
+  log_->preview.front(log_->windowTitle());
+  showPage();
+}
+
+// ---------------------------------------------------------------- open
+
+AlarmLogWindow* openAlarmLog(const QString& fileName) {
+  auto* w = new AlarmLogWindow;
+  if (Frame* f = frame()) f->addChild(w);
+  app().LogForm = w;
+  QPointer<AlarmLogWindow> guard(w);
+  const bool refused = AlarmLogRead(fileName, *w);
+  if (!guard) return nullptr;
+  if (refused) {
+    w->closeFor(CloseReason::Code);
+    if (!frame()) delete guard.data();
+    return nullptr;
+  }
+  w->LogLoaded(fileName);
+  return w;
+}
+
+}  // namespace tv

@@ -1,0 +1,146 @@
+#pragma once
+// The alarm-log window: one alarm log ("<file>の警報ﾛｸﾞ") as a list the
+// operator sorts, groups, rearranges by dragging its column titles, selects
+// a row range of, saves (overwrite, save as, save a row range) and prints
+// or previews ("印刷ﾌﾟﾚﾋﾞｭｰ", two blocks of up to 64 lines a page).
+//
+// The list, its order and its pages are AlarmLogList and AlarmLogPreview;
+// the window shows them and forwards its mouse, shortcut menu and File
+// items to them. Each save unloads the window, whatever its outcome.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include "common/child_window.h"
+#include "common/print_targets.h"
+#include "graph/alarm_log_list.h"
+#include "storage/alarm_log_file.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTableView;
+class QTableWidget;
+
+namespace tv {
+
+class AlarmLogModel;
+
+inline const QString kAlarmLogSuffix = QStringLiteral("の警報ﾛｸﾞ");
+inline const QString kLogDragTip =
+    QStringLiteral("ﾄﾞﾗｯｸすると列を移動できます。右ｸﾘｯｸでｻﾌﾞﾒﾆｭｰが表示されます。");
+
+class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLogTarget {
+  Q_OBJECT
+ public:
+  explicit AlarmLogWindow(QWidget* parent = nullptr);
+  ~AlarmLogWindow() override;
+
+  // ---- state ----
+  AlarmLogList list;
+  AlarmLogPreview preview{list};   // PageNo and LogPageTop live here
+  QString OverWrite;   // the log this window was read from
+  QString lblTit;      // title of the printed pages
+  int LogMouseCol = 0;
+  bool LogMouseDown = false;
+
+  // ---- AlarmLogTarget (the reader fills the grid) ----
+  ListGrid& msfLog() override { return list.grid; }
+  QProgressBar* pbrLoad() override { return progressBar(); }
+  ChildWindow* window() override { return this; }
+  void setWindowWidthTwips(int width) override;
+  void setProgressLeftTwips(int left) override;
+  // After the reader: file order, the view told, caption and file set.
+  void LogLoaded(const QString& fileName);
+
+  // ---- printing (AlarmLogPrint) ----
+  void setLblTit(const QString& title) override { lblTit = title; }
+  void PrintOutLog() override;
+  void mnuFilePrintView_Click() override;
+
+  // ---- File items ----
+  void mnuFileSave_Click();
+  void mnuFileRename_Click();
+  void mnuFileAria_Click();
+  void mnuFilePrint_Click();
+  void mnuFilePrintSet_Click();
+  // Save as under a name already chosen (the File menu's router).
+  void saveAs(const QString& fileName);
+  void LogMenuEnable();
+
+  // ---- shortcut menu (mnuScut) ----
+  QMenu* mnuScut() const { return scut_; }
+  void mnuScutSortUp_Click();
+  void mnuScutSortDown_Click();
+  void mnuScutGroupSet_Click();
+  void mnuScutGroupReset_Click();
+  void mnuScutAria_Click();
+
+  // ---- mouse on the list (column positions as the grid reports them) ----
+  void msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow = 1);
+  void msfLog_MouseUp(int mouseCol);
+  // x, y in twips from the grid's top left corner.
+  void msfLog_MouseMove(int x, int y);
+  QString toolTipText() const { return tip_; }
+
+  QTableView* logView() const { return view_; }
+  // The widths the window snaps back to.
+  int formWidth() const { return formWidth_; }
+  // Shows the list's order, grouping and selection.
+  void refreshView();
+
+ protected:
+  void unload() override;
+  void onActivated() override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void setUpMenus();
+  void snapSize();
+  int save(const QString& fileName, int32_t first, int32_t last);
+
+  QTableView* view_ = nullptr;
+  AlarmLogModel* model_ = nullptr;
+  QMenu* scut_ = nullptr;
+  QString tip_;
+  int formWidth_ = 6060;
+  bool snapping_ = false;
+};
+
+// The alarm-log preview "印刷ﾌﾟﾚﾋﾞｭｰ": one page as two small grids, paged
+// with "次ページ(&N)" and "前ページ(&F)", printable with a changed title.
+class AlarmLogPreviewWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit AlarmLogPreviewWindow(AlarmLogWindow* log, QWidget* parent = nullptr);
+
+  QMenuBar* menuBar = nullptr;
+  QAction* mnuClose = nullptr;
+  QAction* mnuPrint = nullptr;
+  QAction* mnuTitle = nullptr;
+  QAction* mnuNext = nullptr;
+  QAction* mnuFront = nullptr;
+  QLabel* lblTitle = nullptr;
+  QLabel* lblPage = nullptr;
+  QTableWidget* msfPrint(int k) const { return grids_[k]; }
+
+  // Shows the log window's current page.
+  void showPage();
+  void mnuClose_Click();
+  void mnuPrint_Click();
+  void mnuTitle_Click();
+  void mnuNext_Click();
+  void mnuFront_Click();
+
+ private:
+  QPointer<AlarmLogWindow> log_;
+  QTableWidget* grids_[2] = {nullptr, nullptr};
+};
+
+// Opens an alarm log into a new window ("<name>の警報ﾛｸﾞ"); null when the
+// reader refused the file (the window is closed again).
+AlarmLogWindow* openAlarmLog(const QString& fileName);
+
+}  // namespace tv

@@ -1,0 +1,533 @@
+// Wind data files and alarm logs through the File menu: the wind graph
+// window (paging, marker, printing and preview), the alarm-log window (sort,
+// column moves, saves, printing and preview), save as and save by range of
+// every list, header and error-log files without their windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "common/app_state.h"
+#include "common/helpers.h"
+#include "common/msgbox.h"
+#include "common/screens.h"
+#include "graph/alarm_log_window.h"
+#include "graph/graph_printer.h"
+#include "graph/print_preview_window.h"
+#include "graph/rain_graph_window.h"
+#include "graph/title_dialog.h"
+#include "graph/wind_graph_window.h"
+#include "platform/seams.h"
+#include "shell/child_menus.h"
+#include "shell/file_menu.h"
+#include "shell/main_window.h"
+#include "storage/alarm_log_file.h"
+#include "storage/save_range.h"
+#include "storage/settings_vars.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+
+namespace {
+
+// "2024/03/04,10:00-01,2.5,1.5,北,0" lines for 'count' periods of
+// 'minutes' from hh:mm of the day.
+QString windLines(int day, int fromMinute, int count, int minutes = 1, int month = 3) {
+  QString s;
+  for (int i = 0; i < count; ++i) {
+    const int start = fromMinute + i * minutes;
+    const int h = start / 60, m = start % 60, e = (m + minutes) % 60;
+    s += QStringLiteral("2024/%1/%2,%3:%4-%5,%6,%7,%8,0\r\n")
+             .arg(month, 2, 10, QChar('0'))
+             .arg(day, 2, 10, QChar('0'))
+             .arg(h, 2, 10, QChar('0'))
+             .arg(m, 2, 10, QChar('0'))
+             .arg(e, 2, 10, QChar('0'))
+             .arg(QStringLiteral("2.5"), QStringLiteral("1.5"), WindDirName(i % 16));
+  }
+  return s;
+}
+
+// The print dialog answered OK.
+struct AcceptPrint : PrintDialogSeam {
+  bool printDialog(QPrinter&) override { return true; }
+  bool pageSetup(QPrinter&) override { return true; }
+};
+
+int pdfPages(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  p.waitForFinished(30000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  for (const QString& line : out.split(u'\n'))
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class WindLogTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    app().ModelCode = MdlRainWind;
+    vars().DataPrint = 10;
+    resetGraphPrinter();
+    pdf = path(QStringLiteral("page.pdf"));
+    QPrinter& p = graphPrinter();
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    seams().print = std::make_shared<AcceptPrint>();
+    installMenuRules();
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    ProgramTest::TearDown();
+  }
+  void settle() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  WindGraphWindow* openWind(const QString& text, const QString& name = QStringLiteral("wind2403.csv")) {
+    const QString file = path(name);
+    tvtest::writeText(file, text);
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    return qobject_cast<WindGraphWindow*>(main->activeChild());
+  }
+  AlarmLogWindow* openLog(const QStringList& records, const QString& name = QStringLiteral("alarm.csv")) {
+    const QString file = path(name);
+    QFile::remove(file);
+    vars().LogFile[0] = file;
+    EXPECT_EQ(AlarmLogAppend(0, records), 0);
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpenLog"));
+    return qobject_cast<AlarmLogWindow*>(main->activeChild());
+  }
+  // Answers the range dialog with hours 'from'..'to' of the existing range's days.
+  void answerRange(int fromDay, int fromHour, int toDay, int toHour) {
+    modal->byTitle.append({QStringLiteral("範囲を指定して保存"), [=](QDialog& d) {
+                             auto& dlg = static_cast<AriaSaveDialog&>(d);
+                             dlg.day(0)->setCurrentIndex(fromDay - 1);
+                             dlg.hourBox(0)->setCurrentIndex(fromHour);
+                             dlg.day(1)->setCurrentIndex(toDay - 1);
+                             dlg.hourBox(1)->setCurrentIndex(toHour);
+                             dlg.cmdOK_Click();
+                             return dlg.result();
+                           }});
+  }
+  QString pdf;
+  std::unique_ptr<MainWindow> main;
+};
+
+QStringList logRecords(int n) {
+  QStringList lines;
+  for (int i = 0; i < n; ++i)
+    lines << alarmLogRecord(*DateTime::fromParts(2024, 1, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')),
+                            QString::number(1 + i % 7) + QStringLiteral(".5"), QStringLiteral("1時間"), 1 + i % 2, i % 2);
+  return lines;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- wind graph
+
+TEST_F(WindLogTest, WindFileOpensItsGraphWithCalmRowsAndTheNextDaysRecord) {
+  // Two days of 10-minute periods; 10:20-30 is missing on the first day.
+  QString text = windLines(4, 0, 62, 10) + windLines(4, 630, 81, 10) + windLines(5, 0, 30, 10);
+  WindGraphWindow* w = openWind(text);
+  ASSERT_NE(w, nullptr);
+  const QString file = path(QStringLiteral("wind2403.csv"));
+  EXPECT_EQ(w->windowTitle(), file + QStringLiteral("のｸﾞﾗﾌ"));
+  EXPECT_EQ(w->OverWrite, file);
+  EXPECT_EQ(app().AnemoGraphForm.data(), w);
+  // The gap is one calm row; the next day's 00:00-10 is kept although the
+  // first day has a record at the same time.
+  EXPECT_EQ(w->data.list.count(), 144 + 30);
+  EXPECT_EQ(w->data.list.text(63, 2) + w->data.list.text(63, 3), QStringLiteral("1020"));
+  EXPECT_EQ(w->data.list.text(63, 8), QStringLiteral("カーム"));
+  EXPECT_EQ(w->data.list.text(145, 1), QStringLiteral("24/03/05"));
+  // The last day is shown; the scroll bar pages back to the first.
+  EXPECT_EQ(w->data.Tstr, 145);
+  EXPECT_TRUE(w->hsbScroll()->isVisibleTo(w));
+  EXPECT_EQ(w->view.lblDate, QStringLiteral("24/03/05の平均風速"));
+  w->hsbScroll()->setValue(0);
+  EXPECT_EQ(w->data.Tstr, 1);
+  EXPECT_EQ(w->data.Tcnt, 144);
+  // A click on a row of the second day pages there and blinks its point.
+  w->msfList_Click(150);
+  EXPECT_EQ(w->hsbScroll()->value(), 1);
+  EXPECT_TRUE(w->timBrink.isActive());
+  EXPECT_EQ(w->timBrink.interval(), 500);
+  w->timBrink_Timer();
+  EXPECT_EQ(w->view.BlinkColor, 0x00FFFFu);
+  EXPECT_EQ(w->view.graphMarker().items.size(), 1u);
+  // The frequency panel instead of the compass.
+  w->menus().setChecked(QStringLiteral("mnuViewHindo"), false);
+  w->mnuViewHindo_Click();
+  EXPECT_FALSE(w->view.showCompass);
+  EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewHindo")));
+  EXPECT_FALSE(w->menus().checked(QStringLiteral("mnuViewBunpu")));
+}
+
+TEST_F(WindLogTest, AWindFileOfOnePeriodOrTheRainOnlyModelLeavesNoWindow) {
+  EXPECT_EQ(openWind(windLines(4, 600, 1, 10)), nullptr);
+  settle();
+  EXPECT_TRUE(main->children().isEmpty());
+  EXPECT_EQ(openWind(windLines(4, 600, 2, 10)) != nullptr, true);
+  EXPECT_EQ(main->children().size(), 1);
+}
+
+TEST_F(WindLogTest, OpeningAWindFileLeavesTheRainCountAlone) {
+  app().RainDataCnt = 0;
+  ASSERT_NE(openWind(windLines(4, 0, 144, 10)), nullptr);
+  EXPECT_EQ(app().RainDataCnt, 0) << "View > rain screen would skip its first load";
+  app().RainDataCnt = 30;
+  ASSERT_NE(openWind(windLines(4, 0, 20, 10), QStringLiteral("other.csv")), nullptr);
+  EXPECT_EQ(app().RainDataCnt, 30);
+}
+
+TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
+  vars().DataPrint = 1;
+  WindGraphWindow* w = openWind(windLines(4, 0, 1440, 1));
+  ASSERT_NE(w, nullptr);
+  messages->clear();
+  w->mnuFilePrint_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("印刷終了          "));
+  EXPECT_EQ(pdfPages(pdf), 7);
+  const QString text = pdfText(pdf);
+  for (int p = 1; p <= 7; ++p) EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(p))) << p;
+
+  // The preview pages through the same seven pages.
+  int pages = 0;
+  QStringList nextCaptions;
+  modal->byTitle.append({QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), [&](QDialog& d) {
+                           auto& v = static_cast<PrintPreviewWindow&>(d);
+                           nextCaptions << v.mnuNext->text() << v.mnuBack->text();
+                           pages = 1;
+                           while (v.mnuNext->isEnabled() && pages < 20) {
+                             v.mnuNext->trigger();
+                             ++pages;
+                           }
+                           EXPECT_TRUE(v.mnuBack->isEnabled());
+                           v.mnuBack->trigger();
+                           EXPECT_TRUE(v.mnuNext->isEnabled());
+                           return int(QDialog::Rejected);
+                         }});
+  w->mnuFilePrintView_Click();
+  EXPECT_EQ(pages, 7);
+  EXPECT_EQ(nextCaptions, (QStringList{QStringLiteral("次ﾍﾟｰｼﾞ(&N)"), QStringLiteral("前ﾍﾟｰｼﾞ(&B)")}));
+}
+
+TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
+  WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
+  ASSERT_NE(w, nullptr);
+  graphPrinter().setOutputFileName(QString());   // no file for the file printer
+  messages->clear();
+  w->PrintOutGraph();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷ｴﾗｰ"));
+}
+
+TEST_F(WindLogTest, WindSaveAsAndOverwriteWriteTheListAndAFailedSaveKeepsTheWindow) {
+  WindGraphWindow* w = openWind(windLines(4, 0, 30, 10) + windLines(5, 0, 6, 10));
+  ASSERT_NE(w, nullptr);
+  const QString copy = path(QStringLiteral("copy.csv"));
+  files->answers = {copy};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  const QByteArray bytes = tvtest::readBytes(copy);
+  EXPECT_TRUE(bytes.startsWith(QByteArray("24/03/04,00:00-10,2.5,1.5,")));
+  EXPECT_TRUE(bytes.endsWith(QByteArray(",0\r\n")));
+  EXPECT_EQ(bytes.count('\n'), 30 + 144 - 30 + 6) << "the calm rows of the rest of the day are written too";
+
+  // Read back: the same rows.
+  files->answers = {copy};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  auto* again = qobject_cast<WindGraphWindow*>(main->activeChild());
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->data.list.count(), w->data.list.count());
+  for (int32_t r = 1; r <= w->data.list.count(); r += 17)
+    for (int c = 1; c <= 8; ++c) EXPECT_EQ(again->data.list.text(r, c), w->data.list.text(r, c));
+
+  // A failed overwrite keeps the window and reports once.
+  again->OverWrite = QStringLiteral("/nonexistent-folder/x/wind.csv");
+  messages->clear();
+  messages->answers = {MsgYes};
+  QPointer<WindGraphWindow> guard(again);
+  again->mnuFileSave_Click();
+  settle();
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  // A written overwrite closes it.
+  again->OverWrite = path(QStringLiteral("over.csv"));
+  messages->answers = {MsgYes};
+  again->mnuFileSave_Click();
+  settle();
+  EXPECT_FALSE(guard);
+  EXPECT_EQ(tvtest::readBytes(path(QStringLiteral("over.csv"))), bytes);
+}
+
+TEST_F(WindLogTest, WindSaveRangeWritesTheChosenHours) {
+  WindGraphWindow* w = openWind(windLines(4, 0, 144, 10) + windLines(5, 0, 144, 10));
+  ASSERT_NE(w, nullptr);
+  answerRange(4, 10, 5, 2);
+  files->answers = {path(QStringLiteral("range.csv"))};
+  main->trigger(QStringLiteral("mnuFileAria"));
+  const QList<QByteArray> lines = tvtest::readBytes(path(QStringLiteral("range.csv"))).split('\n');
+  ASSERT_EQ(lines.size(), 14 * 6 + 3 * 6 + 1);
+  EXPECT_TRUE(lines.first().startsWith("24/03/04,10:00-10"));
+  EXPECT_TRUE(lines[lines.size() - 2].startsWith("24/03/05,02:50-00"));
+
+  // Cancelled: no file dialog.
+  modal->byTitle.clear();
+  files->requests.clear();
+  main->trigger(QStringLiteral("mnuFileAria"));
+  EXPECT_TRUE(files->requests.isEmpty());
+}
+
+TEST_F(WindLogTest, RainSaveRangeOfAShortListAndARangeInAGap) {
+  app().ModelCode = MdlRain;
+  const QString file = path(QStringLiteral("rain.csv"));
+  QString s;
+  for (int h : {0, 1, 2, 5, 6}) s += QStringLiteral("2024/03/04,%1:59,1.0,,,\r\n").arg(h, 2, 10, QChar('0'));
+  tvtest::writeText(file, s);
+  RainGraphWindow* g = openRainDataGraph(file);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->msfList.rows(), 25) << "a short list keeps empty rows";
+  answerRange(4, 1, 4, 5);
+  files->answers = {path(QStringLiteral("part.csv"))};
+  main->trigger(QStringLiteral("mnuFileAria"));
+  EXPECT_EQ(tvtest::readBytes(path(QStringLiteral("part.csv"))),
+            QByteArray("2024/03/04,01:59,1.0,,,\r\n2024/03/04,02:59,1.0,,,\r\n2024/03/04,05:59,1.0,,,\r\n"));
+
+  // Hours 3 and 4 hold no row: told, nothing written.
+  modal->byTitle.clear();
+  answerRange(4, 3, 4, 4);
+  messages->clear();
+  files->answers = {path(QStringLiteral("gap.csv"))};
+  main->trigger(QStringLiteral("mnuFileAria"));
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("gap.csv"))));
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの保存")), 1);
+}
+
+TEST_F(WindLogTest, TheCombinedDisplayLaysTheDaysRainUnderTheLine) {
+  WindGraphWindow* w = openWind(windLines(4, 0, 144, 10));
+  ASSERT_NE(w, nullptr);
+  messages->clear();
+  w->mnuEditDoubleView_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("雨量ｸﾞﾗﾌが開いていないため、合成表示はできません。"));
+
+  const QString rain = path(QStringLiteral("rain.csv"));
+  QString s;
+  for (int h = 0; h < 10; ++h) s += QStringLiteral("2024/03/04,%1:59,%2,,,\r\n").arg(h, 2, 10, QChar('0')).arg(h % 3);
+  tvtest::writeText(rain, s);
+  RainGraphWindow* g = openRainDataGraph(rain);
+  ASSERT_NE(g, nullptr);
+  app().GraphForm = g;
+  messages->clear();
+  w->mnuEditDoubleView_Click();
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_EQ(w->view.DoubleTopRow, 1);
+  EXPECT_EQ(w->view.graph.tagged("rainBar").size(), 6u);   // hours with rain among the 10 rows
+  EXPECT_FALSE(w->menus().enabled(QStringLiteral("mnuFormBig")));
+  EXPECT_EQ(w->pageSource().doubleTopRow, 1);
+  w->mnuEditReset_Click();
+  EXPECT_EQ(w->view.DoubleTopRow, 0);
+  EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuFormBig")));
+}
+
+TEST_F(WindLogTest, ClosingAWindGraphClearsTheDownloadsGraphFlag) {
+  struct WindDownload : LoggerScreen {
+    int16_t flag = 1;
+    int16_t aRealFlg() const override { return flag; }
+    void setARealFlg(int16_t f) override { flag = f; }
+  };
+  auto dl = std::make_shared<WindDownload>();
+  screens().anemoDownLoad = dl;
+  WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
+  ASSERT_NE(w, nullptr);
+  main->trigger(QStringLiteral("mnuFileClose"));
+  settle();
+  EXPECT_EQ(dl->flag, 0);
+}
+
+// ---------------------------------------------------------------- alarm log
+
+TEST_F(WindLogTest, AlarmLogOpensSavesAsByteForByteAndEverySaveUnloads) {
+  AlarmLogWindow* w = openLog(logRecords(40));
+  ASSERT_NE(w, nullptr);
+  const QString file = path(QStringLiteral("alarm.csv"));
+  EXPECT_EQ(w->windowTitle(), file + QStringLiteral("の警報ﾛｸﾞ"));
+  EXPECT_EQ(app().LogForm.data(), w);
+  EXPECT_EQ(w->formWidth(), 6300);
+  EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuFileSave")));
+
+  // Save as through the File router (the toolbar's save key).
+  QPointer<AlarmLogWindow> guard(w);
+  files->answers = {path(QStringLiteral("copy.csv"))};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  settle();
+  EXPECT_EQ(tvtest::readBytes(path(QStringLiteral("copy.csv"))), tvtest::readBytes(file));
+  EXPECT_FALSE(guard);
+
+  // A failed save reports once; the window unloads all the same.
+  w = openLog(logRecords(10), QStringLiteral("ten.csv"));
+  ASSERT_NE(w, nullptr);
+  guard = w;
+  messages->clear();
+  files->answers = {QStringLiteral("/nonexistent-folder/x/log.csv")};
+  w->mnuFileRename_Click();
+  settle();
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_FALSE(guard);
+}
+
+TEST_F(WindLogTest, AlarmLogSortMoveAndRangeSaveKeepTheFileOrderOfFields) {
+  const QStringList types{QStringLiteral("24時間"), QStringLiteral("1分"), QStringLiteral("強度"),
+                          QStringLiteral("1時間"), QStringLiteral("30分"), QStringLiteral("5分"), QStringLiteral("10分")};
+  QStringList records;
+  for (int i = 0; i < types.size(); ++i)
+    records << alarmLogRecord(*DateTime::fromParts(2024, 1, 1), QStringLiteral("10:%1").arg(i, 2, 10, QChar('0')),
+                              QStringLiteral("1.0"), types[i], 1, 0);
+  AlarmLogWindow* w = openLog(records);
+  ASSERT_NE(w, nullptr);
+  // Sort by "警報種類" (a click on its title, then the shortcut menu).
+  w->msfLog_MouseDown(Qt::LeftButton, 3);
+  w->msfLog_MouseUp(3);
+  w->mnuScutSortUp_Click();
+  QStringList order;
+  for (int r = 1; r <= 7; ++r) order << w->list.text(r, 3);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("強度"), QStringLiteral("1分"), QStringLiteral("5分"), QStringLiteral("10分"),
+                                QStringLiteral("30分"), QStringLiteral("1時間"), QStringLiteral("24時間")}));
+  // Drag "警報種類" onto "日付".
+  w->msfLog_MouseDown(Qt::LeftButton, 3);
+  w->msfLog_MouseUp(0);
+  EXPECT_EQ(w->list.text(0, 0), QStringLiteral("警報種類"));
+  EXPECT_EQ(w->logView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("警報種類"));
+  // The tool tip over the title row only.
+  w->msfLog_MouseMove(100, 100);
+  EXPECT_EQ(w->toolTipText(), kLogDragTip);
+  w->msfLog_MouseMove(100, 210);
+  EXPECT_TRUE(w->toolTipText().isEmpty());
+  // Range: the first three shown rows, selected upwards; fields in file order.
+  w->list.Row = 3;
+  w->list.RowSel = 1;
+  files->answers = {path(QStringLiteral("part.csv"))};
+  w->mnuFileAria_Click();   // the window's own item
+  w = nullptr;
+  settle();
+  const QByteArray part = tvtest::readBytes(path(QStringLiteral("part.csv")));
+  EXPECT_EQ(part.count('\n'), 3);
+  EXPECT_TRUE(part.startsWith(tv::cp932::encode(QStringLiteral("#2024-01-01#,\"10:02\",\"1.0\",\"強度\""))))
+      << part.toStdString();
+}
+
+TEST_F(WindLogTest, AlarmLogOf129RecordsPrintsTwoPagesAndPreviewsThem) {
+  AlarmLogWindow* w = openLog(logRecords(129));
+  ASSERT_NE(w, nullptr);
+  messages->clear();
+  w->mnuFilePrint_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷"));
+  EXPECT_EQ(pdfPages(pdf), 2);
+
+  QStringList seen;
+  modal->byTitle.append({QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), [&](QDialog& d) {
+                           auto& v = static_cast<AlarmLogPreviewWindow&>(d);
+                           seen << v.mnuNext->text() << v.mnuFront->text() << v.lblPage->text();
+                           EXPECT_TRUE(v.mnuNext->isEnabled());
+                           EXPECT_FALSE(v.mnuFront->isEnabled());
+                           v.mnuNext->trigger();
+                           seen << v.lblPage->text() << v.msfPrint(0)->item(1, 0)->text();
+                           EXPECT_FALSE(v.mnuNext->isEnabled());
+                           // A changed title is the printed one.
+                           modal->byTitle.append({QStringLiteral("ﾀｲﾄﾙ変更"), [](QDialog& t) {
+                                                    static_cast<TitleDialog&>(t).Title = QStringLiteral("新しい題");
+                                                    return int(QDialog::Accepted);
+                                                  }});
+                           v.mnuTitle->trigger();
+                           v.mnuPrint->trigger();
+                           return int(QDialog::Rejected);
+                         }});
+  w->mnuFilePrintView_Click();
+  ASSERT_EQ(seen.size(), 5);
+  EXPECT_EQ(seen[0], QStringLiteral("次ページ(&N)"));
+  EXPECT_EQ(seen[1], QStringLiteral("前ページ(&F)"));
+  EXPECT_EQ(seen[2], QStringLiteral("Page 1"));
+  EXPECT_EQ(seen[3], QStringLiteral("Page 2"));
+  EXPECT_EQ(seen[4], QStringLiteral("2024/01/06"));
+}
+
+// ---------------------------------------------------------------- header and error-log files
+
+TEST_F(WindLogTest, HeaderAndErrorLogFilesAskForTheirWindows) {
+  struct Case {
+    QString firstItem, text;
+  };
+  for (const Case& c : {Case{QStringLiteral("ﾍｯﾀﾞ"), QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。")},
+                        Case{QStringLiteral("ｴﾗｰﾛｸﾞ"),
+                             QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。")}}) {
+    const QString file = path(QStringLiteral("m.csv"));
+    tvtest::writeText(file, c.firstItem + QStringLiteral(",1,2,3,4\r\n"));
+    messages->clear();
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, c.text);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("開く"));
+    EXPECT_TRUE(main->children().isEmpty());
+  }
+}
+
+TEST_F(WindLogTest, HeaderAndErrorLogFilesGoToTheirActiveWindows) {
+  struct Maintenance : LoggerScreen {
+    QStringList read, written;
+    bool HeaderRead(const QString& f) override { return read << f, true; }
+    bool ErrLogRead(const QString& f) override { return read << f, true; }
+    bool HeaderWrite(const QString& f) override { return written << f, true; }
+    bool ErrLogWrite(const QString& f) override { return written << f, true; }
+  };
+  auto header = std::make_shared<Maintenance>(), errLog = std::make_shared<Maintenance>();
+  screens().header = header;
+  screens().errLog = errLog;
+  struct Case {
+    WindowKind kind;
+    QString firstItem;
+    Maintenance* screen;
+  };
+  for (const Case& c : {Case{WindowKind::HeaderCollection, QStringLiteral("ﾍｯﾀﾞ"), header.get()},
+                        Case{WindowKind::ErrLogCollection, QStringLiteral("ｴﾗｰﾛｸﾞ"), errLog.get()}}) {
+    auto* w = new ChildWindow(c.kind);
+    main->addChild(w);
+    const QString file = path(QStringLiteral("m.csv"));
+    tvtest::writeText(file, c.firstItem + QStringLiteral(",1,2,3,4\r\n"));
+    messages->clear();
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(c.screen->read, QStringList{file});
+    files->answers = {path(QStringLiteral("out.csv"))};
+    main->trigger(QStringLiteral("mnuFileRename"));
+    EXPECT_EQ(c.screen->written, QStringList{path(QStringLiteral("out.csv"))});
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}
