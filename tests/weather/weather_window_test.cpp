@@ -63,6 +63,11 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     ProgramTest::SetUp();
     store->map["Default"] = "1";
     setAlarmNotifier(std::make_shared<QuietNotifier>());
+    installMenuRules();
+    // The main window loads the settings; the test's own come after.
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
     app().ModelCode = MdlRainWind;
     SettingVars& v = vars();
     v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
@@ -73,15 +78,11 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     v.DispPeriodCnt = 2;
     v.BarColor[0] = 0xFF0000;
     v.BackColor[0] = 0xFFFFFF;
-    installMenuRules();
     installWeatherScreen([](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, false); });
     auto s = std::make_unique<Samples>();
     samples = s.get();
     obs().setWindSource(std::move(s));
     obs().randomIntensity = [] { return 0; };
-    main = std::make_unique<MainWindow>();
-    main->load();
-    main->show();
   }
   void TearDown() override {
     main.reset();
