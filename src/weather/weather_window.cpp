@@ -234,13 +234,23 @@ void WeatherWindow::refresh() {
   load_[0]->setText(s.loadText);
   loadPanel_->setVisible(loading);
   if (loading) loadPanel_->raise();
-  rainList_->sync();
-  windList_->sync();
+  syncList(rainList_, rainSeen_);
+  syncList(windList_, windSeen_);
   if (s.rainList.visible) rainList_->raise();
   listTitle_->setGeometry(px(s.windList.leftTwips), 0, px(s.windList.widthTwips), px(285));
   listTitle_->setVisible(s.windList.visible);
   keepSize();
   placeStatusBoxes();
+}
+
+void WeatherWindow::syncList(ListGridView* view, ListState& seen) {
+  // Only what changed reaches the view: the tick refreshes the window every
+  // second, and a month of rows is not laid out again each time.
+  const ListGrid& g = view->grid();
+  const ListState now{g.visible, g.rows(), g.leftTwips, g.topTwips};
+  if (now == seen) return;
+  seen = now;
+  view->sync();
 }
 
 void WeatherWindow::applyLayout() {

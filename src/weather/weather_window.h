@@ -83,6 +83,13 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   void applyWind();
   void placeStatusBoxes();
   void keepSize();
+  struct ListState {
+    bool visible = false;
+    int32_t rows = -1;
+    int left = 0, top = 0;
+    bool operator==(const ListState&) const = default;
+  };
+  void syncList(ListGridView* view, ListState& seen);
 
   WeatherObservation& screen_;
   bool realTimer_;
@@ -113,6 +120,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   QLabel* listTitle_ = nullptr;
   ListGridView* rainList_ = nullptr;
   ListGridView* windList_ = nullptr;
+  ListState rainSeen_, windSeen_;
   bool keeping_ = false;
 };
 
