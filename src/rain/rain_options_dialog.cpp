@@ -17,6 +17,7 @@
 #include "common/common_dialogs.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/port_lists.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -63,25 +64,6 @@ void setBoxBackground(QLineEdit* box, OleColor c) {
   QPalette p = box->palette();
   p.setColor(QPalette::Base, toQColor(c));
   box->setPalette(p);
-}
-
-// Moves a port to another number: an open port is closed, renumbered and
-// opened again. When that fails the port gets its old number back (and is
-// opened again when it was open) and 'error' says why.
-bool renumberPort(SerialPort& port, int number, QString* error) {
-  const int old = port.commPort();
-  const bool wasOpen = port.portOpen();
-  PortClose(port);
-  port.setCommPort(number);
-  bool ok = port.commPort() == number;
-  if (ok && wasOpen) ok = port.open();
-  if (ok) return true;
-  *error = port.lastError();
-  if (error->isEmpty()) *error = RunErrMsg(380);
-  PortClose(port);
-  port.setCommPort(old);
-  if (wasOpen) port.open();
-  return false;
 }
 
 }  // namespace
@@ -364,15 +346,13 @@ void RainOptionsDialog::RainOptionLoad() {
   RainColorLoad();
 }
 
+PortLists RainOptionsDialog::portLists() const { return {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits}; }
+
 void RainOptionsDialog::RainListSet() {
-  for (int n = 1; n <= 16; ++n) cmbPort->addItem(QStringLiteral("Com%1").arg(n));
-  cmbSpeed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400")});
-  cmbDataBits->addItems({QStringLiteral("7"), QStringLiteral("8")});
-  cmbParity->addItems({QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None")});
-  cmbStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  portLists().fill();
   cmbSamp->addItem(QStringLiteral("1"));
+  cmbSamp->setCurrentIndex(-1);
   for (QComboBox* c : cmbDisp) c->addItems(rainset::periodChoiceTexts());
-  for (QComboBox* c : {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits, cmbSamp}) c->setCurrentIndex(-1);
 }
 
 void RainOptionsDialog::RainDispLoad() {
@@ -383,18 +363,7 @@ void RainOptionsDialog::RainDispLoad() {
   SetOK = true;
 }
 
-void RainOptionsDialog::RainPortLoad() {
-  // A value the lists do not offer leaves its list without a choice; Apply
-  // then keeps the port's own value for it.
-  if (auto f = rainset::splitPortSettings(port().settings())) {
-    selectText(cmbSpeed, f->speed);
-    if (!f->parity.isEmpty()) selectText(cmbParity, f->parity);
-    selectText(cmbDataBits, f->dataBits);
-    selectText(cmbStopBits, f->stopBits);
-  }
-  const int number = port().commPort();
-  cmbPort->setCurrentIndex(number >= 1 && number <= cmbPort->count() ? number - 1 : -1);
-}
+void RainOptionsDialog::RainPortLoad() { portLists().load(port()); }
 
 void RainOptionsDialog::RainFileLoad() {
   const SettingVars& v = vars();
@@ -559,29 +528,8 @@ void RainOptionsDialog::RainFileSet() {
 }
 
 void RainOptionsDialog::RainPortSet() {
-  SerialPort& p = port();
-  const QString title = QStringLiteral("ﾎﾟｰﾄの設定");
-  const int old = p.commPort();
-  const int number = cmbPort->currentIndex() >= 0 ? cmbPort->currentIndex() + 1 : old;
-  if (number != old) {
-    QString error;
-    if (!renumberPort(p, number, &error)) {
-      MsgDisp(error, MsgIconWarn, title);
-      return;
-    }
-  }
-  // A list without a choice keeps the port's own value.
-  const QStringList current = p.settings().split(u',');
-  auto pick = [&current](const QComboBox* c, int field) {
-    return c->currentIndex() >= 0 ? c->currentText() : current.value(field).trimmed().toUpper();
-  };
-  const QString text = rainset::composePortSettings(pick(cmbSpeed, 0), pick(cmbParity, 1), pick(cmbDataBits, 2),
-                                                    pick(cmbStopBits, 3));
-  if (!p.setSettings(text)) {
-    QString error = p.lastError();
-    if (error.isEmpty()) error = RunErrMsg(380);
-    MsgDisp(error, MsgIconWarn, title);
-  }
+  const PortChoiceResult r = applyPortChoice(port(), portLists());
+  if (!r.error.isEmpty()) MsgDisp(r.error, MsgIconWarn, portSettingTitle());
 }
 
 void RainOptionsDialog::RainColorSet() {

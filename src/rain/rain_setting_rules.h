@@ -1,12 +1,11 @@
 #pragma once
 // Rules of the rain settings dialogs that need no window: the period and
 // no-rain time lists, the period checks, the Enter order of the alarm
-// settings and the port settings text.
+// settings.
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace tv::rainset {
 
@@ -54,18 +53,5 @@ struct AlarmField {
 // Where Enter in 'from' moves the focus. 'periods' are the period lengths
 // of rows 1 to 9 (entry i-1 for row i); rows 1 to 'shownRows' are shown.
 AlarmField alarmEnterNext(const AlarmField& from, const std::array<int16_t, 10>& periods, int shownRows);
-
-// ---- port settings text
-// The text the options dialog gives the port: "9600,E,7,2" from the list
-// texts ("9600", "Even", "7", "2").
-QString composePortSettings(const QString& speed, const QString& parity, const QString& dataBits,
-                            const QString& stopBits);
-
-struct PortFields {
-  QString speed, parity, dataBits, stopBits;   // parity as a list text, "" when unknown
-};
-// Reads a settings text back into list texts; the parity letter in either
-// case. nullopt for a text that is not four fields.
-std::optional<PortFields> splitPortSettings(const QString& text);
 
 }  // namespace tv::rainset

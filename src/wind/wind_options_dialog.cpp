@@ -13,6 +13,7 @@
 #include "common/common_dialogs.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/port_lists.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -60,25 +61,6 @@ void setBoxBackground(QLineEdit* box, OleColor c) {
   QPalette p = box->palette();
   p.setColor(QPalette::Base, toQColor(c));
   box->setPalette(p);
-}
-
-// Moves a port to another number: an open port is closed, renumbered and
-// opened again. When that fails the port gets its old number back (and is
-// opened again when it was open) and 'error' says why.
-bool renumberPort(SerialPort& port, int number, QString* error) {
-  const int old = port.commPort();
-  const bool wasOpen = port.portOpen();
-  PortClose(port);
-  port.setCommPort(number);
-  bool ok = port.commPort() == number;
-  if (ok && wasOpen) ok = port.open();
-  if (ok) return true;
-  *error = port.lastError();
-  if (error->isEmpty()) *error = RunErrMsg(380);
-  PortClose(port);
-  port.setCommPort(old);
-  if (wasOpen) port.open();
-  return false;
 }
 
 }  // namespace
@@ -317,14 +299,12 @@ void WindOptionsDialog::AnemoOptLoad() {
   AnemoColorLoad();
 }
 
+PortLists WindOptionsDialog::portLists() const { return {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits}; }
+
 void WindOptionsDialog::AnemoListSet() {
-  for (int n = 1; n <= 16; ++n) cmbPort->addItem(QStringLiteral("Com%1").arg(n));
-  cmbSpeed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400")});
-  cmbDataBits->addItems({QStringLiteral("7"), QStringLiteral("8")});
-  cmbParity->addItems({QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None")});
-  cmbStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  portLists().fill();
   cmbAve->addItems(windset::aveTimeTexts());
-  for (QComboBox* c : {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits, cmbAve}) c->setCurrentIndex(-1);
+  cmbAve->setCurrentIndex(-1);
 }
 
 void WindOptionsDialog::AnemoDispLoad() {
@@ -334,18 +314,7 @@ void WindOptionsDialog::AnemoDispLoad() {
   selectText(cmbAve, QString::number(v.AveTime));
 }
 
-void WindOptionsDialog::AnemoPortLoad() {
-  // A value the lists do not offer leaves its list without a choice; Apply
-  // then keeps the port's own value for it.
-  if (auto f = windset::splitPortSettings(port().settings())) {
-    selectText(cmbSpeed, f->speed);
-    if (!f->parity.isEmpty()) selectText(cmbParity, f->parity);
-    selectText(cmbDataBits, f->dataBits);
-    selectText(cmbStopBits, f->stopBits);
-  }
-  const int number = port().commPort();
-  cmbPort->setCurrentIndex(number >= 1 && number <= cmbPort->count() ? number - 1 : -1);
-}
+void WindOptionsDialog::AnemoPortLoad() { portLists().load(port()); }
 
 void WindOptionsDialog::AnemoFileNameLoad() {
   const SettingVars& v = vars();
@@ -488,36 +457,14 @@ void WindOptionsDialog::AnemoFileNameSet() {
 
 void WindOptionsDialog::AnemoPortSet() {
   SerialPort& p = port();
-  const QString title = QStringLiteral("ﾎﾟｰﾄの設定");
-  const int old = p.commPort();
-  const int number = cmbPort->currentIndex() >= 0 ? cmbPort->currentIndex() + 1 : old;
-  if (number != old) {
-    // A failed change is rolled back: the old line, open again when it was.
-    QString error;
-    if (!renumberPort(p, number, &error)) {
-      MsgDisp(error, MsgIconWarn, title);
-      return;
-    }
-  }
-  // A list without a choice keeps the port's own value.
-  const QStringList current = p.settings().split(u',');
-  auto pick = [&current](const QComboBox* c, int field) {
-    return c->currentIndex() >= 0 ? c->currentText() : current.value(field).trimmed().toUpper();
-  };
-  const QString text = windset::composePortSettings(pick(cmbSpeed, 0), pick(cmbParity, 1), pick(cmbDataBits, 2),
-                                                    pick(cmbStopBits, 3));
-  QString error;
-  if (!p.setSettings(text)) {
-    error = p.lastError();
-    if (error.isEmpty()) error = RunErrMsg(380);
-  }
-  if (app().ModelCode <= MdlWind && app().RainComm) {
+  const PortChoiceResult r = applyPortChoice(p, portLists());
+  if (!r.rolledBack && app().ModelCode <= MdlWind && app().RainComm) {
     // On the wind-only models both port objects name the one line.
     SerialPort& rain = *app().RainComm;
     rain.setCommPort(p.commPort());
     rain.setSettings(p.settings());
   }
-  if (!error.isEmpty()) MsgDisp(error, MsgIconWarn, title);
+  if (!r.error.isEmpty()) MsgDisp(r.error, MsgIconWarn, portSettingTitle());
 }
 
 void WindOptionsDialog::AnemoColorSet() {

@@ -21,6 +21,7 @@ class ColorBox;
 class ColorLabel;
 class LineShape;
 class SerialPort;
+struct PortLists;
 
 class WindOptionsDialog : public SettingsDialog {
   Q_OBJECT
@@ -86,6 +87,7 @@ class WindOptionsDialog : public SettingsDialog {
   void AnemoColorSet();
   void colorPreview(int i);
   SerialPort& port() const;
+  PortLists portLists() const;
 };
 
 // Opens the dialog modally; read-only from the observation screens.
