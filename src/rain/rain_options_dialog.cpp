@@ -60,12 +60,6 @@ QComboBox* list(const QString& name, QWidget* parent) {
 // Selects the item showing 'text'; none when the list does not offer it.
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
-void setBoxBackground(QLineEdit* box, OleColor c) {
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, toQColor(c));
-  box->setPalette(p);
-}
-
 }  // namespace
 
 RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
@@ -94,18 +88,8 @@ RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   buildColorPanel();
   buildSoundPanel();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(twipsRect(2280, 5520, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(twipsRect(3600, 5520, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), this);
-  cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdApply->setGeometry(twipsRect(4920, 5520, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &RainOptionsDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &RainOptionsDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &RainOptionsDialog::cmdApply_Click);
+  addButtons(5520, &RainOptionsDialog::cmdOK_Click, &RainOptionsDialog::cmdCancel_Click,
+             &RainOptionsDialog::cmdApply_Click);
 
   track(tbsOptions);
   connect(tbsOptions, &QTabBar::currentChanged, this, [this](int) { tbsOptions_Click(); });
@@ -237,6 +221,7 @@ void RainOptionsDialog::buildFilePanel() {
     g->addWidget(chkAuto[n], 4, 0, 1, 2);
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     track(chkAuto[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
     box->addWidget(f);
@@ -323,6 +308,7 @@ void RainOptionsDialog::buildSoundPanel() {
     g->addWidget(cmdDirFile[n], r + 1, 1);
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
   box->addWidget(f2);
@@ -397,27 +383,12 @@ void RainOptionsDialog::colorPreview(int n) {
 }
 
 void RainOptionsDialog::WaveFileEnable(bool on) {
-  for (int n = 2; n < 4; ++n) {
-    txtFileName[n]->setEnabled(on);
-    cmdDirFile[n]->setEnabled(on);
-    setBoxBackground(txtFileName[n], on ? kWindowBackground : kButtonFace);
-  }
+  for (int n = 2; n < 4; ++n) enableFileField(txtFileName[n], cmdDirFile[n], on);
 }
 
 void RainOptionsDialog::chkAlm_Click() { WaveFileEnable(chkAlm->isChecked()); }
 
 // ---------------------------------------------------------------- focus and keys
-
-void RainOptionsDialog::fieldGotFocus(QWidget* field) {
-  for (int n = 0; n < 4; ++n) {
-    if (field == cmdDirFile[n]) {
-      // The browse button keeps the text of its file name box.
-      storeFocusText(txtFileName[n]);
-      return;
-    }
-  }
-  SettingsDialog::fieldGotFocus(field);
-}
 
 QWidget* RainOptionsDialog::enterTarget(QWidget* from) const {
   if (from == tbsOptions) {
@@ -453,37 +424,18 @@ void RainOptionsDialog::tbsOptions_Click() {
   TabFocusSet();
 }
 
-void RainOptionsDialog::TabFocusSet() {
-  if (!picOptions[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsOptions)) w->setFocus(Qt::OtherFocusReason);
-}
+void RainOptionsDialog::TabFocusSet() { focusFirstField(tbsOptions); }
 
 // ---------------------------------------------------------------- browse and colours
 
 void RainOptionsDialog::cmdDirFile_Click(int n) {
-  if (n < 0 || n > 3 || readOnly()) return;
-  SettingsDialog::fieldGotFocus(txtFileName[n]);
-  cmdOK->setEnabled(false);
-  cmdCancel->setEnabled(false);
-  cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(n < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
-  if (!chosen.isEmpty()) {
-    txtFileName[n]->setText(chosen);
-    TextChangeChk(txtFileName[n]);
-  }
-  cmdOK->setEnabled(true);
-  cmdCancel->setEnabled(true);
-  cmdApply->setEnabled(ChangeFlag);
+  if (n < 0 || n > 3) return;
+  browseIntoField(txtFileName[n], n < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
 }
 
 void RainOptionsDialog::lblColor_DblClick(int n) {
-  if (n < 0 || n > 4 || readOnly()) return;
-  const OleColor current = lblColor[n]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[n]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(n);
+  if (n < 0 || n > 4) return;
+  if (pickColorInto(lblColor[n])) colorPreview(n);
 }
 
 // ---------------------------------------------------------------- store
@@ -564,10 +516,6 @@ void RainOptionsDialog::cmdOK_Click() {
 
 void RainOptionsDialog::cmdCancel_Click() { reject(); }
 
-void openRainOptionsDialog(bool readOnly) {
-  RainOptionsDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(RainOptionsDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openRainOptionsDialog(bool readOnly) { openSettingsDialog<RainOptionsDialog>(readOnly); }
 
 }  // namespace tv

@@ -65,9 +65,6 @@ class RainOptionsDialog : public SettingsDialog {
   void cmdApply_Click();
   void WaveFileEnable(bool on);
 
- protected:
-  void fieldGotFocus(QWidget* field) override;
-
  private:
   void buildDisplayPanel();
   void buildCommPanel();

@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "common/period_list.h"
+#include "common/threshold_text.h"
 
 namespace tv::rainset {
 
@@ -65,6 +66,11 @@ int dryTimeIndex(int minutes) {
   for (int k = 0; k < static_cast<int>(e.size()); ++k)
     if (e[k].minutes == minutes) return k;
   return 0;
+}
+
+std::optional<QString> thresholdText(const QString& typed) {
+  static const ThresholdStyle style{QStringLiteral("0"), std::nullopt, QString()};
+  return tv::thresholdText(typed, style);
 }
 
 AlarmField alarmEnterNext(const AlarmField& from, const std::array<int16_t, 10>& periods, int shownRows) {

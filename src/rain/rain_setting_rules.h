@@ -1,11 +1,12 @@
 #pragma once
 // Rules of the rain settings dialogs that need no window: the period and
-// no-rain time lists, the period checks, the Enter order of the alarm
-// settings.
+// no-rain time lists, the period checks, the text a threshold box takes
+// when it is left and the Enter order of the alarm settings.
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tv::rainset {
 
@@ -40,6 +41,12 @@ const std::array<DryTimeEntry, 35>& dryTimeEntries();
 int dryTimeCount(int periodMinutes);
 // The table index of a stored time; a time that is no entry's gives 0.
 int dryTimeIndex(int minutes);
+
+// ---- alarm thresholds
+// The text a threshold box takes when it is left: a number as typed; an
+// empty box becomes "0" (the level is off). nullopt for text that is not a
+// number (the box keeps its value).
+std::optional<QString> thresholdText(const QString& typed);
 
 // ---- Enter order of the alarm settings
 // A field of the alarm settings: a threshold box (level 1 or 2,

@@ -57,12 +57,6 @@ QComboBox* list(const QString& name, QWidget* parent, int left, int top, int wid
 // Selects the item showing 'text'; none when the list does not offer it.
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
-void setBoxBackground(QLineEdit* box, OleColor c) {
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, toQColor(c));
-  box->setPalette(p);
-}
-
 }  // namespace
 
 WindOptionsDialog::WindOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
@@ -90,15 +84,8 @@ WindOptionsDialog::WindOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   buildColorPane();
   buildSoundPane();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), QStringLiteral("cmdOK"), this);
-  cmdOK->setGeometry(twipsRect(2280, 6600, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("cmdCancel"), this);
-  cmdCancel->setGeometry(twipsRect(3600, 6600, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), QStringLiteral("cmdApply"), this);
-  cmdApply->setGeometry(twipsRect(4920, 6600, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &WindOptionsDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &WindOptionsDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &WindOptionsDialog::cmdApply_Click);
+  addButtons(6600, &WindOptionsDialog::cmdOK_Click, &WindOptionsDialog::cmdCancel_Click,
+             &WindOptionsDialog::cmdApply_Click);
 
   QWidget* order[] = {txtTitle,       cmbAve,         cmbPort,        cmbSpeed,       cmbDataBits,  cmbParity,
                       cmbStopBits,    txtFileName[0], chkAuto[0],     cmdDirFile[0],  txtFileName[1], chkAuto[1],
@@ -190,6 +177,7 @@ void WindOptionsDialog::buildFilePane() {
     track(txtFileName[n]);
     track(chkAuto[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
 }
@@ -278,6 +266,7 @@ void WindOptionsDialog::buildSoundPane() {
     cmdDirFile[n]->setGeometry(twipsRect(4560, top + 360, 975, 375));
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
 }
@@ -346,27 +335,12 @@ void WindOptionsDialog::colorPreview(int i) {
 }
 
 void WindOptionsDialog::AnemoWaveEnable(bool on) {
-  for (int n = 2; n < 4; ++n) {
-    txtFileName[n]->setEnabled(on);
-    cmdDirFile[n]->setEnabled(on);
-    setBoxBackground(txtFileName[n], on ? kWindowBackground : kButtonFace);
-  }
+  for (int n = 2; n < 4; ++n) enableFileField(txtFileName[n], cmdDirFile[n], on);
 }
 
 void WindOptionsDialog::chkAlm_Click() { AnemoWaveEnable(chkAlm->isChecked()); }
 
 // ---------------------------------------------------------------- focus and keys
-
-void WindOptionsDialog::fieldGotFocus(QWidget* field) {
-  for (int n = 0; n < 4; ++n) {
-    if (field == cmdDirFile[n]) {
-      // The browse button keeps the text of its file name box.
-      storeFocusText(txtFileName[n]);
-      return;
-    }
-  }
-  SettingsDialog::fieldGotFocus(field);
-}
 
 QWidget* WindOptionsDialog::enterTarget(QWidget* from) const {
   if (from == tbsOptions) {
@@ -400,37 +374,18 @@ void WindOptionsDialog::tbsOptions_Click() {
   AnemoPaneFocus();
 }
 
-void WindOptionsDialog::AnemoPaneFocus() {
-  if (!picOptions[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsOptions)) w->setFocus(Qt::OtherFocusReason);
-}
+void WindOptionsDialog::AnemoPaneFocus() { focusFirstField(tbsOptions); }
 
 // ---------------------------------------------------------------- browse and colours
 
 void WindOptionsDialog::cmdDirFile_Click(int i) {
-  if (i < 0 || i > 3 || readOnly()) return;
-  SettingsDialog::fieldGotFocus(txtFileName[i]);
-  cmdOK->setEnabled(false);
-  cmdCancel->setEnabled(false);
-  cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(i < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
-  if (!chosen.isEmpty()) {
-    txtFileName[i]->setText(chosen);
-    TextChangeChk(txtFileName[i]);
-  }
-  cmdOK->setEnabled(true);
-  cmdCancel->setEnabled(true);
-  cmdApply->setEnabled(ChangeFlag);
+  if (i < 0 || i > 3) return;
+  browseIntoField(txtFileName[i], i < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
 }
 
 void WindOptionsDialog::lblColor_DblClick(int i) {
-  if (i < 0 || i > 5 || readOnly()) return;
-  const OleColor current = lblColor[i]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[i]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(i);
+  if (i < 0 || i > 5) return;
+  if (pickColorInto(lblColor[i])) colorPreview(i);
 }
 
 // ---------------------------------------------------------------- store
@@ -497,10 +452,6 @@ void WindOptionsDialog::cmdCancel_Click() {
   reject();
 }
 
-void openWindOptionsDialog(bool readOnly) {
-  WindOptionsDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(WindOptionsDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openWindOptionsDialog(bool readOnly) { openSettingsDialog<WindOptionsDialog>(readOnly); }
 
 }  // namespace tv

@@ -65,9 +65,6 @@ class WindOptionsDialog : public SettingsDialog {
   void cmdCancel_Click();
   void cmdApply_Click();
 
- protected:
-  void fieldGotFocus(QWidget* field) override;
-
  private:
   void buildDisplayPane();
   void buildCommPane();

@@ -1,15 +1,12 @@
 #include "wind/wind_setting_rules.h"
 
-#include "platform/vbtext.h"
+#include "common/threshold_text.h"
 
 namespace tv::windset {
 
 std::optional<QString> thresholdText(const QString& typed) {
-  if (typed.trimmed().isEmpty()) return QStringLiteral("0.0");
-  auto v = toSingle(typed);
-  if (!v) return std::nullopt;
-  if (*v > kThresholdMax) *v = kThresholdMax;
-  return Format(*v, QStringLiteral("#0.0"));
+  static const ThresholdStyle style{QStringLiteral("0.0"), kThresholdMax, QStringLiteral("#0.0")};
+  return tv::thresholdText(typed, style);
 }
 
 const QStringList& aveTimeTexts() {
