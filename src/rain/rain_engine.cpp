@@ -10,6 +10,7 @@
 #include "common/helpers.h"
 #include "platform/datetime.h"
 #include "platform/vbtext.h"
+#include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 
 namespace tv {
@@ -193,12 +194,16 @@ void RainEngine::AlarmChk(float value, float t1, float t2, int slot, int kind) {
     AlarmMailAdd(Format(value, QStringLiteral("##0.0")), PeriodName(minutes), level, static_cast<int16_t>(kind),
                  DateTime(), QString());
   };
+  // A state above its threshold is raised again unless acknowledged; the
+  // combined screen also keeps a shown state.
+  const bool combined = alarmStyle == RainAlarmStyle::Combined;
+  auto raise = [combined](int16_t state) { return combined ? state == 0 : state != 2; };
   if (t2 > 0 && value >= t2) {
     if (l2 == 0) queue(2);
-    if (l2 != 2) l2 = 1;
+    if (raise(l2)) l2 = 1;
   } else if (t1 > 0 && value >= t1) {
     if (l1 == 0) queue(1);
-    if (l1 != 2) l1 = 1;
+    if (raise(l1)) l1 = 1;
     l2 = 0;
   } else {
     l1 = 0;
@@ -294,6 +299,88 @@ int16_t RainEngine::logDecision(float value, int minutes, bool cumulative) {
 
 int16_t RainEngine::SekiAlarmChk(float value, int minutes) { return logDecision(value, minutes, true); }
 int16_t RainEngine::RenAlarmChk(float value, int minutes) { return logDecision(value, minutes, false); }
+
+QStringList RainEngine::minuteAlarmLog(const DateTime& date, const QString& time) {
+  const SettingVars& v = vars();
+  const bool save = v.AutoSave[1] == 1;
+  QStringList records;
+  const int n = rainSlotCount();
+  for (int k = 1; k <= n; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    const int minutes = v.DispPeriod[i - 1];
+    if (v.SekiAlarmOn[i] == 1) {
+      const int16_t f = SekiAlarmChk(SekiTotal[i], minutes);
+      if (save && f != 0)
+        records << alarmLogRecord(date, time, Format(SekiTotal[i], QStringLiteral("##0.0")), PeriodName(minutes), f,
+                                  AlarmKindSeki);
+    }
+    if (v.RenAlarmOn[i] == 1) {
+      const int16_t f = RenAlarmChk(RenTotal[i], minutes);
+      if (save && f != 0)
+        records << alarmLogRecord(date, time, Format(RenTotal[i], QStringLiteral("##0.0")), PeriodName(minutes), f,
+                                  AlarmKindRen);
+    }
+  }
+  return records;
+}
+
+QString RainEngine::AlarmMsgMake(int slot, int minutes) const {
+  const RainAlarmTable& st = *states_;
+  // The rain screen names the raised states, the combined screen every
+  // state that is not clear.
+  const bool combined = alarmStyle == RainAlarmStyle::Combined;
+  auto on = [&](int kind, int level) {
+    const int16_t s = st[slot][kind][level];
+    return combined ? s != 0 : s == 1;
+  };
+  QString s;
+  int mark = 0;
+  if (on(0, 1)) {
+    s += QStringLiteral("積算 ");
+    mark = 2;
+  } else if (on(0, 0)) {
+    s += QStringLiteral("積算 ");
+    mark = 1;
+  }
+  if (on(1, 1)) {
+    if (mark == 1) s += QStringLiteral("1次 ");
+    s += QStringLiteral("連続 ");
+    mark = 2;
+  } else if (on(1, 0)) {
+    if (mark == 2) s += QStringLiteral("2次 ");
+    s += QStringLiteral("連続 ");
+    mark = 1;
+  }
+  if (mark == 1) s += QStringLiteral("1次 ");
+  else if (mark == 2) s += QStringLiteral("2次 ");
+  if (minutes < 60) s += QString::number(minutes) + QStringLiteral("分");
+  else s += numberText(minutes / 60.0) + QStringLiteral("時間");
+  return s + QStringLiteral("\r\n");
+}
+
+RainAlarmLines RainEngine::alarmLines() {
+  RainAlarmLines out;
+  const bool combined = alarmStyle == RainAlarmStyle::Combined;
+  // A slot is shown while a state is raised (the combined screen: raised
+  // or shown).
+  auto showing = [combined](int16_t s) { return combined ? (s == 1 || s == 3) : s == 1; };
+  RainAlarmTable& st = *states_;
+  const int n = rainSlotCount();
+  for (int k = 1; k <= n; ++k) {
+    const int minutes = vars().DispPeriod[static_cast<size_t>(k - 1)];
+    int level = 0;
+    if (showing(st[k][0][1]) || showing(st[k][1][1])) level = 2;
+    else if (showing(st[k][0][0]) || showing(st[k][1][0])) level = 1;
+    if (level == 0) continue;
+    out.text += AlarmMsgMake(k, minutes);
+    ++out.count;
+    out.level = static_cast<int16_t>(std::max<int>(out.level, level));
+    if (combined)
+      for (int kind = 0; kind < 2; ++kind)
+        if (st[k][kind][level - 1] == 1) st[k][kind][level - 1] = 3;
+  }
+  return out;
+}
 
 bool RainEngine::UryouChk() const {
   int start = MinutePos - 59;

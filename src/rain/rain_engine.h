@@ -13,6 +13,11 @@
 #include <array>
 #include <cstdint>
 
+#include <QString>
+#include <QStringList>
+
+#include "platform/datetime.h"
+
 namespace tv {
 
 // AlarmKind: which total an alarm belongs to.
@@ -22,6 +27,20 @@ enum RainAlarmKind : int16_t { AlarmKindSeki = 0, AlarmKindRen = 1 };
 // 0 clear, 1 raised, 3 raised and shown, 2 acknowledged.
 using RainAlarmTable = int16_t[10][2][2];
 
+// How a screen keeps and shows its rain alarms. The rain screen raises an
+// alarm again (state 1) while its total stays above the threshold, unless
+// it was acknowledged, and shows only the states 1. The combined screen
+// marks what the alarm window shows (3), keeps it so, and names every
+// state that is not clear in a slot's line.
+enum class RainAlarmStyle { RainScreen, Combined };
+
+// The alarm window's lines of the rain slots.
+struct RainAlarmLines {
+  QString text;        // one line per slot, each ended by CR LF
+  int16_t count = 0;   // lines in text
+  int16_t level = 0;   // highest level shown, 0 when none
+};
+
 class RainEngine {
  public:
   static constexpr int kRingMinutes = 5760;
@@ -29,6 +48,8 @@ class RainEngine {
   // states: the alarm-state table to keep; null for the shared one
   // (app().RainAlarmState).
   explicit RainEngine(RainAlarmTable* states = nullptr);
+
+  RainAlarmStyle alarmStyle = RainAlarmStyle::RainScreen;
 
   // Ring of closed minutes (mm each), the index of the last closed one and
   // the mm of the running minute.
@@ -71,6 +92,16 @@ class RainEngine {
   // 2 a new highest level-2 value.
   int16_t SekiAlarmChk(float value, int minutes);
   int16_t RenAlarmChk(float value, int minutes);
+
+  // The alarm-log records of a closed minute (date and "HH:mm" name the
+  // minute): the decisions of every slot whose alarm is on; records only
+  // while the alarm log is saved (AutoSave(1)).
+  QStringList minuteAlarmLog(const DateTime& date, const QString& time);
+  // The alarm window's line of a slot of 'minutes': "積算 1次 連続 2次 10分".
+  QString AlarmMsgMake(int slot, int minutes) const;
+  // The lines of every slot with an alarm to show; the combined style marks
+  // the raised states shown.
+  RainAlarmLines alarmLines();
 
   // The one-hour sum of the hourly record.
   float hourSum() const { return SekiUryouCalc(MinutePos, 60); }

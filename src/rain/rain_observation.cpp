@@ -101,10 +101,7 @@ void RainObservation::Form_Load() {
   LastCmd.clear();
   RecvBuf.clear();
   meaFlag_ = false;
-  pendingHours_.clear();
-  unwritten_.clear();
-  unwrittenLog_.clear();
-  lastHour_.reset();
+  hours_.clear();
   lastFill = GapFill{};
   pulseText = QStringLiteral("0.0");
   dataLoadVisible = palsVisible = clockVisible = false;
@@ -172,7 +169,7 @@ bool RainObservation::FirstDataLoad() {
   // The last hour the file holds (or, for a file without records, the
   // last hour of the month before): no hour at or before it is listed or
   // written again.
-  lastHour_ = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600;
+  hours_.setLastStored(fv.LastDate, fv.LastHour);
   // The load's message waits until observing runs.
   if (info.messageDue) queueMessage(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
@@ -204,26 +201,12 @@ void RainObservation::OfflineSet() {
   WaitTicks = 0;
 }
 
-QString RainObservation::hourRecord(const DateTime& date, int hour, int minute, float value) {
-  const QString time = Format(hour, QStringLiteral("00")) + u':' + Format(minute, QStringLiteral("00"));
-  return dataRecord(date, time, Format(value, QStringLiteral("##0.0")), QString(), QString(), QString());
-}
-
 void RainObservation::HourGapFill(int32_t& count) {
-  const FileVars& fv = fileVars();
   const ProgramClock& c = prgClock();
-  // LastDate and LastHour name the last stored hour (for a file without
-  // records the last hour of the month before); the fill does not move them.
-  const int64_t lastStored = fv.LastDate.datePart().secs() + int64_t(fv.LastHour) * 3600;
-  lastFill = planGapFill(lastStored, c.PrgDate.datePart().secs() + c.PrgTime.secs(), 3600);
-  if (lastFill.count > 0)
-    msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + lastFill.count + 1, 1 << 24)));
-  for (int64_t i = 0; i < lastFill.count; ++i) {
-    const DateTime at = DateTime::fromSecs(lastFill.first + i * 3600);
-    listHour({at.datePart(), static_cast<int16_t>(at.hour()), 0.0f});
-  }
+  int e = 0;
+  lastFill = hours_.fillGap(msfList, c.PrgDate.datePart().addSecs(c.PrgTime.secs()), &e);
   count = app().RainDataCnt;
-  writeHours();
+  if (e != 0) reportWriteFault(e);
 }
 
 void RainObservation::saveRecords(const QStringList& records) {
@@ -231,58 +214,13 @@ void RainObservation::saveRecords(const QStringList& records) {
   reportWriteError(DataAppendLines(vars().DataFile[0], records));
 }
 
-void RainObservation::listHour(const PendingHour& h) {
-  AppState& a = app();
-  a.RainDataCnt = RainGridAdd(a.RainDataCnt, h.date, h.hour, h.value, msfList);
-  lastHour_ = h.date.datePart().secs() + int64_t(h.hour) * 3600;
-  if (vars().AutoSave[0] == 1) unwritten_.push_back(h);
-}
-
-namespace {
-QString hourStamp(const RainObservation::PendingHour& h) {
-  return h.date.format(QStringLiteral("yyyy/MM/dd ")) + Format(h.hour, QStringLiteral("00")) + QStringLiteral(":59");
-}
-}  // namespace
-
-void RainObservation::writeHours() {
-  if (vars().AutoSave[0] != 1) unwritten_.clear();
-  if (unwritten_.empty()) return;
-  QStringList records;
-  records.reserve(static_cast<qsizetype>(unwritten_.size()));
-  for (const PendingHour& p : unwritten_) records << hourRecord(p.date, p.hour, 59, p.value);
-  const int e = DataAppendLines(vars().DataFile[0], records);
-  if (e == 0) {
-    unwritten_.clear();
-    return;
-  }
-  // The hours stay waiting and go with the next hour's record.
-  reportWriteFault(e);
-}
-
 void RainObservation::reportWriteFault(int error) {
-  QString text = RunErrMsg(error);
-  if (!unwritten_.empty()) {
-    text += QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: ") + hourStamp(unwritten_.front());
-    if (unwritten_.size() > 1)
-      text += QStringLiteral(" ～ ") + hourStamp(unwritten_.back()) + QStringLiteral(" (") +
-              QString::number(unwritten_.size()) + QStringLiteral("時間分)");
-  }
-  if (!unwrittenLog_.isEmpty())
-    text += QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: ") + QString::number(unwrittenLog_.size()) +
-            QStringLiteral("件");
-  queueMessage(text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  queueMessage(hours_.faultText(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
   if (!inTick_ && !holdMessages_) showPendingError();
 }
 
 void RainObservation::writeLog(const QStringList& records) {
-  unwrittenLog_ += records;
-  if (unwrittenLog_.isEmpty()) return;
-  const int e = AlarmLogAppend(0, unwrittenLog_);
-  if (e == 0) {
-    unwrittenLog_.clear();
-    return;
-  }
-  reportWriteFault(e);
+  if (const int e = hours_.writeLog(records)) reportWriteFault(e);
 }
 
 void RainObservation::mnuFileMeaStart_Click() {
@@ -345,17 +283,11 @@ void RainObservation::unloadState(bool withUi) {
   gauge_->abort();
   // Hours that waited for a busy file or a failed write still reach it;
   // what fails now is told (with a window) and lost with the screen.
-  for (const PendingHour& p : pendingHours_)
-    if (hourIsNew(p.date.datePart().secs() + int64_t(p.hour) * 3600)) listHour(p);
-  pendingHours_.clear();
   HourPending = 0;
   holdMessages_ = true;
-  writeHours();
-  writeLog({});
+  if (const int e = hours_.flush(msfList)) reportWriteFault(e);
   holdMessages_ = false;
   if (withUi) showPendingError();
-  unwritten_.clear();
-  unwrittenLog_.clear();
   messages_.clear();
   app().RainDataCnt = 0;
   // A window's unload hook turns the toolbar off.
@@ -526,27 +458,7 @@ void RainObservation::MinuteProc() {
   DispRefresh();
   AlarmDisp();
 
-  const SettingVars& v = vars();
-  const bool save = v.AutoSave[1] == 1;
-  const QString time = hhmm(CloseTime);
-  QStringList records;
-  const int n = rainSlotCount();
-  for (int k = 1; k <= n; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    const int minutes = v.DispPeriod[i - 1];
-    if (v.SekiAlarmOn[i] == 1) {
-      const int16_t f = engine.SekiAlarmChk(engine.SekiTotal[i], minutes);
-      if (save && f != 0)
-        records << alarmLogRecord(CloseDate, time, Format(engine.SekiTotal[i], QStringLiteral("##0.0")),
-                                  PeriodName(minutes), f, AlarmKindSeki);
-    }
-    if (v.RenAlarmOn[i] == 1) {
-      const int16_t f = engine.RenAlarmChk(engine.RenTotal[i], minutes);
-      if (save && f != 0)
-        records << alarmLogRecord(CloseDate, time, Format(engine.RenTotal[i], QStringLiteral("##0.0")),
-                                  PeriodName(minutes), f, AlarmKindRen);
-    }
-  }
+  const QStringList records = engine.minuteAlarmLog(CloseDate, hhmm(CloseTime));
   if (!records.isEmpty()) writeLog(records);
 }
 
@@ -556,77 +468,28 @@ void RainObservation::DispRefresh() {
 }
 
 void RainObservation::AlarmDisp() {
-  QString text;
-  int16_t lines = 0;
-  int level = 0;
-  const int n = rainSlotCount();
-  RainAlarmTable& st = engine.states();
-  for (int k = 1; k <= n; ++k) {
-    const int minutes = vars().DispPeriod[static_cast<size_t>(k - 1)];
-    if (st[k][0][1] == 1 || st[k][1][1] == 1) {
-      text += AlarmMsgMake(k, minutes);
-      ++lines;
-      level = 2;
-    } else if (st[k][0][0] == 1 || st[k][1][0] == 1) {
-      text += AlarmMsgMake(k, minutes);
-      ++lines;
-      if (level != 2) level = 1;
-    }
-  }
-  if (level != 0) alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(level - 1), text, lines);
+  const RainAlarmLines lines = engine.alarmLines();
+  if (lines.level != 0) alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(lines.level - 1), lines.text,
+                                                lines.count);
   else alarmNotifier().AlarmOff(AlarmSource::Rain);
 }
 
-QString RainObservation::AlarmMsgMake(int slot, int minutes) const {
-  const RainAlarmTable& st = engine.states();
-  QString s;
-  int mark = 0;
-  if (st[slot][0][1] == 1) {
-    s += QStringLiteral("積算 ");
-    mark = 2;
-  } else if (st[slot][0][0] == 1) {
-    s += QStringLiteral("積算 ");
-    mark = 1;
-  }
-  if (st[slot][1][1] == 1) {
-    if (mark == 1) s += QStringLiteral("1次 ");
-    s += QStringLiteral("連続 ");
-    mark = 2;
-  } else if (st[slot][1][0] == 1) {
-    if (mark == 2) s += QStringLiteral("2次 ");
-    s += QStringLiteral("連続 ");
-    mark = 1;
-  }
-  if (mark == 1) s += QStringLiteral("1次 ");
-  else if (mark == 2) s += QStringLiteral("2次 ");
-  if (minutes < 60) s += QString::number(minutes) + QStringLiteral("分");
-  else s += numberText(minutes / 60.0) + QStringLiteral("時間");
-  return s + QStringLiteral("\r\n");
-}
+QString RainObservation::AlarmMsgMake(int slot, int minutes) const { return engine.AlarmMsgMake(slot, minutes); }
 
 void RainObservation::HourProc(bool hourEnded) {
   // The ended hour is named and summed when it ends, even when its record
   // has to wait for a busy file.
+  std::optional<PendingHour> ended;
   if (hourEnded) {
-    pendingHours_.push_back({CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()});
+    ended = PendingHour{CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()};
     // A power cut costs at most the hour that runs: the clock is kept with
     // every hourly close and put on disk.
     SaveDemoDate(prgClock().now());
     settingsStore().sync();
   }
-  if (fileVars().FileBusy != 0) {
-    HourPending = -1;
-    return;
-  }
-  // An hour at or before the last one stored or listed (a clock set back,
-  // a restart after a power cut) is neither listed nor written again.
-  for (const PendingHour& p : pendingHours_)
-    if (hourIsNew(p.date.datePart().secs() + int64_t(p.hour) * 3600)) listHour(p);
-  pendingHours_.clear();
-  HourPending = 0;
-  // Records that wait go first, in order.
-  writeHours();
-  writeLog({});
+  int e = 0;
+  HourPending = hours_.close(msfList, ended, fileVars().FileBusy != 0, &e) ? 0 : -1;
+  if (e != 0) reportWriteFault(e);
 }
 
 // ---- messages ----

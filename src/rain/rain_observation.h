@@ -28,6 +28,7 @@
 #include "platform/datetime.h"
 #include "rain/rain_display.h"
 #include "rain/rain_engine.h"
+#include "rain/rain_hour_book.h"
 #include "storage/rain_data_file.h"
 
 namespace tv {
@@ -149,7 +150,9 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   // older hours were left unfilled).
   GapFill lastFill;
   // The record of an hour (text of the rain data file).
-  static QString hourRecord(const DateTime& date, int hour, int minute, float value);
+  static QString hourRecord(const DateTime& date, int hour, int minute, float value) {
+    return RainHourBook::hourRecord(date, hour, minute, value);
+  }
   void ClockStep();
   void MinuteProc();
   void DispRefresh();
@@ -171,14 +174,10 @@ class RainObservation : public RainScreen, public RainLoadTarget {
 
   // Hours whose records wait for the data file (a write failed), oldest
   // first; they are written before the next hour's record.
-  struct PendingHour {
-    DateTime date;
-    int16_t hour;
-    float value;
-  };
-  const std::vector<PendingHour>& unwrittenHours() const { return unwritten_; }
+  using PendingHour = RainHourBook::Hour;
+  const std::vector<PendingHour>& unwrittenHours() const { return hours_.unwrittenHours(); }
   // Alarm-log records waiting for the log the same way.
-  const QStringList& unwrittenLogRecords() const { return unwrittenLog_; }
+  const QStringList& unwrittenLogRecords() const { return hours_.unwrittenLogRecords(); }
   // Messages waiting to be shown after the tick (one at a time).
   size_t messagesWaiting() const { return messages_.size(); }
 
@@ -197,15 +196,9 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   // Records of the gauge's history go straight to the file.
   void saveRecords(const QStringList& records);
   void showPendingError();
-  // The listed hours not yet in the data file, then the waiting alarm-log
-  // records, written in order; what fails stays waiting.
-  void writeHours();
+  // The waiting alarm-log records and these, written in order; what fails
+  // stays waiting.
   void writeLog(const QStringList& records);
-  // The hour that starts at 'start' (seconds) is after the last one stored
-  // or listed.
-  bool hourIsNew(int64_t start) const { return !lastHour_ || start > *lastHour_; }
-  // Adds the hour to the list and to the records waiting for the file.
-  void listHour(const PendingHour& h);
   void unloadState(bool withUi);
 
   WindowFactory factory_;
@@ -223,10 +216,7 @@ class RainObservation : public RainScreen, public RainLoadTarget {
     QString title;
   };
   std::deque<PendingMessage> messages_;
-  std::vector<PendingHour> pendingHours_;   // closed hours waiting for a busy file
-  std::vector<PendingHour> unwritten_;      // listed hours whose records wait
-  QStringList unwrittenLog_;                // alarm-log records that wait
-  std::optional<int64_t> lastHour_;         // start of the last hour stored or listed
+  RainHourBook hours_;                      // hours and log records on their way
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
 };

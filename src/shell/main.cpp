@@ -17,6 +17,7 @@
 #include "shell/reboot.h"
 #include "shell/startup.h"
 #include "wind/wind_dialogs.h"
+#include "weather/weather_observation.h"
 #include "wind/wind_window.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   tv::installRainScreen();
   tv::installRainGraphs();
   tv::installWindScreen();
+  tv::installWeatherScreen();
   tv::installMaintenanceScreens();
   tv::installRebootSchedule();
   tv::installRebootDialog();

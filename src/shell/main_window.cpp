@@ -280,7 +280,9 @@ void MainWindow::mnuViewAnemoMea_Click() {
 void MainWindow::mnuViewMea_Click() {
   if (!CommErrChk()) return;
   WeatherScreen& s = *screens().weather;
-  if (app().RainDataCnt != 0 || app().AnemoDataCnt != 0) {
+  // The window, not the counts: with empty files both are 0 until the
+  // start-up's fills add rows.
+  if (s.isOpen()) {
     s.bringToFront();
     return;
   }

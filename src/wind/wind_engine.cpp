@@ -134,7 +134,7 @@ int16_t WindEngine::WindDirNo(const QString& name) { return static_cast<int16_t>
 
 // ---- set-up ----
 
-WindEngine::WindEngine(const WindSettings& settings) {
+WindEngine::WindEngine(const WindSettings& settings, WindCycle cycle) : cycle_(cycle) {
   set_ = settings;
   set_.AveTime = WindSettings::normalAveTime(settings.AveTime);
   aveIdx_ = CInt(set_.AveTime / 5.0);
@@ -211,10 +211,13 @@ void WindEngine::tick(const DateTime& now, const WindSample& sample, WindTickRes
   const int hour = now.hour();
   if (second >= 50 || Stamp.secs() == 0) Stamp = now;
 
+  const bool own = cycle_ == WindCycle::WindScreen;
+
   // The sample, and all three averages over the ring as it stood before it.
   PeakSpeed = sample.speed;
   PeakDir = validDir(sample.dir);
   AnemoAveCalc(true);
+  if (!own && second == 0) DaySlotSet(hour, minute);
   if (DayMaxSpeed < PeakSpeed) {
     DayMaxSpeed = PeakSpeed;
     DayMaxDir = WindDirName(PeakDir);
@@ -235,7 +238,7 @@ void WindEngine::tick(const DateTime& now, const WindSample& sample, WindTickRes
 
   AnemoAlarmChk(now, out);
 
-  if (second == 0) {
+  if (own && second == 0) {
     AnemoAveCalc(false);
     DaySlotSet(hour, minute);
     out.averagesDone = true;
@@ -244,21 +247,25 @@ void WindEngine::tick(const DateTime& now, const WindSample& sample, WindTickRes
 
   out.alarm = AnemoAlarmDisp();
 
-  if (CmdState == 2) {
-    out.dayFileDue = true;
-    out.dayFileDate = Stamp.datePart();
-    out.dayFile = dayFile();
+  if (own && CmdState == 2) {
+    dayFileDue(hour, minute, out);
     CmdState = 0;
-    if (hour == 0 && minute == 0) {
-      AnemoDayClear();
-      out.dayCleared = true;
-    }
   }
 
-  if (second == 0 && set_.mailOn) {
+  if (own && second == 0 && set_.mailOn) {
     out.mailSendDue = true;
     out.mailDate = Stamp.datePart();
     out.mailTime = Stamp.format(QStringLiteral("HH:mm"));
+  }
+}
+
+void WindEngine::dayFileDue(int hour, int minute, WindTickResult& out) {
+  out.dayFileDue = true;
+  out.dayFileDate = Stamp.datePart();
+  out.dayFile = dayFile();
+  if (hour == 0 && minute == 0) {
+    AnemoDayClear();
+    out.dayCleared = true;
   }
 }
 

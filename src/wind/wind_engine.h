@@ -120,13 +120,24 @@ struct WindTickResult {
   void clear();
 };
 
+// Whose second the engine runs. The wind screen's: at second 0 the
+// averages are recomputed with the second's sample and the day tables
+// filed after it; the engine itself asks for the period rows, writes the
+// day file and sends the mail. The combined screen's: at second 0 the day
+// tables are filed before the sample is stored, from the averages of the
+// ring as it stood, with no second averaging; the screen asks for the rows
+// (collectPeriods), writes the day file (dayFileDue) and sends the mail
+// with its rain minute.
+enum class WindCycle { WindScreen, Combined };
+
 class WindEngine {
  public:
   static constexpr int kRing = 600;
   static constexpr int kSlots = 1440;
   static constexpr int16_t kCalm = 16;
 
-  explicit WindEngine(const WindSettings& settings = {});
+  explicit WindEngine(const WindSettings& settings = {}, WindCycle cycle = WindCycle::WindScreen);
+  WindCycle cycle() const { return cycle_; }
 
   // New settings (from the options and alarm dialogs); AveTime is fixed for
   // the life of a screen and kept as it was given first.
@@ -171,6 +182,13 @@ class WindEngine {
   void acknowledgeAlarms();
   // A new day: frequency, day maximum and sample count cleared.
   void AnemoDayClear();
+  // The period rows from the last row up to the clock's minute 'now'.
+  void collectPeriods(const DateTime& now, WindTickResult& out) { PeriodRows(now, out); }
+  // One period row of the configured period ending at hour:minute (minute
+  // 60 is the full hour) from PeriodPeak and the configured average.
+  void PeriodRowAdd(const DateTime& date, int hour, int minute, WindTickResult& out);
+  // The day file of the stamp's day is due; at 00:00 the day restarts.
+  void dayFileDue(int hour, int minute, WindTickResult& out);
 
   // ---- values for the displays ----
   // Percentage text of code i ("12.34%"; "0.00%" before the first second).
@@ -223,11 +241,11 @@ class WindEngine {
  private:
   void PeakGraphAdd(int second);
   void PeriodRows(const DateTime& now, WindTickResult& out);
-  void PeriodRowAdd(const DateTime& date, int hour, int minute, WindTickResult& out);
   void kindCheck(float v, float t1, float t2, int l1, int l2, const DateTime& now, WindTickResult& out);
   void newPeak(int index, int level, float v, const DateTime& now, WindTickResult& out);
 
   WindSettings set_;
+  WindCycle cycle_ = WindCycle::WindScreen;
   int16_t aveIdx_ = 2;
   DateTime lastEnd_;                          // end of the last period row
   bool hasLast_ = false;                      // lastEnd_ was set

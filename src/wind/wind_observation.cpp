@@ -1,4 +1,5 @@
 #include "wind/wind_observation.h"
+#include "wind/wind_startup.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -54,16 +55,6 @@ MenuModel windBar() {
 
 QString aveItem(int index) { return QStringLiteral("mnuViewAveGraph") + QString::number(index); }
 
-// The period that ends at 'end' as (day, hour, minute 1..60): a period
-// ending on the hour ends at minute 60 of the hour before.
-struct PeriodEnd {
-  DateTime date;
-  int hour, minute;
-};
-PeriodEnd periodEnd(const DateTime& end) {
-  const DateTime m = end.addSecs(-60);
-  return {m.datePart(), m.hour(), m.minute() + 1};
-}
 }  // namespace
 
 // ---- layout ----
@@ -284,72 +275,17 @@ void WindObservation::AnemoRecProc(const DateTime& start) {
   loadText0 = QStringLiteral("処理中.....");
   refresh(WindView::Panels);
   FileVars& fv = fileVars();
-  const int aveTime = engine.AveTime();
-  const int64_t step = int64_t(aveTime) * 60;
-  // The last period that ended at or before the start.
-  DateTime last = fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 + int64_t(fv.LastMinute) * 60);
-  // The one gap-fill rule of the observation screens.
-  const GapFill plan = planGapFill(hasLast_ ? std::optional<int64_t>(last.secs() - step) : std::nullopt,
-                                   start.secs(), step);
-  const int64_t periods = plan.count;
-  const DateTime firstEnd = DateTime::fromSecs(plan.first + step);
-  QProgressBar* bar = pbrLoad();
-  ProgressBarInit(bar, periods, window());
-  if (periods > 0) msfList.reserveRows(static_cast<int>(std::min<int64_t>(msfList.rows() + periods + 1, 1 << 24)));
+  WindPeriodEnd last{fv.LastDate, fv.LastHour, fv.LastMinute};
   std::vector<WindRecord> records;
-  const bool save = engine.settings().recordsOn;
-  if (save) records.reserve(size_t(std::min<int64_t>(periods, 1 << 20)));
-  const QString calm = WindEngine::WindDirName(WindEngine::kCalm);
-  int32_t count = msfList.rows() > 0 ? msfList.rows() - 1 : 0;
-  QString shownDate;
-  engine.CurAve[size_t(engine.AveIdx())] = 0.0f;
-  engine.CurDir[size_t(engine.AveIdx())] = WindEngine::kCalm;
-  for (int64_t k = 1; k <= periods; ++k) {
-    ProgressBarStep(bar, 1);
-    const PeriodEnd e = periodEnd(firstEnd.addSecs((k - 1) * step));
-    const QString date = e.date.format(QStringLiteral("yyyy/MM/dd"));
-    if (date != shownDate) {
-      shownDate = date;
-      StatusTextSet(window(), date + QStringLiteral(" 処理中....."));
-    }
-    count = AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), 0.0f, 0.0f, calm,
-                         msfList);
-    if (save) records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
-    if (!meaFlag_) break;
-  }
-  engine.PeriodPeak = 0.0f;
-  app().AnemoDataCnt = count;
+  fillWindGap(engine, msfList, last, hasLast_, start, {pbrLoad(), window(), QString(), [this] { return meaFlag_; }},
+              records);
+  fv.LastDate = last.date;
+  fv.LastHour = last.hour;
+  fv.LastMinute = last.minute;
   saveRecords(records);
-  ProgressBarSet(bar, periods - 1);
-  // The memory of the last record only moves forward.
-  const DateTime lastEnd = firstEnd.addSecs((periods - 1) * step);
-  if (periods > 0 && lastEnd > last) {
-    fv.LastDate = lastEnd.datePart();
-    fv.LastHour = int16_t(lastEnd.hour());
-    fv.LastMinute = int16_t(lastEnd.minute());
-  }
-  StatusTextSet(window(), QString());
 }
 
-void WindObservation::restoreToday() {
-  const int aveTime = engine.AveTime();
-  const bool withDirection = app().ModelCode % 2 == 0;
-  const QString today = ClockDate().format(QStringLiteral("yyyy/MM/dd"));
-  int todayRows = 0;
-  for (int r = msfList.rows() - 1; r >= 1; --r) {
-    const QString date = msfList.text(r, 1);
-    if (date > today) continue;  // after the clock: not today's
-    if (date != today) break;
-    const QString start = msfList.text(r, 2);
-    const int h = start.left(2).toInt(), m = start.mid(3, 2).toInt();
-    const int slot = (h * 60 + m + aveTime) / aveTime;
-    const float ave = toSingle(msfList.text(r, 5)).value_or(0.0f);
-    const int16_t dir = withDirection ? int16_t(WindEngine::WindDirNo(msfList.text(r, 6))) : WindEngine::kCalm;
-    engine.setDaySlot(engine.AveIdx(), slot, ave, dir);
-    ++todayRows;
-  }
-  if (aveTime == 1 && todayRows >= 59) engine.AveScroll = true;
-}
+void WindObservation::restoreToday() { restoreWindToday(engine, msfList, ClockDate()); }
 
 void WindObservation::AnemoOfflineSet() {
   if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);

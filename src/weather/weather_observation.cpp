@@ -1,0 +1,658 @@
+#include "weather/weather_observation.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <algorithm>
+
+#include "alarm/alarm_service.h"
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/frame.h"
+#include "common/helpers.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "platform/settings_store.h"
+#include "platform/textfile.h"
+#include "platform/vbtext.h"
+#include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
+#include "storage/rain_data_file.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+#include "storage/wind_data_list.h"
+
+namespace tv {
+
+namespace {
+const QString& stopQuestion() {
+  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
+  return t;
+}
+const QString& stopTitle() {
+  static const QString t = QStringLiteral("雨量観測");
+  return t;
+}
+const QString& captionOffline() {
+  static const QString t = QStringLiteral("気象観測画面 (ｵﾌﾗｲﾝ)");
+  return t;
+}
+QString hhmm(const DateTime& t) { return t.format(QStringLiteral("HH:mm")); }
+
+WindSettings windSettingsFromVars() {
+  const SettingVars& v = vars();
+  WindSettings s;
+  s.AveTime = WindSettings::normalAveTime(v.AveTime);
+  for (size_t i = 0; i < 4; ++i) s.AnemoAlarm[i] = v.AnemoAlarm[i];
+  s.recordsOn = v.AutoSave[2] == 1;
+  s.alarmLogOn = v.AutoSave[3] == 1;
+  s.mailOn = v.MailFlag[0] != 0;
+  return s;
+}
+}  // namespace
+
+// ---- layout ----
+
+WeatherLayout WeatherLayout::forModel(int16_t modelCode, int periods) {
+  WeatherLayout l;
+  l.speedOnly = modelCode % 2 != 0;
+  if (!l.speedOnly) return l;
+  // Nine rain rows make the rain frame taller; the wind frame follows.
+  const int a = periods == 9 ? 600 : 0;
+  l.ListWidth = 15840;
+  l.BaseWidth = 10950;
+  l.FormHeight = 6960 + a;
+  l.windWidth = 5055;
+  l.windHeight = 5895 + a;
+  return l;
+}
+
+// ---- the file loads' view of the screen ----
+
+class WeatherObservation::RainLoad : public RainLoadTarget {
+ public:
+  explicit RainLoad(WeatherObservation& s) : s_(s) {}
+  bool MeaFlag() const override { return s_.meaFlag_ != 0; }
+  QProgressBar* pbrLoad() override { return s_.pbrLoad(); }
+  ChildWindow* window() override { return s_.window(); }
+  bool isWeather() const override { return true; }
+  bool defersMessages() const override { return true; }
+
+ private:
+  WeatherObservation& s_;
+};
+
+class WeatherObservation::WindLoad : public WindLoadTarget {
+ public:
+  explicit WindLoad(WeatherObservation& s) : s_(s) {}
+  bool MeaFlag() const override { return s_.meaFlag_ != 0; }
+  QProgressBar* pbrLoad() override { return s_.pbrLoad(); }
+  ChildWindow* window() override { return s_.window(); }
+  bool isWeather() const override { return true; }
+  int16_t aveTime() const override { return s_.wind.AveTime(); }
+  void aveTimeRefused() override { s_.meaFlag_ = 0; }
+
+ private:
+  WeatherObservation& s_;
+};
+
+// ---- the screen ----
+
+WeatherObservation::WeatherObservation(WindowFactory factory)
+    : wind(WindSettings{}, WindCycle::Combined),
+      factory_(std::move(factory)),
+      ownMenus_(MenuModel::standardBar()),
+      windSource_(std::make_unique<SimulatedWindSource>()) {
+  rain.alarmStyle = RainAlarmStyle::Combined;
+}
+
+WeatherObservation::~WeatherObservation() {
+  if (loaded_) setAlarmAcknowledgeHook(AlarmSource::Weather, {});
+}
+
+MenuModel& WeatherObservation::menus() {
+  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
+  return ownMenus_;
+}
+
+ChildWindow* WeatherObservation::window() { return view_ ? view_->childWindow() : nullptr; }
+
+QProgressBar* WeatherObservation::pbrLoad() {
+  ChildWindow* w = window();
+  return w ? w->progressBar() : nullptr;
+}
+
+void WeatherObservation::refresh() {
+  if (view_) view_->refresh();
+}
+
+void WeatherObservation::setCaption(const QString& text) {
+  caption = text;
+  refresh();
+}
+
+void WeatherObservation::setTimer(bool on) {
+  timerOn = on;
+  if (view_) view_->setTimerActive(on);
+}
+
+void WeatherObservation::bringToFront() {
+  if (view_) view_->bringToFront();
+}
+
+bool WeatherObservation::UryouChk() { return loaded_ ? rain.UryouChk() : true; }
+
+WindPeriodEnd WeatherObservation::lastRecord() const {
+  const DateTime e = wind.lastRecordEnd();
+  return {e.datePart(), int16_t(e.hour()), int16_t(e.minute())};
+}
+
+// ---- life of the window ----
+
+void WeatherObservation::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  ownMenus_ = MenuModel::standardBar();
+  if (factory_) factory_(*this);
+  RainIntensity = 0;
+  HourPending = 0;
+  StampDate = ClockDate();
+  StampTime = ClockTime();
+  CmdState = 0;
+  PrintDone = RainReportMarks{};
+  LastAlarmText.clear();
+  messages_.clear();
+  hours_.clear();
+  rainHasLast_ = windHasLast_ = false;
+  windFillAllowed_ = rainFillAllowed_ = true;
+  pulseText = QStringLiteral("0.0");
+  caption = QStringLiteral("初期化中...");
+  MenuSet();
+  const SettingVars& v = vars();
+  layout = WeatherLayout::forModel(app().ModelCode, rainSlotCount());
+
+  rain.reset();
+  rain.clearAlarmStates();
+  display = RainDisplay();
+  display.lblBarInit();
+  display.FormLayoutSet();
+  display.initialCaptions();
+  display.BarScaleSet();
+
+  wind = WindEngine(windSettingsFromVars(), WindCycle::Combined);
+  wind.AnemoBufInit();
+  int error = 0;
+  const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
+  if (error == 0) wind.restoreDay(day);
+  wind.setStamp(prgClock().now());
+  // The alarm window's acknowledge reaches the wind states of this screen;
+  // the rain states are the shared table the window acknowledges itself.
+  setAlarmAcknowledgeHook(AlarmSource::Weather, [this] { wind.acknowledgeAlarms(); });
+  setTimer(false);
+  meaFlag_ = 0;
+  refresh();
+  if (view_) view_->showWindow();
+}
+
+void WeatherObservation::MenuSet() {
+  MenuRules& rules = menuRules();
+  if (ChildWindow* w = window()) {
+    if (rules.setUpChild) rules.setUpChild(*w, QString());
+  } else if (rules.applyStates) {
+    rules.applyStates(ownMenus_, WindowKind::CombinedObservation);
+  }
+  MenuModel& m = menus();
+  m.setChecked(QStringLiteral("mnuViewSeki"), true);
+  m.setChecked(QStringLiteral("mnuViewPeak"), true);
+}
+
+void WeatherObservation::AnemoInit() {
+  // The window, not the counts: with empty files both are 0 until the fill.
+  if (loaded_) {
+    bringToFront();
+    return;
+  }
+  Form_Load();
+  meaFlag_ = 2;
+  loadText = QStringLiteral("データファイル読み込み中");
+  refresh();
+  int16_t r = WeatherFileLoad();
+  if (r == 2) r = WeatherDataLoad();
+  if (r == 2) mnuFileMeaStart_Click();
+  if (loaded_ && meaFlag_ == 0) {
+    setFilePointerBusy(false);
+    if (view_) view_->closeByCode();
+    else Form_Unload();
+  }
+}
+
+int16_t WeatherObservation::WeatherFileLoad() {
+  AppState& a = app();
+  FileVars& fv = fileVars();
+  const SettingVars& v = vars();
+  RainLoad rainTarget(*this);
+  RainLoadInfo rainInfo;
+  a.RainDataCnt = RainDataLoad(v.DataFile[0], rainTarget, 2, &rainList, &rainInfo);
+  if (meaFlag_ != 2 || !loaded_) return 0;
+  rainHasLast_ = a.RainDataCnt > 0;
+  rainLastDate_ = fv.LastDate;
+  rainLastHour_ = fv.LastHour;
+  if (rainInfo.messageDue) queueMessage(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  // A rain file that holds something this screen could not read is not
+  // continued: the fill would write hours the file may already hold.
+  const bool noRainFile = rainInfo.error == ErrFileNotFound || rainInfo.error == ErrPathNotFound;
+  const bool rainFillAllowed =
+      a.RainDataCnt > 0 || (!rainInfo.anyContent && (rainInfo.error == 0 || noRainFile));
+  rainFillAllowed_ = rainFillAllowed;
+
+  WindLoad windTarget(*this);
+  WindLoadInfo windInfo;
+  a.AnemoDataCnt = AnemoFileLoad(v.DataFile[1], windTarget, windList, &windInfo);
+  if (meaFlag_ != 2 || !loaded_) return 0;
+  windHasLast_ = windInfo.hasLast;
+  const bool noWindFile = windInfo.error == ErrFileNotFound || windInfo.error == ErrPathNotFound;
+  windFillAllowed_ = a.AnemoDataCnt > 0 || ((windInfo.error == 0 || noWindFile) && windInfo.damagedLines == 0);
+  if (windHasLast_) wind.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+
+  const DateTime limit = ClockDate().addDays(-30);
+  const bool oldWind = a.AnemoDataCnt != 0 && windHasLast_ && limit > fv.LastDate.datePart();
+  const bool oldRain = a.RainDataCnt != 0 && limit > rainLastDate_.datePart();
+  if (oldWind || oldRain) {
+    const QString text = QStringLiteral("最終測定日時から1ヶ月以上経過しています\r\n"
+                                        "ﾃﾞｰﾀ処理するのにかなりの時間がかかりますがよろしいですか？\r\n"
+                                        "続ける場合は[はい(Y)]、新しくﾃﾞｰﾀﾌｧｲﾙを作成する場合は[いいえ(N)]をｸﾘｯｸしてから\r\n"
+                                        "[編集]-[雨量ｵﾌﾟｼｮﾝ]-[ﾌｧｲﾙ指定]で保存ﾃﾞｰﾀﾌｧｲﾙ名を変更してから\r\n"
+                                        "再度、気象観測画面を起動して下さい。");
+    if (MsgDisp(text, MsgBtnYesNo + MsgIconInfo, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの読み込み")) == MsgNo) {
+      meaFlag_ = 0;
+      return 0;
+    }
+  }
+  if (rainHasLast_) hours_.setLastStored(rainLastDate_, rainLastHour_);
+  return meaFlag_;
+}
+
+int16_t WeatherObservation::WeatherDataLoad() {
+  setFilePointerBusy(true);
+  if (meaFlag_ != 2) return meaFlag_;
+  loadText = QStringLiteral("通信中.....");
+  refresh();
+  const DateTime start = prgClock().now();
+  // The wind periods up to the start, then the rain hours up to the last
+  // whole hour, one gap-fill rule for both.
+  int64_t made = 0;
+  WindPeriodEnd last = lastRecord();
+  if (windFillAllowed_) {
+    std::vector<WindRecord> records;
+    made = fillWindGap(wind, windList, last, windHasLast_, start,
+                       {pbrLoad(), window(), QStringLiteral("風速ﾃﾞｰﾀ "), [this] { return meaFlag_ != 0; }}, records);
+    if (!records.empty()) reportWriteError(appender_.append(vars().DataFile[1], records));
+  }
+  if (meaFlag_ != 2 || !loaded_) return 0;
+  if (made > 0 || windHasLast_) {
+    wind.setLastRecord(last.date, last.hour, last.minute);
+  } else {
+    // No period yet: the rows start with the period that runs at the start.
+    const int64_t step = int64_t(wind.AveTime()) * 60;
+    const DateTime end = DateTime::fromSecs(start.secs() - start.secs() % step);
+    wind.setLastRecord(end.datePart(), end.hour(), end.minute());
+  }
+  int error = 0;
+  if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
+  if (error != 0) {
+    ++writeErrors;
+    queueMessage(hours_.faultText(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  }
+  rainList.visible = false;
+  windList.visible = false;
+  if (meaFlag_ != 2 || !loaded_) return 0;
+  OfflineSet();
+  restoreWindToday(wind, windList, ClockDate());
+  StampDate = ClockDate();
+  StampTime = ClockTime();
+  wind.setStamp(start);
+  const int aveTime = wind.AveTime();
+  wind.AnemoDataCnt = (start.hour() * 60 + start.minute()) / aveTime;
+  app().AnemoDataCnt = wind.AnemoDataCnt;
+  return meaFlag_;
+}
+
+void WeatherObservation::OfflineSet() {
+  if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
+  loadText.clear();
+  setFilePointerBusy(false);
+  setCaption(captionOffline());
+  StatusTextSet(window(), QString());
+}
+
+void WeatherObservation::mnuFileMeaStart_Click() {
+  if (!loaded_) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
+    m.setEnabled(QString::fromLatin1(item), false);
+  m.setEnabled(QStringLiteral("mnuViewGraph"), true);
+  ToolBarModel& tb = toolBar();
+  tb.setEnabled(1, false);
+  tb.setEnabled(3, false);
+  tb.setEnabled(8, true);
+  tb.setToolTip(15, QStringLiteral("観測停止"));
+  setCaption(QStringLiteral("気象観測画面 (ｵﾝﾗｲﾝ)"));
+  meaFlag_ = 1;
+  setTimer(true);
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogon(MailSide::Rain);
+  SaveRainMea(3);
+}
+
+void WeatherObservation::mnuFileMeaStop_Click() {
+  if (!loaded_) return;
+  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, stopTitle()) == MsgNo) return;
+  MenuModel& m = menus();
+  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
+  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
+    m.setEnabled(QString::fromLatin1(item), true);
+  ToolBarModel& tb = toolBar();
+  tb.setEnabled(1, true);
+  tb.setEnabled(3, true);
+  tb.setToolTip(15, QStringLiteral("観測開始"));
+  setCaption(captionOffline());
+  setTimer(false);
+  meaFlag_ = 0;
+  if (vars().MailFlag[0] != 0) alarmNotifier().MailLogoff(MailSide::Rain);
+  if (inTick_) return;  // the tick ends and closes the window
+  if (view_) view_->closeByCode();
+  else Form_Unload();
+}
+
+bool WeatherObservation::Form_QueryUnload(CloseReason reason) {
+  if (reason != CloseReason::User) return true;
+  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, stopTitle()) != MsgNo;
+}
+
+void WeatherObservation::Form_Unload() { unloadState(true); }
+
+void WeatherObservation::viewDestroyed(WeatherView* view) {
+  if (view_ != view) return;
+  view_ = nullptr;
+  unloadState(false);
+}
+
+void WeatherObservation::unloadState(bool withUi) {
+  if (!loaded_) return;
+  // Hours and records that wait get one more try.
+  HourPending = 0;
+  if (const int e = hours_.flush(rainList)) reportWriteError(e);
+  if (appender_.pendingCount() > 0 && wind.settings().recordsOn) reportWriteError(appender_.append(vars().DataFile[1], {}));
+  if (withUi) showPending();
+  messages_.clear();
+  setAlarmAcknowledgeHook(AlarmSource::Weather, {});
+  alarmNotifier().AlarmOff(AlarmSource::Weather);
+  AppState& a = app();
+  a.RainDataCnt = 0;
+  a.AnemoDataCnt = 0;
+  if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
+  SaveRainMea(0);
+  setFilePointerBusy(false);
+  setTimer(false);
+  meaFlag_ = 0;
+  loaded_ = false;
+  view_ = nullptr;
+  rainList.clear();
+  windList.clear();
+}
+
+// ---- operator actions ----
+
+void WeatherObservation::cmdPals_Click() {
+  rain.MinuteRain += 0.5f;
+  pulseText = Format(rain.MinuteRain, QStringLiteral("#0.0"));
+  refresh();
+}
+
+void WeatherObservation::mnuViewSeki_Click() {
+  menus().setChecked(QStringLiteral("mnuViewSeki"), true);
+  menus().setChecked(QStringLiteral("mnuViewRen"), false);
+  display.setCumulativeView(true);
+  display.DispRefresh(rain, RainIntensity);
+  refresh();
+}
+
+void WeatherObservation::mnuViewRen_Click() {
+  menus().setChecked(QStringLiteral("mnuViewSeki"), false);
+  menus().setChecked(QStringLiteral("mnuViewRen"), true);
+  display.setCumulativeView(false);
+  display.DispRefresh(rain, RainIntensity);
+  refresh();
+}
+
+void WeatherObservation::mnuViewList_Click() {
+  if (!loaded_) return;
+  MenuModel& m = menus();
+  const bool on = !m.checked(QStringLiteral("mnuViewList"));
+  m.setChecked(QStringLiteral("mnuViewList"), on);
+  windList.visible = on;
+  refresh();
+}
+
+void WeatherObservation::mnuViewGraph_Click() {
+  FileVars& fv = fileVars();
+  if (fv.GraphMode != 0) {
+    bringWindowForward(realTimeRainGraph());
+    return;
+  }
+  const RainGraphFactory& make = rainGraphFactory();
+  RainGraphLink* graph = make ? make() : nullptr;
+  if (!graph) return;
+  app().GraphForm = graph->graphWindow();
+  setRealTimeRainGraph(graph->graphWindow());
+  fv.GraphMode = 2;
+  graph->GraphLoad(rainList);
+}
+
+void WeatherObservation::mnuEditRebootPro_Click() { openDialog(settingsDialogs().reboot, true); }
+
+namespace {
+QString programPath() {
+  const QString path = QCoreApplication::applicationFilePath();
+  return path.isEmpty() ? QCoreApplication::applicationName() : path;
+}
+}  // namespace
+
+void WeatherObservation::sbStatusBar_MouseDown(int button) {
+  if (vars().RebootFlag == 0) return;
+  if (button == 1)
+    StatusTextSet(window(),
+                  QStringLiteral("次の再起動 ") + fileVars().RebootNext.format(QStringLiteral("yyyy/MM/dd HH:mm")));
+  else if (button == 2)
+    StatusTextSet(window(), QStringLiteral("再起動ﾌｧｲﾙ名 = ") + programPath());
+}
+
+void WeatherObservation::sbStatusBar_MouseUp(int) { StatusTextSet(window(), QString()); }
+
+// ---- the cycle ----
+
+void WeatherObservation::timTime_Timer() {
+  if (inTick_) return;
+  inTick_ = true;
+  bool mailDue = false;
+  if (meaFlag_ == 1 && loaded_) {
+    ClockStep();
+    const ProgramClock& c = prgClock();
+    if (c.PrgSecond >= 50) {
+      StampTime = c.PrgTime;
+      StampDate = c.PrgDate;
+    }
+    // The simulated source: the intensity, the wind second, and at second 0
+    // the rain minute is in.
+    RainIntensity = static_cast<int16_t>(randomIntensity ? randomIntensity()
+                                                         : QRandomGenerator::global()->bounded(100));
+    if (c.PrgSecond == 0) CmdState = 2;
+    wind.setSettings(windSettingsFromVars());
+    const bool collect = CmdState == 3;
+    if (collect) wind.CmdState = 1;
+    wind.tick(c.now(), *windSource_, out_);
+    if (collect) {
+      wind.CmdState = 0;
+      CmdState = 4;
+    }
+    applyWind(out_);
+    WeatherAlarmDisp();
+    if (CmdState == 2 || (CmdState == 1 && c.PrgSecond >= 10)) {
+      MinuteProc();
+      CmdState = static_cast<int16_t>(c.PrgMinute % wind.AveTime() == 0 ? 3 : 0);
+      StatusTextSet(window(), QString());
+      if (c.PrgMinute == 0 || HourPending != 0) HourProc();
+      mailDue = !app().AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
+    }
+    if (CmdState == 4) {
+      writeDayFile();
+      CmdState = 0;
+    }
+    refresh();
+  }
+  // A Stop while the tick ran closes the window now; the reports are not
+  // checked for a window that is gone.
+  const bool stopped = loaded_ && !timerOn;
+  inTick_ = false;
+  if (stopped) {
+    if (view_) view_->closeByCode();
+    else Form_Unload();
+  }
+  if (loaded_ && meaFlag_ == 1) AutoPrintChk();
+  if (mailDue && !sendingMail_ && loaded_) {
+    sendingMail_ = true;
+    alarmNotifier().AlarmMailSend(MailSide::Rain, StampDate, hhmm(StampTime),
+                                  menus().enabled(QStringLiteral("mnuFileMeaStart")));
+    sendingMail_ = false;
+  }
+  showPending();
+}
+
+void WeatherObservation::ClockStep() {
+  ProgramClock& c = prgClock();
+  ++c.PrgSecond;
+  c.normalize();
+}
+
+void WeatherObservation::applyWind(const WindTickResult& out) {
+  if (!out.rows.empty()) {
+    int32_t count = windList.rows() > 0 ? windList.rows() - 1 : 0;
+    for (const WindPeriodRow& r : out.rows)
+      count = AnemoGridAdd(count, r.date, r.hour, r.minute, r.interval, r.peak, r.average,
+                           WindEngine::WindDirName(r.dir), windList);
+  }
+  if (!out.records.empty() || appender_.pendingCount() > 0)
+    reportWriteError(appender_.append(vars().DataFile[1], out.records));
+  if (!out.alarmLog.empty()) {
+    QStringList records;
+    for (const WindAlarmEvent& e : out.alarmLog)
+      records << alarmLogRecord(e.date, e.time, e.logValue(), e.type(), e.level, 2);
+    reportWriteError(AlarmLogAppend(1, records));
+  }
+  for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
+  app().AnemoDataCnt = wind.AnemoDataCnt;
+  fileVars().HindoCnt = wind.HindoCnt;
+}
+
+void WeatherObservation::periodRowAdd(const DateTime& date, int hour, int minute) {
+  WindTickResult out;
+  wind.PeriodRowAdd(date, hour, minute, out);
+  const DateTime end = date.datePart().addSecs(int64_t(hour) * 3600 + int64_t(minute) * 60);
+  wind.setLastRecord(end.datePart(), end.hour(), end.minute());
+  applyWind(out);
+}
+
+void WeatherObservation::writeDayFile() {
+  WindTickResult out;
+  wind.setStamp(StampDate.datePart().addSecs(StampTime.timePart().secs()));
+  const ProgramClock& c = prgClock();
+  wind.dayFileDue(c.PrgHour, c.PrgMinute, out);
+  reportWriteError(writeWindDayFile(windDayFileName(vars().DataFile[1], out.dayFileDate), out.dayFile));
+  StatusTextSet(window(), QString());
+}
+
+void WeatherObservation::MinuteProc() {
+  rain.closeMinute();
+  pulseText = QStringLiteral("0.0");
+  display.DispRefresh(rain, RainIntensity);
+  const QStringList records = rain.minuteAlarmLog(StampDate, hhmm(StampTime));
+  if (!records.isEmpty())
+    if (const int e = hours_.writeLog(records)) reportWriteError(e);
+}
+
+void WeatherObservation::HourProc() {
+  // The ended hour is named and summed when it ends, even when its record
+  // has to wait for a busy file; a deferred close only writes what waits.
+  std::optional<RainHourBook::Hour> ended;
+  if (prgClock().PrgMinute == 0) ended = RainHourBook::Hour{StampDate, static_cast<int16_t>(StampTime.hour()), rain.hourSum()};
+  int e = 0;
+  const bool done = hours_.close(rainList, ended, fileVars().FileBusy != 0, &e);
+  HourPending = done ? 0 : -1;
+  if (done) {
+    SaveDemoDate(prgClock().now());
+    settingsStore().sync();
+  }
+  if (e != 0) {
+    ++writeErrors;
+    queueMessage(hours_.faultText(e), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  }
+}
+
+void WeatherObservation::WeatherAlarmDisp() {
+  const RainAlarmLines rainLines = rain.alarmLines();
+  const WindAlarmDisplay windLines = wind.AnemoAlarmDisp();
+  const QString text = rainLines.text + windLines.text;
+  const int level = std::max<int>(rainLines.level, windLines.top);
+  const int16_t lines = static_cast<int16_t>(rainLines.count + windLines.count);
+  AlarmNotifier& n = alarmNotifier();
+  if (text != LastAlarmText) {
+    if (!text.isEmpty()) n.AlarmOn(AlarmSource::Weather, static_cast<int16_t>(level - 1), text, lines);
+    else n.AlarmOff(AlarmSource::Weather);
+    LastAlarmText = text;
+  } else if (level == 0 && n.AlmDiap()) {
+    n.AlarmOff(AlarmSource::Weather);
+  }
+}
+
+void WeatherObservation::AutoPrintChk() {
+  if (const RainAutoPrintCheck& check = rainAutoPrintCheck()) check(rainList, window(), PrintDone);
+}
+
+// ---- messages ----
+
+void WeatherObservation::queueMessage(const QString& text, int style, const QString& title) {
+  for (Message& m : messages_)
+    if (m.title == title) {
+      m = {text, style, title};
+      return;
+    }
+  messages_.push_back({text, style, title});
+}
+
+void WeatherObservation::reportWriteError(int error) {
+  if (error == 0) return;
+  ++writeErrors;
+  queueMessage(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+}
+
+void WeatherObservation::showPending() {
+  // One at a time; observing goes on while a message is shown.
+  while (!messages_.empty() && !showing_ && !inTick_) {
+    const Message m = messages_.front();
+    messages_.pop_front();
+    showing_ = true;
+    MsgDisp(m.text, m.style, m.title);
+    showing_ = false;
+  }
+}
+
+void installWeatherScreen(WeatherObservation::WindowFactory factory) {
+  screens().weather = std::make_shared<WeatherObservation>(std::move(factory));
+}
+
+WeatherObservation* weatherObservation() { return dynamic_cast<WeatherObservation*>(screens().weather.get()); }
+
+}  // namespace tv

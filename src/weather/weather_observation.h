@@ -1,0 +1,171 @@
+#pragma once
+// The combined observation screen's logic: rain and wind of the models 13
+// and 14 on one screen. It runs the rain engine and the wind engine of the
+// rain and wind screens (in their combined styles) and adds what is its
+// own: the start-up of both data files with the question about old data,
+// the tick that closes the rain minute after the wind second, one line set
+// in the alarm window for both, the automatic reports and the state the
+// single-line exchange shares (CmdState, the last wind record).
+//
+// One object lives for the whole run; without a window (a WeatherView) the
+// cycle runs all the same, tests drive it by calling timTime_Timer. Every
+// 300 ms tick is one program second.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "common/child_window.h"
+#include "common/list_grid.h"
+#include "common/menu_model.h"
+#include "common/rain_graph_link.h"
+#include "common/screens.h"
+#include "platform/datetime.h"
+#include "rain/rain_display.h"
+#include "rain/rain_engine.h"
+#include "rain/rain_hour_book.h"
+#include "storage/wind_files.h"
+#include "wind/wind_engine.h"
+#include "wind/wind_startup.h"
+
+namespace tv {
+
+// The window of the screen.
+class WeatherView {
+ public:
+  virtual ~WeatherView() = default;
+  virtual ChildWindow* childWindow() = 0;
+  virtual void refresh() = 0;
+  virtual void setTimerActive(bool on) = 0;
+  // Closes the window by code (no question); its unload calls Form_Unload.
+  virtual void closeByCode() = 0;
+  virtual void bringToFront() = 0;
+  virtual void showWindow() = 0;
+};
+
+// Places of the screen by model (twips).
+struct WeatherLayout {
+  bool speedOnly = false;
+  int ListWidth = 18930, BaseWidth = 13335, FormHeight = 7560;
+  int windLeft = 5640, windTop = 240, windWidth = 7455, windHeight = 6500;
+  static WeatherLayout forModel(int16_t modelCode, int periods);
+};
+
+class WeatherObservation : public WeatherScreen {
+ public:
+  using WindowFactory = std::function<WeatherView*(WeatherObservation&)>;
+  explicit WeatherObservation(WindowFactory factory = {});
+  ~WeatherObservation() override;
+
+  // The screen contract.
+  int16_t MeaFlag() const override { return meaFlag_; }
+  bool isOpen() const override { return loaded_; }
+  void bringToFront() override;
+  void AnemoInit() override;
+  bool UryouChk() override;
+  void mnuFileMeaStart_Click() override;
+  void mnuFileMeaStop_Click() override;
+  void mnuViewGraph_Click() override;
+  void mnuViewList_Click() override;
+  void mnuEditRebootPro_Click() override;
+
+  // Window events.
+  void Form_Load();
+  bool Form_QueryUnload(CloseReason reason);
+  void Form_Unload();
+  void timTime_Timer();
+  void cmdPals_Click();
+  void mnuViewSeki_Click();
+  void mnuViewRen_Click();
+  void sbStatusBar_MouseDown(int button);
+  void sbStatusBar_MouseUp(int button);
+  void attachView(WeatherView* view) { view_ = view; }
+  void viewDestroyed(WeatherView* view);
+
+  // Sources of this edition: the rain intensity (0..99) and the wind
+  // samples; tests give their own.
+  std::function<int()> randomIntensity;
+  void setWindSource(std::unique_ptr<WindSource> source) { windSource_ = std::move(source); }
+
+  // State shared with the exchange.
+  int16_t CmdState = 0;          // 0 idle, 1 rain due, 2 rain in, 3 wind rows due, 4 rows in
+  DateTime StampDate, StampTime; // the minute the next close stores
+  int16_t RainIntensity = 0;
+  int16_t HourPending = 0;       // -1 while an hourly close waits for a busy file
+
+  RainEngine rain;
+  RainDisplay display;
+  WindEngine wind;
+  ListGrid rainList;             // msfList(0), the hourly list
+  ListGrid windList;             // msfList(1), the period list
+  WeatherLayout layout;
+  RainReportMarks PrintDone;
+  QString LastAlarmText;
+  QString caption, pulseText = QStringLiteral("0.0"), loadText;
+  bool timerOn = false;
+  int32_t writeErrors = 0;
+
+  MenuModel& menus();
+  ChildWindow* window();
+  QProgressBar* pbrLoad();
+
+  // Pieces of the start-up and the cycle, public for tests and the exchange.
+  // 2 to go on, 0 when the window was closed.
+  int16_t WeatherFileLoad();
+  int16_t WeatherDataLoad();
+  void MinuteProc();
+  void HourProc();
+  void WeatherAlarmDisp();
+  void AutoPrintChk();
+  // Records a period row (from a collection reply) and files its day slot.
+  void periodRowAdd(const DateTime& date, int hour, int minute);
+  WindPeriodEnd lastRecord() const;
+  // Messages waiting to be shown after the tick (one at a time).
+  size_t messagesWaiting() const { return messages_.size(); }
+
+ private:
+  class RainLoad;
+  class WindLoad;
+  void setCaption(const QString& text);
+  void setTimer(bool on);
+  void refresh();
+  void MenuSet();
+  void OfflineSet();
+  void ClockStep();
+  void applyWind(const WindTickResult& out);
+  void writeDayFile();
+  void queueMessage(const QString& text, int style, const QString& title);
+  void reportWriteError(int error);
+  void showPending();
+  void unloadState(bool withUi);
+
+  WindowFactory factory_;
+  WeatherView* view_ = nullptr;
+  MenuModel ownMenus_;
+  std::unique_ptr<WindSource> windSource_;
+  WindDataAppender appender_;
+  RainHourBook hours_;
+  WindTickResult out_;
+  int16_t meaFlag_ = 0;
+  bool loaded_ = false;
+  bool inTick_ = false;
+  bool showing_ = false;
+  bool sendingMail_ = false;
+  bool rainHasLast_ = false, windHasLast_ = false, windFillAllowed_ = true, rainFillAllowed_ = true;
+  DateTime rainLastDate_;
+  int16_t rainLastHour_ = 0;
+  struct Message {
+    QString text;
+    int style;
+    QString title;
+  };
+  std::deque<Message> messages_;
+};
+
+// Installs the combined observation screen as the program's combined screen.
+void installWeatherScreen(WeatherObservation::WindowFactory factory = {});
+WeatherObservation* weatherObservation();
+
+}  // namespace tv

@@ -1,0 +1,368 @@
+// The combined screen without its window, opened as the View item opens
+// it: both gap fills, the old-data question, the tick's records beside the
+// rain and wind screens', one alarm text for both, the reports, the restart
+// check and a week of observing.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/alarm_notify.h"
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "common/rain_graph_link.h"
+#include "platform/textfile.h"
+#include "shell/main_window.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "weather/weather_observation.h"
+#include "wind/wind_engine.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return DateTime::fromParts(y, mo, d, h, mi, s).value();
+}
+
+class Notifier : public AlarmNotifier {
+ public:
+  struct On {
+    AlarmSource source;
+    int16_t alm;
+    QString text;
+    int16_t cnt;
+  };
+  void AlarmOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt) override {
+    ons.push_back({source, alm, text, cnt});
+    shown = true;
+  }
+  void AlarmOff(AlarmSource) override {
+    ++offs;
+    shown = false;
+  }
+  bool AlmDiap() const override { return shown; }
+  void AlarmMailSend(MailSide side, const DateTime&, const QString& time, bool startEnabled) override {
+    mails << (side == MailSide::Rain ? QStringLiteral("rain ") : QStringLiteral("wind ")) + time + u' ' +
+                 app().AlarmMailText;
+    if (!startEnabled) app().AlarmMailText.clear();
+  }
+  void MailLogon(MailSide) override {}
+  void MailLogoff(MailSide) override {}
+  QVector<On> ons;
+  QStringList mails;
+  int offs = 0;
+  bool shown = false;
+};
+
+class Samples : public WindSource {
+ public:
+  std::function<WindSample(const DateTime&)> next;
+  WindSample sample(const DateTime& now) override { return next ? next(now) : WindSample{}; }
+};
+
+class WeatherTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    notifier = std::make_shared<Notifier>();
+    setAlarmNotifier(notifier);
+    app().ModelCode = MdlRainWind;
+    SettingVars& v = vars();
+    v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
+    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+    v.AutoSave = {1, 1, 1, 1};
+    v.AveTime = 10;
+    v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
+    v.DispPeriodCnt = 2;
+    installWeatherScreen();
+    auto s = std::make_unique<Samples>();
+    samples = s.get();
+    obs().setWindSource(std::move(s));
+    obs().randomIntensity = [] { return 0; };
+  }
+  void TearDown() override {
+    if (obs().isOpen()) obs().Form_Unload();
+    resetScreens();
+    setAlarmNotifier(nullptr);
+    ProgramTest::TearDown();
+  }
+  WeatherObservation& obs() { return *weatherObservation(); }
+  void clockAt(const DateTime& t) { prgClock().restore(t); }
+  void open() {
+    MainWindow w;
+    w.mnuViewMea_Click();
+  }
+  void runTo(const DateTime& t) {
+    while (prgClock().now() < t) obs().timTime_Timer();
+  }
+  QStringList lines(const QString& name) { return readAllLines(path(name)); }
+  void writeFile(const QString& name, const QStringList& records) {
+    ASSERT_EQ(writeLinesAtomic(path(name), records), 0);
+  }
+
+  std::shared_ptr<Notifier> notifier;
+  Samples* samples = nullptr;
+};
+
+TEST_F(WeatherTest, OpeningWithNoFilesFillsBothGapsOnceInOrder) {
+  clockAt(at(2007, 4, 2, 1, 27, 0));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  EXPECT_EQ(obs().caption, QStringLiteral("気象観測画面 (ｵﾝﾗｲﾝ)"));
+  // Rain: the hours from 00:00 of the 1st up to 00:59 of the 2nd.
+  const QStringList rain = lines(QStringLiteral("rData.csv"));
+  ASSERT_EQ(rain.size(), 25);
+  EXPECT_EQ(rain.front(), QStringLiteral("2007/04/01,00:59,0.0,,,"));
+  EXPECT_EQ(rain.back(), QStringLiteral("2007/04/02,00:59,0.0,,,"));
+  EXPECT_EQ(app().RainDataCnt, 25);
+  // Wind: calm periods from 00:00-10 of the 1st up to 01:10-20 of the 2nd.
+  const QStringList wind = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_EQ(wind.size(), 144 + 8);
+  EXPECT_EQ(wind.front(), QStringLiteral("2007/04/01,00:00-10,0.0,0.0,カーム,0"));
+  EXPECT_EQ(wind.back(), QStringLiteral("2007/04/02,01:10-20,0.0,0.0,カーム,0"));
+  EXPECT_EQ(app().AnemoDataCnt, 8);
+  // A second View click only brings the window forward.
+  open();
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 25);
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 152);
+}
+
+TEST_F(WeatherTest, AStartEarlyOnTheFirstWithAnEmptyRainFileAddsNoRainRow) {
+  clockAt(at(2007, 4, 1, 0, 20, 0));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("rData.csv"))));
+  EXPECT_EQ(app().RainDataCnt, 0);
+  // The wind has its first two periods.
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 2);
+}
+
+TEST_F(WeatherTest, ALastRainRecordAfterTheClockAddsNothing) {
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,15:59,1.0,,,")});
+  clockAt(at(2007, 4, 10, 13, 27, 0));
+  open();
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 1);
+  // Nor does observing write an hour at or before it.
+  runTo(at(2007, 4, 10, 14, 0, 1));
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 1);
+}
+
+TEST_F(WeatherTest, DataOlderThanThirtyDaysAsksFirst) {
+  for (const int answer : {MsgYes, MsgNo}) {
+    SCOPED_TRACE(answer);
+    writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/03/10,12:59,0.0,,,")});
+    QFile::remove(path(QStringLiteral("aData0704.csv")));
+    clockAt(at(2007, 4, 10, 12, 30, 0));
+    messages->clear();
+    messages->answers = {answer};
+    open();
+    ASSERT_EQ(messages->count(QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの読み込み")), 1);
+    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("最終測定日時から1ヶ月以上経過しています\r\n")));
+    if (answer == MsgYes) {
+      EXPECT_EQ(obs().MeaFlag(), 1);
+      EXPECT_GT(lines(QStringLiteral("rData.csv")).size(), 1);
+      obs().Form_Unload();
+    } else {
+      EXPECT_FALSE(obs().isOpen());
+      EXPECT_EQ(obs().MeaFlag(), 0);
+      EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 1);
+      EXPECT_FALSE(QFile::exists(path(QStringLiteral("aData0704.csv"))));
+    }
+  }
+  // Exactly 30 days old does not ask.
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/03/11,12:59,0.0,,,")});
+  messages->clear();
+  open();
+  EXPECT_EQ(messages->count(QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの読み込み")), 0);
+}
+
+TEST_F(WeatherTest, OneMinuteCloseWritesTheRecordsOfBothSides) {
+  clockAt(at(2007, 4, 10, 12, 55, 0));
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,11:59,0.0,,,")});
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,12:40-50,0.0,0.0,カーム,0")});
+  open();
+  samples->next = [](const DateTime&) { return WindSample{3.0f, 4}; };
+  runTo(at(2007, 4, 10, 12, 59, 30));
+  obs().cmdPals_Click();
+  obs().cmdPals_Click();
+  runTo(at(2007, 4, 10, 13, 0, 1));
+  // The hour 12 with its 1.0 mm, stamped at its last minute.
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")).back(), QStringLiteral("2007/04/10,12:59,1.0,,,"));
+  // The period 12:50-00 at second 1, as the wind screen writes it.
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).back(), QStringLiteral("2007/04/10,12:50-00,3.0,1.5,東,0"));
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData070410.tmp"))));
+  EXPECT_EQ(obs().CmdState, 0);
+  EXPECT_FALSE(obs().UryouChk());
+}
+
+TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {
+  SettingVars& v = vars();
+  v.SekiAlarmOn[1] = 1;
+  v.SekiAlarm1[1] = 1.0f;
+  v.SekiAlarm2[1] = 2.0f;
+  v.AnemoAlarm = {20.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  clockAt(at(2007, 4, 10, 12, 55, 30));
+  open();
+  for (int i = 0; i < 4; ++i) obs().cmdPals_Click();
+  // The minute closes at second 0; the alarm window follows at the next
+  // second.
+  runTo(at(2007, 4, 10, 12, 56, 1));
+  ASSERT_FALSE(notifier->ons.isEmpty());
+  EXPECT_EQ(notifier->ons.back().source, AlarmSource::Weather);
+  EXPECT_EQ(notifier->ons.back().text, QStringLiteral("積算 2次 10分\r\n"));
+  EXPECT_EQ(notifier->ons.back().alm, 1);
+  EXPECT_EQ(app().RainAlarmState[1][0][1], 3);
+  // A wind alarm beside it: both lines, one call.
+  samples->next = [](const DateTime&) { return WindSample{25.0f, 0}; };
+  obs().timTime_Timer();
+  EXPECT_EQ(notifier->ons.back().text, QStringLiteral("積算 2次 10分\r\n瞬間 1次 25.0 m/s\r\n"));
+  EXPECT_EQ(notifier->ons.back().cnt, 2);
+  // Acknowledged: the states stay 2 while the values stay high, the lines go.
+  runAlarmAcknowledgeHooks();
+  for (auto& slot : app().RainAlarmState)
+    for (auto& kind : slot)
+      for (int16_t& level : kind)
+        if (level == 1 || level == 3) level = 2;
+  const int ons = notifier->ons.size();
+  runTo(at(2007, 4, 10, 12, 57, 5));
+  EXPECT_EQ(app().RainAlarmState[1][0][1], 2);
+  EXPECT_EQ(obs().wind.AnemoAlarmState[0], 2);
+  EXPECT_EQ(notifier->ons.size(), ons);
+  EXPECT_FALSE(notifier->shown) << notifier->offs << " " << obs().LastAlarmText.toStdString();
+}
+
+TEST_F(WeatherTest, AlarmMessageLinesCountAcknowledgedStates) {
+  RainEngine e;
+  e.alarmStyle = RainAlarmStyle::Combined;
+  e.clearAlarmStates();
+  struct Case {
+    int16_t s1, s2, r1, r2;
+    int minutes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0, 60, "積算 2次 1時間\r\n"},
+      {1, 0, 0, 1, 10, "積算 1次 連続 2次 10分\r\n"},
+      {0, 1, 0, 3, 30, "積算 連続 2次 30分\r\n"},
+      {2, 0, 1, 0, 90, "積算 連続 1次 1.5時間\r\n"},
+  };
+  for (const Case& c : cases) {
+    e.states()[1][0][0] = c.s1;
+    e.states()[1][0][1] = c.s2;
+    e.states()[1][1][0] = c.r1;
+    e.states()[1][1][1] = c.r2;
+    EXPECT_EQ(e.AlarmMsgMake(1, c.minutes), QString::fromUtf8(c.text));
+  }
+  // The rain screen names raised states only.
+  e.alarmStyle = RainAlarmStyle::RainScreen;
+  EXPECT_EQ(e.AlarmMsgMake(1, 90), QStringLiteral("連続 1次 1.5時間\r\n"));
+  e.clearAlarmStates();
+}
+
+TEST_F(WeatherTest, AnAcknowledgedOrShownStateIsKeptByTheCombinedStyle) {
+  vars().DispPeriod = {10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  vars().DispPeriodCnt = 1;
+  for (const RainAlarmStyle style : {RainAlarmStyle::RainScreen, RainAlarmStyle::Combined}) {
+    RainEngine e;
+    e.alarmStyle = style;
+    e.clearAlarmStates();
+    e.states()[1][0][1] = 3;
+    e.AlarmChk(5.0f, 1.0f, 2.0f, 1, 0);
+    EXPECT_EQ(e.states()[1][0][1], style == RainAlarmStyle::Combined ? 3 : 1);
+    e.clearAlarmStates();
+  }
+}
+
+TEST_F(WeatherTest, ReportsPrintThroughTheGraphSideAndAFailureLeavesObserving) {
+  int checks = 0;
+  rainAutoPrintCheck() = [&](const ListGrid&, ChildWindow*, RainReportMarks& marks) {
+    ++checks;
+    marks.daily = false;
+    throw 1;  // a print that fails
+  };
+  clockAt(at(2007, 4, 10, 8, 1, 58));
+  open();
+  EXPECT_ANY_THROW(obs().timTime_Timer());
+  rainAutoPrintCheck() = [&](const ListGrid&, ChildWindow*, RainReportMarks&) { ++checks; };
+  runTo(at(2007, 4, 10, 8, 2, 10));
+  EXPECT_EQ(obs().MeaFlag(), 1);
+  EXPECT_GT(checks, 5);
+  rainAutoPrintCheck() = {};
+}
+
+TEST_F(WeatherTest, StopAnsweredNoKeepsObservingAndYesCloses) {
+  clockAt(at(2007, 4, 10, 12, 0, 0));
+  open();
+  messages->answers = {MsgNo};
+  obs().mnuFileMeaStop_Click();
+  EXPECT_EQ(obs().MeaFlag(), 1);
+  EXPECT_TRUE(obs().timerOn);
+  messages->answers = {MsgYes};
+  obs().mnuFileMeaStop_Click();
+  EXPECT_FALSE(obs().isOpen());
+  EXPECT_EQ(app().RainDataCnt, 0);
+  EXPECT_EQ(app().AnemoDataCnt, 0);
+  EXPECT_EQ(messages->shown.back().title, QStringLiteral("雨量観測"));
+}
+
+TEST_F(WeatherTest, UryouChkLooksAtTheLastSixtyMinutes) {
+  clockAt(at(2007, 4, 10, 12, 0, 30));
+  open();
+  EXPECT_TRUE(obs().UryouChk());
+  obs().cmdPals_Click();
+  runTo(at(2007, 4, 10, 12, 1, 0));
+  EXPECT_FALSE(obs().UryouChk());
+  runTo(at(2007, 4, 10, 12, 59, 59));
+  EXPECT_FALSE(obs().UryouChk());
+  runTo(at(2007, 4, 10, 13, 1, 0));
+  EXPECT_TRUE(obs().UryouChk());
+}
+
+TEST_F(WeatherTest, WeekSoakWritesEveryHourAndPeriodOnceInOrder) {
+  SettingVars& v = vars();
+  v.SekiAlarmOn[1] = 1;
+  v.SekiAlarm1[1] = 1.0f;
+  v.AnemoAlarm = {0.0f, 0.0f, 30.0f, 0.0f, 0.0f};
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/27,23:59,0.0,,,")});
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/27,23:50-00,0.0,0.0,カーム,0")});
+  clockAt(at(2007, 4, 28, 0, 0, 30));
+  open();
+  samples->next = [](const DateTime& t) {
+    return WindSample{t.hour() == 12 && t.minute() < 5 ? 35.0f : 2.0f, int16_t(t.minute() % 16)};
+  };
+  const DateTime end = at(2007, 5, 5, 0, 0, 30);
+  int raisedRain = 0;
+  while (prgClock().now() < end) {
+    const DateTime now = prgClock().now();
+    if (now.hour() == 6 && now.minute() == 0 && now.second() == 30) {
+      for (int i = 0; i < 4; ++i) obs().cmdPals_Click();
+      ++raisedRain;
+    }
+    obs().timTime_Timer();
+  }
+  EXPECT_EQ(obs().MeaFlag(), 1);
+  // Hourly rain records: 24 per day for 7 days, in order, each once.
+  const QStringList rain = lines(QStringLiteral("rData.csv"));
+  ASSERT_EQ(rain.size(), 1 + 7 * 24);
+  for (int i = 1; i < rain.size(); ++i) ASSERT_LT(rain[i - 1].left(16), rain[i].left(16)) << i;
+  // Wind periods: April's file and May's, 6 per hour, in order, each once.
+  const QStringList april = lines(QStringLiteral("aData0704.csv"));
+  const QStringList may = lines(QStringLiteral("aData0705.csv"));
+  EXPECT_EQ(april.size() + may.size(), 1 + 7 * 144);
+  for (const QStringList& f : {april, may})
+    for (int i = 1; i < f.size(); ++i) ASSERT_LT(f[i - 1].left(16), f[i].left(16)) << i;
+  // Alarms raised and cleared on both sides, through the one source.
+  int rainLines = 0, windLines = 0;
+  for (const Notifier::On& o : notifier->ons) {
+    EXPECT_EQ(o.source, AlarmSource::Weather);
+    rainLines += o.text.contains(QStringLiteral("積算")) ? 1 : 0;
+    windLines += o.text.contains(QStringLiteral("瞬間")) ? 1 : 0;
+  }
+  EXPECT_EQ(rainLines, raisedRain);
+  EXPECT_GE(windLines, 7);
+  EXPECT_FALSE(notifier->shown);
+  EXPECT_EQ(lines(QStringLiteral("aLog.csv")).isEmpty(), false);
+}
+
+}  // namespace
