@@ -318,6 +318,43 @@ bool ListGrid::setName(int row, int col, const QString& name) {
   return setTyped(row, col, CellKind::Name, index + 2, 0);
 }
 
+bool ListGrid::copyCell(int row, int col, const ListGrid& from, int fromRow, int fromCol) {
+  if (!contains(row, col)) return false;
+  if (from.contains(fromRow, fromCol)) {
+    const Column& s = from.cols_[static_cast<size_t>(fromCol)];
+    // Names are numbered per grid: they go as texts.
+    if (s.width && s.kind != CellKind::Name) {
+      const uint32_t e = load(s, static_cast<size_t>(fromRow));
+      if (e != kEmpty && e != kOwnText) return setTyped(row, col, s.kind, e, 0);
+    }
+  }
+  return setText(row, col, from.text(fromRow, fromCol));
+}
+
+std::optional<int64_t> ListGrid::wholeNumber(int row, int col) const {
+  if (!contains(row, col)) return std::nullopt;
+  const Column& c = cols_[static_cast<size_t>(col)];
+  if (c.kind != CellKind::Number && c.kind != CellKind::Year && c.kind != CellKind::TwoDigit) return std::nullopt;
+  const uint32_t e = load(c, static_cast<size_t>(row));
+  if (e == kEmpty || e == kOwnText) return std::nullopt;
+  const int64_t v = decodeInt(e, c.width);
+  // A year below 0 is padded around its sign: its text is no number.
+  if (c.kind == CellKind::Year && v < 0) return std::nullopt;
+  return v;
+}
+
+std::optional<float> ListGrid::heldValue(int row, int col) const {
+  if (!contains(row, col)) return std::nullopt;
+  const Column& c = cols_[static_cast<size_t>(col)];
+  if (c.kind != CellKind::Value) return std::nullopt;
+  const uint32_t e = load(c, static_cast<size_t>(row));
+  if (e == kEmpty || e == kOwnText) return std::nullopt;
+  const uint32_t bits = e - 2;
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 OleColor ListGrid::cellBackColor(int row, int col) const {
   if (!contains(row, col)) return kNoColor;
   const Column& c = cols_[static_cast<size_t>(col)];

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -159,6 +160,16 @@ class ListGrid {
     return bits < 0xFFFFFFFEu ? setTyped(row, col, CellKind::Value, bits + 2, 0) : setUnheldValue(row, col, v);
   }
   bool setName(int row, int col, const QString& name);
+  // Writes into (row, col) what cell (fromRow, fromCol) of 'from' holds, so
+  // that it shows the same text: the value itself when this column keeps
+  // values of that kind, else the text. False outside this grid.
+  bool copyCell(int row, int col, const ListGrid& from, int fromRow, int fromCol);
+  // The number a Number, Year or TwoDigit cell holds as a value (its text
+  // reads back as it); nullopt for any other cell, whose text tells.
+  std::optional<int64_t> wholeNumber(int row, int col) const;
+  // The single a Value cell holds (its text is that single as "##0.0");
+  // nullopt for any other cell.
+  std::optional<float> heldValue(int row, int col) const;
   // The kind of a column (Empty outside the grid).
   CellKind colKind(int col) const { return col >= 0 && col < cols() ? cols_[static_cast<size_t>(col)].kind : CellKind::Empty; }
 

@@ -23,6 +23,15 @@ constexpr qint64 kShownSteps = 100;
 constexpr qint64 kYieldMs = 15;
 constexpr int kMaxStride = 4096;
 
+std::function<void()>& beforeYieldFn() {
+  static std::function<void()> f;
+  return f;
+}
+
+void runBeforeYield() {
+  if (beforeYieldFn()) beforeYieldFn()();
+}
+
 struct YieldState {
   QElapsedTimer since;     // last hand-over to the event loop
   QElapsedTimer checked;   // last look at the clock
@@ -50,6 +59,7 @@ void defaultYield() {
     y.stride = 1;
     y.left = 1;
   }
+  runBeforeYield();
   QCoreApplication::processEvents();
   y.since.start();
 }
@@ -64,6 +74,9 @@ class BarState : public QObject {
  public:
   explicit BarState(QProgressBar* bar) : QObject(bar) {}
   qint64 max = 1, pos = 0;
+  // Positions [shownFrom, shownTo) show what the bar was last set to: a
+  // step within them leaves the bar alone.
+  qint64 shownFrom = 0, shownTo = 0;
 };
 
 BarState* stateOf(QProgressBar* bar) {
@@ -87,6 +100,14 @@ void show(QProgressBar* bar, BarState* s) {
     max = static_cast<int>(kShownSteps);
     value = static_cast<int>(s->pos * kShownSteps / s->max);
   }
+  // The positions that show the same value.
+  if (s->max <= kShownSteps) {
+    s->shownFrom = s->pos;
+    s->shownTo = s->pos + 1;
+  } else {
+    s->shownFrom = (value * s->max + kShownSteps - 1) / kShownSteps;
+    s->shownTo = ((value + 1) * s->max + kShownSteps - 1) / kShownSteps;
+  }
   if (bar->maximum() == max && bar->value() == value) return;
   // The bar would redraw itself at once on every change; it is drawn with
   // the window instead, whenever the loop lets the user interface run.
@@ -104,9 +125,15 @@ void resetProgressYield() {
   yieldState() = YieldState{};
 }
 
+void setProgressBeforeYield(std::function<void()> show) { beforeYieldFn() = std::move(show); }
+
 void progressYield() {
-  if (yieldFn()) yieldFn()();
-  else defaultYield();
+  if (yieldFn()) {
+    runBeforeYield();
+    yieldFn()();
+  } else {
+    defaultYield();
+  }
 }
 
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window) {
@@ -126,7 +153,7 @@ void ProgressBarStep(QProgressBar* bar, int step) {
   BarState* s = stateOf(bar);
   if (s->pos < s->max) s->pos = std::min(s->pos + step, s->max);
   else s->pos = 0;
-  show(bar, s);
+  if (s->pos < s->shownFrom || s->pos >= s->shownTo) show(bar, s);
 }
 
 void ProgressBarSet(QProgressBar* bar, qint64 n) {
@@ -135,7 +162,7 @@ void ProgressBarSet(QProgressBar* bar, qint64 n) {
   BarState* s = stateOf(bar);
   if (n < s->max && n >= 0) {
     s->pos = n;
-    show(bar, s);
+    if (n < s->shownFrom || n >= s->shownTo) show(bar, s);
   }
 }
 

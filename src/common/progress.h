@@ -31,5 +31,10 @@ void ProgressBarSet(QProgressBar* bar, qint64 n);
 void setProgressYield(std::function<void()> yield);
 void resetProgressYield();
 void progressYield();
+// Work for what the user interface shows (a status text that follows the
+// loop) that need not be done on every step: it runs just before a yield
+// hands control to the event loop (before every call of a yield tests
+// installed). Null to remove.
+void setProgressBeforeYield(std::function<void()> show);
 
 }  // namespace tv

@@ -11,6 +11,11 @@ RainGraphFactory& rainGraphFactory() {
   return f;
 }
 
+LoggerRainGraphFactory& loggerRainGraphFactory() {
+  static LoggerRainGraphFactory f;
+  return f;
+}
+
 namespace {
 QPointer<QWidget>& realTimeRef() {
   static QPointer<QWidget> w;

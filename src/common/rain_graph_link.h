@@ -4,7 +4,9 @@
 // and follows its later rows. The graph window installs the factory; while
 // none is installed no graph window can be made and the callers do nothing.
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tv {
 
@@ -27,6 +29,22 @@ class RainGraphLink {
 // null when it could not be made.
 using RainGraphFactory = std::function<RainGraphLink*()>;
 RainGraphFactory& rainGraphFactory();
+
+// One hour of a rain logger download, as its conversion gives it.
+struct LoggerRainRow {
+  int16_t year = 0;    // four digits
+  int16_t month = 0;   // 1..12
+  int16_t day = 0;     // 1..31
+  int16_t hour = 0;    // 0..23
+  float rain = 0.0f;   // mm
+};
+
+// Creates a new rain graph window captioned "ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ" that shows these
+// hourly rows (its lists, daily totals and first view), shown among the
+// child windows; null when it could not be made. The graph window installs
+// it.
+using LoggerRainGraphFactory = std::function<QWidget*(const std::vector<LoggerRainRow>& rows)>;
+LoggerRainGraphFactory& loggerRainGraphFactory();
 
 // The real-time rain graph (the one GraphLoad filled last), null while
 // none is open. The rain screen's graph item brings this one forward, never

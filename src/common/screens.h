@@ -5,6 +5,7 @@
 // observing, nothing loaded). The subsystems install their real screens at
 // start; until then (and in tests) the idle defaults below answer.
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 
@@ -85,11 +86,24 @@ class LoggerScreen {
   // True while a download or collection runs.
   virtual bool Flag() const { return false; }
   // Rain download: 0 nothing converted, 1 converted and not saved, 2 saved.
+  // Wind download: 0 loaded, 5 downloading, 3 downloaded, 1 converted,
+  // 2 saved.
   virtual int16_t dLoadFlag() const { return 0; }
   virtual void setDLoadFlag(int16_t) {}
   virtual void mnuFileLog_Click() {}
   virtual void mnuFileLogStop_Click() {}
   virtual void mnuViewGraph_Click() {}
+  // Wind download: writes its grid as a wind data file (the main window's
+  // save-as).
+  virtual void DataWrite(const QString&) {}
+  // A download's graph (rRealFlg of the rain download, aRealFlg of the
+  // wind download): 2 while the graph window made from it exists, else 0.
+  virtual int16_t RealFlg() const { return 0; }
+  // True for the graph window this download's conversion made (while it
+  // exists).
+  virtual bool ownsGraph(const QWidget*) const { return false; }
+  // A graph window closes; the download forgets it when it was its own.
+  virtual void graphClosed(const QWidget*) {}
   // Error-log and header files: read into the window (File > Open, when
   // the file's kind matches and this window is the active one) and written
   // from it (save as). False when the window does not take such a file or

@@ -1,6 +1,9 @@
 // The rain graph window.
 #include "graph/rain_graph_window.h"
 
+#include <array>
+#include <cstring>
+
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -75,6 +78,7 @@ void listLayout(ListGrid& g, int cols, const QString& format) {
 
 // A whole number of a cell (blanks around it allowed).
 std::optional<int> cellInt(const ListGrid& list, int row, int col) {
+  if (const auto held = list.wholeNumber(row, col)) return static_cast<int>(*held);
   const QString t = list.text(row, col);
   bool ok = false;
   const int v = QStringView(t).trimmed().toInt(&ok);
@@ -141,12 +145,34 @@ RainHourRow rainHourRowOf(const ListGrid& list, int row) {
     const int hour = h ? *h : 0;
     if (lastValid && hour >= 0 && hour < 24) r.time = lastDay.addSecs(3600LL * hour);
   }
-  const QString v = list.text(row, 5);
-  const QStringView value = QStringView(v).trimmed();
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  r.hasValue = ok && !value.isEmpty();
-  r.value = r.hasValue ? static_cast<float>(number) : 0.0f;
+  auto fromText = [](const QString& v, RainHourRow& out) {
+    const QStringView value = QStringView(v).trimmed();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    out.hasValue = ok && !value.isEmpty();
+    out.value = out.hasValue ? static_cast<float>(number) : 0.0f;
+  };
+  if (const auto held = list.heldValue(row, 5)) {
+    // A list holds few distinct values: what the text of each reads back
+    // as is kept.
+    struct Seen {
+      uint32_t bits = 0;
+      bool known = false, hasValue = false;
+      float value = 0;
+    };
+    thread_local std::array<Seen, 64> seen;
+    uint32_t bits;
+    std::memcpy(&bits, &*held, sizeof bits);
+    Seen& s = seen[(bits ^ (bits >> 13) ^ (bits >> 23)) & 63];
+    if (!s.known || s.bits != bits) {
+      fromText(list.text(row, 5), r);
+      s = {bits, true, r.hasValue, r.value};
+    }
+    r.hasValue = s.hasValue;
+    r.value = s.value;
+    return r;
+  }
+  fromText(list.text(row, 5), r);
   return r;
 }
 
@@ -254,7 +280,7 @@ void RainGraphWindow::onActivated() {
 
 bool RainGraphWindow::queryClose(CloseReason reason) {
   if (reason == CloseReason::WithMain) return true;
-  if (windowTitle() == kLoggerGraphCaption && screens().downLoad->dLoadFlag() == 1) {
+  if (screens().downLoad->ownsGraph(this) && screens().downLoad->dLoadFlag() == 1) {
     const int answer = MsgDisp(QStringLiteral("データが保存されていませんが、終了してもよろしいですか？"),
                                MsgBtnYesNo + MsgIconWarn, QStringLiteral("ｸﾞﾗﾌの終了"));
     if (answer == MsgNo) return false;
@@ -264,6 +290,7 @@ bool RainGraphWindow::queryClose(CloseReason reason) {
 
 void RainGraphWindow::unload() {
   timReal.stop();
+  screens().downLoad->graphClosed(this);
   if (isRealTime() || realTimeRainGraph() == this) {
     fileVars().GraphMode = 0;
     if (realTimeRainGraph() == this) setRealTimeRainGraph(nullptr);
@@ -376,8 +403,8 @@ void RainGraphWindow::msfList24_Click(int row) {
 // ---------------------------------------------------------------- lists
 
 void RainGraphWindow::copyHourText(const ListGrid& source, int row) {
-  msfList.setText(row, 0, QString::number(row));
-  for (int c = 1; c <= 5; ++c) msfList.setText(row, c, source.text(row, c));
+  msfList.setNumber(row, 0, row);
+  for (int c = 1; c <= 5; ++c) msfList.copyCell(row, c, source, row, c);
 }
 
 void RainGraphWindow::syncDayList() {
@@ -557,11 +584,44 @@ void RainGraphWindow::mnuFilePrintView_Click() {
 
 // ---------------------------------------------------------------- install
 
+void RainGraphWindow::LoggerGraphSet(const std::vector<LoggerRainRow>& rows) {
+  auto notify = std::move(msfList.onChange);
+  msfList.onChange = nullptr;
+  const int count = static_cast<int>(rows.size());
+  msfList.reserveRows(count + 1);
+  if (msfList.rows() < count + 1) msfList.setRows(count + 1);
+  if (count > 0) msfList.widthTwips = 3565;
+  for (int r = 1; r <= count; ++r) {
+    const LoggerRainRow& x = rows[static_cast<size_t>(r - 1)];
+    msfList.setText(r, 0, QString::number(r));
+    msfList.setText(r, 1, QString::number(x.year));
+    msfList.setText(r, 2, QString::number(x.month));
+    msfList.setText(r, 3, Format(int(x.day), QStringLiteral("00")));
+    msfList.setText(r, 4, QString::number(x.hour));
+    msfList.setText(r, 5, Format(x.rain, QStringLiteral("###0.0")));
+  }
+  msfList.onChange = std::move(notify);
+  FileGraphSet(count);
+  setWindowTitle(kLoggerGraphCaption);
+}
+
 void installRainGraphs() {
   rainGraphFactory() = []() -> RainGraphLink* {
     auto* w = new RainGraphWindow;
     if (Frame* f = frame()) f->addChild(w);
     else w->show();
+    return w;
+  };
+  loggerRainGraphFactory() = [](const std::vector<LoggerRainRow>& rows) -> QWidget* {
+    auto* w = new RainGraphWindow;
+    if (Frame* f = frame()) f->addChild(w);
+    else w->show();
+    w->setWindowTitle(QStringLiteral("変換中....."));
+    if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+    w->LoggerGraphSet(rows);
+    if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+    if (w->progressBar()) w->progressBar()->hide();
+    app().GraphForm = w;
     return w;
   };
   rainAutoPrintCheck() = RainAutoPrintChk;

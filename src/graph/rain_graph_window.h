@@ -80,6 +80,9 @@ class RainGraphWindow : public ChildWindow, public RainGraphLink, public RainGra
   // The opener has read 'count' rows into msfList: builds the typed rows,
   // the daily totals and the first view.
   void FileGraphSet(int32_t count);
+  // A rain download's graph: the converted hourly rows become the list,
+  // the daily totals and the first view; caption "ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ".
+  void LoggerGraphSet(const std::vector<LoggerRainRow>& rows);
   // Caption "<name>のｸﾞﾗﾌ" and the overwrite save's file.
   void setFileCaption(const QString& fileName);
 

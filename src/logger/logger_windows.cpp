@@ -71,8 +71,19 @@ void MaintenanceScreen::show() {
     window_ = w;
     build(*w);
     if (menuRules().setUpChild) menuRules().setUpChild(*w, openedBy_);
+    // After the menu rules' own activation work, which sets the
+    // maintenance items for the window's bar.
+    QObject::connect(w, &ChildWindow::activated, w, [this] { ownItemEnabled(false); });
     if (Frame* f = frame()) f->addChild(w);
     else w->show();
+    if (QMdiSubWindow* sw = w->subWindow()) {
+      sw->installEventFilter(w);
+      QObject::connect(sw, &QMdiSubWindow::windowStateChanged, w,
+                       [this](Qt::WindowStates before, Qt::WindowStates now) {
+                         if ((before & Qt::WindowActive) && !(now & Qt::WindowActive)) ownItemEnabled(true);
+                       });
+    }
+    w->keepSize();
     refresh();
     return;
   }
@@ -89,6 +100,10 @@ void MaintenanceScreen::follow(bool waiting) {
   refresh();
 }
 
+void MaintenanceScreen::ownItemEnabled(bool on) {
+  if (window_) window_->menus().setEnabled(openedBy_, on);
+}
+
 MaintenanceWindow::MaintenanceWindow(MaintenanceScreen& screen, WindowKind kind)
     : ChildWindow(kind), screen_(&screen) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -98,6 +113,25 @@ void MaintenanceWindow::unload() {
   if (!screen_) return;
   screen_->closed();
   screen_->timer.stop();
+}
+
+void MaintenanceWindow::keepSize() {
+  if (keeping_ || !screen_) return;
+  keeping_ = true;
+  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
+  const QSize size = screen_->sizeTwips();
+  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(size.width(), size.height());
+  keeping_ = false;
+}
+
+bool MaintenanceWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == subWindow() && event->type() == QEvent::Resize) keepSize();
+  return ChildWindow::eventFilter(watched, event);
+}
+
+void MaintenanceWindow::resizeEvent(QResizeEvent* e) {
+  ChildWindow::resizeEvent(e);
+  if (!subWindow()) keepSize();
 }
 
 // ---- error-log collection --------------------------------------------------
@@ -136,7 +170,7 @@ QListWidget* ErrLogScreen::list(int i) const {
 
 void ErrLogScreen::build(MaintenanceWindow& w) {
   w.setWindowTitle(ErrLogCollection::title());
-  w.setOuterSizeTwips(6510, 6135);
+  w.keepSize();
   auto* grid = new QGridLayout(w.body());
   const char* names[3] = {"lstData", "lstDate", "lstErr"};
   const QString heads[3] = {QStringLiteral("受信ﾃﾞｰﾀ"), QStringLiteral("日付／時間"), QStringLiteral("ｴﾗｰﾛｸﾞ名")};
@@ -145,6 +179,8 @@ void ErrLogScreen::build(MaintenanceWindow& w) {
     grid->addWidget(label(w.body(), QString(), heads[i]), 0, i);
     lists[i] = new QListWidget(w.body());
     lists[i]->setObjectName(QString::fromLatin1(names[i]));
+    // As many rows in view in each list, so that they scroll as one.
+    lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->addWidget(lists[i], 1, i);
   }
   // The three lists scroll together.
@@ -211,7 +247,7 @@ HeaderScreen::HeaderScreen() : MaintenanceScreen(WindowKind::HeaderCollection, Q
     for (int c = 1; c < heads.size(); ++c) labels << heads[c].mid(1);
     g->setHorizontalHeaderLabels(labels);
     for (int c = 1; c < l.cols; ++c) g->setColumnWidth(c - 1, twipsToPixels(l.widths[c]));
-    if (window_) window_->setOuterSizeTwips(l.windowWidth, 7395);
+    if (window_) window_->keepSize();
   };
   header.onRow = [this](int row) {
     QTableWidget* g = grid();
@@ -220,7 +256,10 @@ HeaderScreen::HeaderScreen() : MaintenanceScreen(WindowKind::HeaderCollection, Q
     const QStringList& cells = header.cells()[row - 1];
     g->setVerticalHeaderItem(row - 1, new QTableWidgetItem(cells[0]));
     for (int c = 1; c < cells.size(); ++c) g->setItem(row - 1, c - 1, new QTableWidgetItem(cells[c]));
-    if (row >= 28) g->scrollToItem(g->item(row - 1, 0));
+    // The new row is the last one in view; a row added at the end needs the
+    // grid's pending layout first, which scrolling to the bottom runs.
+    if (row > HeaderCollection::kInitialRows) g->scrollToBottom();
+    else g->scrollToItem(g->item(row - 1, 0));
   };
   header.onProgressBegin = [this](qint64 n) {
     if (window_) ProgressBarInit(window_->progressBar(), n, window_);
@@ -283,7 +322,7 @@ CommandScreen::CommandScreen() : MaintenanceScreen(WindowKind::Console, QStringL
 
 void CommandScreen::build(MaintenanceWindow& w) {
   w.setWindowTitle(CommandConsole::title());
-  w.setOuterSizeTwips(5520, 4800);
+  w.keepSize();
   auto* v = new QVBoxLayout(w.body());
   auto* beep = new QGroupBox(QStringLiteral("ﾌﾞｻﾞｰON/OFFｺﾏﾝﾄﾞ"), w.body());
   auto* hb = new QHBoxLayout(beep);
@@ -332,7 +371,7 @@ CommandRainScreen::CommandRainScreen() : MaintenanceScreen(WindowKind::Console, 
 
 void CommandRainScreen::build(MaintenanceWindow& w) {
   w.setWindowTitle(RainConsole::title());
-  w.setOuterSizeTwips(7920, 4320);
+  w.keepSize();
   auto* h = new QHBoxLayout(w.body());
   const QString frames[2] = {QStringLiteral("移動積算雨量"), QStringLiteral("時間積算雨量")};
   const QString buttons[2] = {QStringLiteral("移動積算雨量読み込み"), QStringLiteral("時間積算雨量読み込み")};
@@ -381,7 +420,7 @@ CommandAnemoScreen::CommandAnemoScreen()
 
 void CommandAnemoScreen::build(MaintenanceWindow& w) {
   w.setWindowTitle(AnemoConsole::title());
-  w.setOuterSizeTwips(11040, 5280);
+  w.keepSize();
   auto* h = new QHBoxLayout(w.body());
   auto button = [this](QWidget* parent, const QString& name, const QString& text, char letter, int index) {
     auto* b = new QPushButton(text, parent);

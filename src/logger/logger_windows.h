@@ -6,6 +6,7 @@
 // is a view of it. Closing a window stops an exchange that runs.
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <memory>
 
 #include "common/child_window.h"
@@ -42,7 +43,12 @@ class MaintenanceScreen : public LoggerScreen {
   virtual void refresh() = 0;                     // window from the logic
   virtual void closed() = 0;                      // the window unloads
   virtual void tick() = 0;
+  // The window's fixed outer size in twips, kept in its normal state.
+  virtual QSize sizeTwips() const = 0;
   void follow(bool waiting);                      // timer on/off with the exchange
+  // The item that opens this window: disabled in the window's own bar
+  // while the window is the active one.
+  void ownItemEnabled(bool on);
   WindowKind kind_;
   QString openedBy_;
   QPointer<MaintenanceWindow> window_;
@@ -60,12 +66,17 @@ class MaintenanceWindow : public ChildWindow {
   }
   // The screen is going: the window no longer reports to it.
   void detach() { screen_ = nullptr; }
+  // Back to the fixed size unless minimised or maximised.
+  void keepSize();
 
  protected:
   void unload() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   MaintenanceScreen* screen_;
+  bool keeping_ = false;
 };
 
 class ErrLogScreen : public MaintenanceScreen {
@@ -84,6 +95,7 @@ class ErrLogScreen : public MaintenanceScreen {
   void refresh() override;
   void closed() override;
   void tick() override { log.tick(); }
+  QSize sizeTwips() const override { return QSize(6510, 6135); }
 };
 
 // The kind dialog before a header collection: four options, none preset;
@@ -116,6 +128,7 @@ class HeaderScreen : public MaintenanceScreen {
   void refresh() override;
   void closed() override;
   void tick() override { header.tick(); }
+  QSize sizeTwips() const override { return QSize(headerLayout(header.lstType).windowWidth, 7395); }
 };
 
 class CommandScreen : public MaintenanceScreen {
@@ -127,6 +140,7 @@ class CommandScreen : public MaintenanceScreen {
   void refresh() override;
   void closed() override { console.stop(); }
   void tick() override { console.tick(); }
+  QSize sizeTwips() const override { return QSize(5520, 4800); }
 };
 
 class CommandRainScreen : public MaintenanceScreen {
@@ -138,6 +152,7 @@ class CommandRainScreen : public MaintenanceScreen {
   void refresh() override;
   void closed() override { console.stop(); }
   void tick() override { console.tick(); }
+  QSize sizeTwips() const override { return QSize(7920, 4320); }
 };
 
 class CommandAnemoScreen : public MaintenanceScreen {
@@ -149,6 +164,7 @@ class CommandAnemoScreen : public MaintenanceScreen {
   void refresh() override;
   void closed() override { console.stop(); }
   void tick() override { console.tick(); }
+  QSize sizeTwips() const override { return QSize(11040, 5280); }
 };
 
 // Installs the five screens as screens().errLog, header, command,

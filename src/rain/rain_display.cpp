@@ -1,6 +1,7 @@
 #include "rain/rain_display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/helpers.h"
 #include "common/list_grid.h"
@@ -92,6 +93,27 @@ OleColor RainDisplay::DispAlarmColor(float value, float t1, float t2, int row) {
   return v.BarColor[0];
 }
 
+const QString& RainDisplay::boxText(size_t row, float value) {
+  ShownBox& b = shown_[row];
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (!b.known || b.bits != bits) {
+    b.text = Format(value, QStringLiteral("##0.0"));
+    b.number = shownValue(b.text);
+    b.bits = bits;
+    b.known = true;
+  }
+  return b.text;
+}
+
+float RainDisplay::shownNumber(size_t row) const {
+  const QString& text = rows[row].text;
+  const ShownBox& b = shown_[row];
+  // A box that still holds the text made for it (the same characters, shared).
+  if (b.known && text.constData() == b.text.constData() && text.size() == b.text.size()) return b.number;
+  return shownValue(text);
+}
+
 void RainDisplay::showView(RainEngine& engine) {
   const SettingVars& v = vars();
   engine.UryouCalc();
@@ -104,7 +126,7 @@ void RainDisplay::showView(RainEngine& engine) {
   for (int k = 1; k <= n; ++k) {
     const size_t i = static_cast<size_t>(k);
     RainRow& r = rows[i];
-    r.text = Format(totals[i], QStringLiteral("##0.0"));
+    r.text = boxText(i, totals[i]);
     if (on[i] == 1) {
       r.bar = DispAlarmColor(totals[i], a1[i], a2[i], k);
     } else {
@@ -116,8 +138,16 @@ void RainDisplay::showView(RainEngine& engine) {
 
 void RainDisplay::DispRefresh(RainEngine& engine, int16_t rainNow) {
   const SettingVars& v = vars();
-  rows[0].text = QString::number(rainNow);
-  DispAlarmColor(shownValue(rows[0].text), v.SekiAlarm1[0], v.SekiAlarm2[0], 0);
+  // The intensity shows as a whole number; its text is made when it changes.
+  ShownBox& b = shown_[0];
+  if (!b.known || shownRain_ != rainNow || rows[0].text.constData() != b.text.constData()) {
+    b.text = QString::number(rainNow);
+    b.number = shownValue(b.text);
+    b.known = true;
+    shownRain_ = rainNow;
+  }
+  rows[0].text = b.text;
+  DispAlarmColor(b.number, v.SekiAlarm1[0], v.SekiAlarm2[0], 0);
   showView(engine);
   BarScaleSet();
 }
@@ -126,7 +156,7 @@ void RainDisplay::BarScaleSet() {
   float m = 0.0f;
   const int n = rainSlotCount();
   for (int k = 1; k <= n; ++k) {
-    const float x = shownValue(rows[static_cast<size_t>(k)].text);
+    const float x = shownNumber(static_cast<size_t>(k));
     if (x > m) m = x;
   }
   int16_t s;
@@ -149,14 +179,15 @@ void RainDisplay::BarScaleSet() {
   }
   scaleStep = s;
   scaleFactor = c;
-  ScaleLabelSet(s);
+  if (s != labelsStep_) ScaleLabelSet(s);
   for (int k = 1; k <= 9; ++k) {
     RainRow& r = rows[static_cast<size_t>(k)];
-    r.barWidth = shownValue(r.text) * c;
+    r.barWidth = shownNumber(static_cast<size_t>(k)) * c;
   }
 }
 
 void RainDisplay::ScaleLabelSet(int16_t step) {
+  labelsStep_ = step;
   for (int j = 1; j <= 4; ++j) scaleLabels[static_cast<size_t>(j - 1)] = QString::number(step * j);
 }
 

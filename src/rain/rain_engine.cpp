@@ -1,6 +1,8 @@
 #include "rain/rain_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <climits>
 #include <cstring>
 
@@ -122,6 +124,182 @@ void runChains(int n, const float* ring, int p, int end, Chains& c, bool resetOn
   }
 }
 
+// ---- exact totals ----
+// Rain comes in whole gauge tips (0.5 mm, 1 mm, ...). When every minute of
+// the longest window is a whole number of units of 2^-10 mm and their
+// magnitudes add up to at most 2^24 units, every partial sum of every
+// window is a whole number of units below 2^24, which single precision
+// holds exactly: each addition of the in-order chains is exact, so the
+// totals are the exact sums, whatever the order they are added in. They
+// are then added as whole numbers. Any other ring takes the chains above.
+
+constexpr float kUnitsPerMm = 1024.0f;
+constexpr int64_t kExactUnits = int64_t(1) << 24;
+
+// p[0..n) as units into out; false when a minute is no whole number of
+// units (or too large). abs gets the sum of the magnitudes, zeros the
+// number of dry minutes.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+// One minute value as units: 'in' false for a value too large (or NaN),
+// 'whole' false for one that is no whole number of units.
+inline int32_t unitsOf(float v, bool& in, bool& whole) {
+  const float x = v * kUnitsPerMm;  // exact: a power of two
+  in = std::fabs(x) <= 16777216.0f;
+  const float held = in ? x : 0.0f;
+  const int32_t k = static_cast<int32_t>(held);
+  whole = static_cast<float>(k) == held;
+  return k;
+}
+
+inline bool toUnits(const float* p, int n, int32_t* out, int64_t& abs, int& zeros) {
+  const Floats4 scale = {kUnitsPerMm, kUnitsPerMm, kUnitsPerMm, kUnitsPerMm};
+  const Floats4 limit = {16777216.0f, 16777216.0f, 16777216.0f, 16777216.0f};
+  Ints4 bad = {0, 0, 0, 0}, dry = {0, 0, 0, 0};
+  int64_t total = 0;
+  int i = 0;
+  // Blocks of 64 minutes: their magnitudes (at most 2^24 units each) add
+  // up within 32 bits.
+  while (i + 4 <= n) {
+    const int end = std::min(n & ~3, i + 64);
+    Words4 sum = {0, 0, 0, 0};
+    for (; i < end; i += 4) {
+      Floats4 v;
+      std::memcpy(&v, p + i, sizeof v);
+      const Floats4 x = v * scale;
+      const Ints4 magnitude = reinterpret_cast<Ints4>(x) & 0x7FFFFFFF;
+      const Ints4 in = reinterpret_cast<Floats4>(magnitude) <= limit;  // all ones where held; 0 for NaN
+      const Floats4 held = reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(x) & in);
+      const Ints4 k = __builtin_convertvector(held, Ints4);
+      const Floats4 back = __builtin_convertvector(k, Floats4);
+      bad |= ~in | (back != held);
+      std::memcpy(out + i, &k, sizeof k);
+      const Ints4 neg = k < 0;
+      sum += reinterpret_cast<Words4>((k ^ neg) - neg);
+      dry -= k == 0;
+    }
+    uint32_t s4[4];
+    std::memcpy(s4, &sum, sizeof s4);
+    total += int64_t(s4[0]) + s4[1] + s4[2] + s4[3];
+  }
+  int32_t b4[4], d4[4];
+  std::memcpy(b4, &bad, sizeof b4);
+  std::memcpy(d4, &dry, sizeof d4);
+  bool ok = (b4[0] | b4[1] | b4[2] | b4[3]) == 0;
+  int d = d4[0] + d4[1] + d4[2] + d4[3];
+  for (; i < n; ++i) {
+    bool in, whole;
+    const int32_t k = unitsOf(p[i], in, whole);
+    ok = ok && in && whole;
+    out[i] = k;
+    total += k < 0 ? -int64_t(k) : int64_t(k);
+    d += k == 0;
+  }
+  abs += total;
+  zeros += d;
+  return ok;
+}
+
+// Sum of u[from..to); the ring's units are below 2^24 in magnitude.
+inline int64_t sumUnits(const int32_t* __restrict u, int from, int to) {
+  int64_t s = 0;
+  for (int b = from; b < to; b += 64) {
+    const int e = std::min(to, b + 64);
+    int32_t part = 0;  // at most 64 minutes of 2^24 units: within 32 bits
+    for (int i = b; i < e; ++i) part += u[i];
+    s += part;
+  }
+  return s;
+}
+
+inline float unitsToMm(int64_t units) { return static_cast<float>(units) * (1.0f / kUnitsPerMm); }
+
+// The totals of the first 'chains' chains (windows len[0] >= len[1] >= ...,
+// all ending at pos; dry: the chains' dry minutes, INT_MAX for none) when
+// the ring allows exact sums; false, and nothing set, otherwise.
+bool exactTotals(const float* ring, int pos, const int* len, const int* dry, int chains, Chains& c) {
+  const int longest = chains > 0 ? len[0] : 0;
+  if (longest <= 0) return false;
+  // No rain in the longest window: nothing to add.
+  {
+    const int from = pos - longest + 1;
+    const bool wet = from >= 0 ? nextWet(ring, from, pos + 1) <= pos
+                               : nextWet(ring, from + RainEngine::kRingMinutes, RainEngine::kRingMinutes) <
+                                         RainEngine::kRingMinutes ||
+                                     nextWet(ring, 0, pos + 1) <= pos;
+    if (!wet) {  // every total 0
+      for (int j = 0; j < chains; ++j) c.seki[j] = c.ren[j] = 0.0f;
+      return true;
+    }
+  }
+  thread_local std::array<int32_t, RainEngine::kRingMinutes> units;
+  int32_t* u = units.data();  // the longest window, oldest first
+  int64_t abs = 0;
+  int zeros = 0;
+  const int first = pos - longest + 1;
+  bool ok;
+  if (first >= 0) {
+    ok = toUnits(ring + first, longest, u, abs, zeros);
+  } else {
+    const int older = -first;
+    ok = toUnits(ring + first + RainEngine::kRingMinutes, older, u, abs, zeros) &&
+         toUnits(ring, pos + 1, u + older, abs, zeros);
+  }
+  if (!ok || abs > kExactUnits) return false;
+  if (zeros == longest) {  // no rain in any window
+    for (int j = 0; j < chains; ++j) c.seki[j] = c.ren[j] = 0.0f;
+    return true;
+  }
+  // The cumulative sums, shortest window first, each the next one's tail.
+  int64_t seki[kMaxSlots] = {};
+  int64_t tail = 0;
+  int done = longest;  // u[done..longest) is summed in tail
+  for (int j = chains - 1; j >= 0; --j) {
+    const int start = longest - std::max(len[j], 0);
+    if (start < done) {
+      tail += sumUnits(u, start, done);
+      done = start;
+    }
+    seki[j] = tail;
+  }
+  // The continuous sums: the rain after the newest dry run (counted from the
+  // window's start) of at least the dry minutes.
+  int64_t ren[kMaxSlots];
+  int open[kMaxSlots], openCount = 0;
+  for (int j = 0; j < chains; ++j) {
+    ren[j] = seki[j];
+    if (len[j] <= 0) continue;
+    if (dry[j] <= 0) ren[j] = u[longest - 1];  // starts again at every minute
+    else if (zeros > 0 && dry[j] != INT_MAX) open[openCount++] = j;
+  }
+  for (int i = longest - 1; openCount > 0 && i >= 0;) {
+    while (i >= 0 && u[i] != 0) --i;
+    if (i < 0) break;
+    const int b = i;
+    while (i >= 0 && u[i] == 0) --i;
+    const int a = i + 1;
+    int kept = 0;
+    for (int k = 0; k < openCount; ++k) {
+      const int j = open[k];
+      const int start = longest - len[j];
+      if (b < start) continue;  // the window has no dry run that long
+      if (b - std::max(a, start) + 1 >= dry[j]) {
+        ren[j] = sumUnits(u, b + 1, longest);
+        continue;
+      }
+      open[kept++] = j;
+    }
+    openCount = kept;
+  }
+  for (int j = 0; j < chains; ++j) {
+    c.seki[j] = unitsToMm(seki[j]);
+    c.ren[j] = unitsToMm(ren[j]);
+  }
+  return true;
+}
+
 }  // namespace
 
 int rainSlotCount() { return std::clamp<int>(vars().DispPeriodCnt, 0, 9); }
@@ -237,7 +415,10 @@ void RainEngine::UryouCalc() {
     resetOnWet = resetOnWet || dry < 0;
   }
   const float* ring = MinuteBuffer.data();
-  for (int active = 1; active <= chains; ++active) {
+  int sortedLen[kMaxSlots];
+  for (int j = 0; j < chains; ++j) sortedLen[j] = len[order[j]];
+  const bool exact = exactTotals(ring, pos, sortedLen, c.dry, chains, c);
+  for (int active = 1; !exact && active <= chains; ++active) {
     const int oldest = len[order[active - 1]];                  // ages oldest - 1 ..
     const int newest = active < chains ? len[order[active]] : 0;  // .. newest
     if (oldest <= newest) continue;

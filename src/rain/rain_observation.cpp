@@ -468,7 +468,27 @@ void RainObservation::DispRefresh() {
 }
 
 void RainObservation::AlarmDisp() {
-  const RainAlarmLines lines = engine.alarmLines();
+  // The lines are made again only when a state or a period changes.
+  const int n = rainSlotCount();
+  const RainAlarmTable& st = engine.states();
+  std::array<int32_t, 9 * 5 + 1> key{};
+  key[0] = n;
+  for (int k = 1; k <= n; ++k) {
+    int32_t* e = &key[static_cast<size_t>(5 * k - 4)];
+    e[0] = st[k][0][0];
+    e[1] = st[k][0][1];
+    e[2] = st[k][1][0];
+    e[3] = st[k][1][1];
+    e[4] = vars().DispPeriod[static_cast<size_t>(k - 1)];
+  }
+  AlarmShown& shown = alarmShown_;
+  // The combined style marks what it shows: its lines are made every time.
+  if (!shown.known || shown.key != key || engine.alarmStyle == RainAlarmStyle::Combined) {
+    shown.lines = engine.alarmLines();
+    shown.key = key;
+    shown.known = true;
+  }
+  const RainAlarmLines& lines = shown.lines;
   if (lines.level != 0) alarmNotifier().AlarmOn(AlarmSource::Rain, static_cast<int16_t>(lines.level - 1), lines.text,
                                                 lines.count);
   else alarmNotifier().AlarmOff(AlarmSource::Rain);

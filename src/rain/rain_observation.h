@@ -13,6 +13,7 @@
 // the rain data file and the hourly list; queued alarm mail is then sent.
 #include <QString>
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -219,6 +220,13 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   RainHourBook hours_;                      // hours and log records on their way
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
+  // The alarm lines last made and what they were made from (per slot its
+  // four states and its minutes).
+  struct AlarmShown {
+    bool known = false;
+    std::array<int32_t, 9 * 5 + 1> key{};
+    RainAlarmLines lines;
+  } alarmShown_;
 };
 
 // Installs the rain observation screen (with its window in the main

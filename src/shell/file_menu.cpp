@@ -7,6 +7,7 @@
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/guards.h"
+#include "common/msgbox.h"
 #include "common/screens.h"
 #include "graph/rain_graph_window.h"
 #include "rain/rain_observation.h"
@@ -43,6 +44,13 @@ int32_t loadInto(RainGraphWindow* w, const QString& fileName) {
   GraphLoadTarget target(w);
   const int32_t n = RainDataLoad(fileName, target, 25, &w->msfList);
   return guard ? n : -1;
+}
+
+// The kind of the active child window (Main when there is none).
+WindowKind activeKind() {
+  Frame* f = frame();
+  ChildWindow* active = f ? f->activeChild() : nullptr;
+  return active ? active->kind() : WindowKind::Main;
 }
 
 }  // namespace
@@ -85,10 +93,19 @@ void mnuFileOpen_Click() {
       // Otherwise: a wind graph window (comes with the wind graph window).
       break;
     case fkHeader:
-      // The header collection window reads it (comes with that window).
+      // Only the header collection window reads it, and only while active.
+      if (activeKind() == WindowKind::HeaderCollection)
+        screens().header->HeaderRead(name);
+      else
+        MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
+                QStringLiteral("開く"));
       break;
     case fkErrLog:
-      // The error-log collection window reads it (comes with that window).
+      if (activeKind() == WindowKind::ErrLogCollection)
+        screens().errLog->ErrLogRead(name);
+      else
+        MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
+                QStringLiteral("開く"));
       break;
     default:
       break;
@@ -104,11 +121,17 @@ void mnuFileRename_Click() {
   const QString name = FileSaveDlg();
   if (name.isEmpty() || !guard) return;
   switch (active->kind()) {
+    case WindowKind::ErrLogCollection:
+      screens().errLog->ErrLogWrite(name);
+      return;
+    case WindowKind::HeaderCollection:
+      screens().header->HeaderWrite(name);
+      return;
     case WindowKind::WindGraph:         // the wind graph's list (comes with it)
-    case WindowKind::ErrLogCollection:  // its ErrLogWrite (comes with it)
-    case WindowKind::HeaderCollection:  // its HeaderWrite (comes with it)
-    case WindowKind::WindDownload:      // its DataWrite (comes with it)
     case WindowKind::AlarmLog:          // saved by its own save-as item
+      return;
+    case WindowKind::WindDownload:
+      screens().anemoDownLoad->DataWrite(name);
       return;
     case WindowKind::RainObservation:
       if (RainObservation* o = rainObservation())
@@ -121,7 +144,7 @@ void mnuFileRename_Click() {
   if (!g) return;
   const int error = RainListSave(name, g->msfList, 1, g->msfList.rows() - 1, g->progressBar(), g);
   // Only the download's own graph, written whole, counts as the download saved.
-  if (error == 0 && guard && g->windowTitle() == kLoggerGraphCaption) screens().downLoad->setDLoadFlag(2);
+  if (error == 0 && guard && screens().downLoad->ownsGraph(g)) screens().downLoad->setDLoadFlag(2);
 }
 
 }  // namespace tv

@@ -4,8 +4,9 @@
 // child windows forward their open and save-as items here; the toolbar's
 // open and save keys come here too.
 //
-// Rain data files open into a rain graph window. The wind data, header and
-// error-log files, and save-as of the wind graph, collection and wind
+// Rain data files open into a rain graph window; header and error-log files
+// are read by their collection window when it is the active one, which also
+// saves them. The wind data files, and save-as of the wind graph and wind
 // download windows, come with those windows: their branches are marked
 // below and do nothing yet.
 #include <QString>

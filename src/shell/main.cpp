@@ -8,6 +8,7 @@
 #include "common/msgbox.h"
 #include "graph/rain_graph_window.h"
 #include "logger/logger_windows.h"
+#include "logger/rain_download_window.h"
 #include "platform/settings_store.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   tv::installWindSettingsDialogs();
   tv::installRainScreen();
   tv::installRainGraphs();
+  tv::installLoggerDownloads();
   tv::installWindScreen();
   tv::installWeatherScreen();
   tv::installMaintenanceScreens();

@@ -340,6 +340,18 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     DateTime prevDate;
     DayMemo memo;
     const bool weather = window.isWeather();
+    // The status line names the day being read. It changes on the screen
+    // only when the user interface runs, so the text is made and set then.
+    ChildWindow* statusWindow = window.window();
+    bool statusDue = false;
+    auto showStatus = [&] {
+      if (!statusDue) return;
+      statusDue = false;
+      const QString date = dayText(shownDate);
+      StatusTextSet(window.window(), weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
+                                          : date + QStringLiteral(" Loading..."));
+    };
+    if (statusWindow) setProgressBeforeYield(showStatus);
     while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!window.MeaFlag()) {
@@ -375,16 +387,15 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
       }
       if (window.dayScrollFull()) break;
-      // The status line names the day being read, made only when it changes.
-      if (!anyShown || r.date != shownDate) {
-        if (ChildWindow* w = window.window()) {
-          anyShown = true;
-          shownDate = r.date;
-          const QString date = dayText(r.date);
-          StatusTextSet(w, weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
-                                   : date + QStringLiteral(" Loading..."));
-        }
+      if (statusWindow && (!anyShown || r.date != shownDate)) {
+        anyShown = true;
+        shownDate = r.date;
+        statusDue = true;
       }
+    }
+    if (statusWindow) {
+      setProgressBeforeYield(nullptr);
+      showStatus();
     }
     fv.FileBusy = 0;
   }

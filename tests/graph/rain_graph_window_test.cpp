@@ -288,6 +288,8 @@ TEST_F(GraphWindowTest, LoggerGraphAsksBeforeClosingUnsavedData) {
   struct Download : LoggerScreen {
     int16_t flag = 1;
     int16_t dLoadFlag() const override { return flag; }
+    // The download's own graph is the one its conversion captioned.
+    bool ownsGraph(const QWidget* w) const override { return w && w->windowTitle() == kLoggerGraphCaption; }
   };
   auto dl = std::make_shared<Download>();
   screens().downLoad = dl;

@@ -3,6 +3,7 @@
 // commands and replies, and the silence that ends an exchange.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "common/app_state.h"
@@ -16,8 +17,11 @@
 #include "support/instrument_sim.h"
 #include "support/memory_port.h"
 
+#include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <functional>
 
 using namespace tv;
 using tvtest::InstrumentSim;
@@ -299,6 +303,137 @@ TEST_F(MaintenanceTest, CollectionRefusedWhileAConsoleWaits) {
   EXPECT_EQ(messages->shown.last().text, QStringLiteral("ﾎﾟｰﾄは既に開かれています。"));
   common.stop();
   EXPECT_FALSE(app().RainComm->portOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaintenanceTest, HeaderGridGrowsAtTheTwentyEighthRecordAndKeepsItInView) {
+  auto screen = std::make_shared<HeaderScreen>();
+  screen->show();
+  QList<QByteArray> records;
+  for (int i = 0; i < 28; ++i) records << QByteArray("0103051420") + QByteArray::number(0x1000 + i, 16).toUpper();
+  sim.answer("H2", SimAnswer::records(records));
+  modal->handler = [](QDialog& d) {
+    static_cast<HeaderSelectDialog&>(d).option(2)->click();
+    return int(QDialog::Accepted);
+  };
+  screen->mnuFileLog_Click();
+  QTableWidget* g = screen->grid();
+  auto inView = [g](int row) {
+    const QRect r = g->visualItemRect(g->item(row, 0));
+    return r.isValid() && r.top() >= 0 && r.bottom() < g->viewport()->height();
+  };
+  // One record per tick (each waits for its ACK).
+  for (int n = 1; n <= 27; ++n) run([&] { screen->timer.timeout(); });
+  EXPECT_EQ(screen->header.currentRow(), 27);
+  EXPECT_FALSE(screen->header.grown());
+  EXPECT_EQ(g->rowCount(), 27);
+  EXPECT_EQ(g->item(26, 2)->text(), QStringLiteral("&h101A (4122)"));
+  run([&] { screen->timer.timeout(); });
+  EXPECT_TRUE(screen->header.grown());
+  EXPECT_EQ(screen->header.cells().size(), 28);
+  EXPECT_EQ(g->rowCount(), 28);
+  EXPECT_EQ(g->verticalHeaderItem(27)->text(), QStringLiteral("28"));
+  EXPECT_TRUE(inView(27));
+  EXPECT_FALSE(inView(0));
+  run([&] { screen->timer.timeout(); }, 2);
+  EXPECT_FALSE(screen->Flag());
+  EXPECT_EQ(g->rowCount(), 28);   // the closing CR adds no row
+}
+
+TEST_F(MaintenanceTest, ErrorLogListsKeepTheNewestRowsInViewTogether) {
+  auto screen = std::make_shared<ErrLogScreen>();
+  screen->show();
+  QList<QByteArray> records;
+  for (int i = 0; i < 30; ++i) records << QByteArray("0103051420") + QByteArray::number(i % 9 + 1).rightJustified(2, '0');
+  sim.answer("E", SimAnswer::records(records));
+  screen->mnuFileLog_Click();
+  run([&] { screen->timer.timeout(); }, 33);
+  EXPECT_FALSE(screen->Flag());
+  for (int i = 0; i < 3; ++i) {
+    QListWidget* l = screen->list(i);
+    ASSERT_EQ(l->count(), 30);
+    const QRect last = l->visualItemRect(l->item(l->count() - 1));
+    EXPECT_TRUE(last.top() >= 0 && last.bottom() < l->viewport()->height()) << i;
+    EXPECT_EQ(l->verticalScrollBar()->value(), screen->list(0)->verticalScrollBar()->value()) << i;
+  }
+}
+
+TEST_F(MaintenanceTest, ClosingAWindowDuringItsExchangeFreesThePort) {
+  auto errLog = std::make_shared<ErrLogScreen>();
+  auto header = std::make_shared<HeaderScreen>();
+  auto command = std::make_shared<CommandScreen>();
+  auto rain = std::make_shared<CommandRainScreen>();
+  auto wind = std::make_shared<CommandAnemoScreen>();
+  modal->handler = [](QDialog&) { return int(QDialog::Accepted); };
+  struct Case {
+    const char* name;
+    MaintenanceScreen* screen;
+    std::function<void()> start;
+    std::function<bool()> running;
+    bool windPort;
+  };
+  const Case cases[] = {
+      {"error log", errLog.get(), [&] { errLog->mnuFileLog_Click(); }, [&] { return errLog->Flag(); }, false},
+      {"header", header.get(), [&] { header->mnuFileLog_Click(); }, [&] { return header->Flag(); }, false},
+      {"common", command.get(), [&] { command->console.cmdTime_Click(); }, [&] { return command->console.waiting(); }, false},
+      {"rain", rain.get(), [&] { rain->console.cmdR_Click(0); }, [&] { return rain->console.waiting(); }, false},
+      {"wind", wind.get(), [&] { wind->console.cmdR_Click(2); }, [&] { return wind->console.waiting(); }, true},
+  };
+  app().AnemoComm = sim.port(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& port = c.windPort ? app().AnemoComm : app().RainComm;
+    c.screen->show();
+    c.start();
+    ASSERT_TRUE(c.running());
+    EXPECT_TRUE(port->portOpen());
+    EXPECT_TRUE(c.screen->timer.isActive());
+    ASSERT_TRUE(c.screen->window()->closeFor(CloseReason::User));
+    EXPECT_FALSE(c.running());
+    EXPECT_FALSE(port->portOpen());
+    EXPECT_FALSE(c.screen->timer.isActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.screen->isOpen());
+  }
+  EXPECT_TRUE(messages->shown.isEmpty());
+  // The port is free for the next exchange.
+  ErrLogCollection log;
+  log.mnuFileLog_Click();
+  EXPECT_TRUE(log.Flag());
+  log.mnuFileLogStop_Click();
+}
+
+TEST_F(MaintenanceTest, MovingTotalAndSixtySecondBufferOverTheSimulator) {
+  RainConsole rain;
+  sim.answer("R0", SimAnswer::line("240315 1427 0012 003.5 0045.0"));
+  rain.cmdR_Click(0);
+  run([&] { rain.tick(); }, 3);
+  EXPECT_EQ(rain.labels[0].date, QStringLiteral("2024/03/15"));
+  EXPECT_EQ(rain.labels[0].time, QStringLiteral("14:27"));
+  EXPECT_EQ(rain.labels[0].h24, QStringLiteral("45.0"));
+  EXPECT_EQ(rain.labels[1], RainConsole::Labels{});
+  sim.pump();
+  EXPECT_EQ(sim.received, "R0\r" + kAck);
+
+  // The wind console on its own line.
+  InstrumentSim windSim;
+  app().AnemoComm = windSim.port(2);
+  AnemoConsole wind;
+  windSim.answer("P1", SimAnswer::records({"0123", "0005"}));
+  wind.cmdP_Click(1);
+  for (int i = 0; i < 4; ++i) {
+    windSim.pump();
+    wind.tick();
+  }
+  windSim.pump();
+  EXPECT_EQ(windSim.received, "P1\r" + kAck + kAck + kAck);
+  EXPECT_EQ(wind.lstRecv, (QStringList{"0123,", "0005,"}));
+  EXPECT_EQ(wind.lstPeak, (QStringList{"0: 12.3", "1: .5"}));
+  EXPECT_FALSE(wind.waiting());
+  EXPECT_FALSE(app().AnemoComm->portOpen());
 }
 
 }  // namespace

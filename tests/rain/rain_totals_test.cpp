@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -159,6 +160,78 @@ TEST_F(RainTotalsTest, EdgeRingsGiveTheWindowByWindowTotals) {
         EXPECT_EQ(std::bit_cast<uint32_t>(one.SekiTotal[k]), std::bit_cast<uint32_t>(ref.SekiTotal[k])) << c.name;
         EXPECT_EQ(std::bit_cast<uint32_t>(one.RenTotal[k]), std::bit_cast<uint32_t>(ref.RenTotal[k])) << c.name;
       }
+    }
+  }
+}
+
+// Rings of whole gauge tips are summed as whole numbers; these rings stay
+// within the range where that is exact, go past it, or hold one minute that
+// is no whole number of units, so both ways are compared with the windows.
+TEST_F(RainTotalsTest, TipRingsGiveTheWindowByWindowTotalsBitForBit) {
+  std::mt19937 rng(19990815);
+  const int16_t periods[] = {0, 1, 60, 180, 1440, 2880, 4320, 5040, 5760, 10000};
+  const int16_t dryTimes[] = {0, -1, 1, 2, 10, 60, 1440, 6000};
+  // The bound: 2^24 units of 2^-10 mm, 16384 mm in a window.
+  struct RingKind {
+    const char* name;
+    float tip;        // every wet minute a multiple of it
+    int maxTips;      // tips in a wet minute, 1 .. maxTips
+    float odd;        // one minute with this value when not 0
+  } kinds[] = {
+      {"half millimetres", 0.5f, 4, 0.0f},
+      {"one millimetre, some negative", 1.0f, 3, -2.0f},
+      {"smallest unit", 1.0f / 1024.0f, 100, 0.0f},
+      {"near the bound", 2.0f, 2, 0.0f},         // up to 4 mm a minute: about 23,000 mm a ring
+      {"past the bound", 4096.0f, 2, 0.0f},      // chains only
+      {"one tenth among tips", 0.5f, 4, 0.1f},   // chains only
+      {"below one unit", 0.5f, 4, 1.0f / 2048.0f},
+      {"minus zero among tips", 0.5f, 4, -0.0f},
+      {"2^24 among tips", 0.5f, 4, 16777216.0f},
+  };
+  RainAlarmTable refStates{}, newStates{};
+  for (const RingKind& kind : kinds) {
+    for (int round = 0; round < 60; ++round) {
+      SettingVars& v = vars();
+      const int wetShare = static_cast<int>(rng() % 101);
+      RainEngine ref(&refStates), one(&newStates);
+      for (int i = 0; i < kRing; ++i) {
+        float x = 0.0f;
+        if (static_cast<int>(rng() % 100) < wetShare)
+          x = kind.tip * static_cast<float>(1 + static_cast<int>(rng() % static_cast<unsigned>(kind.maxTips)));
+        if (kind.tip == 1.0f && kind.odd < 0 && rng() % 5 == 0) x = -x;
+        ref.MinuteBuffer[static_cast<size_t>(i)] = one.MinuteBuffer[static_cast<size_t>(i)] = x;
+      }
+      ref.MinutePos = one.MinutePos = static_cast<int16_t>(rng() % kRing);
+      if (kind.odd != 0.0f || std::signbit(kind.odd)) {
+        const size_t at = static_cast<size_t>((ref.MinutePos + kRing - static_cast<int>(rng() % 100)) % kRing);
+        ref.MinuteBuffer[at] = one.MinuteBuffer[at] = kind.odd;
+      }
+      v.DispPeriodCnt = 9;
+      for (size_t k = 0; k < 9; ++k)
+        v.DispPeriod[k] = rng() % 4 == 0 ? static_cast<int16_t>(rng() % 5800) : periods[rng() % std::size(periods)];
+      for (size_t k = 1; k <= 9; ++k) {
+        v.DryTime[k] = rng() % 4 == 0 ? static_cast<int16_t>(rng() % 200) : dryTimes[rng() % std::size(dryTimes)];
+        v.SekiAlarmOn[k] = 1;
+        v.RenAlarmOn[k] = 1;
+        v.SekiAlarm1[k] = static_cast<float>(rng() % 500);
+        v.SekiAlarm2[k] = static_cast<float>(rng() % 1000);
+        v.RenAlarm1[k] = static_cast<float>(rng() % 500);
+        v.RenAlarm2[k] = static_cast<float>(rng() % 1000);
+      }
+      app().AlarmMailText.clear();
+      refUryouCalc(ref);
+      const QString refMail = app().AlarmMailText;
+      app().AlarmMailText.clear();
+      one.UryouCalc();
+      for (size_t k = 1; k <= 9; ++k) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(one.SekiTotal[k]), std::bit_cast<uint32_t>(ref.SekiTotal[k]))
+            << kind.name << ", round " << round << " slot " << k << " cumulative";
+        EXPECT_EQ(std::bit_cast<uint32_t>(one.RenTotal[k]), std::bit_cast<uint32_t>(ref.RenTotal[k]))
+            << kind.name << ", round " << round << " slot " << k << " continuous, dry " << v.DryTime[k];
+      }
+      EXPECT_EQ(std::memcmp(&refStates, &newStates, sizeof refStates), 0) << kind.name << ", round " << round;
+      EXPECT_EQ(app().AlarmMailText, refMail) << kind.name << ", round " << round;
+      if (HasFailure()) return;
     }
   }
 }

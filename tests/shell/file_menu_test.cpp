@@ -20,6 +20,8 @@ namespace {
 struct Download : LoggerScreen {
   int16_t flag = 1;
   int16_t dLoadFlag() const override { return flag; }
+  // The download's own graph is the one its conversion captioned.
+  bool ownsGraph(const QWidget* w) const override { return w && w->windowTitle() == kLoggerGraphCaption; }
   void setDLoadFlag(int16_t f) override { flag = f; }
 };
 

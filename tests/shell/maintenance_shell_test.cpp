@@ -5,11 +5,20 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/app_state.h"
 #include "common/menu_state.h"
 #include "common/screens.h"
+#include "logger/logger_windows.h"
+#include "platform/colors.h"
+#include "platform/cp932.h"
+#include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/password_dialogs.h"
 #include "shell/reboot.h"
@@ -17,6 +26,8 @@
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/instrument_sim.h"
+#include "support/memory_port.h"
 
 using namespace tv;
 
@@ -166,6 +177,87 @@ TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {
   EXPECT_EQ(fileVars().RebootNext, at(2024, 5, 2, 3, 0, 30));
 }
 
+TEST_F(ShellMaintenanceTest, ApplyThenCancelKeepsWhatWasApplied) {
+  // The schedule is off at start, so no instant is planned yet.
+  app().clock.restore(at(2024, 5, 1, 10));
+  RebootNextCalc();
+  installRebootDialog();
+  modal->handler = [](QDialog& d) {
+    auto& r = static_cast<RebootDialog&>(d);
+    r.chkReboot->click();
+    r.txtReboot->setText(QStringLiteral("03:00"));
+    r.cmdApply->click();
+    r.cmdCancel->click();
+    return r.result();
+  };
+  MainWindow w;
+  w.load();
+  w.trigger(QStringLiteral("mnuEditRebootPro"));
+  ASSERT_EQ(modal->titles, QStringList{QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ")});
+  EXPECT_EQ(store->map.value(QStringLiteral("RebootFlag")), QStringLiteral("1"));
+  EXPECT_EQ(fileVars().RebootNext, at(2024, 5, 2, 3, 0, 30));
+  // Nothing is due at once.
+  RebootTrigger trigger;
+  int calls = 0;
+  trigger.reboot = [&] { ++calls; return true; };
+  EXPECT_FALSE(trigger.tick(at(2024, 5, 1, 10, 0, 1)));
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ShellMaintenanceTest, RestartDialogReadOnlyFromTheObservationScreens) {
+  installRebootDialog();
+  vars().RebootFlag = 2;
+  vars().RebootTime = DateTime::fromTime(4, 15, 30);
+  vars().RebootWeek[3] = 1;
+  modal->byTitle.push_back({QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ (参照)"), [](QDialog& d) {
+                              auto& r = static_cast<RebootDialog&>(d);
+                              EXPECT_FALSE(r.picReboot->isEnabled());
+                              EXPECT_TRUE(r.chkReboot->isChecked());
+                              EXPECT_TRUE(r.optReboot[1]->isChecked());
+                              EXPECT_EQ(r.txtReboot->text(), QStringLiteral("04:15"));
+                              EXPECT_TRUE(r.chkWeek[3]->isChecked());
+                              EXPECT_TRUE(r.picWeek->isVisibleTo(r.picReboot));
+                              r.chkReboot->setChecked(false);   // even a change by code is not stored
+                              r.cmdOK_Click();
+                              return r.result();
+                            }});
+  screens().rain->mnuEditRebootPro_Click();
+  ASSERT_EQ(modal->titles, QStringList{QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ (参照)")});
+  EXPECT_EQ(vars().RebootFlag, 2);
+  EXPECT_FALSE(store->map.contains(QStringLiteral("RebootFlag")));
+}
+
+TEST_F(ShellMaintenanceTest, RestartDialogEnterChain) {
+  RebootDialog d;
+  d.show();
+  auto enterFrom = [&](QWidget* from) {
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Return);
+    return d.focusWidget();
+  };
+  EXPECT_EQ(enterFrom(d.chkReboot), d.cmdOK);   // schedule off: straight to OK
+  d.chkReboot->click();
+  EXPECT_EQ(enterFrom(d.chkReboot), d.optReboot[0]);
+  struct Case { int option; QWidget* afterTime; QWidget* afterPanel; };
+  const Case cases[] = {
+      {0, d.cmdOK, nullptr},
+      {1, d.chkWeek[0], d.cmdOK},
+      {2, d.chkDate[1], d.cmdOK},
+  };
+  for (const Case& c : cases) {
+    d.optReboot[c.option]->click();
+    EXPECT_EQ(enterFrom(d.chkReboot), d.optReboot[c.option]) << c.option;
+    EXPECT_EQ(enterFrom(d.optReboot[c.option]), d.txtReboot) << c.option;
+    EXPECT_EQ(enterFrom(d.txtReboot), c.afterTime) << c.option;
+    if (c.afterPanel) EXPECT_EQ(enterFrom(c.afterTime), c.afterPanel) << c.option;
+  }
+  // Enter moves on without ticking anything.
+  EXPECT_TRUE(d.chkReboot->isChecked());
+  EXPECT_FALSE(d.chkWeek[0]->isChecked());
+  EXPECT_FALSE(d.chkDate[1]->isChecked());
+  d.hide();
+}
+
 TEST_F(ShellMaintenanceTest, UnlockWithRightAndWrongPasswords) {
   MainWindow w;
   w.load();
@@ -237,3 +329,243 @@ TEST_F(ShellMaintenanceTest, SplashClosesItselfAndShowsTheVersion) {
 }
 
 }  // namespace
+
+// ---- the collection windows and consoles in the main window ---------------
+
+namespace {
+
+const QByteArray kAck(1, '\x06');
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+QByteArray cp932Lines(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& l : lines) out += tv::cp932::encode(l) + "\r\n";
+  return out;
+}
+
+class MaintenanceWindowsTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    app().ModelCode = MdlRainWind;
+    installMenuRules();
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+    ASSERT_TRUE(sim.isOpen());
+    app().RainComm = sim.port(1);
+    app().AnemoComm = std::make_shared<tvtest::MemoryPort>(7, QStringLiteral("19200,n,8,1"));
+    installMaintenanceScreens();
+    errLog = std::static_pointer_cast<ErrLogScreen>(screens().errLog);
+    header = std::static_pointer_cast<HeaderScreen>(screens().header);
+  }
+  void TearDown() override {
+    errLog.reset();
+    header.reset();
+    resetScreens();
+    main.reset();
+    ProgramTest::TearDown();
+  }
+  template <class F>
+  void run(F tick, int n) {
+    for (int i = 0; i < n; ++i) {
+      sim.pump();
+      tick();
+    }
+  }
+  // The header kind dialog answers with this kind.
+  void chooseKind(int kind) {
+    modal->handler = [kind](QDialog& d) {
+      static_cast<HeaderSelectDialog&>(d).option(kind)->click();
+      return int(QDialog::Accepted);
+    };
+  }
+  std::unique_ptr<MainWindow> main;
+  tvtest::InstrumentSim sim;
+  std::shared_ptr<ErrLogScreen> errLog;
+  std::shared_ptr<HeaderScreen> header;
+};
+
+const QString kHeaderElsewhere = QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ﾍｯﾀﾞ収集]でﾍｯﾀﾞ収集画面を開いてから行って下さい。");
+const QString kErrLogElsewhere = QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。");
+
+}  // namespace
+
+TEST_F(MaintenanceWindowsTest, HeaderFileSavedAndReopenedThroughTheFileMenu) {
+  main->mnuMenteHeader_Click();
+  sim.answer("H0", tvtest::SimAnswer::records({"0103051420150A3F10000FF0"}));
+  chooseKind(0);
+  main->activeChild()->trigger(QStringLiteral("mnuFileLog"));
+  run([&] { header->timer.timeout(); }, 4);
+  sim.pump();
+  EXPECT_EQ(sim.received, "H0\r" + kAck + kAck);
+  ASSERT_FALSE(header->Flag());
+
+  const QString file = path(QStringLiteral("h.csv"));
+  files->answers = {file};
+  main->activeChild()->trigger(QStringLiteral("mnuFileRename"));
+  QStringList lines{QStringLiteral("ﾍｯﾀﾞ, 0 "),
+                    QStringLiteral("2001/03/05,14:20,15,&h0A3F (2623),&h1000 (4096),&h0FF0 (4080)")};
+  for (int i = 0; i < 26; ++i) lines << QStringLiteral(",,,,,");
+  EXPECT_EQ(fileBytes(file), cp932Lines(lines));
+
+  // Another window active: the file is not read.
+  header->header.lstType = 2;
+  header->header.msfListInit();
+  main->mnuMenteErrLog_Click();
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  ASSERT_EQ(messages->shown.size(), 2);   // the end of the collection, then this
+  EXPECT_EQ(messages->shown[1].text, kHeaderElsewhere);
+  EXPECT_EQ(messages->shown[1].style, 48);
+  EXPECT_EQ(messages->shown[1].title, QStringLiteral("開く"));
+  EXPECT_EQ(header->header.lstType, 2);
+
+  // The header window active: it reads the file, from its own File menu too.
+  main->mnuMenteHeader_Click();
+  ASSERT_EQ(main->activeChild(), header->window());
+  files->answers = {file};
+  header->window()->trigger(QStringLiteral("mnuFileOpen"));
+  EXPECT_EQ(messages->shown.size(), 2);
+  EXPECT_EQ(header->header.lstType, 0);
+  EXPECT_EQ(header->grid()->columnCount(), 6);
+  EXPECT_EQ(header->grid()->item(0, 5)->text(), QStringLiteral("&h0FF0 (4080)"));
+  EXPECT_EQ(header->grid()->rowCount(), 27);
+}
+
+TEST_F(MaintenanceWindowsTest, ErrorLogFileSavedAndReopenedThroughTheFileMenu) {
+  main->mnuMenteErrLog_Click();
+  sim.answer("E", tvtest::SimAnswer::records({"010305142008"}, "010306093001"));
+  main->activeChild()->trigger(QStringLiteral("mnuFileLog"));
+  run([&] { errLog->timer.timeout(); }, 4);
+  ASSERT_FALSE(errLog->Flag());
+  const QString file = path(QStringLiteral("e.csv"));
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(fileBytes(file), cp932Lines({QStringLiteral("ｴﾗｰﾛｸﾞ"), QStringLiteral("2001/03/05,14:20,ﾌﾟﾘﾝﾀｴﾗｰ"),
+                                         QStringLiteral("2001/03/06,09:30,充電ON(通常充電)")}));
+
+  main->mnuMenteHeader_Click();
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  EXPECT_EQ(messages->shown.last().text, kErrLogElsewhere);
+  EXPECT_EQ(errLog->list(0)->count(), 2);   // still the collected rows
+
+  main->mnuMenteErrLog_Click();
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpen"));
+  EXPECT_EQ(errLog->list(0)->count(), 0);   // a file has no received texts
+  ASSERT_EQ(errLog->list(1)->count(), 2);
+  EXPECT_EQ(errLog->list(1)->item(1)->text(), QStringLiteral("2001/03/06 09:30"));
+  EXPECT_EQ(errLog->list(2)->item(0)->text(), QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"));
+  EXPECT_FALSE(messages->shown.last().title == QStringLiteral("ﾌｧｲﾙの書き込み"));
+}
+
+TEST_F(MaintenanceWindowsTest, CollectionStateOnTheToolbarAndTheWindowsItems) {
+  main->mnuMenteErrLog_Click();
+  ChildWindow* w = errLog->window();
+  const MenuModel& m = w->menus();
+  EXPECT_TRUE(main->toolButton(16)->isEnabled());
+  EXPECT_EQ(main->toolButton(16)->toolTip(), QStringLiteral("ﾃﾞｰﾀ吸い上げ"));
+  EXPECT_FALSE(main->toolButton(3)->isEnabled());
+  EXPECT_FALSE(m.enabled(QStringLiteral("mnuFileRename")));
+
+  // Running: the key stops; a time-out leaves save-as off.
+  main->toolButton(16)->trigger();
+  EXPECT_TRUE(errLog->Flag());
+  EXPECT_EQ(main->toolButton(16)->toolTip(), QStringLiteral("吸い上げ停止"));
+  EXPECT_FALSE(m.enabled(QStringLiteral("mnuFileLog")));
+  EXPECT_TRUE(m.enabled(QStringLiteral("mnuFileLogStop")));
+  for (int i = 0; i < 101; ++i) errLog->timer.timeout();
+  EXPECT_FALSE(errLog->Flag());
+  EXPECT_EQ(main->toolButton(16)->toolTip(), QStringLiteral("ﾃﾞｰﾀ吸い上げ"));
+  EXPECT_TRUE(m.enabled(QStringLiteral("mnuFileLog")));
+  EXPECT_FALSE(m.enabled(QStringLiteral("mnuFileLogStop")));
+  EXPECT_FALSE(main->toolButton(3)->isEnabled());
+  EXPECT_FALSE(m.enabled(QStringLiteral("mnuFileRename")));
+
+  // A complete log turns save-as on.
+  sim.answer("E", tvtest::SimAnswer::line("010305142008"));
+  main->toolButton(16)->trigger();
+  run([&] { errLog->timer.timeout(); }, 3);
+  EXPECT_FALSE(errLog->Flag());
+  EXPECT_TRUE(main->toolButton(3)->isEnabled());
+  EXPECT_TRUE(m.enabled(QStringLiteral("mnuFileRename")));
+
+  // The header window: the operator's stop turns save-as on too.
+  main->mnuMenteHeader_Click();
+  const MenuModel& h = header->window()->menus();
+  EXPECT_FALSE(main->toolButton(3)->isEnabled());
+  chooseKind(2);
+  main->toolButton(16)->trigger();
+  EXPECT_TRUE(header->Flag());
+  EXPECT_EQ(main->toolButton(16)->toolTip(), QStringLiteral("吸い上げ停止"));
+  main->toolButton(16)->trigger();
+  EXPECT_FALSE(header->Flag());
+  EXPECT_FALSE(app().RainComm->portOpen());
+  EXPECT_EQ(main->toolButton(16)->toolTip(), QStringLiteral("ﾃﾞｰﾀ吸い上げ"));
+  EXPECT_TRUE(main->toolButton(3)->isEnabled());
+  EXPECT_TRUE(h.enabled(QStringLiteral("mnuFileRename")));
+}
+
+TEST_F(MaintenanceWindowsTest, EachWindowDisablesItsOwnItemWhileActive) {
+  struct Case { void (MainWindow::*open)(); const char* item; };
+  const Case cases[] = {
+      {&MainWindow::mnuMenteErrLog_Click, "mnuMenteErrLog"},
+      {&MainWindow::mnuMenteHeader_Click, "mnuMenteHeader"},
+      {&MainWindow::mnuMenteCommand_Click, "mnuMenteCommand"},
+      {&MainWindow::mnuMenteRain_Click, "mnuMenteRain"},
+      {&MainWindow::mnuMenteAnemo_Click, "mnuMenteAnemo"},
+  };
+  QList<ChildWindow*> windows;
+  for (const Case& c : cases) {
+    (main.get()->*c.open)();
+    windows << main->activeChild();
+  }
+  ASSERT_EQ(main->children().size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    (main.get()->*cases[i].open)();   // brings the window forward
+    ASSERT_EQ(main->activeChild(), windows[i]);
+    for (int j = 0; j < 5; ++j)
+      EXPECT_EQ(windows[j]->menus().enabled(QString::fromLatin1(cases[j].item)), i != j)
+          << cases[i].item << " active, " << cases[j].item;
+    // The other maintenance items stay usable from the active window.
+    EXPECT_TRUE(windows[i]->menus().enabled(QString::fromLatin1(cases[(i + 1) % 5].item)));
+  }
+}
+
+TEST_F(MaintenanceWindowsTest, WindowsGoBackToTheirSizeInTheNormalState) {
+  struct Case { void (MainWindow::*open)(); int width, height; };
+  const Case cases[] = {
+      {&MainWindow::mnuMenteErrLog_Click, 6510, 6135}, {&MainWindow::mnuMenteHeader_Click, 5630, 7395},
+      {&MainWindow::mnuMenteCommand_Click, 5520, 4800}, {&MainWindow::mnuMenteRain_Click, 7920, 4320},
+      {&MainWindow::mnuMenteAnemo_Click, 11040, 5280},
+  };
+  for (const Case& c : cases) {
+    (main.get()->*c.open)();
+    QMdiSubWindow* sw = main->activeChild()->subWindow();
+    ASSERT_NE(sw, nullptr);
+    const QSize fixed(twipsToPixels(c.width), twipsToPixels(c.height));
+    EXPECT_EQ(sw->size(), fixed) << c.width;
+    sw->resize(fixed + QSize(80, 40));
+    EXPECT_EQ(sw->size(), fixed) << c.width;
+    sw->showMaximized();
+    EXPECT_NE(sw->size(), fixed) << "a maximised window is left alone";
+    sw->showNormal();
+    EXPECT_EQ(sw->size(), fixed) << c.width;
+  }
+  // The header window's width follows the kind of its grid.
+  main->mnuMenteHeader_Click();
+  chooseKind(0);
+  header->mnuFileLog_Click();
+  header->mnuFileLogStop_Click();
+  QMdiSubWindow* sw = header->window()->subWindow();
+  EXPECT_EQ(sw->width(), twipsToPixels(9720));
+  sw->resize(100, 100);
+  EXPECT_EQ(sw->size(), QSize(twipsToPixels(9720), twipsToPixels(7395)));
+}

@@ -8,6 +8,7 @@
 #include "common/progress.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
+#include "common/wind_graph_link.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
@@ -24,6 +25,8 @@ void resetProgramState() {
   tv::resetToolBar();
   tv::settingsDialogs() = tv::SettingsDialogs{};
   tv::rainGraphFactory() = nullptr;
+  tv::loggerRainGraphFactory() = nullptr;
+  tv::loggerWindGraphFactory() = nullptr;
   tv::observingRainList() = nullptr;
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);

@@ -1,0 +1,10 @@
+#include "common/wind_graph_link.h"
+
+namespace tv {
+
+LoggerWindGraphFactory& loggerWindGraphFactory() {
+  static LoggerWindGraphFactory f;
+  return f;
+}
+
+}  // namespace tv

@@ -1,0 +1,388 @@
+// The wind logger download: record decoding, the periods of a range, the
+// grid's growth, the window's start, stop and close questions, the grid
+// written as a wind data file, and the receive handler against the
+// pseudo-terminal instrument.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/app_state.h"
+#include "common/frame.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/screens.h"
+#include "common/wind_graph_link.h"
+#include "logger/logger_dialogs.h"
+#include "logger/rain_download_window.h"
+#include "logger/wind_download_window.h"
+#include "logger/wind_log.h"
+#include "platform/commport.h"
+#include "platform/textfile.h"
+#include "platform/vbtext.h"
+#include "shell/child_menus.h"
+#include "shell/main_window.h"
+#include "storage/settings_vars.h"
+#include "storage/wind_files.h"
+#include "support/files.h"
+#include "support/fixture.h"
+#include "support/instrument_sim.h"
+
+using namespace tv;
+
+namespace {
+
+DateTime at(int y, int m, int d, int h = 0, int mi = 0) { return *DateTime::fromParts(y, m, d, h, mi); }
+
+TEST(AnemoLogDecode, RecordsCalmAndDamagedParts) {
+  auto c = anemoRecordCells(QStringLiteral("07040109102001230045030000"), true);
+  EXPECT_EQ(c[2], QStringLiteral("2007/04/01"));
+  EXPECT_EQ(c[3], QStringLiteral("09:10-20"));
+  EXPECT_EQ(c[4], QStringLiteral("12.3"));
+  EXPECT_EQ(c[5], QStringLiteral("4.5"));
+  EXPECT_EQ(c[6], QStringLiteral("東北東"));
+  EXPECT_EQ(c[7], QStringLiteral("0"));
+  c = anemoRecordCells(QStringLiteral("070401091020") + QStringLiteral("00000000160000"), false);
+  EXPECT_EQ(c[4], QStringLiteral("0.0"));
+  EXPECT_EQ(c[5], QStringLiteral("0.0"));
+  EXPECT_EQ(c[6], QStringLiteral("カーム"));
+  EXPECT_EQ(c[7], QString());
+  // Each cell on its own: a bad peak leaves only its cell empty.
+  c = anemoRecordCells(QStringLiteral("070401091020x1230045030000"), false);
+  EXPECT_EQ(c[4], QString());
+  EXPECT_EQ(c[5], QStringLiteral("4.5"));
+  c = anemoRecordCells(QStringLiteral("070231091020012300450300"), false);
+  EXPECT_EQ(c[2], QString());
+  EXPECT_EQ(c[3], QStringLiteral("09:10-20"));
+}
+
+std::vector<QString> periods(const AnemoLogGrid& g) {
+  std::vector<QString> out;
+  for (int r = 1; r <= g.recordCount(); ++r) out.push_back(g.msfList.text(r, 3));
+  return out;
+}
+
+TEST(AnemoLogGenerator, PeriodsOfARange) {
+  struct Case {
+    DateTime from, to;
+    int ave;
+    bool byTime;
+    int count;
+    QString first, last;
+  };
+  const Case cases[] = {
+      {at(2007, 4, 1), at(2007, 4, 1), 10, false, 144, "00:00-10", "23:50-00"},
+      {at(2007, 4, 1), at(2007, 4, 1), 1, false, 1440, "00:00-01", "23:59-00"},
+      {at(2007, 4, 1, 9, 5), at(2007, 4, 1, 9, 30), 10, true, 3, "09:10-20", "09:30-40"},
+      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 30), 10, true, 3, "09:10-20", "09:30-40"},
+      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 0), 5, true, 0, "", ""},
+      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 3), 1, true, 3, "09:01-02", "09:03-04"},
+  };
+  for (const Case& c : cases) {
+    AnemoLogGrid g;
+    g.msfListInit(false);
+    AnemoLogGenerator gen;
+    gen.random = [] { return 0.5; };
+    gen.start(c.from, c.to, c.ave, c.byTime);
+    while (gen.run(g, 100, false) == AnemoLogGenerator::Running) {
+    }
+    ASSERT_EQ(g.recordCount(), c.count) << c.first.toStdString();
+    if (c.count == 0) continue;
+    EXPECT_EQ(periods(g).front(), c.first);
+    EXPECT_EQ(periods(g).back(), c.last);
+  }
+  // A zero draw is calm.
+  EXPECT_EQ(AnemoLogGenerator::record(at(2007, 4, 1, 9, 10), 10, [] { return 0.0; }),
+            QStringLiteral("070401091020") + QStringLiteral("00000000160000"));
+}
+
+TEST(AnemoLogGrid, TheTwentyFourthRecordGrowsTheGrid) {
+  AnemoLogGrid g;
+  g.msfListInit(true);
+  EXPECT_EQ(g.msfList.rows(), 24);
+  EXPECT_EQ(g.msfList.cols(), 8);
+  for (int i = 0; i < 23; ++i) g.AnemoDataDecode(QStringLiteral("07040109102001230045030000"), true);
+  EXPECT_EQ(g.msfList.rows(), 24);
+  EXPECT_EQ(g.widthTwips, 9075);
+  g.AnemoDataDecode(QStringLiteral("07040109102001230045030000"), true);
+  EXPECT_EQ(g.msfList.rows(), 25);
+  EXPECT_EQ(g.widthTwips, 9075 + 240);
+  EXPECT_EQ(g.msfList.topRow(), 2);
+  g.AnemoDataDecode(QStringLiteral("\r"), true);
+  EXPECT_EQ(g.recordCount(), 24);
+  g.msfListInit(false);
+  EXPECT_EQ(g.msfList.cols(), 7);
+  EXPECT_EQ(g.msfList.text(0, 6), QStringLiteral("平均風向"));
+}
+
+class WindDownloadTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    store->map["Default"] = "1";
+    app().ModelCode = MdlWind;
+    app().clock.PrgDate = at(2007, 4, 1);
+    vars().AveTime = 10;
+    installMenuRules();
+    installLoggerDownloads();
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+  }
+  void TearDown() override {
+    main.reset();
+    ProgramTest::TearDown();
+  }
+  WindDownloadScreen& screen() { return static_cast<WindDownloadScreen&>(*screens().anemoDownLoad); }
+  WindDownloadWindow* open() {
+    main->trigger(QStringLiteral("mnuViewAnemoLoad"));
+    return screen().window();
+  }
+  void chooseKind(int kind) {
+    modal->byTitle.clear();
+    modal->byTitle.push_back({QStringLiteral("ﾛｶﾞｰ吸い上げ選択"), [kind](QDialog& d) {
+                                auto& s = static_cast<DownSelectDialog&>(d);
+                                if (kind == 0) {
+                                  s.cmdCansel->click();
+                                  return int(QDialog::Rejected);
+                                }
+                                s.optSelect[kind - 1]->setChecked(true);
+                                s.cmdStart->click();
+                                return int(QDialog::Accepted);
+                              }});
+  }
+  void setRange(WindDownloadWindow* w, DateTime from, DateTime to) {
+    for (int i = 0; i < 2; ++i) {
+      const DateTime d = i == 0 ? from : to;
+      w->cmbYear[i]->setCurrentIndex(d.year() - 2000);
+      w->cmbMonth[i]->setCurrentIndex(d.month() - 1);
+      w->cmbDay[i]->setCurrentIndex(d.day() - 1);
+      w->cmbHour[i]->setCurrentIndex(d.hour());
+      w->cmbMini[i]->setCurrentIndex(d.minute());
+    }
+  }
+  void download(WindDownloadWindow* w, int kind, DateTime from, DateTime to) {
+    chooseKind(kind);
+    setRange(w, from, to);
+    int n = 0;
+    w->generator.random = [&n] { return ((n++ * 37) % 100) / 100.0; };
+    w->mnuFileLog_Click();
+    int guard = 0;
+    while (w->downloading() && ++guard < 100000) w->generatorTick();
+  }
+  std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(WindDownloadTest, ADateAndTimeRangeIsWrittenAsAFileTheReadersTakeUnchanged) {
+  WindDownloadWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("風速ﾃﾞｰﾀ収集"));
+  download(w, 2, at(2007, 4, 1, 9, 5), at(2007, 4, 1, 9, 55));
+  ASSERT_EQ(w->grid.recordCount(), 5);
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("ﾛｶﾞﾃﾞｰﾀの吸い上げが終了しました。"));
+  EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuFileRename")));
+  EXPECT_TRUE(toolBar().buttons[3].enabled);
+
+  // The main window's save-as writes the grid.
+  const QString file = path(QStringLiteral("wind.csv"));
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  const QStringList lines = readAllLines(file);
+  ASSERT_EQ(lines.size(), 5);
+  const QList<QByteArray> raw = tvtest::readBytes(file).split('\n');
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(lines[i].endsWith(QStringLiteral(",0"))) << lines[i].toStdString();
+    const auto rec = parseWindRecord(raw[i].chopped(1));
+    ASSERT_TRUE(rec.has_value()) << lines[i].toStdString();
+    EXPECT_EQ(rec->date.format(QStringLiteral("yyyy/MM/dd")), w->grid.msfList.text(i + 1, 2));
+    EXPECT_EQ(QStringLiteral("%1:%2").arg(rec->startHour, 2, 10, QLatin1Char('0')).arg(rec->startMinute, 2, 10, QLatin1Char('0')),
+              w->grid.msfList.text(i + 1, 3).left(5));
+    EXPECT_EQ(Format(rec->peak, QStringLiteral("#0.0")), w->grid.msfList.text(i + 1, 4));
+    EXPECT_EQ(Format(rec->average, QStringLiteral("#0.0")), w->grid.msfList.text(i + 1, 5));
+    EXPECT_EQ(rec->direction, w->grid.msfList.text(i + 1, 6));
+  }
+  EXPECT_EQ(w->grid.msfList.text(1, 3), QStringLiteral("09:10-20"));
+  EXPECT_TRUE(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")) == 0);
+}
+
+TEST_F(WindDownloadTest, MaintenanceModeWritesTheNgCountAndAFailedWriteIsNotASave) {
+  mainMenus().setVisible(QStringLiteral("mnuMente"), true);
+  WindDownloadWindow* w = open();
+  download(w, 1, at(2007, 4, 1), at(2007, 4, 1));
+  ASSERT_EQ(w->grid.recordCount(), 144);
+  EXPECT_EQ(w->grid.msfList.cols(), 8);
+  w->DataWrite(QStringLiteral("/nonexistent-folder/x/wind.csv"));
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  const QString file = path(QStringLiteral("mente.csv"));
+  w->DataWrite(file);
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  const QStringList lines = readAllLines(file);
+  ASSERT_EQ(lines.size(), 144);
+  EXPECT_TRUE(lines.back().startsWith(QStringLiteral("2007/04/01,23:50-00,")));
+  EXPECT_TRUE(lines.back().endsWith(QStringLiteral(",0")));
+  // A grid set up outside maintenance mode, written after the unlock: 0.
+  mainMenus().setVisible(QStringLiteral("mnuMente"), false);
+  download(w, 2, at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 20));
+  mainMenus().setVisible(QStringLiteral("mnuMente"), true);
+  w->DataWrite(file);
+  EXPECT_EQ(readAllLines(file).size(), 2);
+  EXPECT_TRUE(readAllLines(file).front().endsWith(QStringLiteral(",0")));
+}
+
+TEST_F(WindDownloadTest, StopCancelAndRefusedRanges) {
+  WindDownloadWindow* w = open();
+  chooseKind(1);
+  setRange(w, at(2007, 4, 1), at(2007, 4, 30));
+  w->mnuFileLog_Click();
+  EXPECT_EQ(screen().dLoadFlag(), 5);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("通信中....."));
+  w->generatorTick();
+  const int rows = w->grid.recordCount();
+  w->mnuFileLogStop_Click();
+  w->generatorTick();
+  EXPECT_EQ(w->grid.recordCount(), rows);
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  EXPECT_EQ(messages->count(QStringLiteral("風速ﾃﾞｰﾀ収集")), 1);
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("ﾛｶﾞﾃﾞｰﾀの吸い上げを中止しました。"));
+
+  chooseKind(0);
+  w->mnuFileLog_Click();
+  EXPECT_EQ(screen().SelFlag, 0);
+  EXPECT_EQ(w->grid.recordCount(), rows);
+
+  chooseKind(2);
+  setRange(w, at(2007, 4, 1, 10, 0), at(2007, 4, 1, 9, 59));
+  w->mnuFileLog_Click();
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("設定した範囲は読み込めません。"));
+  EXPECT_EQ(w->grid.recordCount(), rows);
+  w->cmbMonth[0]->setCurrentIndex(1);
+  w->cmbDay[0]->setCurrentIndex(29);   // 30 February
+  w->mnuFileLog_Click();
+  EXPECT_EQ(messages->count(QStringLiteral("風速ﾃﾞｰﾀ収集")), 3);
+  EXPECT_EQ(screen().SelFlag, 2);
+
+  // The graph command before any graph window exists: no rows, a message.
+  AnemoLogGrid empty;
+  w->grid.msfListInit(false);
+  w->mnuViewGraph_Click();
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("ﾃﾞｰﾀがありません。"));
+}
+
+TEST_F(WindDownloadTest, CloseQuestionsByState) {
+  struct Case {
+    int16_t flag;
+    int answer;   // 0: no question
+    bool closes;
+    int16_t after;
+  };
+  const Case cases[] = {
+      {5, MsgNo, false, 5}, {5, MsgYes, true, 3}, {3, MsgNo, false, 3},
+      {1, MsgYes, true, 1}, {0, 0, true, 0},      {2, 0, true, 2},
+  };
+  for (const Case& c : cases) {
+    WindDownloadWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    screen().dLoadFlag_ = c.flag;
+    messages->clear();
+    if (c.answer) messages->answers = {c.answer};
+    EXPECT_EQ(w->closeFor(CloseReason::User), c.closes) << c.flag;
+    EXPECT_EQ(messages->shown.size(), c.answer ? 1 : 0) << c.flag;
+    if (c.answer) {
+      EXPECT_EQ(messages->shown.back().title, QStringLiteral("ﾛｶﾞｰﾃﾞｰﾀ収集の終了"));
+      EXPECT_EQ(messages->shown.back().text, c.flag == 5 ? QStringLiteral("データの吸い上げを終了しますか？")
+                                                         : QStringLiteral("データを保存せずに終了しますか？"));
+    }
+    EXPECT_EQ(screen().dLoadFlag(), c.after) << c.flag;
+    if (!c.closes) {
+      messages->clear();
+      w->trigger(QStringLiteral("mnuFileClose"));
+      EXPECT_TRUE(messages->shown.isEmpty()) << "File > Close never asks";
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen().isOpen());
+  }
+}
+
+TEST_F(WindDownloadTest, ConversionHandsTheRowsToTheWindGraphAndFollowsItsLife) {
+  std::vector<LoggerWindRow> got;
+  QPointer<QWidget> made;
+  loggerWindGraphFactory() = [&](const std::vector<LoggerWindRow>& rows) -> QWidget* {
+    got = rows;
+    auto* g = new ChildWindow(WindowKind::WindGraph);
+    frame()->addChild(g);
+    made = g;
+    return g;
+  };
+  WindDownloadWindow* w = open();
+  download(w, 1, at(2007, 4, 1), at(2007, 4, 2));
+  w->mnuViewGraph_Click();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(got.size(), 288u);
+  EXPECT_EQ(got[144].date, at(2007, 4, 2));
+  EXPECT_EQ(got[143].hour, 23);
+  EXPECT_EQ(got[143].startMinute, 50);
+  EXPECT_EQ(got[143].endMinute, 0);
+  EXPECT_EQ(Format(got[5].peak, QStringLiteral("#0.0")), w->grid.msfList.text(6, 4));
+  EXPECT_EQ(screen().RealFlg(), 2);
+  EXPECT_EQ(screen().dLoadFlag(), 1);
+  EXPECT_TRUE(screen().ownsGraph(made));
+  // Again while it is open: brought forward, nothing made.
+  got.clear();
+  w->mnuViewGraph_Click();
+  EXPECT_TRUE(got.empty());
+  screens().anemoDownLoad->graphClosed(made);
+  EXPECT_EQ(screen().RealFlg(), 0);
+
+  // A row that does not convert: no graph, aRealFlg 0.
+  w->grid.msfList.setText(3, 4, QStringLiteral("x"));
+  w->mnuViewGraph_Click();
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(messages->shown.back().title, QStringLiteral("変換エラー"));
+  EXPECT_EQ(screen().RealFlg(), 0);
+  EXPECT_EQ(screen().dLoadFlag(), 1);
+}
+
+class WindReceiveTest : public WindDownloadTest {
+ protected:
+  tvtest::InstrumentSim sim;
+};
+
+TEST_F(WindReceiveTest, RecordsAckedSilenceTimesOutPortClosed) {
+  ASSERT_TRUE(sim.isOpen());
+  app().AnemoComm = sim.port(2);
+  WindDownloadWindow* w = open();
+  ASSERT_TRUE(w->startReceive(app().AnemoComm));
+  EXPECT_EQ(screen().dLoadFlag(), 5);
+  sim.send("07040109102001230045030000,0704010920300100005004");
+  w->timLoad_Timer();
+  sim.pump();
+  sim.send("0000,\r");
+  w->timLoad_Timer();
+  sim.pump();
+  EXPECT_EQ(sim.acks, 3);
+  ASSERT_EQ(w->grid.recordCount(), 2);
+  EXPECT_EQ(w->grid.msfList.text(2, 3), QStringLiteral("09:20-30"));
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  EXPECT_FALSE(app().AnemoComm->portOpen());
+
+  ASSERT_TRUE(w->startReceive(app().AnemoComm));
+  sim.send("zz\x01,");
+  w->timLoad_Timer();
+  int ticks = 0;
+  while (w->downloading() && ticks < 500) {
+    w->timLoad_Timer();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 51);
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("通信ﾀｲﾑｱｳﾄ発生! 吸い上げを中止します。"));
+  EXPECT_EQ(w->grid.msfList.text(1, 1), QStringLiteral("zz\x01"));
+  EXPECT_EQ(w->grid.msfList.text(1, 2), QString());
+  EXPECT_FALSE(app().AnemoComm->portOpen());
+}
+
+}  // namespace
