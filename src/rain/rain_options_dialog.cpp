@@ -455,17 +455,7 @@ void RainOptionsDialog::RainDispSet() {
   SettingVars& v = vars();
   if (cmbSamp->currentIndex() >= 0) v.SampTime = static_cast<int16_t>(cmbSamp->currentText().toInt() * 60);
   v.DataTitle[0] = txtTitle->text();
-  for (int n = 0; n < 9; ++n) {
-    v.DispPeriod[n] = rainset::periodChoices()[choice[n]];
-    if (v.DispPeriod[n] <= rainset::kShortPeriod) {
-      // A short period has no continuous rain.
-      v.RenAlarm1[n + 1] = 0;
-      v.RenAlarm2[n + 1] = 0;
-      v.DryTime[n + 1] = 0;
-      v.RenAlarmOn[n + 1] = 0;
-    }
-  }
-  v.DispPeriodCnt = rainset::periodCount(v.DispPeriod);
+  rainset::storePeriods(choice, v);
 }
 
 void RainOptionsDialog::RainFileSet() {

@@ -3,6 +3,7 @@
 #include "common/helpers.h"
 #include "common/period_list.h"
 #include "common/threshold_text.h"
+#include "storage/settings_vars.h"
 
 namespace tv::rainset {
 
@@ -35,6 +36,19 @@ int16_t periodCount(const std::array<int16_t, 10>& periods) {
   int16_t n = 0;
   while (n < 9 && periods[n] != 0) ++n;
   return n;
+}
+
+void storePeriods(const std::array<int, 9>& choice, SettingVars& v) {
+  for (size_t n = 0; n < 9; ++n) {
+    v.DispPeriod[n] = periodChoices()[size_t(choice[n])];
+    if (v.DispPeriod[n] <= kShortPeriod) {
+      v.RenAlarm1[n + 1] = 0;
+      v.RenAlarm2[n + 1] = 0;
+      v.DryTime[n + 1] = 0;
+      v.RenAlarmOn[n + 1] = 0;
+    }
+  }
+  v.DispPeriodCnt = periodCount(v.DispPeriod);
 }
 
 const std::array<DryTimeEntry, 35>& dryTimeEntries() {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace tv {
+struct SettingVars;
+}
+
 namespace tv::rainset {
 
 // ---- periods
@@ -28,6 +32,10 @@ int16_t periodCount(const std::array<int16_t, 10>& periods);
 
 // A period of this many minutes or fewer has no continuous rain.
 constexpr int kShortPeriod = 10;
+// Stores the period choices (list indexes, checked) into the settings: the
+// periods, their count, and no continuous rain for the short ones (their
+// alarm row is the period's index + 1).
+void storePeriods(const std::array<int, 9>& choice, SettingVars& v);
 
 // ---- no-rain times
 struct DryTimeEntry {

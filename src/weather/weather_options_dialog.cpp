@@ -18,6 +18,7 @@
 #include "common/frame.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/port_lists.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -41,13 +42,6 @@ QLabel* note(const QString& text, QWidget* parent) {
   return l;
 }
 
-QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QComboBox* list(const QString& name, QWidget* parent) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
@@ -55,31 +49,6 @@ QComboBox* list(const QString& name, QWidget* parent) {
 }
 
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
-
-void setBoxBackground(QLineEdit* box, OleColor c) {
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, toQColor(c));
-  box->setPalette(p);
-}
-
-// Moves the line to another number: an open port is closed, renumbered
-// and opened again. When that fails the port gets its old number back
-// (open again when it was) and 'error' says why.
-bool renumberLine(SerialPort& port, int number, QString* error) {
-  const int old = port.commPort();
-  const bool wasOpen = port.portOpen();
-  PortClose(port);
-  port.setCommPort(number);
-  bool ok = port.commPort() == number;
-  if (ok && wasOpen) ok = port.open();
-  if (ok) return true;
-  *error = port.lastError();
-  if (error->isEmpty()) *error = RunErrMsg(380);
-  PortClose(port);
-  port.setCommPort(old);
-  if (wasOpen) port.open();
-  return false;
-}
 
 }  // namespace
 
@@ -131,15 +100,12 @@ WeatherOptionsDialog::WeatherOptionsDialog(QWidget* parent) : SettingsDialog(par
   buildWindColorPane();
   buildSoundPane();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), QStringLiteral("cmdOK"), this);
-  cmdOK->setGeometry(twipsRect(3960, 6360, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("cmdCancel"), this);
-  cmdCancel->setGeometry(twipsRect(5280, 6360, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), QStringLiteral("cmdApply"), this);
-  cmdApply->setGeometry(twipsRect(6600, 6360, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &WeatherOptionsDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &WeatherOptionsDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &WeatherOptionsDialog::cmdApply_Click);
+  addButtons(6360, &WeatherOptionsDialog::cmdOK_Click, &WeatherOptionsDialog::cmdCancel_Click,
+             &WeatherOptionsDialog::cmdApply_Click);
+  // The row stands under the wider panes.
+  cmdOK->move(twipsToPixels(3960), cmdOK->y());
+  cmdCancel->move(twipsToPixels(5280), cmdCancel->y());
+  cmdApply->move(twipsToPixels(6600), cmdApply->y());
 
   track(tbsOptions);
   connect(tbsOptions, &QTabBar::currentChanged, this, [this](int) { tbsOptions_Click(); });
@@ -277,7 +243,7 @@ void WeatherOptionsDialog::buildFilePane(int pane, int first, const QStringList&
     g->addWidget(new QLabel(labels[k], f), row++, 0, 1, 2);
     txtFileName[n] = new QLineEdit(f);
     txtFileName[n]->setObjectName(QStringLiteral("txtFileName%1").arg(n));
-    cmdDirFile[n] = button(QStringLiteral("参照(&D)"), QStringLiteral("cmdDirFile%1").arg(n), f);
+    cmdDirFile[n] = browseButton(n, f);
     g->addWidget(txtFileName[n], row, 0);
     g->addWidget(cmdDirFile[n], row++, 1);
     chkAuto[n] = new QCheckBox(QStringLiteral("自動保存を行う"), f);
@@ -291,6 +257,17 @@ void WeatherOptionsDialog::buildFilePane(int pane, int first, const QStringList&
     box->addWidget(f);
   }
   box->addStretch(1);
+}
+
+QPushButton* WeatherOptionsDialog::browseButton(size_t n, QWidget* parent) {
+  auto* b = new QPushButton(QStringLiteral("参照(&D)"), parent);
+  b->setObjectName(QStringLiteral("cmdDirFile%1").arg(n));
+  b->setAutoDefault(false);
+  track(b);
+  pairBrowseButton(b, txtFileName[n]);
+  const int index = int(n);
+  connect(b, &QPushButton::clicked, this, [this, index] { cmdDirFile_Click(index); });
+  return b;
 }
 
 QWidget* WeatherOptionsDialog::colorRow(QWidget* parent, int index, const QString& caption) {
@@ -430,13 +407,10 @@ void WeatherOptionsDialog::buildSoundPane() {
     g->addWidget(new QLabel(labels[n - 4], f2), r, 0, 1, 2);
     txtFileName[n] = new QLineEdit(f2);
     txtFileName[n]->setObjectName(QStringLiteral("txtFileName%1").arg(n));
-    cmdDirFile[n] = button(QStringLiteral("参照(&D)"), QStringLiteral("cmdDirFile%1").arg(n), f2);
+    cmdDirFile[n] = browseButton(n, f2);
     g->addWidget(txtFileName[n], r + 1, 0);
     g->addWidget(cmdDirFile[n], r + 1, 1);
     track(txtFileName[n]);
-    track(cmdDirFile[n]);
-    const int index = int(n);
-    connect(cmdDirFile[n], &QPushButton::clicked, this, [this, index] { cmdDirFile_Click(index); });
   }
   box->addWidget(f2);
   box->addStretch(1);
@@ -454,16 +428,14 @@ void WeatherOptionsDialog::OptLoadAll() {
   OptColorLoad();
 }
 
+PortLists WeatherOptionsDialog::portLists() const { return {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits}; }
+
 void WeatherOptionsDialog::OptListSet() {
-  for (int n = 1; n <= 16; ++n) cmbPort->addItem(QStringLiteral("Com%1").arg(n));
-  cmbSpeed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400")});
-  cmbDataBits->addItems({QStringLiteral("7"), QStringLiteral("8")});
-  cmbParity->addItems({QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None")});
-  cmbStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  portLists().fill();
   cmbSamp->addItem(QStringLiteral("1"));
   for (QComboBox* c : cmbDisp) c->addItems(rainset::periodChoiceTexts());
   cmbAve->addItems(windset::aveTimeTexts());
-  for (QComboBox* c : {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits, cmbSamp, cmbAve}) c->setCurrentIndex(-1);
+  for (QComboBox* c : {cmbSamp, cmbAve}) c->setCurrentIndex(-1);
 }
 
 void WeatherOptionsDialog::OptDispLoad() {
@@ -476,18 +448,7 @@ void WeatherOptionsDialog::OptDispLoad() {
   DispValid = true;
 }
 
-void WeatherOptionsDialog::OptPortLoad() {
-  // A value the lists do not offer leaves its list without a choice; Apply
-  // then keeps the port's own value for it.
-  if (auto f = rainset::splitPortSettings(port().settings())) {
-    selectText(cmbSpeed, f->speed);
-    if (!f->parity.isEmpty()) selectText(cmbParity, f->parity);
-    selectText(cmbDataBits, f->dataBits);
-    selectText(cmbStopBits, f->stopBits);
-  }
-  const int number = port().commPort();
-  cmbPort->setCurrentIndex(number >= 1 && number <= cmbPort->count() ? number - 1 : -1);
-}
+void WeatherOptionsDialog::OptPortLoad() { portLists().load(port()); }
 
 void WeatherOptionsDialog::OptFileLoad() {
   const SettingVars& v = vars();
@@ -538,27 +499,12 @@ void WeatherOptionsDialog::colorPreview(int index) {
 }
 
 void WeatherOptionsDialog::OptWaveEnable(bool on) {
-  for (size_t n = 4; n < 6; ++n) {
-    txtFileName[n]->setEnabled(on);
-    cmdDirFile[n]->setEnabled(on);
-    setBoxBackground(txtFileName[n], on ? kWindowBackground : kButtonFace);
-  }
+  for (size_t n = 4; n < 6; ++n) enableFileField(txtFileName[n], cmdDirFile[n], on);
 }
 
 void WeatherOptionsDialog::chkAlm_Click() { OptWaveEnable(chkAlm->isChecked()); }
 
 // ---------------------------------------------------------------- focus and keys
-
-void WeatherOptionsDialog::fieldGotFocus(QWidget* field) {
-  for (size_t n = 0; n < 6; ++n) {
-    if (field == cmdDirFile[n]) {
-      // The browse button keeps the text of its file name box.
-      storeFocusText(txtFileName[n]);
-      return;
-    }
-  }
-  SettingsDialog::fieldGotFocus(field);
-}
 
 QWidget* WeatherOptionsDialog::enterTarget(QWidget* from) const {
   if (from == tbsOptions) {
@@ -597,39 +543,18 @@ void WeatherOptionsDialog::tbsOptions_Click() {
   OptPaneFocus();
 }
 
-void WeatherOptionsDialog::OptPaneFocus() {
-  if (!picOptions[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsOptions)) w->setFocus(Qt::OtherFocusReason);
-}
+void WeatherOptionsDialog::OptPaneFocus() { focusFirstField(tbsOptions); }
 
 // ---------------------------------------------------------------- browse and colours
 
 void WeatherOptionsDialog::cmdDirFile_Click(int index) {
-  if (index < 0 || index > 5 || readOnly()) return;
-  QLineEdit* box = txtFileName[size_t(index)];
-  SettingsDialog::fieldGotFocus(box);
-  cmdOK->setEnabled(false);
-  cmdCancel->setEnabled(false);
-  cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(index < 4 ? QStringLiteral("csv") : QStringLiteral("wav"));
-  if (!chosen.isEmpty()) {
-    box->setText(chosen);
-    TextChangeChk(box);
-  }
-  cmdOK->setEnabled(true);
-  cmdCancel->setEnabled(true);
-  cmdApply->setEnabled(ChangeFlag);
+  if (index < 0 || index > 5) return;
+  browseIntoField(txtFileName[size_t(index)], index < 4 ? QStringLiteral("csv") : QStringLiteral("wav"));
 }
 
 void WeatherOptionsDialog::lblColor_DblClick(int index) {
-  if (index < 0 || index > 10 || readOnly()) return;
-  ColorLabel* field = lblColor[size_t(index)];
-  const OleColor current = field->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  field->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(index);
+  if (index < 0 || index > 10) return;
+  if (pickColorInto(lblColor[size_t(index)])) colorPreview(index);
 }
 
 // ---------------------------------------------------------------- store
@@ -658,17 +583,7 @@ void WeatherOptionsDialog::OptDispSet() {
     if (v.AveTime == 10) v.DataPrint = windset::kPrintWithTenMinutes;
   }
   selectText(cmbAve, QString::number(v.AveTime));
-  for (size_t n = 0; n < 9; ++n) {
-    v.DispPeriod[n] = rainset::periodChoices()[size_t(choice[n])];
-    if (v.DispPeriod[n] <= rainset::kShortPeriod) {
-      // A short period has no continuous rain.
-      v.RenAlarm1[n + 1] = 0;
-      v.RenAlarm2[n + 1] = 0;
-      v.DryTime[n + 1] = 0;
-      v.RenAlarmOn[n + 1] = 0;
-    }
-  }
-  v.DispPeriodCnt = rainset::periodCount(v.DispPeriod);
+  rainset::storePeriods(choice, v);
 }
 
 void WeatherOptionsDialog::OptFileSet() {
@@ -685,34 +600,15 @@ void WeatherOptionsDialog::OptFileSet() {
 
 void WeatherOptionsDialog::OptPortSet() {
   SerialPort& p = port();
-  const QString title = QStringLiteral("ﾎﾟｰﾄの設定");
-  const int old = p.commPort();
-  const int number = cmbPort->currentIndex() >= 0 ? cmbPort->currentIndex() + 1 : old;
-  if (number != old) {
-    QString error;
-    if (!renumberLine(p, number, &error)) {
-      MsgDisp(error, MsgIconWarn, title);
-      return;
+  const PortChoiceResult r = applyPortChoice(p, portLists());
+  // Both instruments share the one line; a refused number leaves the wind
+  // port as it was.
+  if (!r.rolledBack)
+    if (const std::shared_ptr<SerialPort>& wind = app().AnemoComm) {
+      wind->setCommPort(p.commPort());
+      wind->setSettings(p.settings());
     }
-  }
-  // A list without a choice keeps the port's own value.
-  const QStringList current = p.settings().split(u',');
-  auto pick = [&current](const QComboBox* c, int field) {
-    return c->currentIndex() >= 0 ? c->currentText() : current.value(field).trimmed().toUpper();
-  };
-  const QString text = rainset::composePortSettings(pick(cmbSpeed, 0), pick(cmbParity, 1), pick(cmbDataBits, 2),
-                                                    pick(cmbStopBits, 3));
-  QString error;
-  if (!p.setSettings(text)) {
-    error = p.lastError();
-    if (error.isEmpty()) error = RunErrMsg(380);
-  }
-  // Both instruments share the one line.
-  if (const std::shared_ptr<SerialPort>& wind = app().AnemoComm) {
-    wind->setCommPort(p.commPort());
-    wind->setSettings(p.settings());
-  }
-  if (!error.isEmpty()) MsgDisp(error, MsgIconWarn, title);
+  if (!r.error.isEmpty()) MsgDisp(r.error, MsgIconWarn, portSettingTitle());
 }
 
 void WeatherOptionsDialog::OptColorSet() {

@@ -21,6 +21,7 @@ class ColorBox;
 class ColorLabel;
 class LineShape;
 class SerialPort;
+struct PortLists;
 
 class WeatherOptionsDialog : public SettingsDialog {
   Q_OBJECT
@@ -79,9 +80,6 @@ class WeatherOptionsDialog : public SettingsDialog {
   void OptPortSet();
   void OptColorSet();
 
- protected:
-  void fieldGotFocus(QWidget* field) override;
-
  private:
   void buildDisplayPane();
   void buildCommPane();
@@ -90,6 +88,8 @@ class WeatherOptionsDialog : public SettingsDialog {
   void buildWindColorPane();
   void buildSoundPane();
   QWidget* colorRow(QWidget* parent, int index, const QString& caption);
+  QPushButton* browseButton(size_t n, QWidget* parent);
+  PortLists portLists() const;
   void OptListSet();
   void OptDispLoad();
   void OptPortLoad();

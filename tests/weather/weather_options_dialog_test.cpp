@@ -15,7 +15,7 @@
 #include "common/color_field.h"
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
-#include "rain/dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
@@ -70,12 +70,6 @@ class WeatherOptionsTest : public ProgramTest {
 
 int runDialog(const std::function<void(WeatherOptionsDialog&)>& body) {
   return tvtest::runDialog<WeatherOptionsDialog>(body);
-}
-
-void chooseText(QComboBox* c, const QString& text, QWidget* away) {
-  const int k = c->findText(text);
-  ASSERT_GE(k, 0) << text.toStdString();
-  choose(c, k, away);
 }
 
 }  // namespace
