@@ -223,9 +223,46 @@ inline bool plainValue(const char* s, const char* end, float& out) {
 
 // The day of the last date field read: consecutive records share it.
 struct DayMemo {
-  char text[10] = {};
+  uint64_t text8 = 0;  // the field's 10 bytes
+  uint16_t text2 = 0;
   bool known = false;
   std::optional<DateTime> day;
+  int year = 0, month = 0, dayOfMonth = 0;  // the day's parts, when valid
+};
+
+// The colour of a one-hour value in the list (RainAlarmColor of the
+// 60-minute period). The settings it reads change only while the user
+// interface runs: the colours of the values met last are kept until then.
+class RainColorMemo {
+ public:
+  OleColor of(float v) {
+    if (progressYieldCount() != yields_) {
+      yields_ = progressYieldCount();
+      zeroKnown_ = lastKnown_ = false;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits == 0) {  // most hours are dry
+      if (!zeroKnown_) zero_ = compute(v), zeroKnown_ = true;
+      return zero_;
+    }
+    if (!lastKnown_ || bits != lastBits_) {
+      last_ = compute(v);
+      lastBits_ = bits;
+      lastKnown_ = true;
+    }
+    return last_;
+  }
+
+ private:
+  static OleColor compute(float v) {
+    int16_t column = 0;
+    return RainAlarmColor(v, column, 60, 1);
+  }
+  quint64 yields_ = 0;
+  bool zeroKnown_ = false, lastKnown_ = false;
+  uint32_t lastBits_ = 0;
+  OleColor zero_ = 0, last_ = 0;
 };
 
 // A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." as this program writes
@@ -255,10 +292,18 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo) {
   for (const char* p = c2 + 1; p < end; ++p)
     if (*p == '"' || *p == '#' || *p == ' ' || *p == '\t') return false;
   if (!plainValue(s + 17, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
-  if (!memo.known || std::memcmp(memo.text, s, 10) != 0) {
-    std::memcpy(memo.text, s, 10);
+  uint64_t text8;
+  uint16_t text2;
+  std::memcpy(&text8, s, 8);
+  std::memcpy(&text2, s + 8, 2);
+  if (!memo.known || text8 != memo.text8 || text2 != memo.text2) {
+    memo.text8 = text8;
+    memo.text2 = text2;
     memo.known = true;
-    memo.day = DateTime::fromParts(numberOf(s, 4), numberOf(s + 5, 2), numberOf(s + 8, 2));
+    memo.year = numberOf(s, 4);
+    memo.month = numberOf(s + 5, 2);
+    memo.dayOfMonth = numberOf(s + 8, 2);
+    memo.day = DateTime::fromParts(memo.year, memo.month, memo.dayOfMonth);
   }
   if (!memo.day) return false;
   r.date = *memo.day;
@@ -339,6 +384,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     bool anyShown = false;
     DateTime prevDate;
     DayMemo memo;
+    RainColorMemo colors;
     const bool weather = window.isWeather();
     // The status line names the day being read. It changes on the screen
     // only when the user interface runs, so the text is made and set then.
@@ -360,7 +406,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       Record r;
       Parse p = Parse::Ok;
-      if (!parseBytes(bytes, r, memo)) {
+      const bool plain = parseBytes(bytes, r, memo);
+      if (!plain) {
         line = cp932::decode(bytes.toByteArray());
         p = parseRecord(line, r);
       }
@@ -382,9 +429,11 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
                                static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
       } else if (grid) {
         ListGrid::ChangeBatch batch(*grid);  // the row is one change for the view
-        row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
-        int16_t column = 0;
-        grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
+        if (plain)  // the day's parts are at hand
+          row = RainGridAdd(row, memo.year, memo.month, memo.dayOfMonth, static_cast<int16_t>(r.hour), r.v3, *grid);
+        else
+          row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
+        grid->setCellBackColor(row, 5, colors.of(r.v3));
       }
       if (window.dayScrollFull()) break;
       if (statusWindow && (!anyShown || r.date != shownDate)) {
