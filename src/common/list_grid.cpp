@@ -303,6 +303,12 @@ bool ListGrid::setUnheldValue(int row, int col, float v) {
 bool ListGrid::setName(int row, int col, const QString& name) {
   if (!contains(row, col)) return false;
   if (name.isEmpty()) return setText(row, col, name);
+  // A grid holds a few names (the directions): comparing them costs less
+  // than hashing the name.
+  if (names_.size() <= 32) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return setTyped(row, col, CellKind::Name, static_cast<uint32_t>(i) + 2, 0);
+  }
   auto it = nameIndex_.constFind(name);
   uint32_t index;
   if (it != nameIndex_.constEnd()) {

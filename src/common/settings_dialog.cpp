@@ -1,5 +1,7 @@
 #include "common/settings_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -7,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/color_field.h"
+#include "common/common_dialogs.h"
+#include "common/msgbox.h"
 #include "platform/colors.h"
 
 namespace tv {
@@ -41,6 +46,89 @@ void SettingsDialog::showPanel(int index, int leftTwips, int topTwips) {
   }
 }
 
+void SettingsDialog::focusFirstField(QWidget* tabs) {
+  if (!panels_.isEmpty() && !panels_.first()->isEnabled()) return;
+  if (QWidget* w = enterTarget(tabs)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDialog::makeButtons(int topTwips) {
+  const struct {
+    const char* text;
+    const char* name;
+    int left;
+    QPushButton** button;
+  } buttons[] = {{"OK(&O)", "cmdOK", 2280, &cmdOK},
+                 {"ｷｬﾝｾﾙ(&C)", "cmdCancel", 3600, &cmdCancel},
+                 {"適用(&A)", "cmdApply", 4920, &cmdApply}};
+  for (const auto& b : buttons) {
+    *b.button = new QPushButton(QString::fromUtf8(b.text), this);
+    (*b.button)->setObjectName(QString::fromLatin1(b.name));
+    (*b.button)->setAutoDefault(false);
+    (*b.button)->setGeometry(twipsRect(b.left, topTwips, 1095, 375));
+  }
+}
+
+void SettingsDialog::pairBrowseButton(QPushButton* button, QLineEdit* box) { browseBox_[button] = box; }
+
+void SettingsDialog::browseIntoField(QLineEdit* box, const QString& kind) {
+  if (readOnly()) return;
+  SettingsDialog::fieldGotFocus(box);
+  cmdOK->setEnabled(false);
+  cmdCancel->setEnabled(false);
+  cmdApply->setEnabled(false);
+  const QString chosen = FileOpenDlg(kind);
+  if (!chosen.isEmpty()) {
+    box->setText(chosen);
+    TextChangeChk(box);
+  }
+  cmdOK->setEnabled(true);
+  cmdCancel->setEnabled(true);
+  cmdApply->setEnabled(ChangeFlag);
+}
+
+void SettingsDialog::enableFileField(QLineEdit* box, QPushButton* browse, bool on) {
+  box->setEnabled(on);
+  browse->setEnabled(on);
+  QPalette p = box->palette();
+  p.setColor(QPalette::Base, toQColor(on ? kWindowBackground : kButtonFace));
+  box->setPalette(p);
+}
+
+bool SettingsDialog::pickColorInto(ColorLabel* swatch) {
+  if (readOnly()) return false;
+  const OleColor current = swatch->backColor();
+  const int64_t c = ColorSelect(current);
+  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return false;
+  swatch->setBackColor(static_cast<OleColor>(c));
+  markChanged();
+  return true;
+}
+
+void SettingsDialog::setThresholdRule(ThresholdRule rule, const QString& messageTitle) {
+  thresholdRule_ = std::move(rule);
+  thresholdTitle_ = messageTitle;
+}
+
+void SettingsDialog::trackThresholdBox(QLineEdit* box) {
+  thresholdBoxes_ << box;
+  track(box);
+}
+
+bool SettingsDialog::isThresholdBox(const QWidget* w) const {
+  return std::find(thresholdBoxes_.begin(), thresholdBoxes_.end(), w) != thresholdBoxes_.end();
+}
+
+void SettingsDialog::leaveThresholdBox(QLineEdit* box) {
+  if (auto text = thresholdRule_(box->text())) {
+    if (*text != box->text()) box->setText(*text);
+  } else {
+    box->setText(focusText(box));
+    MsgDisp(QStringLiteral("数値を入力してください。"), MsgIconWarn, thresholdTitle_);
+  }
+  TextChangeChk(box);
+  thresholdBoxLeft(box);
+}
+
 QString SettingsDialog::fieldText(QWidget* field) {
   if (auto* le = qobject_cast<QLineEdit*>(field)) return le->text();
   if (auto* cb = qobject_cast<QComboBox*>(field)) return cb->currentIndex() < 0 ? QString() : cb->currentText();
@@ -60,14 +148,28 @@ void SettingsDialog::TextChangeChk(QWidget* field) {
 }
 
 void SettingsDialog::fieldGotFocus(QWidget* field) {
+  if (QLineEdit* box = browseBox_.value(field)) {
+    // The browse button keeps the text of its file name box.
+    storeFocusText(box);
+    return;
+  }
   storeFocusText(field);
   if (auto* le = qobject_cast<QLineEdit*>(field))
     QMetaObject::invokeMethod(le, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
-void SettingsDialog::fieldLostFocus(QWidget* field) { TextChangeChk(field); }
+void SettingsDialog::fieldLostFocus(QWidget* field) {
+  if (isThresholdBox(field)) leaveThresholdBox(static_cast<QLineEdit*>(field));
+  else TextChangeChk(field);
+}
 
-bool SettingsDialog::fieldKey(QWidget*, int) { return false; }
+bool SettingsDialog::fieldKey(QWidget* field, int key) {
+  if (key == Qt::Key_Delete && isThresholdBox(field)) {
+    static_cast<QLineEdit*>(field)->clear();
+    return true;
+  }
+  return false;
+}
 
 bool SettingsDialog::eventFilter(QObject* o, QEvent* e) {
   auto* w = qobject_cast<QWidget*>(o);

@@ -17,14 +17,24 @@
 //    Alt+A), by Space or by code takes the focus first, as a mouse click
 //    does, so the field being edited runs its leave handling before the
 //    button acts.
+//  * Shared steps of the dialogs: a browse button that fills its file name
+//    box, a colour swatch that opens the palette, the number boxes of the
+//    alarm thresholds, the OK/Cancel/Apply row.
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QPushButton>
 #include <QVector>
+#include <functional>
+#include <optional>
 
-class QPushButton;
+#include "platform/seams.h"
+
+class QLineEdit;
 
 namespace tv {
+
+class ColorLabel;
 
 class SettingsDialog : public QDialog {
   Q_OBJECT
@@ -55,6 +65,45 @@ class SettingsDialog : public QDialog {
   void addPanel(QWidget* panel) { panels_ << panel; }
   // Puts panel 'index' at (left, top) twips and parks the others.
   void showPanel(int index, int leftTwips, int topTwips);
+  // Focuses where Enter on the tab strip 'tabs' leads (the shown tab's
+  // first field); nothing in the read-only view.
+  void focusFirstField(QWidget* tabs);
+
+  // OK, Cancel and Apply side by side at 'topTwips', clicks going to the
+  // dialog's handlers.
+  template <typename D>
+  void addButtons(int topTwips, void (D::*ok)(), void (D::*cancel)(), void (D::*apply)()) {
+    makeButtons(topTwips);
+    auto* d = static_cast<D*>(this);
+    connect(cmdOK, &QPushButton::clicked, d, ok);
+    connect(cmdCancel, &QPushButton::clicked, d, cancel);
+    connect(cmdApply, &QPushButton::clicked, d, apply);
+  }
+
+  // A browse button stands for its file name box: visiting it keeps the
+  // box's text, so a choice is compared with what the box had.
+  void pairBrowseButton(QPushButton* button, QLineEdit* box);
+  // The browse step: the file chooser for 'kind' ("csv", "wav") with the
+  // dialog's buttons off while it is open; a chosen name goes into 'box'
+  // and counts as a change when it differs.
+  void browseIntoField(QLineEdit* box, const QString& kind);
+  // A file name box and its browse button on or off, the box greyed when
+  // off.
+  static void enableFileField(QLineEdit* box, QPushButton* browse, bool on);
+  // The palette opened on a colour swatch; true when the swatch took
+  // another colour (a change). Nothing in the read-only view.
+  bool pickColorInto(ColorLabel* swatch);
+
+  // Number boxes of alarm thresholds. Delete empties one; once left, the
+  // box shows the text 'rule' gives for what was typed, or, for text that
+  // is no number (nullopt), gets its old text back after a message under
+  // 'messageTitle'.
+  using ThresholdRule = std::function<std::optional<QString>(const QString& typed)>;
+  void setThresholdRule(ThresholdRule rule, const QString& messageTitle);
+  void trackThresholdBox(QLineEdit* box);
+  bool isThresholdBox(const QWidget* w) const;
+  // After a threshold box was left and checked.
+  virtual void thresholdBoxLeft(QLineEdit*) {}
 
   // Focus steps of a tracked field.
   virtual void fieldGotFocus(QWidget* field);
@@ -82,11 +131,26 @@ class SettingsDialog : public QDialog {
 
  private:
   void watchButtons();
+  void makeButtons(int topTwips);
+  void leaveThresholdBox(QLineEdit* box);
 
   QVector<QWidget*> panels_;
   QHash<QWidget*, QString> focusText_;
   QVector<QPointer<QPushButton>> watched_;
   QWidget* lastLeft_ = nullptr;   // the field whose leave handling ran last
+  QHash<QWidget*, QLineEdit*> browseBox_;   // browse button -> its file name box
+  QVector<QLineEdit*> thresholdBoxes_;
+  ThresholdRule thresholdRule_;
+  QString thresholdTitle_;
 };
+
+// Opens a settings dialog modally; the read-only view shows the settings
+// without taking any.
+template <typename D>
+void openSettingsDialog(bool readOnly) {
+  D dlg;
+  if (readOnly) dlg.setReadOnlyView(D::caption());
+  modalSeam().exec(dlg);
+}
 
 }  // namespace tv

@@ -184,6 +184,27 @@ std::optional<AnemoLogRecord> parseAnemoLogRecord(const QByteArray& record) {
   return AnemoLogRecord{*date, *hour, *end, *peak, *ave, *dir};
 }
 
+std::optional<AnemoAveValue> parseAnemoAveValue(const QByteArray& reply) {
+  auto ave = speed10(reply, 17);
+  auto dir = dirCode(reply, 21);
+  if (!ave || !dir) return std::nullopt;
+  return AnemoAveValue{*ave, *dir};
+}
+
+std::optional<RainReading> parseRainReading(const QByteArray& reply) {
+  auto intensity = number(reply, 13, 4);
+  auto minuteMm = number(reply, 24, 6);
+  auto hourMm = number(reply, 18, 5);
+  auto dayMm = number(reply, 24, 5);
+  if (!intensity || !minuteMm || !hourMm || !dayMm) return std::nullopt;
+  if (*intensity <= -32768.5 || *intensity >= 32767.5) return std::nullopt;
+  return RainReading{CInt(*intensity), *minuteMm, *hourMm, *dayMm};
+}
+
+float tenthsToMetres(int tenths) {
+  return toSingle(Format(tenths / 10.0, QStringLiteral("#0.0"))).value_or(0.0f);
+}
+
 std::optional<ModelIdReply> parseModelIdReply(const QByteArray& reply) {
   if (!digits(reply, 1, 3)) return std::nullopt;
   ModelIdReply r;

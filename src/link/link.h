@@ -146,6 +146,24 @@ struct AnemoLogRecord {
 };
 std::optional<AnemoLogRecord> parseAnemoLogRecord(const QByteArray& record);
 
+// The values of a reading that a screen takes: the wind period average of
+// an "R2" reply (17-20 and 21-22 only) and the rain figures of an "R0" reply
+// (13-16, 18-22, 24-29, 24-28). Every field must be a number.
+struct AnemoAveValue {
+  int average10 = 0;
+  int dirCode = 0;
+};
+std::optional<AnemoAveValue> parseAnemoAveValue(const QByteArray& reply);
+struct RainReading {
+  int16_t intensity = 0;   // mm/h
+  double minuteMm = 0;     // 24-29, added to the running minute
+  double hourMm = 0;       // 18-22, shown as the hour's amount
+  double dayMm = 0;        // 24-28, shown as the 24 hours' amount
+};
+std::optional<RainReading> parseRainReading(const QByteArray& reply);
+// Tenths of m/s as the screens hold speeds: m/s rounded to one decimal.
+float tenthsToMetres(int tenths);
+
 // Model and serial number ("ID").
 struct ModelIdReply {
   QString model;       // "QM-" and the three model digits

@@ -125,6 +125,16 @@ void LineWait::tick() {
 void HistoryFetch::start(SerialPort& port, const QByteArray& commandWithParameter, int16_t& commWaitCnt) {
   begin(port, Framer::RecordsAndLines);
   commWait_ = &commWaitCnt;
+  attempts_ = kAttempts;
+  command_ = commandWithParameter;
+  attempt_ = 0;
+  send();
+}
+
+void HistoryFetch::startOnce(SerialPort& port, const QByteArray& commandWithParameter) {
+  begin(port, Framer::RecordsAndLines);
+  commWait_ = nullptr;
+  attempts_ = 1;
   command_ = commandWithParameter;
   attempt_ = 0;
   send();
@@ -132,7 +142,7 @@ void HistoryFetch::start(SerialPort& port, const QByteArray& commandWithParamete
 
 void HistoryFetch::send() {
   wait_ = 1;
-  *commWait_ = kCommWaitSent;
+  if (commWait_) *commWait_ = kCommWaitSent;
   framer_ = Framer(Framer::RecordsAndLines);
   records_.clear();
   repeats_ = 0;
@@ -143,7 +153,7 @@ void HistoryFetch::tick() {
   if (!port_) return;
   if (wait_ < INT16_MAX) ++wait_;
   if (port_->inBufferCount() > 0) {
-    *commWait_ = kCommWaitReceived;
+    if (commWait_) *commWait_ = kCommWaitReceived;
     framer_.append(port_->input());
     while (port_ && framer_.hasFrame()) {
       Frame f = framer_.take();
@@ -170,7 +180,7 @@ void HistoryFetch::tick() {
     }
   }
   if (wait_ < kWaitLimit) {
-    if (*commWait_ == 0) attemptEnded();
+    if (commWait_ && *commWait_ == 0) attemptEnded();
     return;
   }
   if (repeats_ >= kRepeats) {
@@ -191,7 +201,7 @@ void HistoryFetch::attemptEnded() {
     finish(LinkEnd::Stopped);
     return;
   }
-  if (attempt_ >= kAttempts - 1) {
+  if (attempt_ >= attempts_ - 1) {
     finish(LinkEnd::Timeout);
     return;
   }

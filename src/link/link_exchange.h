@@ -137,6 +137,10 @@ class HistoryFetch : public Exchange {
   std::function<bool()> stillWanted;
 
   void start(SerialPort& port, const QByteArray& commandWithParameter, int16_t& commWaitCnt);
+  // One attempt and no shared countdown (the combined screen's fetch): the
+  // fourth wait for a record, or more records than the store holds, end it
+  // as a time-out.
+  void startOnce(SerialPort& port, const QByteArray& commandWithParameter);
   void tick();
   const QList<QByteArray>& records() const { return records_; }
   int attempt() const { return attempt_; }   // 0..3
@@ -145,6 +149,7 @@ class HistoryFetch : public Exchange {
   void send();
   void attemptEnded();
   int16_t* commWait_ = nullptr;
+  int attempts_ = kAttempts;
   QByteArray command_;
   QList<QByteArray> records_;
   int wait_ = 0;

@@ -9,6 +9,7 @@
 namespace tv {
 
 class SerialPort;
+struct PortLists;
 
 // Title and texts of the opening messages.
 QString portOpenTitle();            // "ﾎﾟｰﾄのｵｰﾌﾟﾝ"
@@ -24,6 +25,18 @@ bool PortOpen(SerialPort& port);
 bool PortOpenEx(SerialPort& port);
 // Closes the port when it is open.
 void PortClose(SerialPort& port);
+
+// The port pane of an options dialog applied to its port: a new number
+// first (an open port is closed, renumbered and opened again), then the
+// settings text of the lists. A new number that fails puts the port back
+// on its old one (open again when it was) and leaves its settings alone.
+struct PortChoiceResult {
+  bool rolledBack = false;   // the new number failed; nothing else changed
+  QString error;             // why the number or the settings text failed; "" when all went well
+};
+PortChoiceResult applyPortChoice(SerialPort& port, const PortLists& lists);
+// Title of the messages that tell such a failure: "ﾎﾟｰﾄの設定".
+QString portSettingTitle();
 
 // Check of a pending communication error before a screen opens; no error
 // is ever pending when it is asked, so it answers true.

@@ -14,11 +14,8 @@
 #include <QVBoxLayout>
 
 #include "common/color_field.h"
-#include "common/common_dialogs.h"
 #include "common/helpers.h"
-#include "common/msgbox.h"
 #include "common/placement.h"
-#include "platform/seams.h"
 #include "platform/vbtext.h"
 #include "rain/rain_setting_rules.h"
 #include "storage/settings_io.h"
@@ -55,12 +52,6 @@ QLineEdit* thresholdEdit(QWidget* parent, const QString& name) {
   return e;
 }
 
-QPushButton* button(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setAutoDefault(false);
-  return b;
-}
-
 }  // namespace
 
 RainAlarmDialog::RainAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
@@ -88,18 +79,10 @@ RainAlarmDialog::RainAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
   buildLevelPanel(2);
   buildDryTimePanel();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(twipsRect(2280, 6300, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(twipsRect(3600, 6300, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), this);
-  cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdApply->setGeometry(twipsRect(4920, 6300, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &RainAlarmDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &RainAlarmDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &RainAlarmDialog::cmdApply_Click);
+  addButtons(6300, &RainAlarmDialog::cmdOK_Click, &RainAlarmDialog::cmdCancel_Click, &RainAlarmDialog::cmdApply_Click);
+  // A box left empty reads "0" (that switches the level off); text that
+  // is no number is told and the box keeps the value it had.
+  setThresholdRule(&rainset::thresholdText, caption());
 
   track(tbsPropaty);
   connect(tbsPropaty, &QTabBar::currentChanged, this, [this](int) { tbsPropaty_Click(); });
@@ -149,8 +132,8 @@ void RainAlarmDialog::buildLevelPanel(int level) {
     grid->addWidget(lbl[row], gr, gc);
     grid->addWidget(seki[row], gr, gc + 1);
     grid->addWidget(ren[row], gr, gc + 2);
-    track(seki[row]);
-    track(ren[row]);
+    trackThresholdBox(seki[row]);
+    trackThresholdBox(ren[row]);
   }
   grid->setColumnMinimumWidth(3, 12);
   grid->setColumnStretch(7, 1);
@@ -387,38 +370,12 @@ bool RainAlarmDialog::thresholdBox(QWidget* w, int* row, bool* continuous) const
   return false;
 }
 
-void RainAlarmDialog::fieldGotFocus(QWidget* field) { SettingsDialog::fieldGotFocus(field); }
-
-void RainAlarmDialog::fieldLostFocus(QWidget* field) {
+void RainAlarmDialog::thresholdBoxLeft(QLineEdit* box) {
   int row = 0;
   bool continuous = false;
-  if (!thresholdBox(field, &row, &continuous)) {
-    SettingsDialog::fieldLostFocus(field);
-    return;
-  }
-  auto* box = static_cast<QLineEdit*>(field);
-  // A box left empty reads "0" (that switches the level off); text that
-  // is no number is told and the box keeps the value it had.
-  const QString text = box->text();
-  if (text.trimmed().isEmpty()) {
-    box->setText(QStringLiteral("0"));
-  } else if (!toSingle(text)) {
-    box->setText(focusText(box));
-    MsgDisp(QStringLiteral("数値を入力してください。"), MsgIconWarn, caption());
-  }
-  TextChangeChk(box);
+  if (!thresholdBox(box, &row, &continuous)) return;
   if (continuous) RenAlmEnable(row);
   else SekiAlmEnable(row);
-}
-
-bool RainAlarmDialog::fieldKey(QWidget* field, int key) {
-  int row = 0;
-  bool continuous = false;
-  if (key == Qt::Key_Delete && thresholdBox(field, &row, &continuous)) {
-    static_cast<QLineEdit*>(field)->clear();
-    return true;
-  }
-  return false;
 }
 
 QWidget* RainAlarmDialog::fieldWidget(int kind, int level, int row) const {
@@ -461,21 +418,13 @@ void RainAlarmDialog::tbsPropaty_Click() {
   TabFocusSet();
 }
 
-void RainAlarmDialog::TabFocusSet() {
-  if (!picPropaty[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsPropaty)) w->setFocus(Qt::OtherFocusReason);
-}
+void RainAlarmDialog::TabFocusSet() { focusFirstField(tbsPropaty); }
 
 // ---------------------------------------------------------------- colours
 
 void RainAlarmDialog::lblColor_DblClick(int index) {
-  if (index < 0 || index > 3 || readOnly()) return;
-  const OleColor current = lblColor[index]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[index]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(index);
+  if (index < 0 || index > 3) return;
+  if (pickColorInto(lblColor[index])) colorPreview(index);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -512,10 +461,6 @@ void RainAlarmDialog::cmdOK_Click() {
 
 void RainAlarmDialog::cmdCancel_Click() { reject(); }
 
-void openRainAlarmDialog(bool readOnly) {
-  RainAlarmDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(RainAlarmDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openRainAlarmDialog(bool readOnly) { openSettingsDialog<RainAlarmDialog>(readOnly); }
 
 }  // namespace tv

@@ -55,9 +55,7 @@ class RainAlarmDialog : public SettingsDialog {
   int16_t DryTimeGet(int row) const;
 
  protected:
-  void fieldGotFocus(QWidget* field) override;
-  void fieldLostFocus(QWidget* field) override;
-  bool fieldKey(QWidget* field, int key) override;
+  void thresholdBoxLeft(QLineEdit* box) override;
 
  private:
   void buildLevelPanel(int level);

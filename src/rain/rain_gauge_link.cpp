@@ -128,18 +128,14 @@ void RainGaugeLink::RecvDataProc(const QByteArray& reply) {
   }
   if (host_.minuteState() == 1) {
     port.output(QByteArray(1, link::ACK));
-    auto intensity = link::number(reply, 13, 4);
-    auto minuteMm = link::number(reply, 24, 6);
-    auto hourMm = link::number(reply, 18, 5);
-    auto dayMm = link::number(reply, 24, 5);
     // A reply with a field that is no number is no reading: nothing changes
     // and the poll is sent again.
-    if (intensity && minuteMm && hourMm && dayMm && *intensity > -32768.5 && *intensity < 32767.5) {
-      host_.rainNow() = CInt(*intensity);
-      host_.minuteRain() += static_cast<float>(*minuteMm);
+    if (const auto r = link::parseRainReading(reply)) {
+      host_.rainNow() = r->intensity;
+      host_.minuteRain() += static_cast<float>(r->minuteMm);
       host_.minuteState() = 2;
       host_.diagnostic(QStringLiteral("Recv Data=") + link::shownText(reply) + QStringLiteral("  1h Data=") +
-                       numberText(*hourMm) + QStringLiteral("  24h Data=") + numberText(*dayMm));
+                       numberText(r->hourMm) + QStringLiteral("  24h Data=") + numberText(r->dayMm));
     }
   }
   PortClose(port);
@@ -301,14 +297,15 @@ void RainGaugeLink::abort() {
 void RainGaugeLink::FetchRange(int mode, QByteArray& from, QByteArray& to, int days) {
   const DateTime now = today();
   const DateTime firstOfMonth = DateTime::fromParts(now.year(), now.month(), 1).value();
-  FileVars& fv = fileVars();
+  DateTime& lastDate = host_.lastRowDate();
+  int16_t& lastHour = host_.lastRowHour();
   DateTime start;
   if (app().RainDataCnt == 0) {
-    fv.LastDate = firstOfMonth.addDays(-1);
-    fv.LastHour = 23;
+    lastDate = firstOfMonth.addDays(-1);
+    lastHour = 23;
     start = firstOfMonth;
-  } else if (daysBetween(fv.LastDate, now) > 4) {
-    start = fv.LastDate.datePart().addDays(fv.LastHour == 23 ? 1 : 0);
+  } else if (daysBetween(lastDate, now) > 4) {
+    start = lastDate.datePart().addDays(lastHour == 23 ? 1 : 0);
   } else {
     start = now.addDays(-4);
   }
@@ -325,10 +322,19 @@ void RainGaugeLink::FetchRange(int mode, QByteArray& from, QByteArray& to, int d
 
 void RainGaugeLink::RecClear() { store_.clear(); }
 
+void RainGaugeLink::setRecords(const QList<QByteArray>& records) { store_ = records; }
+
+DateTime& RainGaugeHost::lastRowDate() { return fileVars().LastDate; }
+int16_t& RainGaugeHost::lastRowHour() { return fileVars().LastHour; }
+
+QString RainGaugeHost::processingText(const DateTime& day, bool hourSum) const {
+  return day.format(QStringLiteral("yyyy/MM/dd")) + (hourSum ? QStringLiteral("処理中.....") : QStringLiteral(" 処理中....."));
+}
+
 float RainGaugeLink::HourSumGet(const DateTime& date, int hour, int& index) {
   float value = 0;
   if (store_.isEmpty()) return value;
-  host_.statusText(date.format(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("処理中....."));
+  host_.statusText(host_.processingText(date, true));
   while (index < store_.size()) {
     host_.progressStep();
     const QByteArray& rec = store_[index];
@@ -365,12 +371,13 @@ void RainGaugeLink::HistoryHoursStore(const DateTime& d) {
   const DateTime now = host_.computerNow();
   const DateTime day = d.datePart();
   const int last = day == now.datePart() ? now.hour() : 24;
-  FileVars& fv = fileVars();
-  if (fv.LastHour == 23) {
-    fv.LastHour = -1;
-    fv.LastDate = fv.LastDate.addDays(1);
+  DateTime& lastRowDate = host_.lastRowDate();
+  int16_t& lastRowHour = host_.lastRowHour();
+  if (lastRowHour == 23) {
+    lastRowHour = -1;
+    lastRowDate = lastRowDate.addDays(1);
   }
-  if (fv.LastDate.datePart() > day) return;
+  if (lastRowDate.datePart() > day) return;
   host_.progressInit(RecCount());
   int index = 0;
   auto add = [&](const DateTime& date, int h) {
@@ -378,19 +385,19 @@ void RainGaugeLink::HistoryHoursStore(const DateTime& d) {
     HourRowAdd(date, h, HourSumGet(date, h, index));
     return true;
   };
-  const DateTime lastDate = fv.LastDate.datePart();
+  const DateTime lastDate = lastRowDate.datePart();
   bool going = true;
   if (lastDate == day) {
-    for (int h = fv.LastHour + 1; going && h <= last - 1; ++h) going = add(day, h);
+    for (int h = lastRowHour + 1; going && h <= last - 1; ++h) going = add(day, h);
   } else {
-    for (int h = fv.LastHour + 1; going && h <= 23; ++h) going = add(lastDate, h);
+    for (int h = lastRowHour + 1; going && h <= 23; ++h) going = add(lastDate, h);
     for (DateTime x = lastDate.addDays(1); going && x < day; x = x.addDays(1))
       for (int h = 0; going && h <= 23; ++h) going = add(x, h);
     for (int h = 0; going && h <= last - 1; ++h) going = add(day, h);
   }
   host_.progressFull();
-  fv.LastDate = day;
-  fv.LastHour = static_cast<int16_t>(last - 1);
+  lastRowDate = day;
+  lastRowHour = static_cast<int16_t>(last - 1);
   host_.statusText(QString());
 }
 
@@ -409,13 +416,13 @@ void RainGaugeLink::TipsToBuffer(int mode) {
       if (!tip) continue;
       const int64_t ago = daysBetween(tip->date, day);
       if (ago >= 1 && ago <= 4) ring[static_cast<size_t>((4 - ago) * kDayMinutes + tip->minuteOfDay)] += 0.5f;
-      host_.statusText(tip->date.format(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 処理中....."));
+      host_.statusText(host_.processingText(tip->date, false));
     }
     return;
   }
   const int last = now.hour() * 60 + now.minute() - 1;
   host_.progressInit(RecCount());
-  host_.statusText(day.format(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 処理中....."));
+  host_.statusText(host_.processingText(day, false));
   for (int m = 0; m <= last; ++m) ring[static_cast<size_t>(m)] = 0.0f;
   for (const QByteArray& rec : store_) {
     if (!host_.meaFlag() || rec.size() <= kShortRecord) break;

@@ -53,6 +53,13 @@ class RainGaugeHost {
   virtual void hourDataSave(const DateTime& date, int hour, int minute, float value) = 0;
   // The computer's clock (local time).
   virtual DateTime computerNow() const = 0;
+  // The last hourly row stored, where the fetch's conversions start (the
+  // rain screen keeps it in the shared LastDate and LastHour).
+  virtual DateTime& lastRowDate();
+  virtual int16_t& lastRowHour();
+  // The status text while the records of 'day' are converted ('hourSum':
+  // into hourly rows, else into the minute ring).
+  virtual QString processingText(const DateTime& day, bool hourSum) const;
 
   // What the screen shows meanwhile.
   virtual void statusText(const QString&) {}
@@ -113,6 +120,8 @@ class RainGaugeLink {
   bool LoggerDataRead(int mode, int days);
   void FetchRange(int mode, QByteArray& from, QByteArray& to, int days);
   void RecClear();
+  // Records fetched by another exchange, for the conversions below.
+  void setRecords(const QList<QByteArray>& records);
   // Sum of the fetched records of an hour from record 'index' on (records
   // in time order); index is left on the first later record.
   float HourSumGet(const DateTime& date, int hour, int& index);

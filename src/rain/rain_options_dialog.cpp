@@ -17,6 +17,7 @@
 #include "common/common_dialogs.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/port_lists.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -59,31 +60,6 @@ QComboBox* list(const QString& name, QWidget* parent) {
 // Selects the item showing 'text'; none when the list does not offer it.
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
-void setBoxBackground(QLineEdit* box, OleColor c) {
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, toQColor(c));
-  box->setPalette(p);
-}
-
-// Moves a port to another number: an open port is closed, renumbered and
-// opened again. When that fails the port gets its old number back (and is
-// opened again when it was open) and 'error' says why.
-bool renumberPort(SerialPort& port, int number, QString* error) {
-  const int old = port.commPort();
-  const bool wasOpen = port.portOpen();
-  PortClose(port);
-  port.setCommPort(number);
-  bool ok = port.commPort() == number;
-  if (ok && wasOpen) ok = port.open();
-  if (ok) return true;
-  *error = port.lastError();
-  if (error->isEmpty()) *error = RunErrMsg(380);
-  PortClose(port);
-  port.setCommPort(old);
-  if (wasOpen) port.open();
-  return false;
-}
-
 }  // namespace
 
 RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
@@ -112,18 +88,8 @@ RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   buildColorPanel();
   buildSoundPanel();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setGeometry(twipsRect(2280, 5520, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel->setGeometry(twipsRect(3600, 5520, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), this);
-  cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdApply->setGeometry(twipsRect(4920, 5520, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &RainOptionsDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &RainOptionsDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &RainOptionsDialog::cmdApply_Click);
+  addButtons(5520, &RainOptionsDialog::cmdOK_Click, &RainOptionsDialog::cmdCancel_Click,
+             &RainOptionsDialog::cmdApply_Click);
 
   track(tbsOptions);
   connect(tbsOptions, &QTabBar::currentChanged, this, [this](int) { tbsOptions_Click(); });
@@ -255,6 +221,7 @@ void RainOptionsDialog::buildFilePanel() {
     g->addWidget(chkAuto[n], 4, 0, 1, 2);
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     track(chkAuto[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
     box->addWidget(f);
@@ -341,6 +308,7 @@ void RainOptionsDialog::buildSoundPanel() {
     g->addWidget(cmdDirFile[n], r + 1, 1);
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
   box->addWidget(f2);
@@ -364,15 +332,13 @@ void RainOptionsDialog::RainOptionLoad() {
   RainColorLoad();
 }
 
+PortLists RainOptionsDialog::portLists() const { return {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits}; }
+
 void RainOptionsDialog::RainListSet() {
-  for (int n = 1; n <= 16; ++n) cmbPort->addItem(QStringLiteral("Com%1").arg(n));
-  cmbSpeed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400")});
-  cmbDataBits->addItems({QStringLiteral("7"), QStringLiteral("8")});
-  cmbParity->addItems({QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None")});
-  cmbStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  portLists().fill();
   cmbSamp->addItem(QStringLiteral("1"));
+  cmbSamp->setCurrentIndex(-1);
   for (QComboBox* c : cmbDisp) c->addItems(rainset::periodChoiceTexts());
-  for (QComboBox* c : {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits, cmbSamp}) c->setCurrentIndex(-1);
 }
 
 void RainOptionsDialog::RainDispLoad() {
@@ -383,18 +349,7 @@ void RainOptionsDialog::RainDispLoad() {
   SetOK = true;
 }
 
-void RainOptionsDialog::RainPortLoad() {
-  // A value the lists do not offer leaves its list without a choice; Apply
-  // then keeps the port's own value for it.
-  if (auto f = rainset::splitPortSettings(port().settings())) {
-    selectText(cmbSpeed, f->speed);
-    if (!f->parity.isEmpty()) selectText(cmbParity, f->parity);
-    selectText(cmbDataBits, f->dataBits);
-    selectText(cmbStopBits, f->stopBits);
-  }
-  const int number = port().commPort();
-  cmbPort->setCurrentIndex(number >= 1 && number <= cmbPort->count() ? number - 1 : -1);
-}
+void RainOptionsDialog::RainPortLoad() { portLists().load(port()); }
 
 void RainOptionsDialog::RainFileLoad() {
   const SettingVars& v = vars();
@@ -428,27 +383,12 @@ void RainOptionsDialog::colorPreview(int n) {
 }
 
 void RainOptionsDialog::WaveFileEnable(bool on) {
-  for (int n = 2; n < 4; ++n) {
-    txtFileName[n]->setEnabled(on);
-    cmdDirFile[n]->setEnabled(on);
-    setBoxBackground(txtFileName[n], on ? kWindowBackground : kButtonFace);
-  }
+  for (int n = 2; n < 4; ++n) enableFileField(txtFileName[n], cmdDirFile[n], on);
 }
 
 void RainOptionsDialog::chkAlm_Click() { WaveFileEnable(chkAlm->isChecked()); }
 
 // ---------------------------------------------------------------- focus and keys
-
-void RainOptionsDialog::fieldGotFocus(QWidget* field) {
-  for (int n = 0; n < 4; ++n) {
-    if (field == cmdDirFile[n]) {
-      // The browse button keeps the text of its file name box.
-      storeFocusText(txtFileName[n]);
-      return;
-    }
-  }
-  SettingsDialog::fieldGotFocus(field);
-}
 
 QWidget* RainOptionsDialog::enterTarget(QWidget* from) const {
   if (from == tbsOptions) {
@@ -484,37 +424,18 @@ void RainOptionsDialog::tbsOptions_Click() {
   TabFocusSet();
 }
 
-void RainOptionsDialog::TabFocusSet() {
-  if (!picOptions[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsOptions)) w->setFocus(Qt::OtherFocusReason);
-}
+void RainOptionsDialog::TabFocusSet() { focusFirstField(tbsOptions); }
 
 // ---------------------------------------------------------------- browse and colours
 
 void RainOptionsDialog::cmdDirFile_Click(int n) {
-  if (n < 0 || n > 3 || readOnly()) return;
-  SettingsDialog::fieldGotFocus(txtFileName[n]);
-  cmdOK->setEnabled(false);
-  cmdCancel->setEnabled(false);
-  cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(n < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
-  if (!chosen.isEmpty()) {
-    txtFileName[n]->setText(chosen);
-    TextChangeChk(txtFileName[n]);
-  }
-  cmdOK->setEnabled(true);
-  cmdCancel->setEnabled(true);
-  cmdApply->setEnabled(ChangeFlag);
+  if (n < 0 || n > 3) return;
+  browseIntoField(txtFileName[n], n < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
 }
 
 void RainOptionsDialog::lblColor_DblClick(int n) {
-  if (n < 0 || n > 4 || readOnly()) return;
-  const OleColor current = lblColor[n]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[n]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(n);
+  if (n < 0 || n > 4) return;
+  if (pickColorInto(lblColor[n])) colorPreview(n);
 }
 
 // ---------------------------------------------------------------- store
@@ -559,29 +480,8 @@ void RainOptionsDialog::RainFileSet() {
 }
 
 void RainOptionsDialog::RainPortSet() {
-  SerialPort& p = port();
-  const QString title = QStringLiteral("ﾎﾟｰﾄの設定");
-  const int old = p.commPort();
-  const int number = cmbPort->currentIndex() >= 0 ? cmbPort->currentIndex() + 1 : old;
-  if (number != old) {
-    QString error;
-    if (!renumberPort(p, number, &error)) {
-      MsgDisp(error, MsgIconWarn, title);
-      return;
-    }
-  }
-  // A list without a choice keeps the port's own value.
-  const QStringList current = p.settings().split(u',');
-  auto pick = [&current](const QComboBox* c, int field) {
-    return c->currentIndex() >= 0 ? c->currentText() : current.value(field).trimmed().toUpper();
-  };
-  const QString text = rainset::composePortSettings(pick(cmbSpeed, 0), pick(cmbParity, 1), pick(cmbDataBits, 2),
-                                                    pick(cmbStopBits, 3));
-  if (!p.setSettings(text)) {
-    QString error = p.lastError();
-    if (error.isEmpty()) error = RunErrMsg(380);
-    MsgDisp(error, MsgIconWarn, title);
-  }
+  const PortChoiceResult r = applyPortChoice(port(), portLists());
+  if (!r.error.isEmpty()) MsgDisp(r.error, MsgIconWarn, portSettingTitle());
 }
 
 void RainOptionsDialog::RainColorSet() {
@@ -616,10 +516,6 @@ void RainOptionsDialog::cmdOK_Click() {
 
 void RainOptionsDialog::cmdCancel_Click() { reject(); }
 
-void openRainOptionsDialog(bool readOnly) {
-  RainOptionsDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(RainOptionsDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openRainOptionsDialog(bool readOnly) { openSettingsDialog<RainOptionsDialog>(readOnly); }
 
 }  // namespace tv

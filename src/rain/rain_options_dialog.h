@@ -20,6 +20,7 @@ class ColorBox;
 class ColorLabel;
 class LineShape;
 class SerialPort;
+struct PortLists;
 
 class RainOptionsDialog : public SettingsDialog {
   Q_OBJECT
@@ -64,9 +65,6 @@ class RainOptionsDialog : public SettingsDialog {
   void cmdApply_Click();
   void WaveFileEnable(bool on);
 
- protected:
-  void fieldGotFocus(QWidget* field) override;
-
  private:
   void buildDisplayPanel();
   void buildCommPanel();
@@ -86,6 +84,7 @@ class RainOptionsDialog : public SettingsDialog {
   void RainColorSet();
   void colorPreview(int n);
   SerialPort& port() const;
+  PortLists portLists() const;
 };
 
 // Opens the dialog modally; read-only from the rain screen.

@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "common/period_list.h"
+#include "common/threshold_text.h"
 
 namespace tv::rainset {
 
@@ -67,6 +68,11 @@ int dryTimeIndex(int minutes) {
   return 0;
 }
 
+std::optional<QString> thresholdText(const QString& typed) {
+  static const ThresholdStyle style{QStringLiteral("0"), std::nullopt, QString()};
+  return tv::thresholdText(typed, style);
+}
+
 AlarmField alarmEnterNext(const AlarmField& from, const std::array<int16_t, 10>& periods, int shownRows) {
   const AlarmField ok{AlarmField::OK, 1, 0};
   const int i = from.row;
@@ -87,25 +93,6 @@ AlarmField alarmEnterNext(const AlarmField& from, const std::array<int16_t, 10>&
       break;
   }
   return ok;
-}
-
-QString composePortSettings(const QString& speed, const QString& parity, const QString& dataBits,
-                            const QString& stopBits) {
-  return speed.trimmed() + u',' + parity.left(1) + u',' + dataBits.trimmed() + u',' + stopBits.trimmed();
-}
-
-std::optional<PortFields> splitPortSettings(const QString& text) {
-  const QStringList f = text.split(u',');
-  if (f.size() != 4) return std::nullopt;
-  PortFields p;
-  p.speed = f[0].trimmed();
-  const QString letter = f[1].trimmed().toLower();
-  if (letter == u"e") p.parity = QStringLiteral("Even");
-  else if (letter == u"o") p.parity = QStringLiteral("Odd");
-  else if (letter == u"n") p.parity = QStringLiteral("None");
-  p.dataBits = f[2].trimmed();
-  p.stopBits = f[3].trimmed();
-  return p;
 }
 
 }  // namespace tv::rainset

@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the rain settings dialogs that need no window: the period and
-// no-rain time lists, the period checks, the Enter order of the alarm
-// settings and the port settings text.
+// no-rain time lists, the period checks, the text a threshold box takes
+// when it is left and the Enter order of the alarm settings.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,6 +42,12 @@ int dryTimeCount(int periodMinutes);
 // The table index of a stored time; a time that is no entry's gives 0.
 int dryTimeIndex(int minutes);
 
+// ---- alarm thresholds
+// The text a threshold box takes when it is left: a number as typed; an
+// empty box becomes "0" (the level is off). nullopt for text that is not a
+// number (the box keeps its value).
+std::optional<QString> thresholdText(const QString& typed);
+
 // ---- Enter order of the alarm settings
 // A field of the alarm settings: a threshold box (level 1 or 2,
 // cumulative or continuous) or a no-rain time list of row 1 to 9, or OK.
@@ -54,18 +60,5 @@ struct AlarmField {
 // Where Enter in 'from' moves the focus. 'periods' are the period lengths
 // of rows 1 to 9 (entry i-1 for row i); rows 1 to 'shownRows' are shown.
 AlarmField alarmEnterNext(const AlarmField& from, const std::array<int16_t, 10>& periods, int shownRows);
-
-// ---- port settings text
-// The text the options dialog gives the port: "9600,E,7,2" from the list
-// texts ("9600", "Even", "7", "2").
-QString composePortSettings(const QString& speed, const QString& parity, const QString& dataBits,
-                            const QString& stopBits);
-
-struct PortFields {
-  QString speed, parity, dataBits, stopBits;   // parity as a list text, "" when unknown
-};
-// Reads a settings text back into list texts; the parity letter in either
-// case. nullopt for a text that is not four fields.
-std::optional<PortFields> splitPortSettings(const QString& text);
 
 }  // namespace tv::rainset

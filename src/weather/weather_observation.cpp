@@ -13,6 +13,7 @@
 #include "common/helpers.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
+#include "common/progress.h"
 #include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -96,6 +97,86 @@ class WeatherObservation::WindLoad : public WindLoadTarget {
  private:
   WeatherObservation& s_;
 };
+
+// ---- the one line's view of the screen ----
+
+class WeatherObservation::LineHost : public WeatherStoredHost {
+ public:
+  explicit LineHost(WeatherObservation& s) : s_(s) {}
+  int16_t meaFlag() const override { return s_.meaFlag_; }
+  void setMeaFlag(int16_t mode) override { s_.meaFlag_ = mode; }
+  int16_t& cmdState() override { return s_.CmdState; }
+  DateTime computerNow() const override { return s_.computerClock ? s_.computerClock() : DateTime::now(); }
+  WindPeriodEnd lastRecord() const override { return s_.lastRecord(); }
+  void setLastRecord(const WindPeriodEnd& e) override { s_.wind.setLastRecord(e.date, e.hour, e.minute); }
+  // The engine's last period end is this screen's last-record memory: every
+  // row written moves it, so there is nothing else to read back.
+  void lastRecordRefresh() override {}
+  void rainReading(int16_t intensity, float minuteMm) override {
+    s_.RainIntensity = intensity;
+    s_.rain.MinuteRain += minuteMm;
+  }
+  void peakShow(float speed, int16_t dir) override {
+    s_.wind.PeakSpeed = speed;
+    s_.wind.PeakDir = dir;
+  }
+  float dayMaxShown() const override { return s_.wind.DayMaxSpeed; }
+  void dayMaxShow(float speed, int16_t dir) override {
+    s_.wind.DayMaxSpeed = speed;
+    s_.wind.DayMaxDir = WindEngine::WindDirName(dir);
+    s_.wind.DayMaxTime = computerNow().format(QStringLiteral("HH:mm:ss"));
+  }
+  void aveShow(float average, int16_t dir) override {
+    s_.wind.CurAve[size_t(s_.wind.AveIdx())] = average;
+    s_.wind.CurDir[size_t(s_.wind.AveIdx())] = dir;
+  }
+  void periodRowAdd(const DateTime& date, int hour, int minute, float peak, float average, int16_t dir) override {
+    s_.wind.PeriodPeak = peak;
+    aveShow(average, dir);
+    s_.periodRowAdd(date, hour, minute);
+  }
+  void statusText(const QString& t) override { StatusTextSet(s_.window(), t); }
+  void loadText(const QString& t) override {
+    s_.loadText = t;
+    s_.refresh();
+  }
+  void progressInit(qint64 n) override { ProgressBarInit(s_.pbrLoad(), n, s_.window()); }
+  void progressStep() override { ProgressBarStep(s_.pbrLoad(), 1); }
+  void progressFull() override {}
+  void offlineSet() override { s_.OfflineSet(); }
+  std::array<float, RainGaugeHost::kRingMinutes>& minuteBuffer() override { return s_.rain.MinuteBuffer; }
+  int16_t& minutePos() override { return s_.rain.MinutePos; }
+  DateTime& rainLastDate() override { return s_.rainLastDate_; }
+  int16_t& rainLastHour() override { return s_.rainLastHour_; }
+  void hourListAdd(const DateTime& date, int hour, float value) override {
+    AppState& a = app();
+    a.RainDataCnt = RainGridAdd(a.RainDataCnt, date, static_cast<int16_t>(hour), value, s_.rainList);
+  }
+  void hourDataSave(const DateTime& date, int hour, int minute, float value) override {
+    if (vars().AutoSave[0] != 1) return;
+    s_.reportWriteError(DataAppendLines(vars().DataFile[0], {RainHourBook::hourRecord(date, hour, minute, value)}));
+  }
+  void totalsShow() override {
+    s_.display.DispRefresh(s_.rain, s_.RainIntensity);
+    s_.refresh();
+  }
+
+ private:
+  WeatherObservation& s_;
+};
+
+WeatherLink& WeatherObservation::lineLink() {
+  if (!line_) {
+    lineHost_ = std::make_unique<LineHost>(*this);
+    line_ = std::make_unique<WeatherLink>(*lineHost_);
+  }
+  return *line_;
+}
+
+WeatherStored& WeatherObservation::storedRecords() {
+  if (!stored_) stored_ = std::make_unique<WeatherStored>(lineLink(), *lineHost_);
+  return *stored_;
+}
 
 // ---- the screen ----
 

@@ -30,6 +30,9 @@
 #include "wind/wind_engine.h"
 #include "wind/wind_startup.h"
 
+#include "weather/weather_link.h"
+#include "weather/weather_stored.h"
+
 namespace tv {
 
 // The window of the screen.
@@ -122,12 +125,19 @@ class WeatherObservation : public WeatherScreen {
   // Records a period row (from a collection reply) and files its day slot.
   void periodRowAdd(const DateTime& date, int hour, int minute);
   WindPeriodEnd lastRecord() const;
+  // The one-line exchange and the stored-record processing on this
+  // screen's state; nothing starts them in this edition, tests do.
+  WeatherLink& lineLink();
+  WeatherStored& storedRecords();
+  // The computer's clock as the exchange reads it (tests set their own).
+  std::function<DateTime()> computerClock;
   // Messages waiting to be shown after the tick (one at a time).
   size_t messagesWaiting() const { return messages_.size(); }
 
  private:
   class RainLoad;
   class WindLoad;
+  class LineHost;
   void setCaption(const QString& text);
   void setTimer(bool on);
   void refresh();
@@ -162,6 +172,9 @@ class WeatherObservation : public WeatherScreen {
     QString title;
   };
   std::deque<Message> messages_;
+  std::unique_ptr<LineHost> lineHost_;
+  std::unique_ptr<WeatherLink> line_;
+  std::unique_ptr<WeatherStored> stored_;
 };
 
 // Installs the combined observation screen as the program's combined screen.

@@ -7,10 +7,7 @@
 #include <QTabBar>
 
 #include "common/color_field.h"
-#include "common/common_dialogs.h"
-#include "common/msgbox.h"
 #include "common/placement.h"
-#include "platform/seams.h"
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
 #include "wind/wind_setting_rules.h"
@@ -27,14 +24,6 @@ QLabel* label(const QString& text, QWidget* parent, const QRect& twips, bool wra
   l->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
   l->setWordWrap(wrap);
   return l;
-}
-
-QPushButton* button(const QString& text, const QString& name, int left, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  b->setGeometry(twipsRect(left, 5280, 1095, 375));
-  return b;
 }
 
 }  // namespace
@@ -88,7 +77,7 @@ WindAlarmDialog::WindAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
     txtAlm[i]->setGeometry(twipsRect(2160, rowTop[i], 855, 270));
     txtAlm[i]->setMaxLength(4);
     txtAlm[i]->setAlignment(Qt::AlignRight);
-    track(txtAlm[i]);
+    trackThresholdBox(txtAlm[i]);
     lblTani[i] = label(QStringLiteral("m/s"), picPropaty, QRect(3120, rowTop[i] + 30, 480, 240));
     lblTani[i]->setObjectName(QStringLiteral("lblTani%1").arg(i));
     lblAlmColor[i] = label(average ? QStringLiteral("平均警報色：") : QStringLiteral("瞬間警報色："), picPropaty,
@@ -101,12 +90,10 @@ WindAlarmDialog::WindAlarmDialog(QWidget* parent) : SettingsDialog(parent) {
     connect(lblColor[i], &ColorLabel::doubleClicked, this, [this, i] { lblColor_DblClick(i); });
   }
 
-  cmdOK = button(QStringLiteral("OK(&O)"), QStringLiteral("cmdOK"), 2280, this);
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("cmdCancel"), 3600, this);
-  cmdApply = button(QStringLiteral("適用(&A)"), QStringLiteral("cmdApply"), 4920, this);
-  connect(cmdOK, &QPushButton::clicked, this, &WindAlarmDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &WindAlarmDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &WindAlarmDialog::cmdApply_Click);
+  // An emptied box switches its level off; text that is no number is
+  // refused and the box keeps its value.
+  setThresholdRule(&windset::thresholdText, caption());
+  addButtons(5280, &WindAlarmDialog::cmdOK_Click, &WindAlarmDialog::cmdCancel_Click, &WindAlarmDialog::cmdApply_Click);
 
   setTabOrder(txtAlm[0], txtAlm[1]);
   setTabOrder(txtAlm[1], txtAlm[2]);
@@ -138,31 +125,6 @@ int WindAlarmDialog::boxIndex(const QWidget* w) const {
   return -1;
 }
 
-void WindAlarmDialog::fieldLostFocus(QWidget* field) {
-  if (boxIndex(field) < 0) {
-    SettingsDialog::fieldLostFocus(field);
-    return;
-  }
-  auto* box = static_cast<QLineEdit*>(field);
-  // An emptied box switches its level off; text that is no number is
-  // refused and the box keeps its value.
-  if (auto text = windset::thresholdText(box->text())) {
-    box->setText(*text);
-  } else {
-    box->setText(focusText(box));
-    MsgDisp(QStringLiteral("数値を入力してください。"), MsgIconWarn, caption());
-  }
-  TextChangeChk(box);
-}
-
-bool WindAlarmDialog::fieldKey(QWidget* field, int key) {
-  if (key == Qt::Key_Delete && boxIndex(field) >= 0) {
-    static_cast<QLineEdit*>(field)->clear();
-    return true;
-  }
-  return false;
-}
-
 QWidget* WindAlarmDialog::enterTarget(QWidget* from) const {
   const int i = boxIndex(from);
   if (i < 0) return nullptr;
@@ -173,12 +135,8 @@ QWidget* WindAlarmDialog::enterTarget(QWidget* from) const {
 // ---------------------------------------------------------------- colours
 
 void WindAlarmDialog::lblColor_DblClick(int i) {
-  if (i < 0 || i > 3 || readOnly()) return;
-  const OleColor current = lblColor[i]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[i]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
+  if (i < 0 || i > 3) return;
+  pickColorInto(lblColor[i]);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -202,10 +160,6 @@ void WindAlarmDialog::cmdCancel_Click() {
   reject();
 }
 
-void openWindAlarmDialog(bool readOnly) {
-  WindAlarmDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(WindAlarmDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openWindAlarmDialog(bool readOnly) { openSettingsDialog<WindAlarmDialog>(readOnly); }
 
 }  // namespace tv

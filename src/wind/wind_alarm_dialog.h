@@ -38,10 +38,6 @@ class WindAlarmDialog : public SettingsDialog {
   void cmdCancel_Click();
   void cmdApply_Click();
 
- protected:
-  void fieldLostFocus(QWidget* field) override;
-  bool fieldKey(QWidget* field, int key) override;
-
  private:
   void AnemoProLoad();
   int boxIndex(const QWidget* w) const;

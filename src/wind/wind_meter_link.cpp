@@ -24,25 +24,6 @@ void countUp(int16_t& n) {
   if (n < kWaitMax) ++n;
 }
 
-// A speed field in tenths of m/s: a whole, non-negative number.
-std::optional<int> speed10(const QByteArray& text, int pos) {
-  auto v = link::number(text, pos, 4);
-  if (!v || *v < 0 || *v != static_cast<int>(*v)) return std::nullopt;
-  return static_cast<int>(*v);
-}
-
-// A direction code 0 (north) .. 16 (calm).
-std::optional<int16_t> dirCode(const QByteArray& text, int pos) {
-  auto d = link::digits(text, pos, 2);
-  if (!d || *d > kWindCalm) return std::nullopt;
-  return static_cast<int16_t>(*d);
-}
-
-// Tenths of m/s as the screens hold speeds: m/s rounded to one decimal.
-float metres(int tenths) {
-  return toSingle(Format(tenths / 10.0, QStringLiteral("#0.0"))).value_or(0.0f);
-}
-
 QByteArray two(int n) { return QByteArray::number(n).rightJustified(2, '0'); }
 
 // Whole-number quotient rounded half to even, without leaving 64 bits.
@@ -221,21 +202,18 @@ void WindMeterLink::AnemoRecvData(const QByteArray& reply) {
     afterPeak = link::AnemoAveCmd;
   }
   if (lastCmd_ == link::AnemoAveCmd && reply.size() == link::kAnemoAveReplyLength) {
-    const auto ave = speed10(reply, 17);
-    const auto dir = dirCode(reply, 21);
-    if (ave && dir) {
+    if (const auto ave = link::parseAnemoAveValue(reply)) {
       AnemoSendCmd(afterAve);
-      host_.aveShow(metres(*ave), *dir);
+      host_.aveShow(link::tenthsToMetres(ave->average10), static_cast<int16_t>(ave->dirCode));
       return;
     }
   } else if (lastCmd_ == link::AnemoPeakCmd && reply.size() == link::kAnemoPeakReplyLength) {
-    const auto speed = speed10(reply, 1);
-    const auto dir = dirCode(reply, 6);
-    if (speed && dir) {
+    if (const auto peak = link::parseAnemoPeakReply(reply)) {
       AnemoSendCmd(afterPeak);
-      const float v = metres(*speed);
-      host_.peakShow(v, *dir);
-      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, *dir);
+      const float v = link::tenthsToMetres(peak->speed10);
+      const auto dir = static_cast<int16_t>(peak->dirCode);
+      host_.peakShow(v, dir);
+      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, dir);
       return;
     }
   }
@@ -256,7 +234,8 @@ void WindMeterLink::rangeRows() {
     fv.LastHour = static_cast<int16_t>(rec->hour);
     fv.LastMinute = static_cast<int16_t>(rec->endMinute);
     if (fv.LastMinute == 0) ++fv.LastHour;
-    host_.periodRowAdd(fv.LastDate, fv.LastHour, fv.LastMinute, metres(rec->peak10), metres(rec->average10),
+    host_.periodRowAdd(fv.LastDate, fv.LastHour, fv.LastMinute, link::tenthsToMetres(rec->peak10),
+                       link::tenthsToMetres(rec->average10),
                        static_cast<int16_t>(rec->dirCode));
   }
 }

@@ -13,6 +13,7 @@
 #include "common/common_dialogs.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/port_lists.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -56,31 +57,6 @@ QComboBox* list(const QString& name, QWidget* parent, int left, int top, int wid
 // Selects the item showing 'text'; none when the list does not offer it.
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
-void setBoxBackground(QLineEdit* box, OleColor c) {
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, toQColor(c));
-  box->setPalette(p);
-}
-
-// Moves a port to another number: an open port is closed, renumbered and
-// opened again. When that fails the port gets its old number back (and is
-// opened again when it was open) and 'error' says why.
-bool renumberPort(SerialPort& port, int number, QString* error) {
-  const int old = port.commPort();
-  const bool wasOpen = port.portOpen();
-  PortClose(port);
-  port.setCommPort(number);
-  bool ok = port.commPort() == number;
-  if (ok && wasOpen) ok = port.open();
-  if (ok) return true;
-  *error = port.lastError();
-  if (error->isEmpty()) *error = RunErrMsg(380);
-  PortClose(port);
-  port.setCommPort(old);
-  if (wasOpen) port.open();
-  return false;
-}
-
 }  // namespace
 
 WindOptionsDialog::WindOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
@@ -108,15 +84,8 @@ WindOptionsDialog::WindOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   buildColorPane();
   buildSoundPane();
 
-  cmdOK = button(QStringLiteral("OK(&O)"), QStringLiteral("cmdOK"), this);
-  cmdOK->setGeometry(twipsRect(2280, 6600, 1095, 375));
-  cmdCancel = button(QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("cmdCancel"), this);
-  cmdCancel->setGeometry(twipsRect(3600, 6600, 1095, 375));
-  cmdApply = button(QStringLiteral("適用(&A)"), QStringLiteral("cmdApply"), this);
-  cmdApply->setGeometry(twipsRect(4920, 6600, 1095, 375));
-  connect(cmdOK, &QPushButton::clicked, this, &WindOptionsDialog::cmdOK_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &WindOptionsDialog::cmdCancel_Click);
-  connect(cmdApply, &QPushButton::clicked, this, &WindOptionsDialog::cmdApply_Click);
+  addButtons(6600, &WindOptionsDialog::cmdOK_Click, &WindOptionsDialog::cmdCancel_Click,
+             &WindOptionsDialog::cmdApply_Click);
 
   QWidget* order[] = {txtTitle,       cmbAve,         cmbPort,        cmbSpeed,       cmbDataBits,  cmbParity,
                       cmbStopBits,    txtFileName[0], chkAuto[0],     cmdDirFile[0],  txtFileName[1], chkAuto[1],
@@ -208,6 +177,7 @@ void WindOptionsDialog::buildFilePane() {
     track(txtFileName[n]);
     track(chkAuto[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
 }
@@ -296,6 +266,7 @@ void WindOptionsDialog::buildSoundPane() {
     cmdDirFile[n]->setGeometry(twipsRect(4560, top + 360, 975, 375));
     track(txtFileName[n]);
     track(cmdDirFile[n]);
+    pairBrowseButton(cmdDirFile[n], txtFileName[n]);
     connect(cmdDirFile[n], &QPushButton::clicked, this, [this, n] { cmdDirFile_Click(n); });
   }
 }
@@ -317,14 +288,12 @@ void WindOptionsDialog::AnemoOptLoad() {
   AnemoColorLoad();
 }
 
+PortLists WindOptionsDialog::portLists() const { return {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits}; }
+
 void WindOptionsDialog::AnemoListSet() {
-  for (int n = 1; n <= 16; ++n) cmbPort->addItem(QStringLiteral("Com%1").arg(n));
-  cmbSpeed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400")});
-  cmbDataBits->addItems({QStringLiteral("7"), QStringLiteral("8")});
-  cmbParity->addItems({QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None")});
-  cmbStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  portLists().fill();
   cmbAve->addItems(windset::aveTimeTexts());
-  for (QComboBox* c : {cmbPort, cmbSpeed, cmbDataBits, cmbParity, cmbStopBits, cmbAve}) c->setCurrentIndex(-1);
+  cmbAve->setCurrentIndex(-1);
 }
 
 void WindOptionsDialog::AnemoDispLoad() {
@@ -334,18 +303,7 @@ void WindOptionsDialog::AnemoDispLoad() {
   selectText(cmbAve, QString::number(v.AveTime));
 }
 
-void WindOptionsDialog::AnemoPortLoad() {
-  // A value the lists do not offer leaves its list without a choice; Apply
-  // then keeps the port's own value for it.
-  if (auto f = windset::splitPortSettings(port().settings())) {
-    selectText(cmbSpeed, f->speed);
-    if (!f->parity.isEmpty()) selectText(cmbParity, f->parity);
-    selectText(cmbDataBits, f->dataBits);
-    selectText(cmbStopBits, f->stopBits);
-  }
-  const int number = port().commPort();
-  cmbPort->setCurrentIndex(number >= 1 && number <= cmbPort->count() ? number - 1 : -1);
-}
+void WindOptionsDialog::AnemoPortLoad() { portLists().load(port()); }
 
 void WindOptionsDialog::AnemoFileNameLoad() {
   const SettingVars& v = vars();
@@ -377,27 +335,12 @@ void WindOptionsDialog::colorPreview(int i) {
 }
 
 void WindOptionsDialog::AnemoWaveEnable(bool on) {
-  for (int n = 2; n < 4; ++n) {
-    txtFileName[n]->setEnabled(on);
-    cmdDirFile[n]->setEnabled(on);
-    setBoxBackground(txtFileName[n], on ? kWindowBackground : kButtonFace);
-  }
+  for (int n = 2; n < 4; ++n) enableFileField(txtFileName[n], cmdDirFile[n], on);
 }
 
 void WindOptionsDialog::chkAlm_Click() { AnemoWaveEnable(chkAlm->isChecked()); }
 
 // ---------------------------------------------------------------- focus and keys
-
-void WindOptionsDialog::fieldGotFocus(QWidget* field) {
-  for (int n = 0; n < 4; ++n) {
-    if (field == cmdDirFile[n]) {
-      // The browse button keeps the text of its file name box.
-      storeFocusText(txtFileName[n]);
-      return;
-    }
-  }
-  SettingsDialog::fieldGotFocus(field);
-}
 
 QWidget* WindOptionsDialog::enterTarget(QWidget* from) const {
   if (from == tbsOptions) {
@@ -431,37 +374,18 @@ void WindOptionsDialog::tbsOptions_Click() {
   AnemoPaneFocus();
 }
 
-void WindOptionsDialog::AnemoPaneFocus() {
-  if (!picOptions[0]->isEnabled()) return;
-  if (QWidget* w = enterTarget(tbsOptions)) w->setFocus(Qt::OtherFocusReason);
-}
+void WindOptionsDialog::AnemoPaneFocus() { focusFirstField(tbsOptions); }
 
 // ---------------------------------------------------------------- browse and colours
 
 void WindOptionsDialog::cmdDirFile_Click(int i) {
-  if (i < 0 || i > 3 || readOnly()) return;
-  SettingsDialog::fieldGotFocus(txtFileName[i]);
-  cmdOK->setEnabled(false);
-  cmdCancel->setEnabled(false);
-  cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(i < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
-  if (!chosen.isEmpty()) {
-    txtFileName[i]->setText(chosen);
-    TextChangeChk(txtFileName[i]);
-  }
-  cmdOK->setEnabled(true);
-  cmdCancel->setEnabled(true);
-  cmdApply->setEnabled(ChangeFlag);
+  if (i < 0 || i > 3) return;
+  browseIntoField(txtFileName[i], i < 2 ? QStringLiteral("csv") : QStringLiteral("wav"));
 }
 
 void WindOptionsDialog::lblColor_DblClick(int i) {
-  if (i < 0 || i > 5 || readOnly()) return;
-  const OleColor current = lblColor[i]->backColor();
-  const int64_t c = ColorSelect(current);
-  if (c == kColorCancelled || static_cast<OleColor>(c) == current) return;
-  lblColor[i]->setBackColor(static_cast<OleColor>(c));
-  markChanged();
-  colorPreview(i);
+  if (i < 0 || i > 5) return;
+  if (pickColorInto(lblColor[i])) colorPreview(i);
 }
 
 // ---------------------------------------------------------------- store
@@ -488,36 +412,14 @@ void WindOptionsDialog::AnemoFileNameSet() {
 
 void WindOptionsDialog::AnemoPortSet() {
   SerialPort& p = port();
-  const QString title = QStringLiteral("ﾎﾟｰﾄの設定");
-  const int old = p.commPort();
-  const int number = cmbPort->currentIndex() >= 0 ? cmbPort->currentIndex() + 1 : old;
-  if (number != old) {
-    // A failed change is rolled back: the old line, open again when it was.
-    QString error;
-    if (!renumberPort(p, number, &error)) {
-      MsgDisp(error, MsgIconWarn, title);
-      return;
-    }
-  }
-  // A list without a choice keeps the port's own value.
-  const QStringList current = p.settings().split(u',');
-  auto pick = [&current](const QComboBox* c, int field) {
-    return c->currentIndex() >= 0 ? c->currentText() : current.value(field).trimmed().toUpper();
-  };
-  const QString text = windset::composePortSettings(pick(cmbSpeed, 0), pick(cmbParity, 1), pick(cmbDataBits, 2),
-                                                    pick(cmbStopBits, 3));
-  QString error;
-  if (!p.setSettings(text)) {
-    error = p.lastError();
-    if (error.isEmpty()) error = RunErrMsg(380);
-  }
-  if (app().ModelCode <= MdlWind && app().RainComm) {
+  const PortChoiceResult r = applyPortChoice(p, portLists());
+  if (!r.rolledBack && app().ModelCode <= MdlWind && app().RainComm) {
     // On the wind-only models both port objects name the one line.
     SerialPort& rain = *app().RainComm;
     rain.setCommPort(p.commPort());
     rain.setSettings(p.settings());
   }
-  if (!error.isEmpty()) MsgDisp(error, MsgIconWarn, title);
+  if (!r.error.isEmpty()) MsgDisp(r.error, MsgIconWarn, portSettingTitle());
 }
 
 void WindOptionsDialog::AnemoColorSet() {
@@ -550,10 +452,6 @@ void WindOptionsDialog::cmdCancel_Click() {
   reject();
 }
 
-void openWindOptionsDialog(bool readOnly) {
-  WindOptionsDialog dlg;
-  if (readOnly) dlg.setReadOnlyView(WindOptionsDialog::caption());
-  modalSeam().exec(dlg);
-}
+void openWindOptionsDialog(bool readOnly) { openSettingsDialog<WindOptionsDialog>(readOnly); }
 
 }  // namespace tv

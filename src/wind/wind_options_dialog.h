@@ -21,6 +21,7 @@ class ColorBox;
 class ColorLabel;
 class LineShape;
 class SerialPort;
+struct PortLists;
 
 class WindOptionsDialog : public SettingsDialog {
   Q_OBJECT
@@ -64,9 +65,6 @@ class WindOptionsDialog : public SettingsDialog {
   void cmdCancel_Click();
   void cmdApply_Click();
 
- protected:
-  void fieldGotFocus(QWidget* field) override;
-
  private:
   void buildDisplayPane();
   void buildCommPane();
@@ -86,6 +84,7 @@ class WindOptionsDialog : public SettingsDialog {
   void AnemoColorSet();
   void colorPreview(int i);
   SerialPort& port() const;
+  PortLists portLists() const;
 };
 
 // Opens the dialog modally; read-only from the observation screens.

@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the wind settings dialogs that need no window: the text a wind
-// alarm threshold box takes when it is left, the averaging times offered,
-// and the port settings text.
+// alarm threshold box takes when it is left and the averaging times
+// offered.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,17 +21,5 @@ std::optional<QString> thresholdText(const QString& typed);
 const QStringList& aveTimeTexts();
 // With 10-minute averaging the wind print interval is 10 minutes as well.
 constexpr int kPrintWithTenMinutes = 10;
-
-// ---- port settings text
-// "19200,E,8,1" from the list texts ("19200", "Even", "8", "1").
-QString composePortSettings(const QString& speed, const QString& parity, const QString& dataBits,
-                            const QString& stopBits);
-
-struct PortFields {
-  QString speed, parity, dataBits, stopBits;   // parity as a list text, "" when unknown
-};
-// Reads a settings text back into list texts; the parity letter in either
-// case. nullopt for a text that is not four fields.
-std::optional<PortFields> splitPortSettings(const QString& text);
 
 }  // namespace tv::windset

@@ -12,11 +12,11 @@
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "platform/colors.h"
-#include "rain/dialog_driver.h"
 #include "rain/rain_alarm_dialog.h"
 #include "rain/rain_dialogs.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "support/dialog_driver.h"
 #include "support/fixture.h"
 
 using namespace tv;
@@ -24,12 +24,10 @@ using namespace tvtest;
 
 namespace {
 
-class RainAlarmDialogTest : public ProgramTest {
+class RainAlarmDialogTest : public SettingsDialogTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    counting = std::make_shared<CountingStore>();
-    setSettingsStore(counting);
+    SettingsDialogTest::SetUp();
     app().ModelCode = MdlRain;
     SettingVars& v = vars();
     // Rows 1 to 4: 10 minutes, 1 hour, 6 hours, 48 hours; rows 5 to 9 hidden.
@@ -52,7 +50,6 @@ class RainAlarmDialogTest : public ProgramTest {
     v.Alarm2Color = {0xFFFFFF, 0xFFFF00, 0};
   }
 
-  std::shared_ptr<CountingStore> counting;
 };
 
 int runDialog(const std::function<void(RainAlarmDialog&)>& body) { return tvtest::runDialog<RainAlarmDialog>(body); }
@@ -308,13 +305,7 @@ TEST_F(RainAlarmDialogTest, ColourFieldsTakeThePaletteChoice) {
   };
   for (const auto& c : cases) {
     modal->byTitle.clear();
-    modal->byTitle.push_back({QStringLiteral("パレット"), [&](QDialog& dlg) {
-                                auto& p = dynamic_cast<ColorPaletteDialog&>(dlg);
-                                if (c.box >= 0) p.picColor_Click(c.box);
-                                if (c.ok) p.cmdOK_Click();
-                                else p.cmdCancel_Click();
-                                return p.result();
-                              }});
+    answerPalette(*modal, c.box, c.ok);
     RainAlarmDialog d;
     const OleColor before = d.lblColor[c.field]->backColor();
     d.lblColor_DblClick(c.field);

@@ -11,11 +11,11 @@
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "platform/commport.h"
-#include "rain/dialog_driver.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_options_dialog.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "support/dialog_driver.h"
 #include "support/fixture.h"
 #include "support/memory_port.h"
 
@@ -26,12 +26,10 @@ namespace {
 
 using FakePort = tvtest::MemoryPort;
 
-class RainOptionsDialogTest : public ProgramTest {
+class RainOptionsDialogTest : public SettingsDialogTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    counting = std::make_shared<CountingStore>();
-    setSettingsStore(counting);
+    SettingsDialogTest::SetUp();
     app().ModelCode = MdlRain;
     port = std::make_shared<FakePort>();
     app().RainComm = port;
@@ -59,17 +57,10 @@ class RainOptionsDialogTest : public ProgramTest {
     }
   }
 
-  std::shared_ptr<CountingStore> counting;
   std::shared_ptr<FakePort> port;
 };
 
 int runDialog(const std::function<void(RainOptionsDialog&)>& body) { return tvtest::runDialog<RainOptionsDialog>(body); }
-
-void chooseText(QComboBox* c, const QString& text, QWidget* away) {
-  const int k = c->findText(text);
-  ASSERT_GE(k, 0) << text.toStdString();
-  choose(c, k, away);
-}
 
 // Makes a change the dialog registers (so OK applies).
 void touch(RainOptionsDialog& d) { editText(d.txtTitle, d.txtTitle->text() + QStringLiteral("!"), d.cmdOK); }
@@ -388,12 +379,7 @@ TEST_F(RainOptionsDialogTest, BrowsingForAFile) {
 TEST_F(RainOptionsDialogTest, ColourFieldsAndTheirPreviews) {
   const OleColor red = 0x0000FF;
   vars().GraphBarColor[0] = 0xFFFF00;
-  modal->byTitle.push_back({QStringLiteral("パレット"), [](QDialog& dlg) {
-                              auto& p = dynamic_cast<ColorPaletteDialog&>(dlg);
-                              p.picColor_Click(3);
-                              p.cmdOK_Click();
-                              return p.result();
-                            }});
+  answerPalette(*modal, 3);
   for (int n = 0; n < 5; ++n) {
     RainOptionsDialog d;
     d.lblColor_DblClick(n);

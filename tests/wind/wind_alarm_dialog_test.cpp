@@ -9,10 +9,10 @@
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "platform/colors.h"
-#include "rain/dialog_driver.h"
 #include "storage/registry.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
+#include "support/dialog_driver.h"
 #include "support/fixture.h"
 #include "common/app_state.h"
 #include "wind/wind_alarm_dialog.h"
@@ -23,17 +23,14 @@ using namespace tvtest;
 
 namespace {
 
-class WindAlarmDialogTest : public ProgramTest {
+class WindAlarmDialogTest : public SettingsDialogTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    counting = std::make_shared<CountingStore>();
-    setSettingsStore(counting);
+    SettingsDialogTest::SetUp();
     app().ModelCode = MdlWind;
     vars().AnemoAlarm = {7.0f, 7.25f, 12.34f, 0.0f, 0.0f};
     vars().AnemoColor = {0x00FFFF, 0x00FF00, 0x0000FF, 0xFF00FF, 0};
   }
-  std::shared_ptr<CountingStore> counting;
 };
 
 int runDialog(const std::function<void(WindAlarmDialog&)>& body) { return tvtest::runDialog<WindAlarmDialog>(body); }
@@ -141,13 +138,7 @@ TEST_F(WindAlarmDialogTest, ColourSwatchesTakeThePaletteChoice) {
   } cases[] = {{0, 3, false, false}, {1, -1, true, false}, {2, 26, true, true}, {3, 45, true, true}};
   for (const auto& c : cases) {
     modal->byTitle.clear();
-    modal->byTitle.push_back({QStringLiteral("パレット"), [&](QDialog& dlg) {
-                                auto& p = dynamic_cast<ColorPaletteDialog&>(dlg);
-                                if (c.box >= 0) p.picColor_Click(c.box);
-                                if (c.ok) p.cmdOK_Click();
-                                else p.cmdCancel_Click();
-                                return p.result();
-                              }});
+    answerPalette(*modal, c.box, c.ok);
     const OleColor before = vars().AnemoColor[c.swatch];
     WindAlarmDialog d;
     d.lblColor_DblClick(c.swatch);

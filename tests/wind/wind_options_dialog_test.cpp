@@ -11,10 +11,10 @@
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "platform/commport.h"
-#include "rain/dialog_driver.h"
 #include "storage/registry.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
+#include "support/dialog_driver.h"
 #include "support/fixture.h"
 #include "support/memory_port.h"
 #include "wind/wind_dialogs.h"
@@ -25,12 +25,10 @@ using namespace tvtest;
 
 namespace {
 
-class WindOptionsDialogTest : public ProgramTest {
+class WindOptionsDialogTest : public SettingsDialogTest {
  protected:
   void SetUp() override {
-    ProgramTest::SetUp();
-    counting = std::make_shared<CountingStore>();
-    setSettingsStore(counting);
+    SettingsDialogTest::SetUp();
     app().ModelCode = MdlWind;
     port = std::make_shared<MemoryPort>(2, QStringLiteral("19200,n,8,1"));
     rain = std::make_shared<MemoryPort>(1, QStringLiteral("9600,e,7,1"));
@@ -52,17 +50,10 @@ class WindOptionsDialogTest : public ProgramTest {
     v.DotColor = 0x0000FF;
     v.PrnBackColor[1] = 0xC0C0C0;
   }
-  std::shared_ptr<CountingStore> counting;
   std::shared_ptr<MemoryPort> port, rain;
 };
 
 int runDialog(const std::function<void(WindOptionsDialog&)>& body) { return tvtest::runDialog<WindOptionsDialog>(body); }
-
-void chooseText(QComboBox* c, const QString& text, QWidget* away) {
-  const int k = c->findText(text);
-  ASSERT_GE(k, 0) << text.toStdString();
-  choose(c, k, away);
-}
 
 // A change the dialog registers (so OK applies).
 void touch(WindOptionsDialog& d) { editText(d.txtTitle, d.txtTitle->text() + QStringLiteral("!"), d.cmdOK); }
@@ -223,12 +214,7 @@ TEST_F(WindOptionsDialogTest, AFailedPortChangeRollsBackAndReopens) {
 
 TEST_F(WindOptionsDialogTest, ARefusedSettingsTextIsToldAndTheColoursAreStoredAnyway) {
   port->refuseSettings = true;
-  modal->byTitle.push_back({QStringLiteral("パレット"), [](QDialog& dlg) {
-                              auto& p = dynamic_cast<ColorPaletteDialog&>(dlg);
-                              p.picColor_Click(26);
-                              p.cmdOK_Click();
-                              return p.result();
-                            }});
+  answerPalette(*modal, 26);
   runDialog([](WindOptionsDialog& d) {
     d.lblColor_DblClick(4);
     d.cmdOK->click();
@@ -242,12 +228,7 @@ TEST_F(WindOptionsDialogTest, ARefusedSettingsTextIsToldAndTheColoursAreStoredAn
 TEST_F(WindOptionsDialogTest, ColourSwatchesRepaintTheirPreviews) {
   const OleColor red = 0x0000FF, mark = 0x123456;
   vars().DotColor = mark;
-  modal->byTitle.push_back({QStringLiteral("パレット"), [](QDialog& dlg) {
-                              auto& p = dynamic_cast<ColorPaletteDialog&>(dlg);
-                              p.picColor_Click(3);
-                              p.cmdOK_Click();
-                              return p.result();
-                            }});
+  answerPalette(*modal, 3);
   for (int i = 0; i < 6; ++i) {
     WindOptionsDialog d;
     d.lblColor_DblClick(i);

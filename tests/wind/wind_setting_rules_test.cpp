@@ -25,16 +25,6 @@ TEST(WindSettingRules, ALeftThresholdBoxShowsOneDecimalUpTo90) {
   }
 }
 
-TEST(WindSettingRules, PortSettingsTextBothWays) {
-  EXPECT_EQ(windset::composePortSettings(" 19200 ", "Even", "8", "1"), QStringLiteral("19200,E,8,1"));
-  EXPECT_EQ(windset::composePortSettings("4800", "None", "7", "2"), QStringLiteral("4800,N,7,2"));
-  const auto f = windset::splitPortSettings(QStringLiteral("9600,o,7,2"));
-  ASSERT_TRUE(f.has_value());
-  EXPECT_EQ(f->speed, QStringLiteral("9600"));
-  EXPECT_EQ(f->parity, QStringLiteral("Odd"));
-  EXPECT_EQ(f->dataBits, QStringLiteral("7"));
-  EXPECT_EQ(f->stopBits, QStringLiteral("2"));
-  EXPECT_EQ(windset::splitPortSettings(QStringLiteral("9600,m,8,1"))->parity, QString());
-  EXPECT_FALSE(windset::splitPortSettings(QStringLiteral("9600,n,8")).has_value());
+TEST(WindSettingRules, TheAveragingTimesOffered) {
   EXPECT_EQ(windset::aveTimeTexts(), (QStringList{"1", "5", "10"}));
 }

@@ -1,8 +1,9 @@
 #pragma once
-#include <functional>
 // Drives a dialog offscreen as the operator would: it is shown and made the
 // active window, fields get and lose the focus for real, keys are sent to
-// the focused field.
+// the focused field. Shared by the tests of the settings dialogs.
+#include <functional>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,9 @@
 #include <QTimerEvent>
 #include <QWidget>
 
+#include "common/common_dialogs.h"
 #include "platform/settings_store.h"
+#include "support/fixture.h"
 
 namespace tvtest {
 
@@ -42,6 +45,12 @@ inline void tick(QCheckBox* box, bool on, QWidget* away) {
   focus(box);
   box->setChecked(on);
   focus(away);
+}
+// Chooses the item showing 'text' (which the list must offer).
+inline void chooseText(QComboBox* list, const QString& text, QWidget* away) {
+  const int k = list->findText(text);
+  ASSERT_GE(k, 0) << text.toStdString();
+  choose(list, k, away);
 }
 inline void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
@@ -72,6 +81,30 @@ class CountingStore : public tv::MemorySettingsStore {
   }
   int saves = 0;
 };
+
+// The program state of a settings dialog test, with a store that counts
+// the save-alls.
+class SettingsDialogTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    counting = std::make_shared<CountingStore>();
+    tv::setSettingsStore(counting);
+  }
+  std::shared_ptr<CountingStore> counting;
+};
+
+// The colour palette, when it opens, clicks colour box 'box' (none when
+// -1) and then OK, or Cancel.
+inline void answerPalette(ScriptedModal& modal, int box, bool ok = true) {
+  modal.byTitle.push_back({QStringLiteral("パレット"), [box, ok](QDialog& dlg) {
+                             auto& p = dynamic_cast<tv::ColorPaletteDialog&>(dlg);
+                             if (box >= 0) p.picColor_Click(box);
+                             if (ok) p.cmdOK_Click();
+                             else p.cmdCancel_Click();
+                             return p.result();
+                           }});
+}
 
 // Runs 'body' on a dialog shown as the operator sees it; returns the
 // dialog's result.

@@ -1,0 +1,292 @@
+#include "weather/weather_link.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/app_state.h"
+#include "link/port_helpers.h"
+#include "platform/commport.h"
+#include "platform/seams.h"
+#include "platform/vbtext.h"
+#include "storage/settings_vars.h"
+#include "wind/wind_engine.h"
+#include "wind/wind_meter_link.h"
+
+namespace tv {
+
+using link::Frame;
+
+namespace {
+
+void countUp(int16_t& n) {
+  if (n < std::numeric_limits<int16_t>::max()) ++n;
+}
+
+const QString& busyText() {
+  static const QString t = QStringLiteral("通信中.....");
+  return t;
+}
+
+}  // namespace
+
+WeatherLink::WeatherLink(WeatherLinkHost& host) : host_(host) {}
+
+QString WeatherLink::clockTitle() { return QStringLiteral("雨量観測"); }
+
+// Both instruments share the rain port.
+SerialPort& WeatherLink::port() const { return *app().RainComm; }
+
+int WeatherLink::aveTime() const { return WindSettings::normalAveTime(vars().AveTime); }
+
+void WeatherLink::ack() { port().output(QByteArray(1, link::ACK)); }
+
+// ---- receive tick ------------------------------------------------------------
+
+void WeatherLink::tick() {
+  if (clockSet_) {
+    clockTick();
+    return;
+  }
+  if (host_.meaFlag() == 1) {
+    pollTick();
+    return;
+  }
+  // The line belongs to a foreground job: only the wait is counted.
+  if (waitCnt_ != 0) countUp(waitCnt_);
+  if (foreground) {
+    // The job may end, and clear itself, inside its own run.
+    const std::function<void()> job = foreground;
+    job();
+  }
+}
+
+void WeatherLink::pollTick() {
+  SerialPort& p = port();
+  if (p.inBufferCount() <= 0) {
+    countUp(waitCnt_);
+    if (waitCnt_ > kIdleLimit) resend();
+    return;
+  }
+  recv_.append(p.input());
+  // A reply line sends the next command, which drops what came after it.
+  while (recv_.hasFrame()) {
+    const Frame f = recv_.take();
+    if (f.line) pollLine(f);
+    else pollRecord(f);
+  }
+  if (recv_.overflowed()) {
+    // Bytes without end: answered as silence is.
+    recv_.clear();
+    resend();
+  }
+}
+
+void WeatherLink::resend() {
+  if (host_.cmdState() == 1) {
+    host_.statusText(QStringLiteral("ﾘﾄﾗｲ中..."));
+    WeatherSendCmd(link::RainDataCmd);
+  } else {
+    WeatherSendCmd(link::AnemoPeakCmd);
+  }
+}
+
+void WeatherLink::pollLine(const Frame& f) {
+  ack();
+  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
+  recBuf_.append(f.text);
+  WeatherRecvData(f.text);
+}
+
+void WeatherLink::pollRecord(const Frame& f) {
+  ack();
+  waitCnt_ = 1;
+  if (recCnt_ >= kStoreSize - 1) {
+    // The store is full (room is kept for the closing line).
+    surplus();
+    return;
+  }
+  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
+  recBuf_.append(f.text);
+  ++recCnt_;
+  if (recCnt_ > recMax_) surplus();
+}
+
+void WeatherLink::surplus() {
+  WeatherSendCmd(link::AnemoPeakCmd);
+  host_.cmdState() = 0;
+  host_.statusText(QString());
+}
+
+// ---- the command state machine -------------------------------------------------
+
+void WeatherLink::WeatherSendCmd(const QByteArray& cmd) {
+  SerialPort& p = port();
+  recv_.clear();
+  if (!PortOpen(p)) {
+    PortClose(p);
+    lastCmd_.clear();
+    waitCnt_ = 0;
+    return;
+  }
+  recBuf_.clear();
+  recCnt_ = 0;
+  QByteArray command = cmd;
+  const QByteArray parameter = WeatherCmdParam(command);
+  lastCmd_ = command;
+  link::writeCommand(p, command, parameter);
+  waitCnt_ = 1;
+}
+
+QByteArray WeatherLink::WeatherCmdParam(QByteArray& cmd) {
+  if (cmd != link::AnemoRangeCmd) return {};
+  const WindPeriodEnd last = host_.lastRecord();
+  const auto range = WindMeterLink::rangeFor(last.date, last.hour, last.minute, aveTime(), host_.computerNow());
+  if (!range) {
+    // No period is due yet: the last record is read again from the file.
+    host_.lastRecordRefresh();
+    cmd = link::AnemoPeakCmd;
+    return {};
+  }
+  recMax_ = range->expected;
+  return range->parameter;
+}
+
+void WeatherLink::WeatherRecvData(const QByteArray& reply) {
+  if (lastCmd_ == link::TimeReadCmd) {
+    setClock(reply);
+    WeatherSendCmd(link::AnemoAveCmd);
+    return;
+  }
+  if (lastCmd_ == link::RainDataCmd) {
+    // A reply with a field that is no number is no reading: the rain stays
+    // due and the next reading's reply asks for it again.
+    const auto r = link::parseRainReading(reply);
+    if (!r) {
+      WeatherSendCmd(link::AnemoPeakCmd);
+      return;
+    }
+    host_.rainReading(r->intensity, static_cast<float>(r->minuteMm));
+    host_.diagnostic(QStringLiteral("Recv Data=") + link::shownText(reply) + QStringLiteral("  1h Data=") +
+                     numberText(r->hourMm) + QStringLiteral("  24h Data=") + numberText(r->dayMm));
+    host_.cmdState() = 2;
+    WeatherSendCmd(link::AnemoAveCmd);
+    return;
+  }
+  if (lastCmd_ == link::AnemoRangeCmd) {
+    rangeRows();
+    host_.cmdState() = 4;
+    WeatherSendCmd(link::AnemoAveCmd);
+    return;
+  }
+  // A reading's reply: the next command first.
+  QByteArray afterAve, afterPeak;
+  const ProgramClock& clock = app().clock;
+  const int16_t state = host_.cmdState();
+  if (state == 1) {
+    afterAve = afterPeak = link::RainDataCmd;
+    host_.statusText(busyText());
+  } else if (state == 3) {
+    afterAve = afterPeak = link::AnemoRangeCmd;
+    host_.statusText(busyText());
+  } else if (clock.PrgMinute == 30 && clock.PrgSecond == 30) {
+    afterAve = afterPeak = link::TimeReadCmd;
+  } else {
+    afterAve = link::AnemoPeakCmd;
+    afterPeak = link::AnemoAveCmd;
+  }
+  if (lastCmd_ == link::AnemoAveCmd && reply.size() == link::kAnemoAveReplyLength) {
+    if (const auto ave = link::parseAnemoAveValue(reply)) {
+      WeatherSendCmd(afterAve);
+      host_.aveShow(link::tenthsToMetres(ave->average10), static_cast<int16_t>(ave->dirCode));
+      return;
+    }
+  } else if (lastCmd_ == link::AnemoPeakCmd && reply.size() == link::kAnemoPeakReplyLength) {
+    if (const auto peak = link::parseAnemoPeakReply(reply)) {
+      WeatherSendCmd(afterPeak);
+      const float v = link::tenthsToMetres(peak->speed10);
+      const auto dir = static_cast<int16_t>(peak->dirCode);
+      host_.peakShow(v, dir);
+      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, dir);
+      host_.tickTimerOn();
+      return;
+    }
+  }
+  // Wrong length, fields that are no numbers, or a reply to no command.
+  WeatherSendCmd(link::AnemoPeakCmd);
+}
+
+void WeatherLink::rangeRows() {
+  const int n = std::min<int>(recCnt_, static_cast<int>(recBuf_.size()) - 1);
+  for (int i = 0; i <= n; ++i) {
+    // The first line that is no record (normally the closing line) ends
+    // the rows; those made stand.
+    const auto rec = link::parseAnemoLogRecord(recBuf_[i]);
+    if (!rec) break;
+    WindPeriodEnd end{rec->date, static_cast<int16_t>(rec->hour), static_cast<int16_t>(rec->endMinute)};
+    // A period ending at the full hour names the hour that follows (24 at
+    // midnight).
+    if (end.minute == 0) ++end.hour;
+    host_.periodRowAdd(end.date, end.hour, end.minute, link::tenthsToMetres(rec->peak10),
+                       link::tenthsToMetres(rec->average10), static_cast<int16_t>(rec->dirCode));
+  }
+}
+
+void WeatherLink::WeatherCmdStart(const QByteArray& cmd, int16_t mode) {
+  host_.setMeaFlag(mode);
+  host_.setRecvTimer(true);
+  WeatherSendCmd(cmd);
+}
+
+void WeatherLink::WeatherCmdEnd(int16_t mode) {
+  PortClose(port());
+  host_.setRecvTimer(false);
+  host_.setMeaFlag(mode);
+  recv_.clear();
+  clockRecv_.clear();
+}
+
+void WeatherLink::setClock(const QByteArray& reply) {
+  // Only a whole, valid date and time is taken; the first refusal is told.
+  const auto t = link::parseClockReply(reply);
+  if (!t) return;
+  if (!clockRefusalTold_) {
+    if (!link::SetComputerClock(*t, clockTitle())) clockRefusalTold_ = true;
+    return;
+  }
+  QString error;
+  systemSeam().setClock(*t, &error);
+}
+
+// ---- clock setting ---------------------------------------------------------------
+
+void WeatherLink::WeatherClockSet() {
+  clockRecv_.clear();
+  clockSet_ = true;
+  WeatherCmdStart(link::TimeReadCmd, 1);
+  if (lastCmd_.isEmpty()) {
+    // The port could not be opened: nothing to wait for.
+    clockSet_ = false;
+    WeatherCmdEnd(2);
+  }
+}
+
+void WeatherLink::clockTick() {
+  countUp(waitCnt_);
+  SerialPort& p = port();
+  if (p.inBufferCount() > 0) clockRecv_.append(p.input());
+  if (clockRecv_.hasFrame()) {
+    ack();
+    const QByteArray reply = clockRecv_.take().text;
+    clockSet_ = false;
+    WeatherCmdEnd(2);
+    setClock(reply);
+    return;
+  }
+  if (waitCnt_ > kIdleLimit || clockRecv_.overflowed()) {
+    // No reply: nothing is set.
+    clockSet_ = false;
+    WeatherCmdEnd(2);
+  }
+}
+
+}  // namespace tv
