@@ -54,22 +54,6 @@ QString valueText(float v) {
 
 }  // namespace
 
-uint8_t ListGrid::widthOf(CellKind k) {
-  switch (k) {
-    case CellKind::Year:
-    case CellKind::TwoDigit:
-    case CellKind::Clock:
-      return 2;
-    case CellKind::Number:
-    case CellKind::Date:
-    case CellKind::Value:
-    case CellKind::Name:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 void ListGrid::growTo(int capacity) {
   if (capacity <= capRows_) return;
   const size_t cap = static_cast<size_t>(capacity);
@@ -255,6 +239,7 @@ void ListGrid::writeText(int row, Column& c, const QString& text) {
   }
   overrides_[key(r, c)] = text;
   if (!had) ++c.overrides;
+  c.ownTextEnd = std::max(c.ownTextEnd, row + 1);
   // A column that mostly holds texts keeps them as texts.
   if (c.overrides > 64 && c.overrides > rows_ / 4) makeTextColumn(c);
 }
@@ -291,6 +276,18 @@ bool ListGrid::setTypedSlow(int row, int col, CellKind kind, uint32_t e, int64_t
   return true;
 }
 
+bool ListGrid::setRowSlow(int row, int first, const Cell* cells, size_t n) {
+  ChangeBatch batch(*this);
+  bool all = true;
+  for (size_t i = 0; i < n; ++i) {
+    const Cell& x = cells[i];
+    const int col = first + static_cast<int>(i);
+    if (x.kind == CellKind::Value && x.e == kEmpty) all &= setUnheldValue(row, col, x.value);
+    else all &= setTyped(row, col, x.kind, x.e, x.shown);
+  }
+  return all;
+}
+
 bool ListGrid::setDate(int row, int col, const DateTime& day) {
   const int64_t d = day.days();
   return setTyped(row, col, CellKind::Date, encodeInt(d, 4), d);
@@ -306,6 +303,12 @@ bool ListGrid::setUnheldValue(int row, int col, float v) {
 bool ListGrid::setName(int row, int col, const QString& name) {
   if (!contains(row, col)) return false;
   if (name.isEmpty()) return setText(row, col, name);
+  // A grid holds a few names (the directions): comparing them costs less
+  // than hashing the name.
+  if (names_.size() <= 32) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return setTyped(row, col, CellKind::Name, static_cast<uint32_t>(i) + 2, 0);
+  }
   auto it = nameIndex_.constFind(name);
   uint32_t index;
   if (it != nameIndex_.constEnd()) {
@@ -405,6 +408,8 @@ bool ListGrid::permuteRows(const std::vector<int>& order) {
     for (auto& [k, t] : overrides_)
       moved.emplace((static_cast<uint64_t>(from[static_cast<size_t>(k >> 20)]) << 20) | (k & 0xFFFFF), std::move(t));
     overrides_.swap(moved);
+    for (Column& c : cols_)
+      if (c.overrides) c.ownTextEnd = rows_;  // own texts may have moved anywhere
   }
   ++layoutChanges_;
   changed();
@@ -488,13 +493,6 @@ QString anemoMeaListFormat(int16_t modelCode) {
 }
 
 int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rain, ListGrid& grid) {
-  ListGrid::ChangeBatch batch(grid);
-  if (count >= grid.rows() - 1) {
-    grid.setRows(grid.rows() + 1);
-    grid.setTopRow(grid.rows() - 1);
-    grid.widthTwips = 3565;
-  }
-  const int r = count + 1;
   // Consecutive rows share their day: it is split into its parts once.
   static int64_t lastSecs = INT64_MIN;
   static int year = 0, month = 0, dayOfMonth = 0;
@@ -505,12 +503,21 @@ int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rai
     month = d.month();
     dayOfMonth = d.day();
   }
-  grid.setNumber(r, 0, r);
-  grid.setYear(r, 1, year);
-  grid.setTwoDigit(r, 2, month);
-  grid.setTwoDigit(r, 3, dayOfMonth);
-  grid.setTwoDigit(r, 4, hour);
-  grid.setValue(r, 5, rain);
+  return RainGridAdd(count, year, month, dayOfMonth, hour, rain, grid);
+}
+
+int32_t RainGridAdd(int32_t count, int year, int month, int day, int16_t hour, float rain, ListGrid& grid) {
+  ListGrid::ChangeBatch batch(grid);
+  if (count >= grid.rows() - 1) {
+    grid.setRows(grid.rows() + 1);
+    grid.setTopRow(grid.rows() - 1);
+    grid.widthTwips = 3565;
+  }
+  const int r = count + 1;
+  const ListGrid::Cell cells[] = {ListGrid::numberCell(r),       ListGrid::yearCell(year),
+                                  ListGrid::twoDigitCell(month), ListGrid::twoDigitCell(day),
+                                  ListGrid::twoDigitCell(hour),  ListGrid::valueCell(rain)};
+  grid.setRow(r, 0, cells);
   return count + 1;
 }
 

@@ -160,6 +160,43 @@ class ListGrid {
     return bits < 0xFFFFFFFEu ? setTyped(row, col, CellKind::Value, bits + 2, 0) : setUnheldValue(row, col, v);
   }
   bool setName(int row, int col, const QString& name);
+
+  // A typed cell for setRow: the value as the single writes above take it.
+  struct Cell {
+    CellKind kind;
+    uint32_t e;      // the stored form; kEmpty when the column cannot hold it
+    int64_t shown;   // the value, for its text when the column cannot hold it
+    float value;     // Value cells
+  };
+  static Cell numberCell(int32_t v) { return {CellKind::Number, encodeInt(v, 4), v, 0}; }
+  static Cell yearCell(int year) { return {CellKind::Year, encodeInt(year, 2), year, 0}; }
+  static Cell twoDigitCell(int v) { return {CellKind::TwoDigit, encodeInt(v, 2), v, 0}; }
+  static Cell valueCell(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return {CellKind::Value, bits < 0xFFFFFFFEu ? bits + 2 : kEmpty, 0, v};
+  }
+  // Writes cells first, first + 1, ... of a row as the single writes would,
+  // one after the other, as one change. False when any cell lies outside
+  // the grid (the cells inside are written).
+  template <size_t N>
+  bool setRow(int row, int first, const Cell (&cells)[N]) {
+    if (row >= 0 && row < rows_ && first >= 0 && static_cast<size_t>(first) + N <= cols_.size()) {
+      Column* c = cols_.data() + first;
+      bool plain = true;
+      for (size_t i = 0; i < N; ++i)
+        plain &= c[i].kind == cells[i].kind && cells[i].e != kEmpty &&
+                 (row >= c[i].ownTextEnd || load(c[i], static_cast<size_t>(row)) != kOwnText);
+      if (plain) {
+        // Columns of the cells' kinds, over no own text: every cell is a
+        // value the column holds.
+        for (size_t i = 0; i < N; ++i) storeAs(c[i], static_cast<size_t>(row), cells[i].e, widthOf(cells[i].kind));
+        changed();
+        return true;
+      }
+    }
+    return setRowSlow(row, first, cells, N);
+  }
   // Writes into (row, col) what cell (fromRow, fromCol) of 'from' holds, so
   // that it shows the same text: the value itself when this column keeps
   // values of that kind, else the text. False outside this grid.
@@ -239,6 +276,7 @@ class ListGrid {
     int align = 0;
     uint32_t id = 0;              // key of the column's own texts in overrides_
     int overrides = 0;            // own texts of typed or empty cells
+    int ownTextEnd = 0;           // no own text at or below this row
     ZeroArray<uint8_t> cells;     // capRows_ * width; 0 empty, 1 own text, else the value
     std::vector<QString> texts;   // Text columns: capRows_ texts
     ZeroArray<uint32_t> colors;   // ~colour, capRows_ of them once a colour is set
@@ -251,7 +289,31 @@ class ListGrid {
     return static_cast<uint32_t>(v - lo);
   }
   static int64_t decodeInt(uint32_t e, int width) { return static_cast<int64_t>(e) + (width == 2 ? INT16_MIN : INT32_MIN); }
-  static uint8_t widthOf(CellKind k);
+  static constexpr uint8_t widthOf(CellKind k) {
+    switch (k) {
+      case CellKind::Year:
+      case CellKind::TwoDigit:
+      case CellKind::Clock:
+        return 2;
+      case CellKind::Number:
+      case CellKind::Date:
+      case CellKind::Value:
+      case CellKind::Name:
+        return 4;
+      default:
+        return 0;
+    }
+  }
+  // store() for a column whose width is known.
+  static void storeAs(Column& c, size_t row, uint32_t e, uint8_t width) {
+    if (width == 2) {
+      const uint16_t v = static_cast<uint16_t>(e);
+      std::memcpy(c.cells.data() + row * 2, &v, 2);
+    } else {
+      std::memcpy(c.cells.data() + row * 4, &e, 4);
+    }
+  }
+  bool setRowSlow(int row, int first, const Cell* cells, size_t n);
   static uint32_t load(const Column& c, size_t row) {
     if (c.width == 2) {
       uint16_t v;
@@ -322,6 +384,8 @@ QString rainHourListFormat();
 // row, scrolls to it and becomes 3565 twips wide when the row did not exist.
 // Returns count + 1.
 int32_t RainGridAdd(int32_t count, const DateTime& date, int16_t hour, float rain, ListGrid& grid);
+// The same with the day given as its parts (year, month 1-12, day 1-31).
+int32_t RainGridAdd(int32_t count, int year, int month, int day, int16_t hour, float rain, ListGrid& grid);
 
 // Appends one row of a wind averaging-period list for the period that ends
 // at hour:minute of date and lasts interval minutes. Returns count + 1.

@@ -32,11 +32,12 @@ void runBeforeYield() {
   if (beforeYieldFn()) beforeYieldFn()();
 }
 
+// The calls left before the next look at the clock are counted in
+// progress_detail::fast.left.
 struct YieldState {
   QElapsedTimer since;     // last hand-over to the event loop
   QElapsedTimer checked;   // last look at the clock
   int stride = 1;
-  int left = 0;            // calls before the next look at the clock
 };
 
 YieldState& yieldState() {
@@ -44,22 +45,24 @@ YieldState& yieldState() {
   return s;
 }
 
+// Called when the calls left have run out.
 void defaultYield() {
   YieldState& y = yieldState();
+  int& left = progress_detail::fast.left;
   if (y.since.isValid()) {
-    if (--y.left > 0) return;
     const qint64 sinceCheck = y.checked.nsecsElapsed();
     y.checked.start();
     if (sinceCheck < 1000000) y.stride = std::min(y.stride * 2, kMaxStride);
     else if (sinceCheck > 4000000) y.stride = std::max(y.stride / 4, 1);
-    y.left = y.stride;
+    left = y.stride;
     if (y.since.elapsed() < kYieldMs) return;
   } else {
     y.checked.start();
     y.stride = 1;
-    y.left = 1;
+    left = 1;
   }
   runBeforeYield();
+  ++progress_detail::fast.yields;
   QCoreApplication::processEvents();
   y.since.start();
 }
@@ -70,24 +73,26 @@ std::function<void()>& yieldFn() {
 }
 
 // The bar's own position and maximum, in steps, kept with the bar.
-class BarState : public QObject {
+// Positions [shownFrom, shownTo) show what the bar was last set to: a step
+// within them leaves the bar alone.
+class BarState : public QObject, public progress_detail::BarPos {
  public:
   explicit BarState(QProgressBar* bar) : QObject(bar) {}
-  qint64 max = 1, pos = 0;
-  // Positions [shownFrom, shownTo) show what the bar was last set to: a
-  // step within them leaves the bar alone.
-  qint64 shownFrom = 0, shownTo = 0;
+  ~BarState() override {
+    progress_detail::Fast& f = progress_detail::fast;
+    if (f.pos == this) f.bar = nullptr, f.pos = nullptr;
+  }
 };
 
 BarState* stateOf(QProgressBar* bar) {
-  // Loops drive one bar at a time: the last one is remembered.
-  static QPointer<QProgressBar> lastBar;
-  static BarState* lastState = nullptr;
-  if (lastBar.data() == bar && lastState) return lastState;
+  // Loops drive one bar at a time: the last one is remembered (it forgets
+  // the bar when the bar goes, with its state).
+  progress_detail::Fast& f = progress_detail::fast;
+  if (f.bar == bar && f.pos) return static_cast<BarState*>(f.pos);
   auto* s = bar->findChild<BarState*>(QString(), Qt::FindDirectChildrenOnly);
   if (!s) s = new BarState(bar);
-  lastBar = bar;
-  lastState = s;
+  f.bar = bar;
+  f.pos = s;
   return s;
 }
 
@@ -119,22 +124,40 @@ void show(QProgressBar* bar, BarState* s) {
 }
 }  // namespace
 
-void setProgressYield(std::function<void()> yield) { yieldFn() = std::move(yield); }
-void resetProgressYield() {
-  yieldFn() = nullptr;
-  yieldState() = YieldState{};
-}
+namespace progress_detail {
+Fast fast;
 
-void setProgressBeforeYield(std::function<void()> show) { beforeYieldFn() = std::move(show); }
-
-void progressYield() {
+void yieldSlow() {
   if (yieldFn()) {
+    fast.left = 0;  // an installed yield is called on every step
     runBeforeYield();
+    ++fast.yields;
     yieldFn()();
   } else {
     defaultYield();
   }
 }
+
+void barSetSlow(QProgressBar* bar, qint64 n) {
+  BarState* s = stateOf(bar);
+  if (n < s->max && n >= 0) {
+    s->pos = n;
+    if (n < s->shownFrom || n >= s->shownTo) show(bar, s);
+  }
+}
+}  // namespace progress_detail
+
+void setProgressYield(std::function<void()> yield) {
+  yieldFn() = std::move(yield);
+  progress_detail::fast.left = 0;
+}
+void resetProgressYield() {
+  yieldFn() = nullptr;
+  yieldState() = YieldState{};
+  progress_detail::fast.left = 0;
+}
+
+void setProgressBeforeYield(std::function<void()> show) { beforeYieldFn() = std::move(show); }
 
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window) {
   if (!bar) return;
@@ -156,14 +179,5 @@ void ProgressBarStep(QProgressBar* bar, int step) {
   if (s->pos < s->shownFrom || s->pos >= s->shownTo) show(bar, s);
 }
 
-void ProgressBarSet(QProgressBar* bar, qint64 n) {
-  progressYield();
-  if (!bar) return;
-  BarState* s = stateOf(bar);
-  if (n < s->max && n >= 0) {
-    s->pos = n;
-    if (n < s->shownFrom || n >= s->shownTo) show(bar, s);
-  }
-}
 
 }  // namespace tv

@@ -90,9 +90,6 @@ class LoggerScreen {
   // 2 saved.
   virtual int16_t dLoadFlag() const { return 0; }
   virtual void setDLoadFlag(int16_t) {}
-  // Wind download: its graph flag, cleared when a wind graph window closes.
-  virtual int16_t aRealFlg() const { return 0; }
-  virtual void setARealFlg(int16_t) {}
   virtual void mnuFileLog_Click() {}
   virtual void mnuFileLogStop_Click() {}
   virtual void mnuViewGraph_Click() {}
@@ -105,7 +102,8 @@ class LoggerScreen {
   // True for the graph window this download's conversion made (while it
   // exists).
   virtual bool ownsGraph(const QWidget*) const { return false; }
-  // A graph window closes; the download forgets it when it was its own.
+  // Every rain or wind graph window calls this as it closes; the download
+  // forgets the window (and clears its RealFlg) when it was its own.
   virtual void graphClosed(const QWidget*) {}
   // Error-log and header files: read into the window (File > Open, when
   // the file's kind matches and this window is the active one) and written

@@ -3,11 +3,6 @@
 
 namespace tv {
 
-WindGraphFactory& windGraphFactory() {
-  static WindGraphFactory f;
-  return f;
-}
-
 LoggerWindGraphFactory& loggerWindGraphFactory() {
   static LoggerWindGraphFactory f;
   return f;

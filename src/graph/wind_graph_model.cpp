@@ -31,8 +31,14 @@ QString WindPeriodList::title(int col) const {
 }
 
 uint8_t WindPeriodList::directionIndex(const QString& name) {
+  // The names made once: a year's records ask for every row.
+  static const std::array<QString, kWindCalm + 1> names = [] {
+    std::array<QString, kWindCalm + 1> n;
+    for (int c = 0; c <= kWindCalm; ++c) n[size_t(c)] = WindDirName(c);
+    return n;
+  }();
   for (int c = 0; c <= kWindCalm; ++c)
-    if (WindDirName(c) == name) return static_cast<uint8_t>(c);
+    if (names[size_t(c)] == name) return static_cast<uint8_t>(c);
   for (size_t i = 0; i < extraNames_.size(); ++i)
     if (extraNames_[i] == name) return static_cast<uint8_t>(17 + i);
   if (extraNames_.size() >= 255 - 17) return 0;  // a file of nothing but odd names: keep it readable

@@ -319,7 +319,8 @@ bool WindGraphWindow::queryClose(CloseReason) { return true; }
 
 void WindGraphWindow::unload() {
   timBrink.stop();
-  screens().anemoDownLoad->setARealFlg(0);
+  // The wind download forgets its graph (only its own).
+  screens().anemoDownLoad->graphClosed(this);
   meaFlag_ = false;
 }
 
@@ -353,6 +354,28 @@ void WindGraphWindow::GraphInit(int32_t l) {
   if (data.dayCount > 0) view.scrollVisible = true;
   view.listTopRow = data.Tstr;
   refreshView();
+}
+
+void WindGraphWindow::LoggerGraphSet(const std::vector<LoggerWindRow>& rows) {
+  QPointer<WindGraphWindow> self(this);
+  QProgressBar* bar = progressBar();
+  ProgressBarInit(bar, static_cast<qint64>(rows.size()) + 1, this);
+  int32_t l = 1;
+  DateTime previous;
+  qint64 n = 0;
+  for (const LoggerWindRow& r : rows) {
+    ProgressBarSet(bar, ++n);
+    if (!self || !meaFlag_) return;
+    l = data.strGraph(r.date, r.hour, r.startMinute, r.endMinute, r.peak, r.average, r.direction, l);
+    // The rows after the one that reached the year's last day are left out.
+    if (data.full) break;
+    if (l > 2 && r.date != previous) data.LocalPointSet(l - 1, r.date);
+    previous = r.date;
+  }
+  StatusTextSet(this, QString());
+  GraphInit(l);
+  if (bar) bar->hide();
+  setWindowTitle(kLoggerGraphCaption);
 }
 
 void WindGraphWindow::readDayPanel(int32_t row) {
@@ -574,13 +597,18 @@ void WindGraphWindow::mnuFilePrintView_Click() {
 // ---------------------------------------------------------------- install
 
 void installWindGraphs() {
-  windGraphFactory() = []() -> WindGraphLink* {
+  loggerWindGraphFactory() = [](const std::vector<LoggerWindRow>& rows) -> QWidget* {
     auto* w = new WindGraphWindow;
+    QPointer<WindGraphWindow> self(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
     if (Frame* f = frame()) f->addChild(w);
     else w->show();
     app().AnemoGraphForm = w;
-    return w;
+    if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+    w->LoggerGraphSet(rows);
+    if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+    // Closed while it was being filled: no graph.
+    return self && self->MeaFlag() ? self.data() : nullptr;
   };
 }
 

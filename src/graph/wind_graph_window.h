@@ -32,7 +32,7 @@ class WindListModel;
 inline const QString kWindGraphLoadingCaption = QStringLiteral("読み込み中.....");
 inline const QString kWindPrintDoneText = QStringLiteral("印刷終了          ");
 
-class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainLoadTarget, public WindGraphLink {
+class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainLoadTarget {
   Q_OBJECT
  public:
   explicit WindGraphWindow(QWidget* parent = nullptr);
@@ -51,8 +51,7 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
   QProgressBar* pbrLoad() override { return progressBar(); }
   ChildWindow* window() override { return this; }
   bool dayScrollFull() const override { return data.full; }
-  QWidget* graphWindow() override { return this; }
-  void LocalPointSet(int32_t row, const DateTime& date) override { data.LocalPointSet(row, date); }
+  void LocalPointSet(int32_t row, const DateTime& date) { data.LocalPointSet(row, date); }
   bool isWindGraph() const override { return true; }
   void LocalPointSet1(int32_t row, const DateTime& date) override { data.LocalPointSet1(row, date); }
   int32_t strGraph(const DateTime& date, int16_t hour, int16_t startMinute, int16_t endMinute, float peak,
@@ -60,7 +59,10 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
     return data.strGraph(date, hour, startMinute, endMinute, peak, average, direction, row);
   }
   // End of loading: shows the last day (l is the row after the last one).
-  void GraphInit(int32_t l) override;
+  void GraphInit(int32_t l);
+  // The wind download's conversion: the rows one by one (up to the year the
+  // day index holds), the last day shown, caption "ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ".
+  void LoggerGraphSet(const std::vector<LoggerWindRow>& rows);
   // Caption "<name>のｸﾞﾗﾌ", the overwrite save's file and the frequency
   // panel of 'lastDate' read from that file's day file.
   void setFileCaption(const QString& fileName, const DateTime& lastDate);

@@ -295,10 +295,12 @@ void WindDownloadWindow::mnuViewGraph_Click() {
     MsgDisp(QStringLiteral("データが正常でない為変換できませんでした。"), MsgIconStop, QStringLiteral("変換エラー"));
     return;
   }
+  // The screen outlives this window, which may close while the graph fills.
+  WindDownloadScreen& screen = screen_;
   QWidget* graph = make(*rows);
   if (!graph) return;
-  screen_.graph_ = graph;
-  screen_.aRealFlg = 2;
+  screen.graph_ = graph;
+  screen.aRealFlg = 2;
   app().AnemoGraphForm = graph;
 }
 

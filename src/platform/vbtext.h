@@ -21,8 +21,8 @@ QString Format(float value, const QString& pattern);
 QString Format(int value, const QString& pattern);
 QString Format(long long value, const QString& pattern);
 
-// Half to even, as the original's integer conversions. Values outside the
-// type's range saturate (callers keep them in range).
+// Rounds half to even. Values outside the type's range saturate (callers
+// keep them in range).
 int16_t CInt(double v);
 int32_t CLng(double v);
 // Floor.

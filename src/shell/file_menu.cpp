@@ -10,16 +10,17 @@
 #include "common/guards.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
-#include "common/msgbox.h"
 #include "graph/alarm_log_window.h"
 #include "graph/rain_graph_window.h"
 #include "graph/wind_graph_window.h"
 #include "platform/seams.h"
+#include "platform/vbtext.h"
 #include "rain/rain_observation.h"
 #include "storage/rain_data_file.h"
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_files.h"
+#include "wind/wind_observation.h"
 
 namespace tv {
 
@@ -76,9 +77,9 @@ WindListCell windCells(const WindGraphWindow& w) {
   return [&list](int32_t r, int c) { return list.text(r, c); };
 }
 
-// The last row of an hourly rain list that holds a record (short lists
-// keep empty rows after their data).
-int32_t lastRainRow(const ListGrid& grid) {
+// The last row of a list that holds a record (short lists keep empty rows
+// after their data).
+int32_t lastFilledRow(const ListGrid& grid) {
   int32_t r = grid.rows() - 1;
   while (r >= 1 && grid.text(r, 1).trimmed().isEmpty()) --r;
   return r;
@@ -115,8 +116,40 @@ std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowH
 void saveRainRange(const ListGrid& grid, ChildWindow* w) {
   const RowHour hourOf = [&grid](int32_t r) { return rainHourRowOf(grid, r).time; };
   QString name;
-  const auto rows = chooseRange(lastRainRow(grid), hourOf, {}, &name);
+  const auto rows = chooseRange(lastFilledRow(grid), hourOf, {}, &name);
   if (rows) RainListSave(name, grid, rows->first, rows->second, w->progressBar(), w);
+}
+
+// Save by range of a wind observation screen's period list (column 1
+// "yyyy/MM/dd", 2 start "HH:NN", 3 end minute, 4 peak, 5 average, 6 the
+// direction when the model has one), written as wind data records.
+void saveWindListRange(const ListGrid& grid) {
+  const RowHour hourOf = [&grid](int32_t r) {
+    const auto day = DateTime::parse(grid.text(r, 1));
+    const auto hour = toInt32(grid.text(r, 2).left(2));
+    return day && hour ? day->datePart().addSecs(3600LL * *hour) : DateTime();
+  };
+  const auto minuteOf = [&grid](int32_t r) {
+    const auto minute = toInt32(grid.text(r, 2).mid(3, 2));
+    return static_cast<int16_t>(minute ? *minute : 0);
+  };
+  QString name;
+  const auto rows = chooseRange(lastFilledRow(grid), hourOf, minuteOf, &name);
+  if (!rows) return;
+  const bool withDirection = grid.cols() > 6;
+  const WindListCell cell = [&grid, withDirection](int32_t r, int c) -> QString {
+    switch (c) {
+      case 1: return grid.text(r, 1);
+      case 2: return grid.text(r, 2).left(2);
+      case 3: return grid.text(r, 2).mid(3, 2);
+      case 5: return grid.text(r, 3);
+      case 6: return grid.text(r, 4);
+      case 7: return grid.text(r, 5);
+      case 8: return withDirection ? grid.text(r, 6) : QString();
+      default: return QString();
+    }
+  };
+  AnemoListSave(name, cell, rows->first, rows->second);
 }
 
 }  // namespace
@@ -233,6 +266,10 @@ void mnuFileAria_Click() {
   }
   if (active->kind() == WindowKind::RainObservation) {
     if (RainObservation* o = rainObservation()) saveRainRange(o->msfList, active);
+    return;
+  }
+  if (active->kind() == WindowKind::WindObservation) {
+    if (WindObservation* o = windObservation()) saveWindListRange(o->msfList);
   }
 }
 
@@ -247,8 +284,13 @@ void mnuFileRename_Click() {
   switch (active->kind()) {
     case WindowKind::WindGraph:
       // The window's own rows (its last row, not the shared count).
-      if (auto* w = qobject_cast<WindGraphWindow*>(active))
-        AnemoListSave(name, windCells(*w), 1, w->data.lastRow);
+      if (auto* w = qobject_cast<WindGraphWindow*>(active)) {
+        const int error = AnemoListSave(name, windCells(*w), 1, w->data.lastRow);
+        // The wind download counts as saved only when its own graph, converted
+        // from what it holds now, was written.
+        LoggerScreen& download = *screens().anemoDownLoad;
+        if (error == 0 && guard && download.ownsGraph(w) && download.dLoadFlag() == 1) download.setDLoadFlag(2);
+      }
       return;
     case WindowKind::AlarmLog:
       // An alarm log is written back as an alarm log.

@@ -129,7 +129,7 @@ void LoginDialog::cmdOK_Click() {
     done(QDialog::Accepted);
     return;
   }
-  // The platform's own box in the original; ours goes through the message seam.
+  // The box goes through the message seam, so tests answer it.
   messageSeam().show(QStringLiteral("ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !"), MsgBtnOK,
                      QStringLiteral("ﾛｸﾞｲﾝ"));
   txtPassword->setFocus();

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/list_grid.h"
 #include "common/period_list.h"
@@ -101,6 +103,21 @@ Line parseLine(const QString& line, LogRow& row) {
   return Line::Ok;
 }
 
+// Texts kept once: a text equal to one already kept is replaced by it.
+struct TextPool {
+  std::vector<QString> texts;
+  TextPool() { texts.reserve(32); }
+  const QString& get(const QString& s) {
+    for (const QString& t : texts)
+      if (t == s) return t;
+    if (texts.size() < 32) {
+      texts.push_back(s);
+      return texts.back();
+    }
+    return s;
+  }
+};
+
 // A line that begins as the records this program writes begin
 // (#YYYY-MM-DD#,"HH:MM", then quoted items), as far as it goes: the start
 // of a record that a power cut left behind.
@@ -189,6 +206,12 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   int i = 0;
   if (!refused) {
     fileVars().FileBusy = -1;
+    // Room for every record at once (a record takes at least 30 bytes).
+    grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 30 + 2, 1 << 24)));
+    // The few texts that repeat from record to record are kept once.
+    TextPool pool;
+    DateTime lastDay;
+    QString lastDayText, lastDayNumber;
     QString text;
     while (reader.next(text)) {
       ProgressBarStep(bar, 1);
@@ -214,16 +237,21 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       }
       ++i;
       if (i >= grid.rows()) grid.setRows(i + 1);
-      grid.setText(i, 0, row.date.format(QStringLiteral("yyyy/MM/dd")));
+      if (i == 1 || row.date != lastDay) {
+        lastDay = row.date;
+        lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
+        lastDayNumber = QString::number(row.date.days());
+      }
+      grid.setText(i, 0, lastDayText);
       grid.setText(i, 1, row.time);
       grid.setText(i, 2, row.value + unit);
-      grid.setText(i, 3, row.type);
-      grid.setText(i, 4, row.level);
-      grid.setText(i, 5, row.kind);
-      grid.setText(i, 6, QString::number(row.date.days()));
+      grid.setText(i, 3, pool.get(row.type));
+      grid.setText(i, 4, pool.get(row.level));
+      grid.setText(i, 5, pool.get(row.kind));
+      grid.setText(i, 6, lastDayNumber);
       grid.setText(i, 7, QString::number(row.timeKey));
       grid.setText(i, 8, numberText(row.valueKey));
-      grid.setText(i, 9, QString::number(row.typeKey));
+      grid.setText(i, 9, pool.get(QString::number(row.typeKey)));
       grid.setText(i, 10, row.level == QStringLiteral("1次") ? QStringLiteral("1") : QStringLiteral("2"));
       grid.setText(i, 11, row.kind == QStringLiteral("積算")   ? QStringLiteral("1")
                           : row.kind == QStringLiteral("連続") ? QStringLiteral("2")

@@ -1,6 +1,7 @@
 #include "storage/rain_data_file.h"
 
 #include <QProgressBar>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -223,25 +224,97 @@ inline bool plainValue(const char* s, const char* end, float& out) {
 
 // The day of the last date field read: consecutive records share it.
 struct DayMemo {
-  char text[10] = {};
+  uint64_t text8 = 0;  // the field's 10 bytes
+  uint16_t text2 = 0;
   bool known = false;
   std::optional<DateTime> day;
+  int year = 0, month = 0, dayOfMonth = 0;  // the day's parts, when valid
 };
 
-// A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." as this program writes
-// it. False for anything else, damaged lines included: the general rules
-// read those.
-inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo) {
+// The colour of a one-hour value in the list (RainAlarmColor of the
+// 60-minute period). The settings it reads change only while the user
+// interface runs: the colours of the values met last are kept until then.
+class RainColorMemo {
+ public:
+  OleColor of(float v) {
+    if (progressYieldCount() != yields_) {
+      yields_ = progressYieldCount();
+      zeroKnown_ = lastKnown_ = false;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits == 0) {  // most hours are dry
+      if (!zeroKnown_) zero_ = compute(v), zeroKnown_ = true;
+      return zero_;
+    }
+    if (!lastKnown_ || bits != lastBits_) {
+      last_ = compute(v);
+      lastBits_ = bits;
+      lastKnown_ = true;
+    }
+    return last_;
+  }
+
+ private:
+  static OleColor compute(float v) {
+    int16_t column = 0;
+    return RainAlarmColor(v, column, 60, 1);
+  }
+  quint64 yields_ = 0;
+  bool zeroKnown_ = false, lastKnown_ = false;
+  uint32_t lastBits_ = 0;
+  OleColor zero_ = 0, last_ = 0;
+};
+
+// The texts of the fifth field read so far (the wind direction names):
+// each is decoded once.
+struct NameMemo {
+  static constexpr int kSize = 32;
+  std::array<QByteArray, kSize> bytes;
+  std::array<QString, kSize> text;
+  int count = 0;
+  int last = 0;
+  QString get(QByteArrayView b) {
+    if (last < count && bytes[size_t(last)] == b) return text[size_t(last)];
+    for (int i = 0; i < count; ++i)
+      if (bytes[size_t(i)] == b) {
+        last = i;
+        return text[size_t(i)];
+      }
+    QString t = cp932::decode(b.toByteArray());
+    if (count < kSize) {
+      bytes[size_t(count)] = b.toByteArray();
+      text[size_t(count)] = t;
+      last = count++;
+    }
+    return t;
+  }
+};
+
+// A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." or, for wind records,
+// "YYYY/MM/DD,HH:MM-EE,v,v,item5,..." as this program writes it. False for
+// anything else, damaged lines included: the general rules read those.
+inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& names) {
   const char* s = line.data();
   const qsizetype n = line.size();
-  if (n < 20 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[13] != ':' || s[16] != ',') return false;
+  if (n < 20 || s[4] != '/' || s[7] != '/' || s[10] != ',' || s[13] != ':') return false;
+  // The time field: "HH:MM", or "HH:MM-EE" with the end minute.
+  int endMinute = 0;
+  const char* c0 = s + 16;
+  if (*c0 == '-') {
+    if (n < 23 || !digitBytes(s + 17, 2) || s[19] != ',') return false;
+    endMinute = numberOf(s + 17, 2);
+    c0 = s + 19;
+  } else if (*c0 != ',') {
+    return false;
+  }
   if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2) || !digitBytes(s + 11, 2) ||
       !digitBytes(s + 14, 2))
     return false;
   const int hour = numberOf(s + 11, 2), minute = numberOf(s + 14, 2);
   if (hour > 23 || minute > 59) return false;
   const char* end = s + n;
-  const char* c1 = s + 17;
+  const char* c1 = c0 + 1;
   while (c1 < end && *c1 != ',') ++c1;
   if (c1 == end) return false;
   const char* c2 = c1 + 1;
@@ -254,19 +327,27 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo) {
   // quotes, '#', blanks or tabs.
   for (const char* p = c2 + 1; p < end; ++p)
     if (*p == '"' || *p == '#' || *p == ' ' || *p == '\t') return false;
-  if (!plainValue(s + 17, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
-  if (!memo.known || std::memcmp(memo.text, s, 10) != 0) {
-    std::memcpy(memo.text, s, 10);
+  if (!plainValue(c0 + 1, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
+  uint64_t text8;
+  uint16_t text2;
+  std::memcpy(&text8, s, 8);
+  std::memcpy(&text2, s + 8, 2);
+  if (!memo.known || text8 != memo.text8 || text2 != memo.text2) {
+    memo.text8 = text8;
+    memo.text2 = text2;
     memo.known = true;
-    memo.day = DateTime::fromParts(numberOf(s, 4), numberOf(s + 5, 2), numberOf(s + 8, 2));
+    memo.year = numberOf(s, 4);
+    memo.month = numberOf(s + 5, 2);
+    memo.dayOfMonth = numberOf(s + 8, 2);
+    memo.day = DateTime::fromParts(memo.year, memo.month, memo.dayOfMonth);
   }
   if (!memo.day) return false;
   r.date = *memo.day;
   r.hour = hour;
   r.minute = minute;
-  r.endMinute = 0;
+  r.endMinute = endMinute;
   if (c3 == c2 + 1) r.item5.clear();
-  else r.item5 = cp932::decode(QByteArray::fromRawData(c2 + 1, c3 - c2 - 1));
+  else r.item5 = names.get(QByteArrayView(c2 + 1, c3 - c2 - 1));
   return true;
 }
 
@@ -339,6 +420,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     bool anyShown = false;
     DateTime prevDate;
     DayMemo memo;
+    RainColorMemo colors;
+    NameMemo names;
     const bool weather = window.isWeather();
     // The status line names the day being read. It changes on the screen
     // only when the user interface runs, so the text is made and set then.
@@ -360,7 +443,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       Record r;
       Parse p = Parse::Ok;
-      if (!parseBytes(bytes, r, memo)) {
+      const bool plain = parseBytes(bytes, r, memo, names);
+      if (!plain) {
         line = cp932::decode(bytes.toByteArray());
         p = parseRecord(line, r);
       }
@@ -382,9 +466,11 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
                                static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
       } else if (grid) {
         ListGrid::ChangeBatch batch(*grid);  // the row is one change for the view
-        row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
-        int16_t column = 0;
-        grid->setCellBackColor(row, 5, RainAlarmColor(r.v3, column, 60, 1));
+        if (plain)  // the day's parts are at hand
+          row = RainGridAdd(row, memo.year, memo.month, memo.dayOfMonth, static_cast<int16_t>(r.hour), r.v3, *grid);
+        else
+          row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
+        grid->setCellBackColor(row, 5, colors.of(r.v3));
       }
       if (window.dayScrollFull()) break;
       if (statusWindow && (!anyShown || r.date != shownDate)) {

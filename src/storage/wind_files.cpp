@@ -159,6 +159,43 @@ std::optional<float> speedItem(QByteArrayView v) {
 
 }  // namespace
 
+namespace {
+
+// Records of one file share their few direction names and, day by day,
+// their dates: each is made once.
+struct RecordMemo {
+  static constexpr size_t kNames = 32;
+  std::array<QByteArray, kNames> nameBytes;
+  std::array<QString, kNames> names;
+  size_t nameCount = 0;
+  size_t lastName = 0;
+  QByteArray dateBytes;
+  std::optional<DateTime> day;
+
+  QString name(QByteArrayView b) {
+    if (lastName < nameCount && nameBytes[lastName] == b) return names[lastName];
+    for (size_t i = 0; i < nameCount; ++i)
+      if (nameBytes[i] == b) {
+        lastName = i;
+        return names[i];
+      }
+    QString text = cp932::decode(b.toByteArray());
+    if (nameCount < kNames) {
+      nameBytes[nameCount] = b.toByteArray();
+      names[nameCount] = text;
+      lastName = nameCount++;
+    }
+    return text;
+  }
+};
+
+RecordMemo& recordMemo() {
+  thread_local RecordMemo memo;
+  return memo;
+}
+
+}  // namespace
+
 std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   std::array<QByteArrayView, 5> f;
   {
@@ -175,13 +212,19 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
       }
     }
   }
-  std::array<QByteArrayView, 3> d;
-  if (!splitInto(f[0], '/', d)) return std::nullopt;
-  const auto y = wholeNumber(d[0], 4), mo = wholeNumber(d[1], 2), dd = wholeNumber(d[2], 2);
-  if (!y || !mo || !dd) return std::nullopt;
-  const int year = d[0].size() <= 2 ? 2000 + *y : *y;
-  const auto day = DateTime::fromParts(year, *mo, *dd);
-  if (!day) return std::nullopt;
+  RecordMemo& memo = recordMemo();
+  if (memo.dateBytes.isEmpty() || memo.dateBytes != f[0]) {
+    std::array<QByteArrayView, 3> d;
+    if (!splitInto(f[0], '/', d)) return std::nullopt;
+    const auto y = wholeNumber(d[0], 4), mo = wholeNumber(d[1], 2), dd = wholeNumber(d[2], 2);
+    if (!y || !mo || !dd) return std::nullopt;
+    const int year = d[0].size() <= 2 ? 2000 + *y : *y;
+    const auto parsed = DateTime::fromParts(year, *mo, *dd);
+    if (!parsed) return std::nullopt;
+    memo.dateBytes = f[0].toByteArray();
+    memo.day = parsed;
+  }
+  const std::optional<DateTime> day = memo.day;
 
   // "HH:MM-MM"
   const qsizetype colon = f[1].indexOf(':');
@@ -203,7 +246,7 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   r.endMinute = static_cast<int16_t>(*e);
   r.peak = *peak;
   r.average = *ave;
-  r.direction = cp932::decode(f[4].toByteArray());
+  r.direction = memo.name(f[4]);
   return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -15,6 +16,7 @@
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
+#include "graph/wind_graph_window.h"
 #include "logger/logger_dialogs.h"
 #include "logger/rain_download_window.h"
 #include "logger/wind_download_window.h"
@@ -23,6 +25,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "shell/child_menus.h"
+#include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_files.h"
@@ -345,6 +348,108 @@ TEST_F(WindDownloadTest, ConversionHandsTheRowsToTheWindGraphAndFollowsItsLife) 
   EXPECT_EQ(messages->shown.back().title, QStringLiteral("変換エラー"));
   EXPECT_EQ(screen().RealFlg(), 0);
   EXPECT_EQ(screen().dLoadFlag(), 1);
+}
+
+// The rows of two wind graphs, cell by cell as their lists show them.
+void expectSameRows(const WindGraphWindow& a, const WindGraphWindow& b) {
+  ASSERT_EQ(a.data.list.count(), b.data.list.count());
+  ASSERT_EQ(a.data.dayCount, b.data.dayCount);
+  for (int32_t r = 1; r <= a.data.list.count(); ++r)
+    for (int c = 1; c <= 8; ++c) ASSERT_EQ(a.data.list.text(r, c), b.data.list.text(r, c)) << r << "," << c;
+}
+
+TEST_F(WindDownloadTest, ADateAndTimeRangeConvertsToAWindGraphWhoseFileReopensUnchanged) {
+  installWindGraphs();
+  WindDownloadWindow* w = open();
+  download(w, 2, at(2007, 4, 1, 21, 5), at(2007, 4, 2, 2, 0));
+  const int records = w->grid.recordCount();
+  ASSERT_EQ(records, 30);   // periods starting 21:10 .. 02:00 of the next day
+  w->mnuViewGraph_Click();
+  auto* g = qobject_cast<WindGraphWindow*>(main->activeChild());
+  ASSERT_NE(g, nullptr);
+  QPointer<WindGraphWindow> graph(g);
+  EXPECT_EQ(g->windowTitle(), QStringLiteral("ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ"));
+  EXPECT_EQ(app().AnemoGraphForm.data(), g);
+  EXPECT_EQ(screen().RealFlg(), 2);
+  EXPECT_TRUE(screen().ownsGraph(g));
+  EXPECT_EQ(screen().dLoadFlag(), 1);
+  // Every record one row; the second day starts at its first record.
+  ASSERT_EQ(g->data.list.count(), records);
+  EXPECT_EQ(g->data.dayCount, 1);
+  EXPECT_EQ(g->data.DayTopRow[1], 18);   // 21:10 .. 23:50 are 17 rows
+  EXPECT_EQ(g->data.Tstr, 18);
+  for (int r = 1; r <= records; ++r) {
+    const QString period = w->grid.msfList.text(r, 3);
+    EXPECT_EQ(QStringLiteral("20") + g->data.list.text(r, 1), w->grid.msfList.text(r, 2)) << r;
+    EXPECT_EQ(g->data.list.text(r, 2) + QStringLiteral(":") + g->data.list.text(r, 3) + QStringLiteral("-") +
+                  g->data.list.text(r, 5),
+              period);
+    EXPECT_EQ(g->data.list.text(r, 6), w->grid.msfList.text(r, 4));
+    EXPECT_EQ(g->data.list.text(r, 7), w->grid.msfList.text(r, 5));
+    EXPECT_EQ(g->data.list.text(r, 8), w->grid.msfList.text(r, 6));
+  }
+  EXPECT_FALSE(g->progressBar() && g->progressBar()->isVisible());
+
+  // The download's file, opened from the File menu: the same graph.
+  const QString file = path(QStringLiteral("download.csv"));
+  w->DataWrite(file);
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  WindGraphWindow* again = openWindDataGraph(file);
+  ASSERT_NE(again, nullptr);
+  expectSameRows(*g, *again);
+  EXPECT_EQ(again->windowTitle(), file + QStringLiteral("のｸﾞﾗﾌ"));
+  // Closing a graph the download did not make leaves its graph flag.
+  again->closeFor(CloseReason::User);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(screen().RealFlg(), 2);
+
+  // Save as of the download's graph: its own file reopens unchanged too.
+  screen().setDLoadFlag(1);
+  bringWindowForward(g);
+  ASSERT_EQ(main->activeChild(), g);
+  files->answers = {QStringLiteral("/nonexistent-folder/x/wind.csv")};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_EQ(screen().dLoadFlag(), 1) << "a failed write is no save";
+  const QString copy = path(QStringLiteral("graph.csv"));
+  files->answers = {copy};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  again = openWindDataGraph(copy);
+  ASSERT_NE(again, nullptr);
+  expectSameRows(*g, *again);
+  again->closeFor(CloseReason::Code);
+
+  // A new download after the conversion: saving the old graph saves nothing
+  // of it, and the download window still asks.
+  download(w, 1, at(2007, 4, 3), at(2007, 4, 3));
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  bringWindowForward(g);
+  files->answers = {copy};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(screen().dLoadFlag(), 3);
+  // The graph command while the graph is open brings it forward.
+  w->mnuViewGraph_Click();
+  EXPECT_EQ(main->activeChild(), g);
+
+  // Closing the graph clears the download's flag; the next command makes a
+  // new graph of the new rows.
+  g->closeFor(CloseReason::User);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(graph);
+  EXPECT_EQ(screen().RealFlg(), 0);
+  w->mnuViewGraph_Click();
+  auto* next = qobject_cast<WindGraphWindow*>(main->activeChild());
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, g);
+  EXPECT_TRUE(screen().ownsGraph(next));
+  EXPECT_EQ(next->data.list.count(), 144);
+  EXPECT_EQ(screen().dLoadFlag(), 1);
+  messages->clear();
+  messages->answers = {MsgNo};
+  EXPECT_FALSE(w->closeFor(CloseReason::User));
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown.back().text, QStringLiteral("データを保存せずに終了しますか？"));
 }
 
 class WindReceiveTest : public WindDownloadTest {

@@ -19,6 +19,8 @@
 #include "common/app_state.h"
 #include "common/helpers.h"
 #include "common/msgbox.h"
+#include "common/program_clock.h"
+#include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "graph/alarm_log_window.h"
 #include "graph/graph_printer.h"
@@ -27,6 +29,7 @@
 #include "graph/title_dialog.h"
 #include "graph/wind_graph_window.h"
 #include "platform/seams.h"
+#include "platform/textfile.h"
 #include "shell/child_menus.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
@@ -34,6 +37,8 @@
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
+#include "wind/wind_observation.h"
+#include "wind/wind_window.h"
 #include "support/fixture.h"
 
 using namespace tv;
@@ -327,6 +332,63 @@ TEST_F(WindLogTest, RainSaveRangeOfAShortListAndARangeInAGap) {
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの保存")), 1);
 }
 
+TEST_F(WindLogTest, WindScreenSaveRangeWritesTheChosenHoursAsWindRecords) {
+  // The month's file ends at midnight; the clock stands in the first period
+  // of the next day, so the screen fills nothing and may save.
+  vars().DataFile[1] = path(QStringLiteral("aData.csv"));
+  vars().AveTime = 10;
+  vars().AutoSave = {1, 1, 1, 1};
+  QStringList records;
+  for (int i = 0; i < 24; ++i) {
+    const int start = 20 * 60 + 10 * i, h = start / 60, m = start % 60;
+    records << QStringLiteral("2007/03/31,%1:%2-%3,%4,%5,%6,0")
+                   .arg(h, 2, 10, QChar('0'))
+                   .arg(m, 2, 10, QChar('0'))
+                   .arg((m + 10) % 60, 2, 10, QChar('0'))
+                   .arg(QString::number(i % 9) + QStringLiteral(".5"), QString::number(i % 5) + QStringLiteral(".0"),
+                        WindDirName(i % 17));
+  }
+  ASSERT_EQ(writeLinesAtomic(path(QStringLiteral("aData0703.csv")), records), 0);
+  prgClock().restore(*DateTime::fromParts(2007, 4, 1, 0, 0, 30));
+  auto screen = std::make_shared<WindObservation>(
+      [](WindObservation& o) -> WindView* { return new WindWindow(o, /*realTimer*/ false); });
+  screens().anemo = screen;
+  main->mnuViewAnemoMea_Click();
+  ASSERT_NE(main->activeChild(), nullptr);
+  ASSERT_EQ(main->activeChild()->kind(), WindowKind::WindObservation);
+  QPointer<ChildWindow> windWindow = main->activeChild();
+  ASSERT_EQ(screen->msfList.text(24, 2), QStringLiteral("23:50"));
+
+  // 21:00 .. 22:59: rows 7 .. 18, written as the file has them.
+  answerRange(31, 21, 31, 22);
+  const QString part = path(QStringLiteral("part.csv"));
+  files->answers = {part};
+  main->trigger(QStringLiteral("mnuFileAria"));
+  EXPECT_EQ(readAllLines(part), records.mid(6, 12));
+  EXPECT_TRUE(tvtest::readBytes(part).endsWith("\r\n"));
+  // The file opens as a wind graph of those rows.
+  WindGraphWindow* g = openWindDataGraph(part);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->data.list.count(), 12);
+
+  // The whole list at once (OK with the range as offered), through the
+  // screen's own window.
+  modal->byTitle.clear();
+  modal->byTitle.append({QStringLiteral("範囲を指定して保存"), [](QDialog& d) {
+                           static_cast<AriaSaveDialog&>(d).cmdOK_Click();
+                           return d.result();
+                         }});
+  const QString all = path(QStringLiteral("all.csv"));
+  files->answers = {all};
+  bringWindowForward(windWindow.data());
+  ASSERT_EQ(main->activeChild(), windWindow.data());
+  main->trigger(QStringLiteral("mnuFileAria"));
+  EXPECT_EQ(readAllLines(all), records);
+
+  main.reset();
+  screens().anemo = std::make_shared<AnemoScreen>();
+}
+
 TEST_F(WindLogTest, TheCombinedDisplayLaysTheDaysRainUnderTheLine) {
   WindGraphWindow* w = openWind(windLines(4, 0, 144, 10));
   ASSERT_NE(w, nullptr);
@@ -354,11 +416,10 @@ TEST_F(WindLogTest, TheCombinedDisplayLaysTheDaysRainUnderTheLine) {
   EXPECT_TRUE(w->menus().enabled(QStringLiteral("mnuFormBig")));
 }
 
-TEST_F(WindLogTest, ClosingAWindGraphClearsTheDownloadsGraphFlag) {
+TEST_F(WindLogTest, ClosingAWindGraphTellsTheDownload) {
   struct WindDownload : LoggerScreen {
-    int16_t flag = 1;
-    int16_t aRealFlg() const override { return flag; }
-    void setARealFlg(int16_t f) override { flag = f; }
+    std::vector<const QWidget*> closed;
+    void graphClosed(const QWidget* w) override { closed.push_back(w); }
   };
   auto dl = std::make_shared<WindDownload>();
   screens().anemoDownLoad = dl;
@@ -366,7 +427,8 @@ TEST_F(WindLogTest, ClosingAWindGraphClearsTheDownloadsGraphFlag) {
   ASSERT_NE(w, nullptr);
   main->trigger(QStringLiteral("mnuFileClose"));
   settle();
-  EXPECT_EQ(dl->flag, 0);
+  ASSERT_EQ(dl->closed.size(), 1u);
+  EXPECT_EQ(dl->closed[0], w);
 }
 
 // ---------------------------------------------------------------- alarm log

@@ -80,6 +80,14 @@ TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
       {"plain record", "2004/05/01,13:59,1.5,,,", true, 13, 59},
       {"direction name after the values", "2004/05/01,13:59,1.5,2.0,北北東,0", true, 13, 59, 0, "北北東"},
       {"wind period", "2004/05/02,01:00-10,12.3,5.0,北,0", true, 1, 0, 10, "北"},
+      {"wind period to the full hour", "2004/05/02,23:50-00,0.0,0.0,カーム,0", true, 23, 50, 0, "カーム"},
+      {"wind period, half-width name", "2004/05/02,23:50-00,0.0,0.0,ｶｰﾑ,0", true, 23, 50, 0, "ｶｰﾑ"},
+      {"wind period, one-digit end", "2004/05/02,01:00-1,12.3,5.0,北,0", true, 1, 0, 0, "北"},
+      {"wind period, blank before the name", "2004/05/02,01:00-10,12.3,5.0, 北,0", true, 1, 0, 10, "北"},
+      {"wind period, end minute 75", "2004/05/02,01:00-75,12.3,5.0,北,0", true, 1, 0, 75, "北"},
+      {"wind period, letters in the end", "2004/05/02,01:00-1x,12.3,5.0,北,0", true, 1, 0, 0, "北"},
+      {"wind period, bad value", "2004/05/02,01:00-10,1x,5.0,北,0", false},
+      {"wind period, only five fields", "2004/05/02,01:00-10,12.3,5.0,北", false},
       {"hour 24", "2004/05/01,24:59,1.5,,,", false},
       {"minute 60", "2004/05/01,13:60,1.5,,,", false},
       {"impossible date", "2004/02/30,13:59,1.5,,,", false},
@@ -104,6 +112,26 @@ TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
     EXPECT_EQ(t.got[1].endMinute, c.endMinute) << c.name;
     EXPECT_EQ(t.got[1].item5, c.item5) << c.name;
   }
+}
+
+TEST_F(RainDataBytesTest, ManyDifferentNamesEachReadAsWritten) {
+  // More different fifth fields than the reader keeps decoded.
+  const QString file = path(QStringLiteral("n.csv"));
+  QByteArray bytes;
+  QStringList names;
+  for (int i = 0; i < 80; ++i) {
+    names << QStringLiteral("風%1").arg(i % 40);
+    bytes += cp932::encode(QStringLiteral("2004/05/02,%1:%2-%3,1.0,1.0,%4,0\r\n")
+                               .arg(i / 60, 2, 10, QChar('0'))
+                               .arg(i % 60, 2, 10, QChar('0'))
+                               .arg((i + 1) % 60, 2, 10, QChar('0'))
+                               .arg(names.back()));
+  }
+  writeBytes(file, bytes);
+  RecordingTarget t;
+  RainDataLoad(file, t, 2, nullptr);
+  ASSERT_EQ(t.got.size(), 80u);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(t.got[size_t(i)].item5, names[i]) << i;
 }
 
 TEST_F(RainDataBytesTest, ConsecutiveRecordsOfOneDayAndTheNextAreDatedRight) {

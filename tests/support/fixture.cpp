@@ -27,7 +27,6 @@ void resetProgramState() {
   tv::rainGraphFactory() = nullptr;
   tv::loggerRainGraphFactory() = nullptr;
   tv::loggerWindGraphFactory() = nullptr;
-  tv::windGraphFactory() = nullptr;
   tv::observingRainList() = nullptr;
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);
