@@ -1,9 +1,9 @@
 #include "weather/weather_link.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/app_state.h"
+#include "link/anemo_exchange.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -14,13 +14,10 @@
 
 namespace tv {
 
+using link::countUp;
 using link::Frame;
 
 namespace {
-
-void countUp(int16_t& n) {
-  if (n < std::numeric_limits<int16_t>::max()) ++n;
-}
 
 const QString& busyText() {
   static const QString t = QStringLiteral("通信中.....");
@@ -92,23 +89,14 @@ void WeatherLink::resend() {
 
 void WeatherLink::pollLine(const Frame& f) {
   ack();
-  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
-  recBuf_.append(f.text);
+  link::keepLine(recBuf_, recCnt_, f.text);
   WeatherRecvData(f.text);
 }
 
 void WeatherLink::pollRecord(const Frame& f) {
   ack();
   waitCnt_ = 1;
-  if (recCnt_ >= kStoreSize - 1) {
-    // The store is full (room is kept for the closing line).
-    surplus();
-    return;
-  }
-  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
-  recBuf_.append(f.text);
-  ++recCnt_;
-  if (recCnt_ > recMax_) surplus();
+  if (!link::keepRecord(recBuf_, recCnt_, recMax_, f.text)) surplus();
 }
 
 void WeatherLink::surplus() {
@@ -194,22 +182,17 @@ void WeatherLink::WeatherRecvData(const QByteArray& reply) {
     afterAve = link::AnemoPeakCmd;
     afterPeak = link::AnemoAveCmd;
   }
-  if (lastCmd_ == link::AnemoAveCmd && reply.size() == link::kAnemoAveReplyLength) {
-    if (const auto ave = link::parseAnemoAveValue(reply)) {
+  if (const auto r = link::anemoReading(lastCmd_, reply)) {
+    if (!r->peak) {
       WeatherSendCmd(afterAve);
-      host_.aveShow(link::tenthsToMetres(ave->average10), static_cast<int16_t>(ave->dirCode));
+      host_.aveShow(r->value, r->dir);
       return;
     }
-  } else if (lastCmd_ == link::AnemoPeakCmd && reply.size() == link::kAnemoPeakReplyLength) {
-    if (const auto peak = link::parseAnemoPeakReply(reply)) {
-      WeatherSendCmd(afterPeak);
-      const float v = link::tenthsToMetres(peak->speed10);
-      const auto dir = static_cast<int16_t>(peak->dirCode);
-      host_.peakShow(v, dir);
-      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, dir);
-      host_.tickTimerOn();
-      return;
-    }
+    WeatherSendCmd(afterPeak);
+    host_.peakShow(r->value, r->dir);
+    if (host_.dayMaxShown() < r->value) host_.dayMaxShow(r->value, r->dir);
+    host_.tickTimerOn();
+    return;
   }
   // Wrong length, fields that are no numbers, or a reply to no command.
   WeatherSendCmd(link::AnemoPeakCmd);
@@ -245,17 +228,7 @@ void WeatherLink::WeatherCmdEnd(int16_t mode) {
   clockRecv_.clear();
 }
 
-void WeatherLink::setClock(const QByteArray& reply) {
-  // Only a whole, valid date and time is taken; the first refusal is told.
-  const auto t = link::parseClockReply(reply);
-  if (!t) return;
-  if (!clockRefusalTold_) {
-    if (!link::SetComputerClock(*t, clockTitle())) clockRefusalTold_ = true;
-    return;
-  }
-  QString error;
-  systemSeam().setClock(*t, &error);
-}
+void WeatherLink::setClock(const QByteArray& reply) { link::clockFromReply(reply, clockTitle(), clockRefusalTold_); }
 
 // ---- clock setting ---------------------------------------------------------------
 

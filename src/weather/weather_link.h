@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/anemo_exchange.h"
 #include "link/link.h"
 #include "platform/datetime.h"
 #include "wind/wind_startup.h"
@@ -88,7 +89,7 @@ class WeatherLink {
   // Idle ticks after which a silent line is asked again.
   static constexpr int kIdleLimit = 50;
   // Lines the record store holds (records and the closing line).
-  static constexpr int kStoreSize = 60001;
+  static constexpr int kStoreSize = link::kRecordStoreSize;
 
   explicit WeatherLink(WeatherLinkHost& host);
 

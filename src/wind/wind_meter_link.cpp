@@ -1,11 +1,11 @@
 #include "wind/wind_meter_link.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/app_state.h"
 #include "common/helpers.h"
 #include "common/msgbox.h"
+#include "link/anemo_exchange.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
@@ -14,15 +14,10 @@
 
 namespace tv {
 
+using link::countUp;
 using link::Frame;
 
 namespace {
-
-constexpr int16_t kWaitMax = std::numeric_limits<int16_t>::max();
-
-void countUp(int16_t& n) {
-  if (n < kWaitMax) ++n;
-}
 
 QByteArray two(int n) { return QByteArray::number(n).rightJustified(2, '0'); }
 
@@ -87,8 +82,7 @@ void WindMeterLink::pollTick() {
       continue;
     }
     ack();
-    recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
-    recBuf_.append(f.text);
+    link::keepLine(recBuf_, recCnt_, f.text);
     AnemoRecvData(f.text);
   }
   if (recv_.overflowed()) {
@@ -101,15 +95,7 @@ void WindMeterLink::pollTick() {
 void WindMeterLink::pollRecord(const Frame& f) {
   ack();
   waitCnt_ = 1;
-  if (recCnt_ >= kStoreSize - 1) {
-    // The store is full (room is kept for the closing line).
-    surplus();
-    return;
-  }
-  recBuf_.resize(std::min<qsizetype>(recBuf_.size(), recCnt_));
-  recBuf_.append(f.text);
-  ++recCnt_;
-  if (recCnt_ > recMax_) surplus();
+  if (!link::keepRecord(recBuf_, recCnt_, recMax_, f.text)) surplus();
 }
 
 void WindMeterLink::surplus() {
@@ -201,21 +187,16 @@ void WindMeterLink::AnemoRecvData(const QByteArray& reply) {
     afterAve = link::AnemoPeakCmd;
     afterPeak = link::AnemoAveCmd;
   }
-  if (lastCmd_ == link::AnemoAveCmd && reply.size() == link::kAnemoAveReplyLength) {
-    if (const auto ave = link::parseAnemoAveValue(reply)) {
+  if (const auto r = link::anemoReading(lastCmd_, reply)) {
+    if (!r->peak) {
       AnemoSendCmd(afterAve);
-      host_.aveShow(link::tenthsToMetres(ave->average10), static_cast<int16_t>(ave->dirCode));
+      host_.aveShow(r->value, r->dir);
       return;
     }
-  } else if (lastCmd_ == link::AnemoPeakCmd && reply.size() == link::kAnemoPeakReplyLength) {
-    if (const auto peak = link::parseAnemoPeakReply(reply)) {
-      AnemoSendCmd(afterPeak);
-      const float v = link::tenthsToMetres(peak->speed10);
-      const auto dir = static_cast<int16_t>(peak->dirCode);
-      host_.peakShow(v, dir);
-      if (host_.dayMaxShown() < v) host_.dayMaxShow(v, dir);
-      return;
-    }
+    AnemoSendCmd(afterPeak);
+    host_.peakShow(r->value, r->dir);
+    if (host_.dayMaxShown() < r->value) host_.dayMaxShow(r->value, r->dir);
+    return;
   }
   // Wrong length, fields that are no numbers, or a reply to no command.
   AnemoSendCmd(link::AnemoPeakCmd);
@@ -240,17 +221,7 @@ void WindMeterLink::rangeRows() {
   }
 }
 
-void WindMeterLink::setClock(const QByteArray& reply) {
-  // Only a whole, valid date and time is taken; the first refusal is told.
-  const auto t = link::parseClockReply(reply);
-  if (!t) return;
-  if (!clockRefusalTold_) {
-    if (!link::SetComputerClock(*t, clockTitle())) clockRefusalTold_ = true;
-    return;
-  }
-  QString error;
-  systemSeam().setClock(*t, &error);
-}
+void WindMeterLink::setClock(const QByteArray& reply) { link::clockFromReply(reply, clockTitle(), clockRefusalTold_); }
 
 // ---- clock setting ---------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "link/anemo_exchange.h"
 #include "link/link.h"
 #include "platform/datetime.h"
 
@@ -84,7 +85,7 @@ class WindMeterLink {
   // NAKs in a row the start-up collection sends before it gives up.
   static constexpr int kNakLimit = 3;
   // Lines the record store holds (records and the closing line).
-  static constexpr int kStoreSize = 60001;
+  static constexpr int kStoreSize = link::kRecordStoreSize;
 
   explicit WindMeterLink(WindMeterHost& host);
 

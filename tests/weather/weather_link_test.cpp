@@ -8,14 +8,15 @@
 #include "fake_weather_host.h"
 #include "platform/commport.h"
 #include "storage/settings_vars.h"
-#include "support/fixture.h"
-#include "support/instrument_sim.h"
+#include "support/link_test.h"
 #include "support/memory_port.h"
 #include "weather/weather_link.h"
 
 using namespace tv;
 using tvtest::FakeWeatherHost;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
+using tvtest::periodRecord;
 using tvtest::MemoryPort;
 using tvtest::Shown;
 using tvtest::SimAnswer;
@@ -24,42 +25,21 @@ using tvtest::WeatherRow;
 
 namespace {
 
-const QByteArray kAck(1, '\x06');
 const QByteArray kR0Reply = "240315 1427 0012 003.5 0012.5";   // 29 characters
 
-// A stored period record: yymmdd, hour, start and end minute, peak and
-// average in tenths of m/s, direction code.
-QByteArray record(int day, int hour, int start, int end, int peak, int ave, int dir) {
-  auto n = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
-  return "2403" + n(day, 2) + n(hour, 2) + n(start, 2) + n(end, 2) + n(peak, 4) + n(ave, 4) + n(dir, 2);
-}
-
-class WeatherLinkTest : public tvtest::ProgramTest {
+class WeatherLinkTest : public tvtest::LinkTest<FakeWeatherHost, WeatherLink> {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_TRUE(sim.isOpen());
+  void attach() override {
     app().RainComm = sim.port(1);
-    vars().AveTime = 10;
     app().clock.restore(wat(2024, 3, 15, 14, 27, 40));
   }
   SerialPort& line() { return *app().RainComm; }
-  // One receive tick: the instrument answers, then the exchange reads.
-  void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      sim.pump();
-      link.tick();
-    }
-  }
-  InstrumentSim sim;
-  FakeWeatherHost host;
-  WeatherLink link{host};
 };
 
 // ---- readings ------------------------------------------------------------------
 
 TEST_F(WeatherLinkTest, WindReadingsAlternateOnTheRainPortEachAcknowledged) {
-  sim.answer("R2", SimAnswer::line(record(15, 14, 10, 20, 123, 45, 5)));
+  sim.answer("R2", SimAnswer::line(periodRecord(15, 14, 10, 20, 123, 45, 5)));
   sim.answer("R3", SimAnswer::line("0156 07"));
   link.WeatherSendCmd("R2");
   EXPECT_EQ(link.LastCmd(), "R2");
@@ -79,7 +59,7 @@ TEST_F(WeatherLinkTest, WindReadingsAlternateOnTheRainPortEachAcknowledged) {
 TEST_F(WeatherLinkTest, RainDueAsksR0AndItsReplyFeedsTheMinute) {
   sim.answer("R3", SimAnswer::line("0156 07"));
   sim.answer("R0", SimAnswer::line(kR0Reply));
-  sim.answer("R2", SimAnswer::line(record(15, 14, 10, 20, 123, 45, 5)));
+  sim.answer("R2", SimAnswer::line(periodRecord(15, 14, 10, 20, 123, 45, 5)));
   host.state = 1;
   link.WeatherSendCmd("R3");
   tick(3);
@@ -97,7 +77,7 @@ TEST_F(WeatherLinkTest, UnusableRepliesAreAnsweredWithR3AndChangeNothing) {
     const char* cmd;
     QByteArray reply;
   } cases[] = {
-      {"R2", record(15, 14, 10, 20, 123, 45, 5).left(21) + "\r"},   // 22 characters
+      {"R2", periodRecord(15, 14, 10, 20, 123, 45, 5).left(21) + "\r"},   // 22 characters
       {"R2", "24031514102001230x4505\r"},                            // average no number
       {"R2", "2403151410200123004517\r"},                            // direction 17
       {"R3", "015607\r"},
@@ -203,11 +183,11 @@ TEST_F(WeatherLinkTest, PeriodsDueAreCollectedOneAckEachAndEndWithR2) {
   QList<QByteArray> recs;
   for (int k = 0; k < 12; ++k) {
     const int end = 22 * 60 + 10 + k * 10;   // 22:00-10 .. 23:50-00
-    recs << record(14, (end - 10) / 60, (end - 10) % 60, end % 60, 100 + k, 40 + k, k % 17);
+    recs << periodRecord(14, (end - 10) / 60, (end - 10) % 60, end % 60, 100 + k, 40 + k, k % 17);
   }
   sim.answer("R3", SimAnswer::line("0156 07"));
   sim.answer("C2403142210,2403151427", SimAnswer::records(recs));
-  sim.answer("R2", SimAnswer::line(record(15, 14, 10, 20, 123, 45, 5)));
+  sim.answer("R2", SimAnswer::line(periodRecord(15, 14, 10, 20, 123, 45, 5)));
   host.state = 3;
   link.WeatherSendCmd("R3");
   tick(20);
@@ -236,12 +216,12 @@ TEST_F(WeatherLinkTest, RangeRepliesWithoutRowsAnUnreadableLineOrTooManyRecords)
     const char* next;
   } cases[] = {
       {"a lone CR", {}, "", 0, 4, "R2"},
-      {"three records", {record(15, 14, 0, 10, 50, 20, 1), record(15, 14, 10, 20, 60, 30, 2)},
-       record(15, 14, 20, 30, 70, 40, 3), 3, 4, "R2"},
-      {"unreadable second line", {record(15, 14, 0, 10, 50, 20, 1), "2403151410x0006000302"},
-       record(15, 14, 20, 30, 70, 40, 3), 1, 4, "R2"},
-      {"surplus", {record(15, 14, 0, 10, 1, 1, 1), record(15, 14, 10, 20, 2, 2, 2),
-                   record(15, 14, 20, 30, 3, 3, 3), record(15, 14, 30, 40, 3, 3, 3)}, "", 0, 0, "R3"},
+      {"three records", {periodRecord(15, 14, 0, 10, 50, 20, 1), periodRecord(15, 14, 10, 20, 60, 30, 2)},
+       periodRecord(15, 14, 20, 30, 70, 40, 3), 3, 4, "R2"},
+      {"unreadable second line", {periodRecord(15, 14, 0, 10, 50, 20, 1), "2403151410x0006000302"},
+       periodRecord(15, 14, 20, 30, 70, 40, 3), 1, 4, "R2"},
+      {"surplus", {periodRecord(15, 14, 0, 10, 1, 1, 1), periodRecord(15, 14, 10, 20, 2, 2, 2),
+                   periodRecord(15, 14, 20, 30, 3, 3, 3), periodRecord(15, 14, 30, 40, 3, 3, 3)}, "", 0, 0, "R3"},
   };
   for (const auto& c : cases) {
     FakeWeatherHost h;
@@ -307,11 +287,11 @@ TEST_F(WeatherLinkTest, ARecordReadBeforeItsLineIsStoredAndOnlyTheRestIsTheReply
   host.last = {wat(2024, 3, 15), 13, 50};
   link.WeatherSendCmd("C");
   sim.pump();
-  sim.send(record(15, 14, 0, 10, 50, 20, 1) + ",");
+  sim.send(periodRecord(15, 14, 0, 10, 50, 20, 1) + ",");
   tick();
   EXPECT_EQ(link.RecCnt(), 1);
   EXPECT_EQ(link.WaitCnt(), 1);
-  sim.send(record(15, 14, 10, 20, 60, 30, 2) + "\r");
+  sim.send(periodRecord(15, 14, 10, 20, 60, 30, 2) + "\r");
   tick();
   sim.pump();
   EXPECT_EQ(host.rows.size(), 2);
@@ -420,7 +400,7 @@ TEST_F(WeatherLinkTest, WithMeaFlagNotOneTheTickOnlyCountsTheWait) {
   int jobs = 0;
   link.foreground = [&] { ++jobs; };
   sim.pump();
-  sim.send(record(15, 14, 10, 20, 123, 45, 5) + "\r");
+  sim.send(periodRecord(15, 14, 10, 20, 123, 45, 5) + "\r");
   tick(60);
   EXPECT_EQ(link.WaitCnt(), 61);
   EXPECT_EQ(jobs, 60);

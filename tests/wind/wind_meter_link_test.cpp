@@ -11,14 +11,15 @@
 #include "link/link.h"
 #include "platform/commport.h"
 #include "storage/settings_vars.h"
-#include "support/fixture.h"
-#include "support/instrument_sim.h"
+#include "support/link_test.h"
 #include "support/memory_port.h"
 #include "wind/wind_meter_link.h"
 
 using namespace tv;
 using tvtest::FakeWindHost;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
+using tvtest::periodRecord;
 using tvtest::MemoryPort;
 using tvtest::SimAnswer;
 using tvtest::WindRow;
@@ -27,24 +28,13 @@ using tvtest::windAt;
 
 namespace {
 
-const QByteArray kAck(1, '\x06');
 const QByteArray kNak(1, '\x15');
 const QString kTimeout = QStringLiteral("通信ﾀｲﾑｱｳﾄ発生！設定、回線等を確認してください。");
 
-// A stored period record: yymmdd, hour, start and end minute, peak and
-// average in tenths of m/s, direction code.
-QByteArray record(int day, int hour, int start, int end, int peak, int ave, int dir) {
-  auto n = [](int v, int w) { return QByteArray::number(v).rightJustified(w, '0'); };
-  return "2403" + n(day, 2) + n(hour, 2) + n(start, 2) + n(end, 2) + n(peak, 4) + n(ave, 4) + n(dir, 2);
-}
-
-class WindMeterLinkTest : public tvtest::ProgramTest {
+class WindMeterLinkTest : public tvtest::LinkTest<FakeWindHost, WindMeterLink> {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_TRUE(sim.isOpen());
+  void attach() override {
     app().AnemoComm = sim.port(1);
-    vars().AveTime = 10;
     app().clock.restore(windAt(2024, 3, 15, 14, 27, 40));
     setLast(windAt(2024, 3, 15), 14, 0);
   }
@@ -54,22 +44,12 @@ class WindMeterLinkTest : public tvtest::ProgramTest {
     fileVars().LastMinute = static_cast<int16_t>(minute);
   }
   SerialPort& wind() { return *app().AnemoComm; }
-  // One receive tick: the meter answers, then the screen's tick reads.
-  void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      sim.pump();
-      link.tick();
-    }
-  }
-  InstrumentSim sim;
-  FakeWindHost host;
-  WindMeterLink link{host};
 };
 
 // ---- polling cycle ---------------------------------------------------------
 
 TEST_F(WindMeterLinkTest, PollsAlternateAndEveryReplyIsAcknowledged) {
-  sim.answer("R2", SimAnswer::line(record(15, 14, 10, 20, 123, 45, 5)));
+  sim.answer("R2", SimAnswer::line(periodRecord(15, 14, 10, 20, 123, 45, 5)));
   sim.answer("R3", SimAnswer::line("0156 07"));
   link.AnemoSendCmd("R2");
   EXPECT_EQ(link.LastCmd(), "R2");
@@ -109,8 +89,8 @@ TEST_F(WindMeterLinkTest, UnusableRepliesAreAnsweredWithR3AndShowNothing) {
     const char* cmd;
     QByteArray reply;
   } cases[] = {
-      {"R2", record(15, 14, 10, 20, 123, 45, 5).left(21) + "\r"},          // 22 characters
-      {"R2", record(15, 14, 10, 20, 123, 45, 5) + "0\r"},                 // 24 characters
+      {"R2", periodRecord(15, 14, 10, 20, 123, 45, 5).left(21) + "\r"},          // 22 characters
+      {"R2", periodRecord(15, 14, 10, 20, 123, 45, 5) + "0\r"},                 // 24 characters
       {"R2", "24031514102001230x4505\r"},                                 // average no number
       {"R2", "240315141020012300-405\r"},                                 // negative average
       {"R2", "2403151410200123004517\r"},                                 // direction 17
@@ -155,7 +135,7 @@ TEST_F(WindMeterLinkTest, NothingIsCountedOrReadWhileTheScreenDoesNotObserve) {
   link.AnemoSendCmd("R2");
   host.mea = false;
   sim.pump();
-  sim.send(record(15, 14, 10, 20, 123, 45, 5) + "\r");
+  sim.send(periodRecord(15, 14, 10, 20, 123, 45, 5) + "\r");
   tick(60);
   EXPECT_EQ(link.WaitCnt(), 61);
   EXPECT_EQ(sim.received, "R2\r");
@@ -214,7 +194,7 @@ TEST_F(WindMeterLinkTest, APeriodDueCollectsItsRecordsOneAckEach) {
   QList<QByteArray> recs;
   for (int k = 0; k < 40; ++k) {
     const int end = 10 + k * 10;   // 00:00-10, 00:10-20, ...
-    recs << record(14, (end - 10) / 60, (end - 10) % 60, end % 60, 100 + k, 40 + k, k % 17);
+    recs << periodRecord(14, (end - 10) / 60, (end - 10) % 60, end % 60, 100 + k, 40 + k, k % 17);
   }
   const QByteArray last = recs.takeLast();
   sim.answer("R3", SimAnswer::line("0156 07"));
@@ -248,11 +228,11 @@ TEST_F(WindMeterLinkTest, RangeRepliesWithoutRowsOrWithAnUnreadableLine) {
     int rows;
   } cases[] = {
       {"a lone CR", {}, "", 0},
-      {"three records", {record(15, 14, 0, 10, 50, 20, 1), record(15, 14, 10, 20, 60, 30, 2)},
-       record(15, 14, 20, 30, 70, 40, 3), 3},
-      {"unreadable second line", {record(15, 14, 0, 10, 50, 20, 1), "2403151410x0006000302"},
-       record(15, 14, 20, 30, 70, 40, 3), 1},
-      {"unreadable closing line", {record(15, 14, 0, 10, 50, 20, 1)}, "garbage", 1},
+      {"three records", {periodRecord(15, 14, 0, 10, 50, 20, 1), periodRecord(15, 14, 10, 20, 60, 30, 2)},
+       periodRecord(15, 14, 20, 30, 70, 40, 3), 3},
+      {"unreadable second line", {periodRecord(15, 14, 0, 10, 50, 20, 1), "2403151410x0006000302"},
+       periodRecord(15, 14, 20, 30, 70, 40, 3), 1},
+      {"unreadable closing line", {periodRecord(15, 14, 0, 10, 50, 20, 1)}, "garbage", 1},
   };
   for (const auto& c : cases) {
     setLast(windAt(2024, 3, 15), 13, 50);   // from 14:00, RecMax 3
@@ -278,8 +258,8 @@ TEST_F(WindMeterLinkTest, RangeRepliesWithoutRowsOrWithAnUnreadableLine) {
 TEST_F(WindMeterLinkTest, SurplusRecordsGiveUpTheCollectionWithoutRows) {
   host.now = windAt(2024, 3, 15, 14, 24, 0);   // from 14:10 to 14:24: RecMax 1
   sim.answer("C2403151410,2403151424",
-             SimAnswer::records({record(15, 14, 0, 10, 1, 1, 1), record(15, 14, 10, 20, 2, 2, 2),
-                                 record(15, 14, 20, 30, 3, 3, 3)},
+             SimAnswer::records({periodRecord(15, 14, 0, 10, 1, 1, 1), periodRecord(15, 14, 10, 20, 2, 2, 2),
+                                 periodRecord(15, 14, 20, 30, 3, 3, 3)},
                                 ""));
   host.state = 1;
   link.AnemoSendCmd("C");
@@ -465,7 +445,7 @@ TEST_F(FirstReadTest, RecordsAreAcknowledgedOneByOneUntilTheClosingLine) {
   QList<QByteArray> recs;
   for (int k = 0; k < 30; ++k) {
     const int end = 10 + k * 10;
-    recs << record(k < 20 ? 14 : 15, (end - 10) / 60, (end - 10) % 60, end % 60, 50 + k, 20 + k, k % 16);
+    recs << periodRecord(k < 20 ? 14 : 15, (end - 10) / 60, (end - 10) % 60, end % 60, 50 + k, 20 + k, k % 16);
   }
   const QByteArray last = recs.takeLast();
   sim.answer(kCommand, SimAnswer::records(recs, last));
@@ -488,8 +468,8 @@ TEST_F(FirstReadTest, RecordsAreAcknowledgedOneByOneUntilTheClosingLine) {
 }
 
 TEST_F(FirstReadTest, ABareClosingLineLeavesTheLastRecordTheLastCommaRecord) {
-  sim.answer(kCommand, SimAnswer::records({record(15, 0, 0, 10, 1, 1, 1), record(15, 0, 10, 20, 2, 2, 2),
-                                           record(15, 0, 20, 30, 3, 3, 3)}));
+  sim.answer(kCommand, SimAnswer::records({periodRecord(15, 0, 0, 10, 1, 1, 1), periodRecord(15, 0, 10, 20, 2, 2, 2),
+                                           periodRecord(15, 0, 20, 30, 3, 3, 3)}));
   run(100);
   ASSERT_EQ(link.firstReadResult(), true);
   EXPECT_EQ(link.RecBuf().size(), 3);
@@ -516,8 +496,8 @@ TEST_F(FirstReadTest, SilenceGetsThreeNaksAndThenTheTimeoutMessage) {
 }
 
 TEST_F(FirstReadTest, AGarbledRecordIsAskedAgainWithNak) {
-  SimAnswer a = SimAnswer::records({record(15, 0, 0, 10, 1, 1, 1), record(15, 0, 10, 20, 2, 2, 2)},
-                                   record(15, 0, 20, 30, 3, 3, 3));
+  SimAnswer a = SimAnswer::records({periodRecord(15, 0, 0, 10, 1, 1, 1), periodRecord(15, 0, 10, 20, 2, 2, 2)},
+                                   periodRecord(15, 0, 20, 30, 3, 3, 3));
   a.firstTry[1] = "24031500";   // cut off on the line
   sim.answer(kCommand, a);
   run(200);
@@ -526,12 +506,12 @@ TEST_F(FirstReadTest, AGarbledRecordIsAskedAgainWithNak) {
   EXPECT_EQ(host.diag, QStringList{"RecvData = 24031500  Retry = 1"});
   EXPECT_EQ(sim.received, kCommand + QByteArray("\r") + kAck + kNak + kAck + kAck);
   ASSERT_EQ(link.RecBuf().size(), 3);
-  EXPECT_EQ(link.RecBuf()[1], record(15, 0, 10, 20, 2, 2, 2) + ",");
+  EXPECT_EQ(link.RecBuf()[1], periodRecord(15, 0, 10, 20, 2, 2, 2) + ",");
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 TEST_F(FirstReadTest, ARecordTooSlowEveryTimeEndsAfterThreeNaksInARow) {
-  SimAnswer slow = SimAnswer::records({record(15, 0, 0, 10, 1, 1, 1)}, record(15, 0, 10, 20, 2, 2, 2));
+  SimAnswer slow = SimAnswer::records({periodRecord(15, 0, 0, 10, 1, 1, 1)}, periodRecord(15, 0, 10, 20, 2, 2, 2));
   slow.trickle(1, 3);   // 23 bytes take 69 ticks
   sim.answer(kCommand, slow);
   run(2000);
