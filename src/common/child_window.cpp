@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/frame.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 
@@ -148,6 +150,38 @@ void ChildWindow::setOuterSizeTwips(int width, int height) {
     sw->resize(twipsToPixels(width), twipsToPixels(height));
   } else {
     resize(client);
+  }
+}
+
+void ChildWindow::keepOuterSizeTwips(int width, int height) {
+  if (keepingSize_) return;
+  keepingSize_ = true;
+  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
+  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(width, height);
+  keepingSize_ = false;
+}
+
+void ChildWindow::showInFrame() {
+  if (Frame* m = frame()) m->addChild(this);
+  else show();
+  if (QMdiSubWindow* sw = subWindow()) sw->installEventFilter(this);
+}
+
+void ChildWindow::activateInFrame() {
+  if (QMdiSubWindow* sw = subWindow()) {
+    if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
+  } else {
+    raise();
+    activateWindow();
+  }
+}
+
+int mouseButtonNumber(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
   }
 }
 

@@ -42,6 +42,10 @@ enum class CloseReason {
   WithMain,   // the main window is closing
 };
 
+// A mouse button as the window's handlers number it: left 1, right 2,
+// middle 4, any other 0.
+int mouseButtonNumber(Qt::MouseButton b);
+
 class ChildWindow : public QWidget {
   Q_OBJECT
  public:
@@ -85,6 +89,15 @@ class ChildWindow : public QWidget {
 
   // Outer size in twips (the frame adds its borders).
   void setOuterSizeTwips(int width, int height);
+  // The same in the normal state only (neither minimized nor maximized);
+  // the resize it causes itself is let pass.
+  void keepOuterSizeTwips(int width, int height);
+
+  // Adds the window to the frame (shows it alone without one) and watches
+  // its sub-window with the window's event filter.
+  void showInFrame();
+  // Makes the window the frame's active one (raises it without a frame).
+  void activateInFrame();
 
   // Handlers that the toolbar calls on the active window, and that the
   // window's items of the same name run once its menus are set up
@@ -133,6 +146,7 @@ class ChildWindow : public QWidget {
   QProgressBar* progress_ = nullptr;
   CloseReason reason_ = CloseReason::User;
   bool unloaded_ = false;
+  bool keepingSize_ = false;
 };
 
 // Builds QMenus and QActions for a menu model; used by the frame and the

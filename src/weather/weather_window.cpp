@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/list_grid_view.h"
 #include "common/screens.h"
@@ -23,39 +24,6 @@ namespace tv {
 namespace {
 
 int px(double twips) { return twipsToPixels(twips); }
-
-QFont fontOf(double points, bool bold) {
-  QFont f = QApplication::font();
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height,
-              double points = 9, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  l->setGeometry(px(left), px(top), px(width), px(height));
-  l->setFont(fontOf(points, bold));
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
-}
-
-void setBackground(QWidget* w, OleColor c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, toQColor(c));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
-int buttonNumber(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -113,7 +81,7 @@ void WeatherWindow::build() {
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
   pals_->setGeometry(px(30), px(30), px(1455), px(315));
-  palsCount_ = label(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1560, 60, 660, 255, 9, false,
+  palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1560, 60, 660, 255, 9, false,
                      Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
   palsPanel_->hide();
@@ -122,9 +90,9 @@ void WeatherWindow::build() {
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
   loadPanel_->setGeometry(px(1080), px(3360), px(3855), px(1215));
-  setBackground(loadPanel_, 0xC0FFFF);
-  load_[0] = label(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
-  load_[1] = label(loadPanel_, QStringLiteral("lblLoad_1"), QStringLiteral("しばらくお待ち下さい．．．"), 120, 660, 3615,
+  formBackground(loadPanel_, 0xC0FFFF);
+  load_[0] = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
+  load_[1] = formLabel(loadPanel_, QStringLiteral("lblLoad_1"), QStringLiteral("しばらくお待ち下さい．．．"), 120, 660, 3615,
                    300, 9, false, Qt::AlignHCenter);
   loadPanel_->hide();
 
@@ -138,7 +106,7 @@ void WeatherWindow::build() {
     t->setFocusPolicy(Qt::NoFocus);
   }
 
-  listTitle_ = label(body, QStringLiteral("lblList"), QStringLiteral("ﾘｽﾄ表示"), 0, 0, 5160, 285);
+  listTitle_ = formLabel(body, QStringLiteral("lblList"), QStringLiteral("ﾘｽﾄ表示"), 0, 0, 5160, 285);
   listTitle_->hide();
   rainList_ = new ListGridView(screen_.rainList, body);
   rainList_->setObjectName(QStringLiteral("msfList_0"));
@@ -157,42 +125,42 @@ void WeatherWindow::build() {
 void WeatherWindow::buildWind() {
   wind_ = new QGroupBox(body());
   wind_->setObjectName(QStringLiteral("fraAnemo"));
-  wind_->setFont(fontOf(12, true));
+  wind_->setFont(formFont(12, true));
   const char* titles[3] = {"瞬間風速", "平均風速", "瞬間最大風速"};
   for (size_t v = 0; v < 3; ++v) {
     const int i = int(v);
-    anemoTitle_[v] = label(wind_, QStringLiteral("lblAnemoTitle_%1").arg(i), QString::fromUtf8(titles[v]), 0, 0, 1800,
+    anemoTitle_[v] = formLabel(wind_, QStringLiteral("lblAnemoTitle_%1").arg(i), QString::fromUtf8(titles[v]), 0, 0, 1800,
                            300, 11.25);
-    data_[v] = label(wind_, QStringLiteral("lblData_%1").arg(i), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
+    data_[v] = formLabel(wind_, QStringLiteral("lblData_%1").arg(i), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
                      Qt::AlignRight);
     data_[v]->setFrameShape(QFrame::Box);
     data_[v]->setAutoFillBackground(true);
-    ms_[v] = label(wind_, QStringLiteral("lblms_%1").arg(i), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
-    titleScp_[v] = label(wind_, QStringLiteral("lblTitleScp_%1").arg(i), QStringLiteral("方位"), 0, 0, 480, 255);
-    scp_[v] = label(wind_, QStringLiteral("lblScp_%1").arg(i), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
+    ms_[v] = formLabel(wind_, QStringLiteral("lblms_%1").arg(i), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
+    titleScp_[v] = formLabel(wind_, QStringLiteral("lblTitleScp_%1").arg(i), QStringLiteral("方位"), 0, 0, 480, 255);
+    scp_[v] = formLabel(wind_, QStringLiteral("lblScp_%1").arg(i), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
                     Qt::AlignHCenter);
   }
   for (size_t v = 0; v < 2; ++v) {
     scope_[v] = new WindScope(wind_);
     scope_[v]->setObjectName(QStringLiteral("picScp_%1").arg(v));
   }
-  time_ = label(wind_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
+  time_ = formLabel(wind_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
 
   graphFrame_ = new QFrame(wind_);
   graphFrame_->setObjectName(QStringLiteral("picAnemoGraph"));
   graphFrame_->resize(px(4335), px(3375));
-  graphTitle_ = label(graphFrame_, QStringLiteral("lblTitle_12"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
+  graphTitle_ = formLabel(graphFrame_, QStringLiteral("lblTitle_12"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
                       true, Qt::AlignHCenter);
-  tani_[0] = label(graphFrame_, QStringLiteral("lblTani_16"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
-  tani_[1] = label(graphFrame_, QStringLiteral("lblTani_15"), QStringLiteral("[分]"), 0, 2880, 360, 195);
-  tani_[2] = label(graphFrame_, QStringLiteral("lblTani_17"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
+  tani_[0] = formLabel(graphFrame_, QStringLiteral("lblTani_16"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
+  tani_[1] = formLabel(graphFrame_, QStringLiteral("lblTani_15"), QStringLiteral("[分]"), 0, 2880, 360, 195);
+  tani_[2] = formLabel(graphFrame_, QStringLiteral("lblTani_17"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
   for (size_t i = 0; i < 6; ++i) {
     const int k = int(i);
-    anemo_[i] = label(graphFrame_, QStringLiteral("lblAnemo_%1").arg(k), QString::number(k * 2), 0,
+    anemo_[i] = formLabel(graphFrame_, QStringLiteral("lblAnemo_%1").arg(k), QString::number(k * 2), 0,
                       360 + 2520 - 480 * k - 100, 345, 195, 8, false, Qt::AlignRight);
-    hour_[i] = label(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
+    hour_[i] = formLabel(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
                      false, Qt::AlignHCenter);
-    mini_[i] = label(graphFrame_, QStringLiteral("lblMini_%1").arg(k), QString(), 360 + 600 * k, 3120, 360, 195, 8,
+    mini_[i] = formLabel(graphFrame_, QStringLiteral("lblMini_%1").arg(k), QString(), 360 + 600 * k, 3120, 360, 195, 8,
                      false, Qt::AlignHCenter);
   }
   draw_ = new WindSpeedPicture(screen_.windView.graph, wind_);
@@ -200,22 +168,22 @@ void WeatherWindow::buildWind() {
 
   compass_ = new WindCompassPicture(screen_.windView.graph, wind_);
   compass_->resize(px(2895), px(3400));
-  compassTitle_ = label(compass_, QStringLiteral("lblTitle_11"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
+  compassTitle_ = formLabel(compass_, QStringLiteral("lblTitle_11"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
                         Qt::AlignHCenter);
-  coments_[0] = label(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
-  coments_[1] = label(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
+  coments_[0] = formLabel(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
+  coments_[1] = formLabel(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
                       false, Qt::AlignRight);
 
   hindoPanel_ = new QFrame(wind_);
   hindoPanel_->setObjectName(QStringLiteral("picScpHindo"));
   hindoPanel_->resize(px(2895), px(3375));
-  hindoTitle_ = label(hindoPanel_, QStringLiteral("lblTitle_10"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
+  hindoTitle_ = formLabel(hindoPanel_, QStringLiteral("lblTitle_10"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
                       Qt::AlignHCenter);
   for (size_t i = 0; i < 17; ++i) {
     const int k = int(i), col = k < 9 ? 0 : 1, row = k < 9 ? k : k - 9;
-    label(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 120 + 1440 * col,
+    formLabel(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 120 + 1440 * col,
           480 + 320 * row, 720, 255);
-    hindo_[i] = label(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 780 + 1440 * col,
+    hindo_[i] = formLabel(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 780 + 1440 * col,
                       480 + 320 * row, 600, 255, 9, false, Qt::AlignRight);
   }
   hindoPanel_->hide();
@@ -284,7 +252,7 @@ void WeatherWindow::applyLayout() {
   const bool directions = !l.speedOnly;
   compass_->setVisible(directions && screen_.windView.bunpuVisible);
   hindoPanel_->setVisible(directions && !screen_.windView.bunpuVisible);
-  setBackground(draw_, vars().BackColor[1]);
+  formBackground(draw_, vars().BackColor[1]);
   // Above the status line, where the frames end.
   palsPanel_->setGeometry(px(3000), std::max(0, std::min(px(l.FormHeight - 1050), body()->height() - px(375))),
                           px(2295), px(375));
@@ -298,7 +266,7 @@ void WeatherWindow::applyWind() {
     scp_[v]->setText(w.dirText[v]);
   }
   for (size_t v = 0; v < 2; ++v) {
-    setBackground(data_[v], w.dataColor[v]);
+    formBackground(data_[v], w.dataColor[v]);
     scope_[v]->setCode(w.scopeCode[v]);
   }
   time_->setText(w.maxTimeText);
@@ -340,19 +308,10 @@ void WeatherWindow::setTimerActive(bool on) {
 
 void WeatherWindow::closeByCode() { closeFor(CloseReason::Code); }
 
-void WeatherWindow::bringToFront() {
-  if (QMdiSubWindow* sw = subWindow()) {
-    if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
-  } else {
-    raise();
-    activateWindow();
-  }
-}
+void WeatherWindow::bringToFront() { activateInFrame(); }
 
 void WeatherWindow::showWindow() {
-  if (Frame* m = frame()) m->addChild(this);
-  else show();
-  if (QMdiSubWindow* sw = subWindow()) sw->installEventFilter(this);
+  showInFrame();
   refresh();
 }
 
@@ -366,11 +325,7 @@ void WeatherWindow::unload() {
 void WeatherWindow::keepSize() {
   // The width applies in the normal state only; the resize on return to it
   // applies what changed meanwhile.
-  if (keeping_) return;
-  keeping_ = true;
-  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
-  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(screen_.FormWidth, screen_.layout.FormHeight);
-  keeping_ = false;
+  keepOuterSizeTwips(screen_.FormWidth, screen_.layout.FormHeight);
 }
 
 bool WeatherWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -397,9 +352,9 @@ bool WeatherWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == statusBar()) {
     if (type == QEvent::MouseButtonPress)
-      screen_.sbStatusBar_MouseDown(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseDown(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
     else if (type == QEvent::MouseButtonRelease)
-      screen_.sbStatusBar_MouseUp(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseUp(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
   }
   return ChildWindow::eventFilter(watched, event);
 }

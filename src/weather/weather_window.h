@@ -121,7 +121,6 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   ListGridView* rainList_ = nullptr;
   ListGridView* windList_ = nullptr;
   ListState rainSeen_, windSeen_;
-  bool keeping_ = false;
 };
 
 // Installs the combined observation screen with this window in the main

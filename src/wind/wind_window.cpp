@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/list_grid_view.h"
 #include "common/placement.h"
@@ -22,30 +23,6 @@ namespace tv {
 namespace {
 
 int px(double twips) { return twipsToPixels(twips); }
-
-QFont fontOf(double points, bool bold) {
-  QFont f = QApplication::font();
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height,
-              double points = 9, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  l->setGeometry(px(left), px(top), px(width), px(height));
-  l->setFont(fontOf(points, bold));
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
-}
-
-void setBackground(QWidget* w, OleColor c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, toQColor(c));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -76,40 +53,40 @@ void WindWindow::build() {
   QWidget* body = this->body();
   frame_ = new QGroupBox(body);
   frame_->setObjectName(QStringLiteral("fraMain"));
-  frame_->setFont(fontOf(12, true));
+  frame_->setFont(formFont(12, true));
   const char* titles[3] = {"瞬間風速", "平均風速", "瞬間最大風速"};
   for (int v = 0; v < 3; ++v) {
     const size_t i = size_t(v);
-    title_[i] = label(frame_, QStringLiteral("lblTitle_%1").arg(v), QString::fromUtf8(titles[v]), 0, 0, 1800, 300, 11.25);
-    data_[i] = label(frame_, QStringLiteral("lblData_%1").arg(v), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
+    title_[i] = formLabel(frame_, QStringLiteral("lblTitle_%1").arg(v), QString::fromUtf8(titles[v]), 0, 0, 1800, 300, 11.25);
+    data_[i] = formLabel(frame_, QStringLiteral("lblData_%1").arg(v), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
                      Qt::AlignRight);
     data_[i]->setFrameShape(QFrame::Box);
     data_[i]->setAutoFillBackground(true);
-    ms_[i] = label(frame_, QStringLiteral("lblms_%1").arg(v), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
-    titleScp_[i] = label(frame_, QStringLiteral("lblTitleScp_%1").arg(v), QStringLiteral("方位"), 0, 0, 480, 255);
-    scp_[i] = label(frame_, QStringLiteral("lblScp_%1").arg(v), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
+    ms_[i] = formLabel(frame_, QStringLiteral("lblms_%1").arg(v), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
+    titleScp_[i] = formLabel(frame_, QStringLiteral("lblTitleScp_%1").arg(v), QStringLiteral("方位"), 0, 0, 480, 255);
+    scp_[i] = formLabel(frame_, QStringLiteral("lblScp_%1").arg(v), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
                     Qt::AlignHCenter);
   }
   for (int v = 0; v < 2; ++v) {
     scope_[size_t(v)] = new WindScope(frame_);
     scope_[size_t(v)]->setObjectName(QStringLiteral("picScp_%1").arg(v));
   }
-  time_ = label(frame_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
+  time_ = formLabel(frame_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
 
   graphFrame_ = new QFrame(frame_);
   graphFrame_->setObjectName(QStringLiteral("picGraph"));
   graphFrame_->resize(px(4335), px(3375));
-  title_[3] = label(graphFrame_, QStringLiteral("lblTitle_3"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
+  title_[3] = formLabel(graphFrame_, QStringLiteral("lblTitle_3"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
                     true, Qt::AlignHCenter);
-  tani_[0] = label(graphFrame_, QStringLiteral("lblTani_0"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
-  tani_[1] = label(graphFrame_, QStringLiteral("lblTani_1"), QStringLiteral("[分]"), 0, 2880, 360, 195);
-  tani_[2] = label(graphFrame_, QStringLiteral("lblTani_2"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
+  tani_[0] = formLabel(graphFrame_, QStringLiteral("lblTani_0"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
+  tani_[1] = formLabel(graphFrame_, QStringLiteral("lblTani_1"), QStringLiteral("[分]"), 0, 2880, 360, 195);
+  tani_[2] = formLabel(graphFrame_, QStringLiteral("lblTani_2"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
   for (int i = 0; i < 6; ++i) {
-    anemo_[size_t(i)] = label(graphFrame_, QStringLiteral("lblAnemo_%1").arg(i), QString::number(i * 2), 0,
+    anemo_[size_t(i)] = formLabel(graphFrame_, QStringLiteral("lblAnemo_%1").arg(i), QString::number(i * 2), 0,
                               360 + 2520 - 480 * i - 100, 345, 195, 8, false, Qt::AlignRight);
-    hour_[size_t(i)] = label(graphFrame_, QStringLiteral("lblHour_%1").arg(i), QString(), 360 + 600 * i, 2880, 360, 195,
+    hour_[size_t(i)] = formLabel(graphFrame_, QStringLiteral("lblHour_%1").arg(i), QString(), 360 + 600 * i, 2880, 360, 195,
                              8, false, Qt::AlignHCenter);
-    mini_[size_t(i)] = label(graphFrame_, QStringLiteral("lblMini_%1").arg(i), QString(), 360 + 600 * i, 3120, 360, 195,
+    mini_[size_t(i)] = formLabel(graphFrame_, QStringLiteral("lblMini_%1").arg(i), QString(), 360 + 600 * i, 3120, 360, 195,
                              8, false, Qt::AlignHCenter);
   }
   draw_ = new WindSpeedPicture(screen_.graph, frame_);
@@ -117,26 +94,26 @@ void WindWindow::build() {
 
   compass_ = new WindCompassPicture(screen_.graph, frame_);
   compass_->resize(px(2895), px(3400));
-  title_[4] = label(compass_, QStringLiteral("lblTitle_4"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
+  title_[4] = formLabel(compass_, QStringLiteral("lblTitle_4"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
                     Qt::AlignHCenter);
-  coments_[0] = label(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
-  coments_[1] = label(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
+  coments_[0] = formLabel(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
+  coments_[1] = formLabel(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
                       false, Qt::AlignRight);
-  label(compass_, QStringLiteral("lblN"), QStringLiteral("N"), 1380, 480, 200, 255);
-  label(compass_, QStringLiteral("lblS"), QStringLiteral("S"), 1380, 3135, 200, 255);
-  label(compass_, QStringLiteral("lblE"), QStringLiteral("E"), 2660, 1800, 200, 255);
-  label(compass_, QStringLiteral("lblW"), QStringLiteral("W"), 40, 1800, 200, 255);
+  formLabel(compass_, QStringLiteral("lblN"), QStringLiteral("N"), 1380, 480, 200, 255);
+  formLabel(compass_, QStringLiteral("lblS"), QStringLiteral("S"), 1380, 3135, 200, 255);
+  formLabel(compass_, QStringLiteral("lblE"), QStringLiteral("E"), 2660, 1800, 200, 255);
+  formLabel(compass_, QStringLiteral("lblW"), QStringLiteral("W"), 40, 1800, 200, 255);
 
   hindoPanel_ = new QFrame(frame_);
   hindoPanel_->setObjectName(QStringLiteral("picScpHindo"));
   hindoPanel_->resize(px(2895), px(3375));
-  title_[5] = label(hindoPanel_, QStringLiteral("lblTitle_5"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
+  title_[5] = formLabel(hindoPanel_, QStringLiteral("lblTitle_5"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
                     Qt::AlignHCenter);
   for (int i = 0; i < 17; ++i) {
     const int col = i < 9 ? 0 : 1, row = i < 9 ? i : i - 9;
-    hindoTani_[size_t(i)] = label(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(i), WindEngine::WindDirName(i),
+    hindoTani_[size_t(i)] = formLabel(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(i), WindEngine::WindDirName(i),
                                   120 + 1440 * col, 480 + 320 * row, 720, 255);
-    hindo_[size_t(i)] = label(hindoPanel_, QStringLiteral("lblHindo_%1").arg(i), QStringLiteral("0.00%"),
+    hindo_[size_t(i)] = formLabel(hindoPanel_, QStringLiteral("lblHindo_%1").arg(i), QStringLiteral("0.00%"),
                               780 + 1440 * col, 480 + 320 * row, 600, 255, 9, false, Qt::AlignRight);
   }
   hindoPanel_->hide();
@@ -145,9 +122,9 @@ void WindWindow::build() {
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
   loadPanel_->resize(px(3855), px(1215));
-  setBackground(loadPanel_, 0xC0FFFF);
-  load_[0] = label(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
-  load_[1] = label(loadPanel_, QStringLiteral("lblLoad_1"), QString(), 120, 660, 3615, 300, 9, false, Qt::AlignHCenter);
+  formBackground(loadPanel_, 0xC0FFFF);
+  load_[0] = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
+  load_[1] = formLabel(loadPanel_, QStringLiteral("lblLoad_1"), QString(), 120, 660, 3615, 300, 9, false, Qt::AlignHCenter);
   loadPanel_->hide();
 
   text1_ = new QLineEdit(statusBar());
@@ -161,7 +138,7 @@ void WindWindow::build() {
     t->hide();
   }
 
-  listTitle_ = label(body, QStringLiteral("lblList"), QStringLiteral("ﾘｽﾄ表示"), 0, 0, 5160, 285);
+  listTitle_ = formLabel(body, QStringLiteral("lblList"), QStringLiteral("ﾘｽﾄ表示"), 0, 0, 5160, 285);
   listTitle_->hide();
   list_ = new ListGridView(screen_.msfList, body);
   list_->setObjectName(QStringLiteral("msfList"));
@@ -213,7 +190,7 @@ void WindWindow::applyLayout() {
   draw_->raise();
   compass_->move(px(l.scopeLeft), px(l.scopeTop));
   hindoPanel_->move(px(l.scopeLeft), px(l.scopeTop));
-  setBackground(draw_, vars().BackColor[1]);
+  formBackground(draw_, vars().BackColor[1]);
   progressBar()->setFixedWidth(px(l.progressWidth));
   const ListGrid& g = screen_.msfList;
   listTitle_->setGeometry(px(g.leftTwips), 0, px(g.widthTwips), px(285));
@@ -228,7 +205,7 @@ void WindWindow::applyValues() {
     scp_[v]->setText(s.dirText[v]);
   }
   for (size_t v = 0; v < 2; ++v) {
-    setBackground(data_[v], s.dataColor[v]);
+    formBackground(data_[v], s.dataColor[v]);
     scope_[v]->setCode(s.scopeCode[v]);
   }
   time_->setText(s.maxTimeText);
@@ -294,19 +271,10 @@ void WindWindow::setTimerActive(bool on) {
 
 void WindWindow::closeByCode() { closeFor(CloseReason::Code); }
 
-void WindWindow::bringToFront() {
-  if (QMdiSubWindow* sw = subWindow()) {
-    if (QMdiArea* area = sw->mdiArea()) area->setActiveSubWindow(sw);
-  } else {
-    raise();
-    activateWindow();
-  }
-}
+void WindWindow::bringToFront() { activateInFrame(); }
 
 void WindWindow::showWindow() {
-  if (Frame* m = frame()) m->addChild(this);
-  else show();
-  if (QMdiSubWindow* sw = subWindow()) sw->installEventFilter(this);
+  showInFrame();
   keepSize();
   refresh(Panels);
 }
@@ -321,32 +289,17 @@ void WindWindow::unload() {
 void WindWindow::onActivated() { screen_.Form_Activate(); }
 
 void WindWindow::keepSize() {
-  if (keeping_) return;
-  keeping_ = true;
-  QWidget* w = subWindow() ? static_cast<QWidget*>(subWindow()) : this;
-  if (!w->isMinimized() && !w->isMaximized()) setOuterSizeTwips(screen_.FormWidth, screen_.layout.FormHeight);
-  keeping_ = false;
+  keepOuterSizeTwips(screen_.FormWidth, screen_.layout.FormHeight);
 }
-
-namespace {
-int buttonNumber(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
-}  // namespace
 
 bool WindWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == subWindow() && type == QEvent::Resize) keepSize();
   if (watched == statusBar()) {
     if (type == QEvent::MouseButtonPress)
-      screen_.sbStatusBar_MouseDown(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseDown(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
     else if (type == QEvent::MouseButtonRelease)
-      screen_.sbStatusBar_MouseUp(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseUp(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
   }
   return ChildWindow::eventFilter(watched, event);
 }

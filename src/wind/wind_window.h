@@ -100,7 +100,6 @@ class WindWindow : public ChildWindow, public WindView {
   QLineEdit* text2_ = nullptr;
   QLabel* listTitle_ = nullptr;
   ListGridView* list_ = nullptr;
-  bool keeping_ = false;
 };
 
 }  // namespace tv

@@ -1,0 +1,26 @@
+#pragma once
+// Building blocks of the observation windows, placed in twips as the
+// windows' layouts are given.
+#include <QFont>
+#include <QString>
+#include <Qt>
+
+#include "platform/colors.h"
+
+class QLabel;
+class QWidget;
+
+namespace tv {
+
+// The application font at 'points', bold or not.
+QFont formFont(double points, bool bold);
+
+// A label named 'name' at left, top, width, height (twips) in 'parent',
+// vertically centred.
+QLabel* formLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height,
+                  double points = 9, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
+
+// Fills the widget's background with the colour.
+void formBackground(QWidget* w, OleColor c);
+
+}  // namespace tv
