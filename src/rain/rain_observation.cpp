@@ -43,24 +43,16 @@ QString hhmm(const DateTime& t) { return t.format(QStringLiteral("HH:mm")); }
 }  // namespace
 
 RainObservation::RainObservation(WindowFactory factory)
-    : factory_(std::move(factory)),
-      ownMenus_(MenuModel::standardBar()),
+    : ObservationScreenBase(MenuModel::standardBar()),
+      factory_(std::move(factory)),
       gaugeHost_(std::make_unique<RainScreenGauge>(*this)),
       gauge_(std::make_unique<RainGaugeLink>(*gaugeHost_)) {}
 
 RainObservation::~RainObservation() = default;
 
-MenuModel& RainObservation::menus() {
-  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
-  return ownMenus_;
-}
+QProgressBar* RainObservation::pbrLoad() { return viewProgressBar(); }
 
-QProgressBar* RainObservation::pbrLoad() {
-  ChildWindow* w = window();
-  return w ? w->progressBar() : nullptr;
-}
-
-ChildWindow* RainObservation::window() { return view_ ? view_->childWindow() : nullptr; }
+ChildWindow* RainObservation::window() { return viewWindow(); }
 
 void RainObservation::refresh(int parts) {
   if (view_) view_->refresh(parts);
@@ -71,14 +63,7 @@ void RainObservation::setCaption(const QString& text) {
   refresh(RainView::Caption);
 }
 
-void RainObservation::setTimer(bool on) {
-  timerOn = on;
-  if (view_) view_->setTimerActive(on);
-}
-
-void RainObservation::bringToFront() {
-  if (view_) view_->bringToFront();
-}
+void RainObservation::bringToFront() { viewToFront(); }
 
 bool RainObservation::UryouChk() { return loaded_ ? engine.UryouChk() : true; }
 

@@ -24,6 +24,7 @@
 #include "common/gap_fill.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_screen.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "platform/datetime.h"
@@ -61,7 +62,7 @@ class RainView {
   virtual void showWindow() = 0;
 };
 
-class RainObservation : public RainScreen, public RainLoadTarget {
+class RainObservation : public RainScreen, public RainLoadTarget, public ObservationScreenBase<RainView> {
  public:
   // Creates the window at load (the window attaches itself with
   // attachView); none: the screen runs without one.
@@ -110,7 +111,6 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void Form_Activate();
   // The automatic daily and monthly reports: the last step of each tick.
   void AutoPrintChk();
-  void attachView(RainView* view) { view_ = view; }
   // The window is going away without its unload (the frame is destroyed).
   void viewDestroyed(RainView* view);
 
@@ -132,13 +132,10 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   QString timeText, dateText;
   bool dataLoadVisible = false, palsVisible = false, clockVisible = false;
   QString loadText;             // the loading panel's label
-  bool timerOn = false;
 
   // The random intensity of the simulated source (0 to 99).
   std::function<int()> randomIntensity;
 
-  MenuModel& menus();
-  RainView* view() const { return view_; }
 
   // Procedures of the cycle.
   void MenuSet();
@@ -186,7 +183,6 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   friend class RainScreenGauge;
   void refresh(int parts);
   void setCaption(const QString& text);
-  void setTimer(bool on);
   // Messages of the observation paths (the opening included) are shown
   // after a tick, so the timer never waits for the operator; a newer one
   // of the same title takes the place of one still waiting.
@@ -203,8 +199,6 @@ class RainObservation : public RainScreen, public RainLoadTarget {
   void unloadState(bool withUi);
 
   WindowFactory factory_;
-  RainView* view_ = nullptr;
-  MenuModel ownMenus_;
   bool meaFlag_ = false;
   bool loaded_ = false;
   bool inTick_ = false;

@@ -203,9 +203,9 @@ WeatherStored& WeatherObservation::storedRecords() {
 // ---- the screen ----
 
 WeatherObservation::WeatherObservation(WindowFactory factory)
-    : wind(WindSettings{}, WindCycle::Combined),
+    : ObservationScreenBase(windScreenBar()),
+      wind(WindSettings{}, WindCycle::Combined),
       factory_(std::move(factory)),
-      ownMenus_(windScreenBar()),
       windSource_(std::make_unique<SimulatedWindSource>()) {
   rain.alarmStyle = RainAlarmStyle::Combined;
 }
@@ -214,17 +214,9 @@ WeatherObservation::~WeatherObservation() {
   if (loaded_) setAlarmAcknowledgeHook(AlarmSource::Weather, {});
 }
 
-MenuModel& WeatherObservation::menus() {
-  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
-  return ownMenus_;
-}
+ChildWindow* WeatherObservation::window() { return viewWindow(); }
 
-ChildWindow* WeatherObservation::window() { return view_ ? view_->childWindow() : nullptr; }
-
-QProgressBar* WeatherObservation::pbrLoad() {
-  ChildWindow* w = window();
-  return w ? w->progressBar() : nullptr;
-}
+QProgressBar* WeatherObservation::pbrLoad() { return viewProgressBar(); }
 
 void WeatherObservation::refresh() {
   if (view_) view_->refresh();
@@ -235,14 +227,7 @@ void WeatherObservation::setCaption(const QString& text) {
   refresh();
 }
 
-void WeatherObservation::setTimer(bool on) {
-  timerOn = on;
-  if (view_) view_->setTimerActive(on);
-}
-
-void WeatherObservation::bringToFront() {
-  if (view_) view_->bringToFront();
-}
+void WeatherObservation::bringToFront() { viewToFront(); }
 
 bool WeatherObservation::UryouChk() { return loaded_ ? rain.UryouChk() : true; }
 

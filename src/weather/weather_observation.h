@@ -20,6 +20,7 @@
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_screen.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "platform/datetime.h"
@@ -64,7 +65,7 @@ struct WeatherLayout {
   static WeatherLayout forModel(int16_t modelCode, int periods);
 };
 
-class WeatherObservation : public WeatherScreen {
+class WeatherObservation : public WeatherScreen, public ObservationScreenBase<WeatherView> {
  public:
   using WindowFactory = std::function<WeatherView*(WeatherObservation&)>;
   explicit WeatherObservation(WindowFactory factory = {});
@@ -108,7 +109,6 @@ class WeatherObservation : public WeatherScreen {
   void picRainGraph_DblClick();
   void sbStatusBar_MouseDown(int button);
   void sbStatusBar_MouseUp(int button);
-  void attachView(WeatherView* view) { view_ = view; }
   void viewDestroyed(WeatherView* view);
 
   // Sources of this edition: the rain intensity (0..99) and the wind
@@ -135,10 +135,8 @@ class WeatherObservation : public WeatherScreen {
   RainReportMarks PrintDone;
   QString LastAlarmText;
   QString caption, pulseText = QStringLiteral("0.0"), loadText;
-  bool timerOn = false;
   int32_t writeErrors = 0;
 
-  MenuModel& menus();
   ChildWindow* window();
   QProgressBar* pbrLoad();
 
@@ -167,7 +165,6 @@ class WeatherObservation : public WeatherScreen {
   class WindLoad;
   class LineHost;
   void setCaption(const QString& text);
-  void setTimer(bool on);
   void refresh();
   void MenuSet();
   void OfflineSet();
@@ -180,8 +177,6 @@ class WeatherObservation : public WeatherScreen {
   void unloadState(bool withUi);
 
   WindowFactory factory_;
-  WeatherView* view_ = nullptr;
-  MenuModel ownMenus_;
   std::unique_ptr<WindSource> windSource_;
   WindDataAppender appender_;
   RainHourBook hours_;

@@ -81,23 +81,15 @@ WindLayout WindLayout::forModel(int16_t modelCode) {
 // ---- the screen ----
 
 WindObservation::WindObservation(WindowFactory factory)
-    : factory_(std::move(factory)), ownMenus_(windScreenBar()), source_(std::make_unique<SimulatedWindSource>()) {}
+    : ObservationScreenBase(windScreenBar()), factory_(std::move(factory)), source_(std::make_unique<SimulatedWindSource>()) {}
 
 WindObservation::~WindObservation() {
   if (loaded_) setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
 }
 
-MenuModel& WindObservation::menus() {
-  if (view_ && view_->childWindow()) return view_->childWindow()->menus();
-  return ownMenus_;
-}
+QProgressBar* WindObservation::pbrLoad() { return viewProgressBar(); }
 
-QProgressBar* WindObservation::pbrLoad() {
-  ChildWindow* w = window();
-  return w ? w->progressBar() : nullptr;
-}
-
-ChildWindow* WindObservation::window() { return view_ ? view_->childWindow() : nullptr; }
+ChildWindow* WindObservation::window() { return viewWindow(); }
 
 void WindObservation::refresh(int parts) {
   if (view_) view_->refresh(parts);
@@ -108,14 +100,7 @@ void WindObservation::setCaption(const QString& text) {
   refresh(WindView::Caption);
 }
 
-void WindObservation::setTimer(bool on) {
-  timerOn = on;
-  if (view_) view_->setTimerActive(on);
-}
-
-void WindObservation::bringToFront() {
-  if (view_) view_->bringToFront();
-}
+void WindObservation::bringToFront() { viewToFront(); }
 
 WindSettings WindObservation::settingsFromVars() const {
   const SettingVars& v = vars();

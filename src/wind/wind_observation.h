@@ -20,6 +20,7 @@
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_screen.h"
 #include "common/screens.h"
 #include "platform/colors.h"
 #include "platform/datetime.h"
@@ -69,7 +70,10 @@ class WindView {
   virtual void showWindow() = 0;
 };
 
-class WindObservation : public AnemoScreen, public WindLoadTarget, public WindScreenView {
+class WindObservation : public AnemoScreen,
+                        public WindLoadTarget,
+                        public WindScreenView,
+                        public ObservationScreenBase<WindView> {
  public:
   using WindowFactory = std::function<WindView*(WindObservation&)>;
 
@@ -99,7 +103,6 @@ class WindObservation : public AnemoScreen, public WindLoadTarget, public WindSc
   void mnuViewHindo_Click();
   void sbStatusBar_MouseDown(int button);
   void sbStatusBar_MouseUp(int button);
-  void attachView(WindView* view) { view_ = view; }
   void viewDestroyed(WindView* view);
 
   // Where the samples come from (the simulated source unless a test gives
@@ -120,12 +123,9 @@ class WindObservation : public AnemoScreen, public WindLoadTarget, public WindSc
   QString frameCaption;         // fraMain
   QString aveTitle;             // lblTitle(1)
   // The values, graph and panels shown: WindScreenView.
-  bool timerOn = false;
   int32_t writeErrors = 0;      // write failures reported (tests)
   int32_t tickFaults = 0;       // faults caught at the tick boundary
 
-  MenuModel& menus();
-  WindView* view() const { return view_; }
 
   // Pieces of the start-up, public for tests.
   // The calm rows after the last record up to the last period that ended
@@ -143,7 +143,6 @@ class WindObservation : public AnemoScreen, public WindLoadTarget, public WindSc
  private:
   void refresh(int parts);
   void setCaption(const QString& text);
-  void setTimer(bool on);
   void MenuSet();
   void AnemoOfflineSet();
   void AnemoClockStep();
@@ -157,8 +156,6 @@ class WindObservation : public AnemoScreen, public WindLoadTarget, public WindSc
   void unloadState(bool withUi);
 
   WindowFactory factory_;
-  WindView* view_ = nullptr;
-  MenuModel ownMenus_;
   std::unique_ptr<WindSource> source_;
   WindDataAppender appender_;
   WindTickResult out_;
