@@ -249,7 +249,9 @@ TEST_F(ShellMaintenanceTest, RestartDialogEnterChain) {
     EXPECT_EQ(enterFrom(d.chkReboot), d.optReboot[c.option]) << c.option;
     EXPECT_EQ(enterFrom(d.optReboot[c.option]), d.txtReboot) << c.option;
     EXPECT_EQ(enterFrom(d.txtReboot), c.afterTime) << c.option;
-    if (c.afterPanel) EXPECT_EQ(enterFrom(c.afterTime), c.afterPanel) << c.option;
+    if (c.afterPanel) {
+      EXPECT_EQ(enterFrom(c.afterTime), c.afterPanel) << c.option;
+    }
   }
   // Enter moves on without ticking anything.
   EXPECT_TRUE(d.chkReboot->isChecked());
