@@ -68,7 +68,10 @@ ListGridView::ListGridView(ListGrid& grid, QWidget* parent)
   model_->reload();
   setModel(model_);
   verticalHeader()->setVisible(false);
+  // Rows all keep one height: a fixed size spares the header any work per
+  // row when many rows arrive at once.
   verticalHeader()->setDefaultSectionSize(18);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setHighlightSections(false);
   setCornerButtonEnabled(false);
   grid_.onChange = [this] { scheduleSync(); };
@@ -85,7 +88,11 @@ void ListGridView::scheduleSync() {
 
 void ListGridView::sync() {
   pending_ = false;
-  model_->update();
+  // A list its window hides is not drawn: the view catches up with the rows
+  // when the list is shown again (the window syncs it then), not on every
+  // pass of a long load.
+  const bool hidden = parentWidget() && !grid_.visible;
+  if (!hidden) model_->update();
   const GridLook& l = grid_.look;
   setSelectionBehavior(l.selectionMode == 1 ? SelectRows : l.selectionMode == 2 ? SelectColumns : SelectItems);
   setSelectionMode(SingleSelection);

@@ -2,7 +2,8 @@
 // Shows a ListGrid: row 0 as the column titles, column 0 in the look of a
 // fixed column, data rows below. The view follows the grid's changes
 // (coalesced into one refresh per pass of the event loop; rows added at the
-// end are inserted, not reloaded), its placement, visibility and top row.
+// end are inserted, not reloaded; a list its window hides catches up when it
+// is shown), its placement, visibility and top row.
 #include <QAbstractTableModel>
 #include <QTableView>
 
