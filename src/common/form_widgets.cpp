@@ -1,6 +1,7 @@
 #include "common/form_widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPalette>
 
@@ -29,5 +30,19 @@ void formBackground(QWidget* w, OleColor c) {
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
+
+QLabel* wrappedNote(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  return l;
+}
+
+QComboBox* namedList(const QString& name, QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  return c;
+}
+
+void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 
 #include "platform/colors.h"
 
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -22,5 +23,12 @@ QLabel* formLabel(QWidget* parent, const QString& name, const QString& text, int
 
 // Fills the widget's background with the colour.
 void formBackground(QWidget* w, OleColor c);
+
+// A label whose text wraps, in 'parent' (laid out by the caller).
+QLabel* wrappedNote(const QString& text, QWidget* parent);
+// An empty drop-down list named 'name', in 'parent'.
+QComboBox* namedList(const QString& name, QWidget* parent);
+// Selects the item showing 'text'; none when the list does not offer it.
+void selectText(QComboBox* c, const QString& text);
 
 }  // namespace tv

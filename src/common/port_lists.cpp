@@ -1,8 +1,11 @@
 #include "common/port_lists.h"
 
+#include "common/form_widgets.h"
+
 #include <QComboBox>
 #include <QStringList>
 
+#include "common/form_widgets.h"
 #include "platform/commport.h"
 
 namespace tv {
@@ -25,11 +28,6 @@ std::optional<PortFields> splitPortSettings(const QString& text) {
   p.stopBits = f[3].trimmed();
   return p;
 }
-
-namespace {
-// Selects the item showing 'text'; none when the list does not offer it.
-void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
-}  // namespace
 
 void PortLists::fill() const {
   for (int n = 1; n <= 16; ++n) port->addItem(QStringLiteral("Com%1").arg(n));

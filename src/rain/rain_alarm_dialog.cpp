@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/color_field.h"
+#include "common/form_widgets.h"
 #include "common/helpers.h"
 #include "common/placement.h"
 #include "platform/vbtext.h"
@@ -31,12 +32,6 @@ constexpr int kPanelLeft = 240, kPanelTop = 600;
 constexpr int kPanelWidth = 5685, kPanelHeight = 5460;
 
 const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
-
-QLabel* note(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  return l;
-}
 
 // Design captions of the rows before they are relabelled.
 const QString kRowCaption[10] = {QStringLiteral("強度"),   QStringLiteral("5分"),    QStringLiteral("10分"),
@@ -101,9 +96,9 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   auto* box = new QVBoxLayout(panel);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(4);
-  box->addWidget(note(QStringLiteral("  ここでは、雨量%1警報の設定を行います。").arg(lv), panel));
-  box->addWidget(note(QStringLiteral("  設定値を超えると警報ﾛｸﾞﾌｧｲﾙに保存されます。"), panel));
-  box->addWidget(note(QStringLiteral("  但し、全てこの設定値で警報を判断している為、過去、違う設定で保存されたﾃﾞｰﾀを開いた場合でも、"
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、雨量%1警報の設定を行います。").arg(lv), panel));
+  box->addWidget(wrappedNote(QStringLiteral("  設定値を超えると警報ﾛｸﾞﾌｧｲﾙに保存されます。"), panel));
+  box->addWidget(wrappedNote(QStringLiteral("  但し、全てこの設定値で警報を判断している為、過去、違う設定で保存されたﾃﾞｰﾀを開いた場合でも、"
                                      "この警報値で判断します。"),
                       panel));
 
@@ -111,7 +106,7 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   auto* rowsBox = new QVBoxLayout(rowsFrame);
   rowsBox->setContentsMargins(6, 4, 6, 4);
   rowsBox->setSpacing(2);
-  rowsBox->addWidget(note(
+  rowsBox->addWidget(wrappedNote(
       QStringLiteral("  雨量%1警報の設定を行います。設定値0で警報は無効になります。左側が積算雨量、右側が連続雨量設定です。")
           .arg(lv),
       rowsFrame));
@@ -146,7 +141,7 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   auto* colorBox = new QGridLayout(colorFrame);
   colorBox->setContentsMargins(6, 4, 6, 4);
   colorBox->setVerticalSpacing(2);
-  colorBox->addWidget(note(QStringLiteral("  %1警報が発生した時のｸﾞﾗﾌの色設定を行います。").arg(lv), colorFrame), 0, 0, 1, 3);
+  colorBox->addWidget(wrappedNote(QStringLiteral("  %1警報が発生した時のｸﾞﾗﾌの色設定を行います。").arg(lv), colorFrame), 0, 0, 1, 3);
   const int text = (level - 1) * 2, graph = text + 1;
   colorBox->addWidget(new QLabel(QStringLiteral("ﾃｷｽﾄ色設定："), colorFrame), 1, 0);
   colorBox->addWidget(new QLabel(QStringLiteral("ｸﾞﾗﾌ色設定："), colorFrame), 2, 0);
@@ -170,7 +165,7 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   linGraph[graph]->setObjectName(QStringLiteral("linGraph%1").arg(graph));
   linGraph[graph]->setGeometry(twipsRect(120, 420, 1320, 30));
   colorBox->addWidget(picGraph[level - 1], 1, 2, 2, 1, Qt::AlignRight);
-  colorBox->addWidget(note(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"),
+  colorBox->addWidget(wrappedNote(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"),
                            colorFrame),
                       3, 0, 1, 3);
   box->addWidget(colorFrame);
@@ -182,15 +177,15 @@ void RainAlarmDialog::buildDryTimePanel() {
   auto* box = new QVBoxLayout(panel);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(4);
-  box->addWidget(note(QStringLiteral("  ここでは、無降雨量の時間と警報出力の有無の設定を行います。"), panel));
-  box->addWidget(note(QStringLiteral("  設定した時間以上雨が降らなかった場合、連続雨量は降雨とみなさず、0にｸﾘｱされます。"), panel));
-  box->addWidget(note(QStringLiteral("  [ 積算警報 ]、[ 連続警報 ] ﾁｪｯｸﾎﾞｯｸｽをONにすると、警報が出力されます。"
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、無降雨量の時間と警報出力の有無の設定を行います。"), panel));
+  box->addWidget(wrappedNote(QStringLiteral("  設定した時間以上雨が降らなかった場合、連続雨量は降雨とみなさず、0にｸﾘｱされます。"), panel));
+  box->addWidget(wrappedNote(QStringLiteral("  [ 積算警報 ]、[ 連続警報 ] ﾁｪｯｸﾎﾞｯｸｽをONにすると、警報が出力されます。"
                                      "OFFにすると、警報出力はされません。"),
                       panel));
   auto* frame = new QGroupBox(panel);
   auto* fbox = new QVBoxLayout(frame);
   fbox->setContentsMargins(6, 4, 6, 4);
-  fbox->addWidget(note(QStringLiteral("無降雨量の時間と同時警報のON/OFFの設定を行います。"), frame));
+  fbox->addWidget(wrappedNote(QStringLiteral("無降雨量の時間と同時警報のON/OFFの設定を行います。"), frame));
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(2);
   fbox->addLayout(grid);

@@ -15,6 +15,7 @@
 #include "common/app_state.h"
 #include "common/color_field.h"
 #include "common/common_dialogs.h"
+#include "common/form_widgets.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/port_lists.h"
@@ -34,12 +35,6 @@ constexpr int kPanelWidth = 5700, kPanelHeight = 4860;
 
 const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
 
-QLabel* note(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  return l;
-}
-
 QGroupBox* frame(QWidget* parent) {
   auto* f = new QGroupBox(parent);
   return f;
@@ -50,15 +45,6 @@ QPushButton* button(const QString& text, QWidget* parent) {
   b->setAutoDefault(false);
   return b;
 }
-
-QComboBox* list(const QString& name, QWidget* parent) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  return c;
-}
-
-// Selects the item showing 'text'; none when the list does not offer it.
-void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
 }  // namespace
 
@@ -107,11 +93,11 @@ void RainOptionsDialog::buildDisplayPanel() {
   QWidget* p = picOptions[0];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("ここでは、雨量観測画面の表示状態の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("ここでは、雨量観測画面の表示状態の設定を行います。"), p));
 
   auto* f1 = frame(p);
   auto* g1 = new QGridLayout(f1);
-  g1->addWidget(note(QStringLiteral("雨量観測画面のﾀｲﾄﾙを設定します。"), f1), 0, 0, 1, 2);
+  g1->addWidget(wrappedNote(QStringLiteral("雨量観測画面のﾀｲﾄﾙを設定します。"), f1), 0, 0, 1, 2);
   g1->addWidget(new QLabel(QStringLiteral("表示ﾀｲﾄﾙ名："), f1), 1, 0);
   txtTitle = new QLineEdit(f1);
   txtTitle->setObjectName(QStringLiteral("txtTitle"));
@@ -122,13 +108,13 @@ void RainOptionsDialog::buildDisplayPanel() {
   auto* f2 = frame(p);
   auto* v2 = new QVBoxLayout(f2);
   v2->setSpacing(2);
-  v2->addWidget(note(QStringLiteral("  観測する時間の種類を設定します。"), f2));
-  v2->addWidget(note(QStringLiteral("  時間設定を [ なし ] で設定すると、それ以降の設定した時間は無効とされます。"), f2));
-  v2->addWidget(note(QStringLiteral("  また、複数項目に同じ時間は設定できません。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  観測する時間の種類を設定します。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  時間設定を [ なし ] で設定すると、それ以降の設定した時間は無効とされます。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  また、複数項目に同じ時間は設定できません。"), f2));
   auto* g2 = new QGridLayout;
   v2->addLayout(g2);
   for (int n = 0; n < 9; ++n) {
-    cmbDisp[n] = list(QStringLiteral("cmbDisp%1").arg(n), f2);
+    cmbDisp[n] = namedList(QStringLiteral("cmbDisp%1").arg(n), f2);
     cmbDisp[n]->setMinimumWidth(twipsToPixels(1095));
     auto* l = new QLabel(QStringLiteral("%1：").arg(n + 1), f2);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,14 +130,14 @@ void RainOptionsDialog::buildCommPanel() {
   QWidget* p = picOptions[1];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("ここでは、雨量計との通信の各種設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("ここでは、雨量計との通信の各種設定を行います。"), p));
 
   auto* f1 = frame(p);
   auto* g1 = new QGridLayout(f1);
-  g1->addWidget(note(QStringLiteral("雨量計への通信ｱｸｾｽ間隔を設定します。"), f1), 0, 0, 1, 4);
-  g1->addWidget(note(QStringLiteral("この設定時間毎に雨量計にｱｸｾｽし、雨量ﾃﾞｰﾀを受け取ります。"), f1), 1, 0, 1, 4);
+  g1->addWidget(wrappedNote(QStringLiteral("雨量計への通信ｱｸｾｽ間隔を設定します。"), f1), 0, 0, 1, 4);
+  g1->addWidget(wrappedNote(QStringLiteral("この設定時間毎に雨量計にｱｸｾｽし、雨量ﾃﾞｰﾀを受け取ります。"), f1), 1, 0, 1, 4);
   g1->addWidget(new QLabel(QStringLiteral("通信ｱｸｾｽ時間："), f1), 2, 0);
-  cmbSamp = list(QStringLiteral("cmbSamp"), f1);
+  cmbSamp = namedList(QStringLiteral("cmbSamp"), f1);
   cmbSamp->setToolTip(QStringLiteral("この機能は、只今サポートしていません。"));
   g1->addWidget(cmbSamp, 2, 1);
   g1->addWidget(new QLabel(QStringLiteral("分"), f1), 2, 2);
@@ -161,14 +147,14 @@ void RainOptionsDialog::buildCommPanel() {
 
   auto* f2 = frame(p);
   auto* g2 = new QGridLayout(f2);
-  g2->addWidget(note(QStringLiteral("  ｺﾝﾋﾟｭｰﾀのｼﾘｱﾙﾎﾟｰﾄの設定を行います。"), f2), 0, 0, 1, 3);
-  g2->addWidget(note(QStringLiteral("  雨量計の通信速度の初期値は19200bps、その他は固定値でﾃﾞｰﾀ長8、ﾊﾟﾘﾃｨｰなし、ｽﾄｯﾌﾟﾋﾞｯﾄ1です。"), f2), 1,
+  g2->addWidget(wrappedNote(QStringLiteral("  ｺﾝﾋﾟｭｰﾀのｼﾘｱﾙﾎﾟｰﾄの設定を行います。"), f2), 0, 0, 1, 3);
+  g2->addWidget(wrappedNote(QStringLiteral("  雨量計の通信速度の初期値は19200bps、その他は固定値でﾃﾞｰﾀ長8、ﾊﾟﾘﾃｨｰなし、ｽﾄｯﾌﾟﾋﾞｯﾄ1です。"), f2), 1,
                 0, 1, 3);
-  cmbPort = list(QStringLiteral("cmbPort"), f2);
-  cmbSpeed = list(QStringLiteral("cmbSpeed"), f2);
-  cmbDataBits = list(QStringLiteral("cmbDataBits"), f2);
-  cmbParity = list(QStringLiteral("cmbParity"), f2);
-  cmbStopBits = list(QStringLiteral("cmbStopBits"), f2);
+  cmbPort = namedList(QStringLiteral("cmbPort"), f2);
+  cmbSpeed = namedList(QStringLiteral("cmbSpeed"), f2);
+  cmbDataBits = namedList(QStringLiteral("cmbDataBits"), f2);
+  cmbParity = namedList(QStringLiteral("cmbParity"), f2);
+  cmbStopBits = namedList(QStringLiteral("cmbStopBits"), f2);
   const std::pair<const char*, QComboBox*> rows[] = {{"接続ﾎﾟｰﾄ：", cmbPort},
                                                      {"通信速度：", cmbSpeed},
                                                      {"ﾃﾞｰﾀ長：", cmbDataBits},
@@ -191,8 +177,8 @@ void RainOptionsDialog::buildFilePanel() {
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(2);
-  box->addWidget(note(QStringLiteral("  ここでは、観測したﾃﾞｰﾀの保存方法の設定を行います。"), p));
-  box->addWidget(note(QStringLiteral("  保存するﾃﾞｰﾀは毎時間の積算雨量を指定したﾌｧｲﾙに自動保存します。[ 自動保存を行う ] "
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、観測したﾃﾞｰﾀの保存方法の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  保存するﾃﾞｰﾀは毎時間の積算雨量を指定したﾌｧｲﾙに自動保存します。[ 自動保存を行う ] "
                                      "のﾁｪｯｸﾎﾞｯｸｽを無効にするとﾃﾞｰﾀの保存は行いません。"),
                       p));
   const QString texts[2][2] = {
@@ -207,8 +193,8 @@ void RainOptionsDialog::buildFilePanel() {
     auto* g = new QGridLayout(f);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(1);
-    g->addWidget(note(texts[n][0], f), 0, 0, 1, 2);
-    g->addWidget(note(texts[n][1], f), 1, 0, 1, 2);
+    g->addWidget(wrappedNote(texts[n][0], f), 0, 0, 1, 2);
+    g->addWidget(wrappedNote(texts[n][1], f), 1, 0, 1, 2);
     g->addWidget(new QLabel(labels[n], f), 2, 0, 1, 2);
     txtFileName[n] = new QLineEdit(f);
     txtFileName[n]->setObjectName(QStringLiteral("txtFileName%1").arg(n));
@@ -234,7 +220,7 @@ void RainOptionsDialog::buildColorPanel() {
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(4);
-  box->addWidget(note(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
   const QString heads[3] = {QStringLiteral("観測画面で表示するｸﾞﾗﾌの色設定を行います。"),
                             QStringLiteral("雨量ｸﾞﾗﾌで表示するｸﾞﾗﾌの色設定を行います。"),
                             QStringLiteral("ｸﾞﾗﾌ印刷の時のﾊﾞｯｸｶﾗｰの設定を行います。")};
@@ -250,7 +236,7 @@ void RainOptionsDialog::buildColorPanel() {
     auto* f = frame(p);
     auto* g = new QGridLayout(f);
     g->setVerticalSpacing(2);
-    g->addWidget(note(heads[k], f), 0, 0, 1, 3);
+    g->addWidget(wrappedNote(heads[k], f), 0, 0, 1, 3);
     const int back = 2 * k;
     g->addWidget(new QLabel(QStringLiteral("ﾊﾞｯｸｸﾞﾗｳﾝﾄﾞ設定："), f), 1, 0);
     g->addWidget(makeColor(back, f), 1, 1);
@@ -274,7 +260,7 @@ void RainOptionsDialog::buildColorPanel() {
     g->setColumnStretch(2, 1);
     box->addWidget(f);
   }
-  box->addWidget(note(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
   box->addStretch(1);
 }
 
@@ -282,10 +268,10 @@ void RainOptionsDialog::buildSoundPanel() {
   QWidget* p = picOptions[4];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("  ここでは、雨量警報の警報音の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、雨量警報の警報音の設定を行います。"), p));
   auto* f1 = frame(p);
   auto* v1 = new QVBoxLayout(f1);
-  v1->addWidget(note(QStringLiteral("警報発生時に警報音を鳴らすかを設定します。"), f1));
+  v1->addWidget(wrappedNote(QStringLiteral("警報発生時に警報音を鳴らすかを設定します。"), f1));
   chkAlm = new QCheckBox(QStringLiteral("警報発生時に警報音を鳴らす。"), f1);
   chkAlm->setObjectName(QStringLiteral("chkAlm"));
   v1->addWidget(chkAlm);
@@ -295,7 +281,7 @@ void RainOptionsDialog::buildSoundPanel() {
 
   auto* f2 = frame(p);
   auto* g = new QGridLayout(f2);
-  g->addWidget(note(QStringLiteral("  警報音を鳴らすWAVEﾌｧｲﾙを指定します。"), f2), 0, 0, 1, 2);
+  g->addWidget(wrappedNote(QStringLiteral("  警報音を鳴らすWAVEﾌｧｲﾙを指定します。"), f2), 0, 0, 1, 2);
   const QString labels[2] = {QStringLiteral("1次警報WAVEﾌｧｲﾙ名："), QStringLiteral("2次警報WAVEﾌｧｲﾙ名：")};
   for (int n = 2; n < 4; ++n) {
     const int r = 1 + (n - 2) * 2;

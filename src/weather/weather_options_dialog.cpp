@@ -15,6 +15,7 @@
 #include "common/color_field.h"
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -35,20 +36,6 @@ constexpr int kPaneLeft = 240, kPaneTop = 480;
 constexpr int kPaneWidth = 7605, kPaneHeight = 5600;
 
 const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
-
-QLabel* note(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
-  return l;
-}
-
-QComboBox* list(const QString& name, QWidget* parent) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  return c;
-}
-
-void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
 }  // namespace
 
@@ -124,11 +111,11 @@ void WeatherOptionsDialog::buildDisplayPane() {
   QWidget* p = picOptions[0];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("ここでは、観測画面の表示状態の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("ここでは、観測画面の表示状態の設定を行います。"), p));
 
   auto* f1 = new QGroupBox(p);
   auto* g1 = new QGridLayout(f1);
-  g1->addWidget(note(QStringLiteral("観測画面のﾀｲﾄﾙを設定します。"), f1), 0, 0, 1, 2);
+  g1->addWidget(wrappedNote(QStringLiteral("観測画面のﾀｲﾄﾙを設定します。"), f1), 0, 0, 1, 2);
   const QString labels[2] = {QStringLiteral("雨量表示ﾀｲﾄﾙ名："), QStringLiteral("風速表示ﾀｲﾄﾙ名：")};
   for (size_t i = 0; i < 2; ++i) {
     g1->addWidget(new QLabel(labels[i], f1), int(i) + 1, 0);
@@ -142,16 +129,16 @@ void WeatherOptionsDialog::buildDisplayPane() {
   auto* f2 = new QGroupBox(p);
   auto* v2 = new QVBoxLayout(f2);
   v2->setSpacing(2);
-  v2->addWidget(note(QStringLiteral("  観測する時間の種類を設定します。"), f2));
-  v2->addWidget(note(QStringLiteral("  時間設定を [ なし ] で設定すると、それ以降の設定した時間は無効とされます。"), f2));
-  v2->addWidget(note(QStringLiteral("  また、複数項目に同じ時間は設定できません。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  観測する時間の種類を設定します。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  時間設定を [ なし ] で設定すると、それ以降の設定した時間は無効とされます。"), f2));
+  v2->addWidget(wrappedNote(QStringLiteral("  また、複数項目に同じ時間は設定できません。"), f2));
   auto* sub = new QWidget(f2);
   sub->setObjectName(QStringLiteral("picOptionSub"));
   auto* g2 = new QGridLayout(sub);
   g2->setContentsMargins(0, 0, 0, 0);
   for (size_t n = 0; n < 9; ++n) {
     const int i = int(n);
-    cmbDisp[n] = list(QStringLiteral("cmbDisp%1").arg(i), sub);
+    cmbDisp[n] = namedList(QStringLiteral("cmbDisp%1").arg(i), sub);
     cmbDisp[n]->setMinimumWidth(twipsToPixels(1095));
     auto* l = new QLabel(QStringLiteral("%1：").arg(i + 1), sub);
     l->setObjectName(QStringLiteral("lblDisp%1").arg(i));
@@ -165,9 +152,9 @@ void WeatherOptionsDialog::buildDisplayPane() {
 
   auto* f3 = new QGroupBox(p);
   auto* g3 = new QGridLayout(f3);
-  g3->addWidget(note(QStringLiteral("平均風速の時間を設定します。"), f3), 0, 0, 1, 4);
+  g3->addWidget(wrappedNote(QStringLiteral("平均風速の時間を設定します。"), f3), 0, 0, 1, 4);
   g3->addWidget(new QLabel(QStringLiteral("平均時間："), f3), 1, 0);
-  cmbAve = list(QStringLiteral("cmbAve"), f3);
+  cmbAve = namedList(QStringLiteral("cmbAve"), f3);
   cmbAve->setEditable(true);
   cmbAve->setInsertPolicy(QComboBox::NoInsert);
   g3->addWidget(cmbAve, 1, 1);
@@ -182,30 +169,30 @@ void WeatherOptionsDialog::buildCommPane() {
   QWidget* p = picOptions[1];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("ここでは、雨量計との通信の各種設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("ここでは、雨量計との通信の各種設定を行います。"), p));
 
   auto* f1 = new QGroupBox(p);
   auto* g1 = new QGridLayout(f1);
-  g1->addWidget(note(QStringLiteral("雨量計への通信ｱｸｾｽ間隔を設定します。"), f1), 0, 0, 1, 4);
+  g1->addWidget(wrappedNote(QStringLiteral("雨量計への通信ｱｸｾｽ間隔を設定します。"), f1), 0, 0, 1, 4);
   g1->addWidget(new QLabel(QStringLiteral("通信ｱｸｾｽ時間："), f1), 1, 0);
-  cmbSamp = list(QStringLiteral("cmbSamp"), f1);
+  cmbSamp = namedList(QStringLiteral("cmbSamp"), f1);
   cmbSamp->setToolTip(QStringLiteral("この機能は、只今サポートしていません。"));
   g1->addWidget(cmbSamp, 1, 1);
   g1->addWidget(new QLabel(QStringLiteral("分"), f1), 1, 2);
-  g1->addWidget(note(QStringLiteral("この設定時間毎に雨量計にｱｸｾｽし、雨量ﾃﾞｰﾀを受け取ります。"), f1), 2, 0, 1, 4);
+  g1->addWidget(wrappedNote(QStringLiteral("この設定時間毎に雨量計にｱｸｾｽし、雨量ﾃﾞｰﾀを受け取ります。"), f1), 2, 0, 1, 4);
   g1->setColumnStretch(3, 1);
   track(cmbSamp);
   box->addWidget(f1);
 
   auto* f2 = new QGroupBox(p);
   auto* g2 = new QGridLayout(f2);
-  g2->addWidget(note(QStringLiteral("  ｺﾝﾋﾟｭｰﾀのｼﾘｱﾙﾎﾟｰﾄの設定を行います。"), f2), 0, 0, 1, 5);
-  g2->addWidget(note(QStringLiteral("  雨量計の通信速度の初期値は19200bps、ﾃﾞｰﾀ長8、ﾊﾟﾘﾃｨｰなし、ｽﾄｯﾌﾟﾋﾞｯﾄ1です。"), f2), 1, 0, 1, 5);
-  cmbPort = list(QStringLiteral("cmbPort"), f2);
-  cmbSpeed = list(QStringLiteral("cmbSpeed"), f2);
-  cmbDataBits = list(QStringLiteral("cmbDataBits"), f2);
-  cmbParity = list(QStringLiteral("cmbParity"), f2);
-  cmbStopBits = list(QStringLiteral("cmbStopBits"), f2);
+  g2->addWidget(wrappedNote(QStringLiteral("  ｺﾝﾋﾟｭｰﾀのｼﾘｱﾙﾎﾟｰﾄの設定を行います。"), f2), 0, 0, 1, 5);
+  g2->addWidget(wrappedNote(QStringLiteral("  雨量計の通信速度の初期値は19200bps、ﾃﾞｰﾀ長8、ﾊﾟﾘﾃｨｰなし、ｽﾄｯﾌﾟﾋﾞｯﾄ1です。"), f2), 1, 0, 1, 5);
+  cmbPort = namedList(QStringLiteral("cmbPort"), f2);
+  cmbSpeed = namedList(QStringLiteral("cmbSpeed"), f2);
+  cmbDataBits = namedList(QStringLiteral("cmbDataBits"), f2);
+  cmbParity = namedList(QStringLiteral("cmbParity"), f2);
+  cmbStopBits = namedList(QStringLiteral("cmbStopBits"), f2);
   const struct {
     const char* caption;
     QComboBox* combo;
@@ -239,7 +226,7 @@ void WeatherOptionsDialog::buildFilePane(int pane, int first, const QStringList&
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(1);
     int row = 0;
-    for (const QString& line : k == 0 ? help : logHelp) g->addWidget(note(line, f), row++, 0, 1, 2);
+    for (const QString& line : k == 0 ? help : logHelp) g->addWidget(wrappedNote(line, f), row++, 0, 1, 2);
     g->addWidget(new QLabel(labels[k], f), row++, 0, 1, 2);
     txtFileName[n] = new QLineEdit(f);
     txtFileName[n]->setObjectName(QStringLiteral("txtFileName%1").arg(n));
@@ -301,8 +288,8 @@ void WeatherOptionsDialog::buildRainColorPane() {
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(4);
-  box->addWidget(note(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
-  box->addWidget(note(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
   const ColorGroup groups[3] = {
       {"雨量観測画面で表示するｸﾞﾗﾌの色設定を行います。", {{1, "ｸﾞﾗﾌBar設定："}, {0, "ﾊﾞｯｸｸﾞﾗｳﾝﾄﾞ設定："}}, 0},
       {"雨量ｸﾞﾗﾌで表示するｸﾞﾗﾌの色設定を行います。", {{3, "ｸﾞﾗﾌBar設定："}, {2, "ﾊﾞｯｸｸﾞﾗｳﾝﾄﾞ設定："}}, 2},
@@ -312,7 +299,7 @@ void WeatherOptionsDialog::buildRainColorPane() {
     auto* f = new QGroupBox(p);
     auto* g = new QGridLayout(f);
     g->setVerticalSpacing(2);
-    g->addWidget(note(QString::fromUtf8(cg.help), f), 0, 0, 1, 2);
+    g->addWidget(wrappedNote(QString::fromUtf8(cg.help), f), 0, 0, 1, 2);
     int row = 1;
     for (const auto& [index, caption] : cg.fields) g->addWidget(colorRow(f, index, QString::fromUtf8(caption)), row++, 0);
     auto* preview = new ColorBox(f);
@@ -344,8 +331,8 @@ void WeatherOptionsDialog::buildWindColorPane() {
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(4);
-  box->addWidget(note(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
-  box->addWidget(note(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、ｸﾞﾗﾌを表示する色の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  設定したい色の項目をﾀﾞﾌﾞﾙｸﾘｯｸすると色ﾊﾟﾚｯﾄが表示されますので、そこから選択してください。"), p));
   // Groups: the wind screen's graph, its direction dots, the graph window,
   // the printed graph. The entry of linBar1/2/3 each preview holds.
   const ColorGroup groups[4] = {
@@ -359,7 +346,7 @@ void WeatherOptionsDialog::buildWindColorPane() {
     auto* f = new QGroupBox(p);
     auto* g = new QGridLayout(f);
     g->setVerticalSpacing(2);
-    g->addWidget(note(QString::fromUtf8(cg.help), f), 0, 0, 1, 2);
+    g->addWidget(wrappedNote(QString::fromUtf8(cg.help), f), 0, 0, 1, 2);
     int row = 1;
     for (const auto& [index, caption] : cg.fields) g->addWidget(colorRow(f, index, QString::fromUtf8(caption)), row++, 0);
     auto* preview = new ColorBox(f);
@@ -387,10 +374,10 @@ void WeatherOptionsDialog::buildSoundPane() {
   QWidget* p = picOptions[6];
   auto* box = new QVBoxLayout(p);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(note(QStringLiteral("  ここでは、警報発生時の警報音の設定を行います。"), p));
+  box->addWidget(wrappedNote(QStringLiteral("  ここでは、警報発生時の警報音の設定を行います。"), p));
   auto* f1 = new QGroupBox(p);
   auto* v1 = new QVBoxLayout(f1);
-  v1->addWidget(note(QStringLiteral("警報発生時に警報音を鳴らすかを設定します。"), f1));
+  v1->addWidget(wrappedNote(QStringLiteral("警報発生時に警報音を鳴らすかを設定します。"), f1));
   chkAlm = new QCheckBox(QStringLiteral("警報発生時に警報音を鳴らす。"), f1);
   chkAlm->setObjectName(QStringLiteral("chkAlm"));
   v1->addWidget(chkAlm);
@@ -400,7 +387,7 @@ void WeatherOptionsDialog::buildSoundPane() {
 
   auto* f2 = new QGroupBox(p);
   auto* g = new QGridLayout(f2);
-  g->addWidget(note(QStringLiteral("  警報音を鳴らすWAVEﾌｧｲﾙを指定します。"), f2), 0, 0, 1, 2);
+  g->addWidget(wrappedNote(QStringLiteral("  警報音を鳴らすWAVEﾌｧｲﾙを指定します。"), f2), 0, 0, 1, 2);
   const QString labels[2] = {QStringLiteral("1次警報WAVEﾌｧｲﾙ名："), QStringLiteral("2次警報WAVEﾌｧｲﾙ名：")};
   for (size_t n = 4; n < 6; ++n) {
     const int r = 1 + int(n - 4) * 2;

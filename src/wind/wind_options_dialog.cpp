@@ -11,6 +11,7 @@
 #include "common/app_state.h"
 #include "common/color_field.h"
 #include "common/common_dialogs.h"
+#include "common/form_widgets.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/port_lists.h"
@@ -53,9 +54,6 @@ QComboBox* list(const QString& name, QWidget* parent, int left, int top, int wid
   c->setGeometry(twipsRect(left, top, width, 315));
   return c;
 }
-
-// Selects the item showing 'text'; none when the list does not offer it.
-void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
 
 }  // namespace
 
