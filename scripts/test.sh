@@ -11,12 +11,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== plain build"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables only (-g1): stack traces keep their lines, the build stays small on disk.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build/test -j"$jobs"
 (cd build/test && ctest -j"$jobs" --output-on-failure --timeout 600)
 
 echo "== sanitizer build"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELO_SANITIZE=ON -DTARVELO_BENCH=OFF >/dev/null
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+  -DTARVELO_SANITIZE=ON -DTARVELO_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j"$jobs"
 (cd build/sanitize && ctest -j"$jobs" --output-on-failure --timeout 900)
 echo "== all tests passed"
