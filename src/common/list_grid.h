@@ -245,18 +245,28 @@ class ListGrid {
   // changed (a row written cell by cell is one change).
   class ChangeBatch {
    public:
-    explicit ChangeBatch(ListGrid& g) : g_(g) { ++g_.batch_; }
+    explicit ChangeBatch(ListGrid& g) : ChangeBatch(&g) {}
+    explicit ChangeBatch(ListGrid* g) : g_(g) {  // none: holds nothing back
+      if (g_) ++g_->batch_;
+    }
     ~ChangeBatch() {
-      if (--g_.batch_ == 0 && g_.batchChanged_) {
-        g_.batchChanged_ = false;
-        g_.changed();
+      if (g_ && --g_->batch_ == 0 && g_->batchChanged_) {
+        g_->batchChanged_ = false;
+        g_->changed();
       }
     }
     ChangeBatch(const ChangeBatch&) = delete;
     ChangeBatch& operator=(const ChangeBatch&) = delete;
+    // Tells what changed so far now, the batch going on (a long loop does
+    // this before it lets the user interface run).
+    void flush() {
+      if (!g_ || !g_->batchChanged_) return;
+      g_->batchChanged_ = false;
+      if (g_->onChange) g_->onChange();
+    }
 
    private:
-    ListGrid& g_;
+    ListGrid* g_;
   };
   // Counts the changes that are more than rows added at the end or cells
   // written: fewer rows or columns, moved rows or columns, cleared. A view

@@ -131,6 +131,10 @@ bool ErrLogCollection::ErrLogRead(const QString& file) {
     if (onProgress) onProgress(in.position() + 1);
   }
   if (onProgressEnd) onProgressEnd();
+  if (in.error() != 0) {  // a read that failed part way
+    MsgDisp(RunErrMsg(in.error()), MsgIconStop, kFileTitle);
+    return false;
+  }
   saveEnabled_ = true;
   if (onState) onState();
   return true;

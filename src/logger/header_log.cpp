@@ -186,6 +186,10 @@ bool HeaderCollection::HeaderRead(const QString& file) {
     if (onProgress) onProgress(in.position() + 1);
   }
   if (onProgressEnd) onProgressEnd();
+  if (in.error() != 0) {  // a read that failed part way
+    MsgDisp(RunErrMsg(in.error()), MsgIconStop, kFileTitle);
+    return false;
+  }
   saveEnabled_ = true;
   if (onState) onState();
   return true;

@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -91,23 +92,92 @@ QByteArray encodeLines(const QStringList& lines) {
 }
 }  // namespace
 
+namespace {
+// The reader's block: large enough that a read costs little per line, small
+// enough to stay in the processor's cache while its lines are parsed.
+constexpr qsizetype kReadBlock = 256 * 1024;
+}  // namespace
+
+LineReader::~LineReader() { close(); }
+
+void LineReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 int LineReader::open(const QString& path) {
-  pos_ = 0;
+  close();
+  path_ = path;
+  base_ = pos_ = end_ = size_ = 0;
   line_ = 0;
+  error_ = 0;
+  eof_ = true;
   complete_ = true;
-  return readWholeFile(path, data_);
+  if (path.isEmpty()) return ErrBadFileName;
+  const QByteArray native = QFile::encodeName(path);
+  fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return fileErrorFromErrno(errno, path);
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      close();
+      return ErrPathFileAccess;
+    }
+    size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
+  }
+  eof_ = false;
+  if (data_.size() < kReadBlock) data_.resize(kReadBlock);
+  // The first block is read now, so that a file that cannot be read at all
+  // fails at open, as before any line is handed out.
+  if (!fill() && error_ != 0) {
+    const int e = error_;
+    error_ = 0;
+    return e;
+  }
+  return ErrNone;
+}
+
+bool LineReader::fill() {
+  for (;;) {
+    if (eof_ || error_ != 0) return pos_ < end_;
+    // Keep the unread part, at the front; grow only for a line longer than
+    // the buffer.
+    const qsizetype kept = end_ - pos_;
+    if (pos_ > 0) {
+      std::memmove(data_.data(), data_.constData() + pos_, static_cast<size_t>(kept));
+      base_ += pos_;
+      pos_ = 0;
+      end_ = kept;
+    }
+    if (end_ == data_.size()) data_.resize(data_.size() * 2);
+    const ssize_t n = ::read(fd_, data_.data() + end_, static_cast<size_t>(data_.size() - end_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = fileErrorFromErrno(errno, path_);
+      close();
+      end_ = pos_;  // the part line read so far is not handed out
+      return false;
+    }
+    if (n == 0) {
+      eof_ = true;
+      close();
+      return pos_ < end_;
+    }
+    const qsizetype from = end_;
+    end_ += n;
+    if (std::memchr(data_.constData() + from, '\n', static_cast<size_t>(n))) return true;
+  }
+}
+
+bool LineReader::atEnd() {
+  if (pos_ < end_) return false;
+  return !fill();
 }
 
 bool LineReader::next(QString& line) {
-  if (pos_ >= data_.size()) return false;
-  qsizetype nl = data_.indexOf('\n', pos_);
-  qsizetype end = nl < 0 ? data_.size() : nl;
-  qsizetype len = end - pos_;
-  if (len > 0 && data_[end - 1] == '\r') --len;
-  line = cp932::decode(QByteArray::fromRawData(data_.constData() + pos_, len));
-  complete_ = nl >= 0;
-  pos_ = nl < 0 ? data_.size() : nl + 1;
-  ++line_;
+  QByteArrayView bytes;
+  if (!nextBytes(bytes)) return false;
+  line = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
   return true;
 }
 

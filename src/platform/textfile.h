@@ -32,22 +32,31 @@ enum FileError : int {
 // Maps a system error (errno) of an operation on 'path' to an error number.
 int fileErrorFromErrno(int err, const QString& path);
 
-// Reads a file line by line. The whole file is read at open; lines end at
-// LF with an optional CR before it; a last line without its line end is
-// still returned and lastLineComplete() tells so.
+// Reads a file line by line, a block at a time into one reused buffer (a
+// large file never lands in memory whole); lines end at LF with an optional
+// CR before it; a last line without its line end is still returned and
+// lastLineComplete() tells so. A read that fails part way ends the lines
+// there and error() tells why.
 class LineReader {
  public:
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader();
   // 0 on success, else the error number.
   int open(const QString& path);
   bool next(QString& line);    // false at the end
   // The same, the line's bytes as they are in the file (no line end); they
-  // stay valid while the reader lives.
+  // stay valid until the next line is read.
   bool nextBytes(QByteArrayView& line) {
-    if (pos_ >= data_.size()) return false;
     const char* start = data_.constData() + pos_;
-    const qsizetype left = data_.size() - pos_;
-    const char* nl = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left)));
-    qsizetype len = nl ? nl - start : left;
+    const char* nl = pos_ < end_ ? static_cast<const char*>(std::memchr(start, '\n', size_t(end_ - pos_))) : nullptr;
+    if (!nl) {  // the line runs past the buffer: read on
+      if (!fill()) return false;
+      start = data_.constData() + pos_;
+      nl = static_cast<const char*>(std::memchr(start, '\n', size_t(end_ - pos_)));
+    }
+    qsizetype len = nl ? nl - start : end_ - pos_;
     complete_ = nl != nullptr;
     pos_ += nl ? len + 1 : len;
     if (len > 0 && start[len - 1] == '\r') --len;
@@ -55,18 +64,27 @@ class LineReader {
     ++line_;
     return true;
   }
-  // The whole file as read.
-  const QByteArray& bytes() const { return data_; }
   int lineNumber() const { return line_; }  // 1-based number of the last line returned
-  bool atEnd() const { return pos_ >= data_.size(); }
+  bool atEnd();                              // no line after the last one returned
   bool lastLineComplete() const { return complete_; }
-  qsizetype size() const { return data_.size(); }
-  qsizetype position() const { return pos_; }
+  qsizetype size() const { return size_; }   // the file's size at open
+  qsizetype position() const { return base_ + pos_; }  // bytes of the file consumed
+  int error() const { return error_; }       // 0, or why a read failed part way
 
  private:
+  // Makes the buffer hold a whole line from pos_ on (or the rest of the
+  // file); false when nothing is left or the read failed.
+  bool fill();
+  void close();
   QByteArray data_;
-  qsizetype pos_ = 0;
+  QString path_;
+  int fd_ = -1;
+  qsizetype base_ = 0;  // the file offset of data_[0]
+  qsizetype pos_ = 0, end_ = 0;
+  qsizetype size_ = 0;
   int line_ = 0;
+  int error_ = 0;
+  bool eof_ = true;
   bool complete_ = true;
 };
 

@@ -257,6 +257,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
                           : row.kind == QStringLiteral("連続") ? QStringLiteral("2")
                                                                : QStringLiteral("0"));
     }
+    if (reader.error() != 0) refused = true;  // a read that failed part way
     fileVars().FileBusy = 0;
   }
   in.records = i;

@@ -426,15 +426,19 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     // The status line names the day being read. It changes on the screen
     // only when the user interface runs, so the text is made and set then.
     ChildWindow* statusWindow = window.window();
+    // The list's view hears of the new rows when the user interface may run
+    // (before each yield and at the end), not row by row.
+    ListGrid::ChangeBatch rowsAdded(wind ? nullptr : grid);
     bool statusDue = false;
     auto showStatus = [&] {
+      rowsAdded.flush();
       if (!statusDue) return;
       statusDue = false;
       const QString date = dayText(shownDate);
       StatusTextSet(window.window(), weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
                                           : date + QStringLiteral(" Loading..."));
     };
-    if (statusWindow) setProgressBeforeYield(showStatus);
+    if (statusWindow || grid) setProgressBeforeYield(showStatus);
     while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!window.MeaFlag()) {
@@ -465,7 +469,6 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         row = window.strGraph(r.date, static_cast<int16_t>(r.hour), static_cast<int16_t>(r.minute),
                                static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
       } else if (grid) {
-        ListGrid::ChangeBatch batch(*grid);  // the row is one change for the view
         if (plain)  // the day's parts are at hand
           row = RainGridAdd(row, memo.year, memo.month, memo.dayOfMonth, static_cast<int16_t>(r.hour), r.v3, *grid);
         else
@@ -479,10 +482,13 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         statusDue = true;
       }
     }
-    if (statusWindow) {
+    if (statusWindow || grid) {
       setProgressBeforeYield(nullptr);
       showStatus();
     }
+    // A read that failed part way is reported as one at open; the records
+    // read before it stay.
+    if (!stopped && reader.error() != 0) in.error = reader.error();
     fv.FileBusy = 0;
   }
 

@@ -101,6 +101,51 @@ TEST_F(LineFiles, ReadsCrLfAndLfLinesAndATruncatedLastLine) {
   EXPECT_EQ(err, 0);
 }
 
+// A file of several read blocks: lines that straddle a block's end, a line
+// longer than a block, and the end of the file on a block's edge.
+TEST_F(LineFiles, LinesAcrossReadBlocksComeBackWhole) {
+  QByteArray bytes;
+  QList<QByteArray> want;
+  for (int i = 0; i < 60000; ++i) {
+    QByteArray l = "2024/03/15,12:59," + QByteArray::number(i) + QByteArray(i % 37, 'x');
+    want << l;
+    bytes += l + (i % 3 ? "\r\n" : "\n");
+  }
+  want << QByteArray(700 * 1024, 'L');
+  bytes += want.last() + "\r\n";
+  want << "tail";
+  bytes += "tail";
+  writeBytes(path("big.csv"), bytes);
+
+  LineReader r;
+  ASSERT_EQ(r.open(path("big.csv")), 0);
+  EXPECT_EQ(r.size(), bytes.size());
+  QByteArrayView l;
+  int n = 0;
+  while (r.nextBytes(l)) {
+    ASSERT_LT(n, want.size());
+    ASSERT_EQ(l, want[n]) << "line " << n + 1;
+    EXPECT_EQ(r.atEnd(), n + 1 == want.size());
+    ++n;
+  }
+  EXPECT_EQ(n, want.size());
+  EXPECT_EQ(r.position(), bytes.size());
+  EXPECT_FALSE(r.lastLineComplete());
+  EXPECT_EQ(r.error(), 0);
+
+  // Ending on a line end exactly where a block ends.
+  const QByteArray edge = QByteArray(256 * 1024 - 2, 'e') + "\r\n";
+  writeBytes(path("edge.csv"), edge + edge);
+  ASSERT_EQ(r.open(path("edge.csv")), 0);
+  n = 0;
+  while (r.nextBytes(l)) {
+    EXPECT_EQ(l.size(), 256 * 1024 - 2);
+    EXPECT_TRUE(r.lastLineComplete());
+    EXPECT_EQ(r.atEnd(), ++n == 2);
+  }
+  EXPECT_EQ(n, 2);
+}
+
 TEST_F(LineFiles, ReportsFailuresAsRunTimeErrorNumbers) {
   writeBytes(path("locked.csv"), QByteArray("old\r\n"));
   ::chmod(QFile::encodeName(path("locked.csv")).constData(), 0);
