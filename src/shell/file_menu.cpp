@@ -123,6 +123,23 @@ void saveRainRange(const ListGrid& grid, ChildWindow* w) {
 // Save by range of a wind observation screen's period list (column 1
 // "yyyy/MM/dd", 2 start "HH:NN", 3 end minute, 4 peak, 5 average, 6 the
 // direction when the model has one), written as wind data records.
+// The cells of the wind screen's list as the writer reads them.
+WindListCell windScreenCells(const ListGrid& grid) {
+  const bool withDirection = grid.cols() > 6;
+  return [&grid, withDirection](int32_t r, int c) -> QString {
+    switch (c) {
+      case 1: return grid.text(r, 1);
+      case 2: return grid.text(r, 2).left(2);
+      case 3: return grid.text(r, 2).mid(3, 2);
+      case 5: return grid.text(r, 3);
+      case 6: return grid.text(r, 4);
+      case 7: return grid.text(r, 5);
+      case 8: return withDirection ? grid.text(r, 6) : QString();
+      default: return QString();
+    }
+  };
+}
+
 void saveWindListRange(const ListGrid& grid) {
   const RowHour hourOf = [&grid](int32_t r) {
     const auto day = DateTime::parse(grid.text(r, 1));
@@ -136,20 +153,7 @@ void saveWindListRange(const ListGrid& grid) {
   QString name;
   const auto rows = chooseRange(lastFilledRow(grid), hourOf, minuteOf, &name);
   if (!rows) return;
-  const bool withDirection = grid.cols() > 6;
-  const WindListCell cell = [&grid, withDirection](int32_t r, int c) -> QString {
-    switch (c) {
-      case 1: return grid.text(r, 1);
-      case 2: return grid.text(r, 2).left(2);
-      case 3: return grid.text(r, 2).mid(3, 2);
-      case 5: return grid.text(r, 3);
-      case 6: return grid.text(r, 4);
-      case 7: return grid.text(r, 5);
-      case 8: return withDirection ? grid.text(r, 6) : QString();
-      default: return QString();
-    }
-  };
-  AnemoListSave(name, cell, rows->first, rows->second);
+  AnemoListSave(name, windScreenCells(grid), rows->first, rows->second);
 }
 
 }  // namespace
@@ -304,6 +308,11 @@ void mnuFileRename_Click() {
       return;
     case WindowKind::WindDownload:
       screens().anemoDownLoad->DataWrite(name);
+      return;
+    case WindowKind::WindObservation:
+      // The wind screen's periods are written as wind records.
+      if (WindObservation* o = windObservation())
+        AnemoListSave(name, windScreenCells(o->msfList), 1, lastFilledRow(o->msfList));
       return;
     case WindowKind::RainObservation:
       if (RainObservation* o = rainObservation())

@@ -332,7 +332,7 @@ TEST_F(WindLogTest, RainSaveRangeOfAShortListAndARangeInAGap) {
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの保存")), 1);
 }
 
-TEST_F(WindLogTest, WindScreenSaveRangeWritesTheChosenHoursAsWindRecords) {
+TEST_F(WindLogTest, WindScreenSaveRangeAndSaveAsWriteWindRecords) {
   // The month's file ends at midnight; the clock stands in the first period
   // of the next day, so the screen fills nothing and may save.
   vars().DataFile[1] = path(QStringLiteral("aData.csv"));
@@ -384,6 +384,13 @@ TEST_F(WindLogTest, WindScreenSaveRangeWritesTheChosenHoursAsWindRecords) {
   ASSERT_EQ(main->activeChild(), windWindow.data());
   main->trigger(QStringLiteral("mnuFileAria"));
   EXPECT_EQ(readAllLines(all), records);
+
+  // Save as writes every period of the list the same way.
+  const QString whole = path(QStringLiteral("whole.csv"));
+  files->answers = {whole};
+  main->trigger(QStringLiteral("mnuFileRename"));
+  EXPECT_EQ(readAllLines(whole), records);
+  EXPECT_TRUE(tvtest::readBytes(whole).endsWith("\r\n"));
 
   main.reset();
   screens().anemo = std::make_shared<AnemoScreen>();
