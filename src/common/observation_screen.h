@@ -4,8 +4,12 @@
 // it has none), and the timer, the progress bar and the raise go through.
 // 'View' is the screen's window interface (childWindow(), setTimerActive(),
 // bringToFront()).
+#include <initializer_list>
+
 #include "common/child_window.h"
 #include "common/menu_model.h"
+#include "common/menu_state.h"
+#include "common/msgbox.h"
 
 class QProgressBar;
 
@@ -40,6 +44,29 @@ class ObservationScreenBase {
   }
   void viewToFront() {
     if (view_) view_->bringToFront();
+  }
+  // The operator's yes to stopping and closing the screen (title: the
+  // screen's message title).
+  static bool stopAgreed(const QString& title) {
+    return MsgDisp(QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？"), MsgBtnYesNo + MsgIconInfo,
+                   title) != MsgNo;
+  }
+  // A close the operator asked for needs that yes; any other goes ahead.
+  static bool closeAgreed(CloseReason reason, const QString& title) {
+    return reason != CloseReason::User || stopAgreed(title);
+  }
+  // The items that follow observing: start and stop, the File items given
+  // (off while observing), the open buttons of the toolbar and the tool tip
+  // of its start/stop button.
+  void showObserving(bool on, std::initializer_list<const char*> fileItems) {
+    MenuModel& m = menus();
+    m.setEnabled(QStringLiteral("mnuFileMeaStart"), !on);
+    m.setEnabled(QStringLiteral("mnuFileMeaStop"), on);
+    for (const char* item : fileItems) m.setEnabled(QString::fromLatin1(item), !on);
+    ToolBarModel& tb = toolBar();
+    tb.setEnabled(1, !on);
+    tb.setEnabled(3, !on);
+    tb.setToolTip(15, on ? QStringLiteral("観測停止") : QStringLiteral("観測開始"));
   }
 
   View* view_ = nullptr;

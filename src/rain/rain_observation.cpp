@@ -27,10 +27,9 @@
 namespace tv {
 
 namespace {
-const QString& stopQuestion() {
-  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
-  return t;
-}
+const QString kTitle = QStringLiteral("雨量観測");
+// The File items that stay off while the screen observes.
+constexpr std::initializer_list<const char*> kFileItems = {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"};
 const QString& captionOffline() {
   static const QString t = QStringLiteral("雨量観測画面 (ｵﾌﾗｲﾝ)");
   return t;
@@ -210,18 +209,11 @@ void RainObservation::writeLog(const QStringList& records) {
 
 void RainObservation::mnuFileMeaStart_Click() {
   if (!loaded_) return;
+  showObserving(true, kFileItems);
   MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
-    m.setEnabled(QString::fromLatin1(item), false);
   m.setEnabled(QStringLiteral("mnuViewLoad"), true);
   m.setEnabled(QStringLiteral("mnuViewGraph"), true);
-  ToolBarModel& tb = toolBar();
-  tb.setEnabled(1, false);
-  tb.setEnabled(3, false);
-  tb.setEnabled(8, true);
-  tb.setToolTip(15, QStringLiteral("観測停止"));
+  toolBar().setEnabled(8, true);
   setCaption(captionOnline());
   meaFlag_ = true;
   setTimer(true);
@@ -231,16 +223,8 @@ void RainObservation::mnuFileMeaStart_Click() {
 
 void RainObservation::mnuFileMeaStop_Click() {
   if (!loaded_) return;
-  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, QStringLiteral("雨量観測")) == MsgNo) return;
-  MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
-    m.setEnabled(QString::fromLatin1(item), true);
-  ToolBarModel& tb = toolBar();
-  tb.setEnabled(1, true);
-  tb.setEnabled(3, true);
-  tb.setToolTip(15, QStringLiteral("観測開始"));
+  if (!stopAgreed(kTitle)) return;
+  showObserving(false, kFileItems);
   setCaption(captionOffline());
   setTimer(false);
   meaFlag_ = false;
@@ -250,8 +234,7 @@ void RainObservation::mnuFileMeaStop_Click() {
 }
 
 bool RainObservation::Form_QueryUnload(CloseReason reason) {
-  if (reason != CloseReason::User) return true;
-  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, QStringLiteral("雨量観測")) != MsgNo;
+  return closeAgreed(reason, kTitle);
 }
 
 void RainObservation::Form_Unload() { unloadState(true); }

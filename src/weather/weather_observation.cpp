@@ -29,10 +29,8 @@
 namespace tv {
 
 namespace {
-const QString& stopQuestion() {
-  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
-  return t;
-}
+// The File items that stay off while the screen observes.
+constexpr std::initializer_list<const char*> kFileItems = {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"};
 const QString& stopTitle() {
   static const QString t = QStringLiteral("雨量観測");
   return t;
@@ -432,17 +430,9 @@ void WeatherObservation::OfflineSet() {
 
 void WeatherObservation::mnuFileMeaStart_Click() {
   if (!loaded_) return;
-  MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
-    m.setEnabled(QString::fromLatin1(item), false);
-  m.setEnabled(QStringLiteral("mnuViewGraph"), true);
-  ToolBarModel& tb = toolBar();
-  tb.setEnabled(1, false);
-  tb.setEnabled(3, false);
-  tb.setEnabled(8, true);
-  tb.setToolTip(15, QStringLiteral("観測停止"));
+  showObserving(true, kFileItems);
+  menus().setEnabled(QStringLiteral("mnuViewGraph"), true);
+  toolBar().setEnabled(8, true);
   setCaption(QStringLiteral("気象観測画面 (ｵﾝﾗｲﾝ)"));
   meaFlag_ = 1;
   setTimer(true);
@@ -452,16 +442,8 @@ void WeatherObservation::mnuFileMeaStart_Click() {
 
 void WeatherObservation::mnuFileMeaStop_Click() {
   if (!loaded_) return;
-  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, stopTitle()) == MsgNo) return;
-  MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"})
-    m.setEnabled(QString::fromLatin1(item), true);
-  ToolBarModel& tb = toolBar();
-  tb.setEnabled(1, true);
-  tb.setEnabled(3, true);
-  tb.setToolTip(15, QStringLiteral("観測開始"));
+  if (!stopAgreed(stopTitle())) return;
+  showObserving(false, kFileItems);
   setCaption(captionOffline());
   setTimer(false);
   meaFlag_ = 0;
@@ -472,8 +454,7 @@ void WeatherObservation::mnuFileMeaStop_Click() {
 }
 
 bool WeatherObservation::Form_QueryUnload(CloseReason reason) {
-  if (reason != CloseReason::User) return true;
-  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, stopTitle()) != MsgNo;
+  return closeAgreed(reason, stopTitle());
 }
 
 void WeatherObservation::Form_Unload() { unloadState(true); }

@@ -25,10 +25,8 @@
 namespace tv {
 
 namespace {
-const QString& stopQuestion() {
-  static const QString t = QStringLiteral("観測を停止して観測画面を終了してもよろしいですか？");
-  return t;
-}
+// The File items that stay off while the screen observes.
+constexpr std::initializer_list<const char*> kFileItems = {"mnuFileOpen", "mnuFileOpenLog"};
 const QString& captionOffline() {
   static const QString t = QStringLiteral("風速観測画面 (ｵﾌﾗｲﾝ)");
   return t;
@@ -261,15 +259,7 @@ void WindObservation::saveRecords(const std::vector<WindRecord>& records) {
 
 void WindObservation::mnuFileMeaStart_Click() {
   if (!loaded_) return;
-  MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), false);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), true);
-  m.setEnabled(QStringLiteral("mnuFileOpen"), false);
-  m.setEnabled(QStringLiteral("mnuFileOpenLog"), false);
-  ToolBarModel& tb = toolBar();
-  tb.setEnabled(1, false);
-  tb.setEnabled(3, false);
-  tb.setToolTip(15, QStringLiteral("観測停止"));
+  showObserving(true, kFileItems);
   setCaption(captionOnline());
   meaFlag_ = true;
   setTimer(true);
@@ -279,11 +269,8 @@ void WindObservation::mnuFileMeaStart_Click() {
 
 void WindObservation::mnuFileMeaStop_Click() {
   if (!loaded_) return;
-  if (MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, title()) == MsgNo) return;
-  MenuModel& m = menus();
-  m.setEnabled(QStringLiteral("mnuFileMeaStart"), true);
-  m.setEnabled(QStringLiteral("mnuFileMeaStop"), false);
-  toolBar().setToolTip(15, QStringLiteral("観測開始"));
+  if (!stopAgreed(title())) return;
+  showObserving(false, kFileItems);
   setCaption(captionOffline());
   meaFlag_ = false;
   setTimer(false);
@@ -293,8 +280,7 @@ void WindObservation::mnuFileMeaStop_Click() {
 }
 
 bool WindObservation::Form_QueryUnload(CloseReason reason) {
-  if (reason != CloseReason::User) return true;
-  return MsgDisp(stopQuestion(), MsgBtnYesNo + MsgIconInfo, title()) != MsgNo;
+  return closeAgreed(reason, title());
 }
 
 void WindObservation::Form_Unload() { unloadState(true); }
