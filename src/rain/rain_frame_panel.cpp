@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "common/form_widgets.h"
 #include "platform/colors.h"
 #include "rain/rain_display.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 int px(double twips) { return twipsToPixels(twips); }
 
-void setBackground(QWidget* w, OleColor c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, toQColor(c));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
-QFont fontOf(double points, bool bold) {
-  QFont f = QApplication::font();
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
 
 // The system's fonts are wider than the ones the sizes were made for: a text
 // that does not fit widens its label (a centred one on both sides).
@@ -38,14 +26,11 @@ void fitText(QLabel* l) {
   l->setGeometry(left, g.top(), need, g.height());
 }
 
+// A label named 'name', or 'name'_index for one of a set (index >= 0).
 QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
               bool bold, Qt::Alignment align) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index) : QLatin1String(name));
-  l->setGeometry(px(left), px(top), px(width), px(height));
-  l->setFont(fontOf(points, bold));
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
+  const QString n = index >= 0 ? QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index) : QLatin1String(name);
+  return formLabel(parent, n, QString(), left, top, width, height, points, bold, align);
 }
 
 }  // namespace
@@ -61,7 +46,7 @@ void RainBarBox::paintEvent(QPaintEvent*) {
 
 RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox(parent) {
   setObjectName(name);
-  setFont(fontOf(12, true));
+  setFont(formFont(12, true));
   for (size_t k = 0; k <= 9; ++k) {
     const int i = int(k);
     title_[k] = label(this, "lblTitle", i, 120, 480 + 600 * i, 855, 255, 11.25, false, Qt::AlignHCenter);
@@ -91,7 +76,7 @@ void RainFramePanel::applyLayout(const RainDisplay& d) {
   setTitle(d.frameCaption);
   setGeometry(px(d.frame.left), px(d.frame.top), px(d.frame.width), px(d.frame.height));
   graph_->setGeometry(px(d.graph.left), px(d.graph.top), px(d.graph.width), px(d.graph.height));
-  setBackground(graph_, d.graphBack);
+  formBackground(graph_, d.graphBack);
   for (size_t k = 0; k <= 9; ++k) {
     const RainRow& r = d.rows[k];
     title_[k]->setText(r.title);
@@ -107,9 +92,9 @@ void RainFramePanel::applyDisplay(const RainDisplay& d) {
   for (size_t k = 0; k <= 9; ++k) {
     const RainRow& r = d.rows[k];
     disp_[k]->setText(r.text);
-    setBackground(disp_[k], r.box);
+    formBackground(disp_[k], r.box);
     if (k >= 1) {
-      setBackground(bar_[k], r.bar);
+      formBackground(bar_[k], r.bar);
       bar_[k]->setGeometry(0, px(120 + 600 * (double(k) - 1)), px(r.barWidth), px(375));
     }
   }
@@ -118,7 +103,7 @@ void RainFramePanel::applyDisplay(const RainDisplay& d) {
     fitText(tani_[10 + j]);
   }
   type_->setText(d.typeText);
-  setBackground(graph_, d.graphBack);
+  formBackground(graph_, d.graphBack);
 }
 
 }  // namespace tv

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/list_grid_view.h"
 #include "common/placement.h"
@@ -24,23 +25,6 @@ namespace tv {
 namespace {
 
 int px(double twips) { return twipsToPixels(twips); }
-
-QFont fontOf(double points, bool bold) {
-  QFont f = QApplication::font();
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
-QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
-              bool bold, Qt::Alignment align) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(index >= 0 ? QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index) : QLatin1String(name));
-  l->setGeometry(px(left), px(top), px(width), px(height));
-  l->setFont(fontOf(points, bold));
-  l->setAlignment(align | Qt::AlignVCenter);
-  return l;
-}
 
 }  // namespace
 
@@ -74,7 +58,7 @@ void RainWindow::build() {
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
   pals_->setGeometry(px(30), px(30), px(1455), px(315));
-  palsCount_ = label(palsPanel_, "lblPals", -1, 1560, 60, 660, 255, 9, false, Qt::AlignRight);
+  palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QString(), 1560, 60, 660, 255, 9, false, Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
   palsPanel_->hide();
 
@@ -82,7 +66,8 @@ void RainWindow::build() {
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
   loadPanel_->resize(px(3000), px(600));
-  loadLabel_ = label(loadPanel_, "lblLoad", 0, 60, 60, 2880, 480, 9, false, Qt::AlignHCenter);
+  loadLabel_ = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 60, 60, 2880, 480, 9, false,
+                        Qt::AlignHCenter);
   loadPanel_->hide();
 
   text1_ = new QLineEdit(statusBar());
@@ -209,17 +194,6 @@ void RainWindow::keepSize() {
   keeping_ = false;
 }
 
-namespace {
-// Mouse buttons by their numbers: 1 left, 2 right, 4 middle.
-int buttonNumber(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
-}  // namespace
 
 bool RainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
@@ -246,9 +220,9 @@ bool RainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == statusBar()) {
     if (type == QEvent::MouseButtonPress)
-      screen_.sbStatusBar_MouseDown(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseDown(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
     else if (type == QEvent::MouseButtonRelease)
-      screen_.sbStatusBar_MouseUp(buttonNumber(static_cast<QMouseEvent*>(event)->button()));
+      screen_.sbStatusBar_MouseUp(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
   }
   return ChildWindow::eventFilter(watched, event);
 }
