@@ -224,18 +224,12 @@ int64_t ColorSelect(OleColor start) {
 
 // ---------------------------------------------------------------- busy state
 
-namespace {
-void setMainPointer(Qt::CursorShape shape) {
-  if (Frame* w = frame()) w->setFrameCursor(shape);
-}
-}  // namespace
-
 void BusyOn(ChildWindow* window) {
   if (window) {
     window->menus().setEnabled(QStringLiteral("mnuFileRename"), false);
     window->menus().setEnabled(QStringLiteral("mnuFileLog"), false);
   }
-  setMainPointer(Qt::WaitCursor);
+  setFrameBusy(true);
   toolBar().setEnabled(3, false);
   toolBar().setEnabled(16, false);
 }
@@ -248,7 +242,7 @@ void BusyOff(ChildWindow* window) {
   }
   toolBar().setEnabled(3, true);
   toolBar().setEnabled(16, true);
-  setMainPointer(Qt::ArrowCursor);
+  setFrameBusy(false);
 }
 
 }  // namespace tv

@@ -7,6 +7,15 @@ Frame* g_frame = nullptr;
 }  // namespace
 
 Frame* frame() { return g_frame; }
+
+void setFrameBusy(bool busy) {
+  if (Frame* f = frame()) f->setFrameCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void showChild(ChildWindow* window) {
+  if (Frame* f = frame()) f->addChild(window);
+  else window->show();
+}
 void setFrame(Frame* f) { g_frame = f; }
 
 ChildWindow* childOfKind(WindowKind kind) {

@@ -34,6 +34,14 @@ class Frame {
 Frame* frame();
 void setFrame(Frame* frame);
 
+// Adds the window to the frame as the active child; without a frame it is
+// shown on its own.
+void showChild(ChildWindow* window);
+
+// The hourglass over the whole frame while the program is busy (a file
+// read or written, a page printed), the arrow again after.
+void setFrameBusy(bool busy);
+
 // The first child window of a kind, or null.
 ChildWindow* childOfKind(WindowKind kind);
 

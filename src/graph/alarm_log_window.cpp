@@ -356,10 +356,10 @@ void AlarmLogWindow::mnuFileAria_Click() {
 
 void AlarmLogWindow::PrintOutLog() {
   QPrinter& printer = graphPrinter();
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   QString error;
   const bool ok = printerUsable(printer) && printPages(printer, alarmLogPrintPages(list, lblTit), &error);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (ok)
     MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
   else

@@ -477,12 +477,12 @@ int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
 
 void RainGraphWindow::GraphLoad(ListGrid& source) {
   ProgressBarInit(progressBar(), source.rows(), this);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   listLayout(msfList24, 5, kDayListFormat);
   daysShown_ = 0;
   lists = RainGraphLists{};
   RainRowsAppend(source);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (progressBar()) progressBar()->hide();
   setWindowTitle(kRealTimeGraphCaption);
   setRealTimeRainGraph(this);
@@ -552,11 +552,11 @@ void RainGraphWindow::mnuFileSave_Click() {
 
 void RainGraphWindow::PrintOutGraph(int16_t gType, int16_t quiet) {
   const RainPageSource src = rainPageFor(view, lists, gType, printTitle);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   QString error;
   lastPrintOk = printRainPage(src, &error);
   lastPrintError = lastPrintOk ? QString() : error;
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (quiet != 0) return;
   if (lastPrintOk)
     MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
@@ -608,18 +608,16 @@ void RainGraphWindow::LoggerGraphSet(const std::vector<LoggerRainRow>& rows) {
 void installRainGraphs() {
   rainGraphFactory() = []() -> RainGraphLink* {
     auto* w = new RainGraphWindow;
-    if (Frame* f = frame()) f->addChild(w);
-    else w->show();
+    showChild(w);
     return w;
   };
   loggerRainGraphFactory() = [](const std::vector<LoggerRainRow>& rows) -> QWidget* {
     auto* w = new RainGraphWindow;
-    if (Frame* f = frame()) f->addChild(w);
-    else w->show();
+    showChild(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
-    if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+    setFrameBusy(true);
     w->LoggerGraphSet(rows);
-    if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+    setFrameBusy(false);
     if (w->progressBar()) w->progressBar()->hide();
     app().GraphForm = w;
     return w;

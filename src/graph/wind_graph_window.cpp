@@ -565,11 +565,11 @@ WindPageSource WindGraphWindow::pageSource() const {
 
 void WindGraphWindow::PrintOutGraph() {
   QPrinter& printer = graphPrinter();
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   QString error;
   const bool ok = printerUsable(printer) && printPages(printer, windPrintPages(pageSource()), &error);
   // A failed job is ended by printPages; the cursor comes back either way.
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (ok)
     MsgDisp(kWindPrintDoneText, MsgIconInfo, kPrintTitle);
   else
@@ -601,12 +601,11 @@ void installWindGraphs() {
     auto* w = new WindGraphWindow;
     QPointer<WindGraphWindow> self(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
-    if (Frame* f = frame()) f->addChild(w);
-    else w->show();
+    showChild(w);
     app().AnemoGraphForm = w;
-    if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+    setFrameBusy(true);
     w->LoggerGraphSet(rows);
-    if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+    setFrameBusy(false);
     // Closed while it was being filled: no graph.
     return self && self->MeaFlag() ? self.data() : nullptr;
   };

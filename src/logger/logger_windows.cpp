@@ -74,8 +74,7 @@ void MaintenanceScreen::show() {
     // After the menu rules' own activation work, which sets the
     // maintenance items for the window's bar.
     QObject::connect(w, &ChildWindow::activated, w, [this] { ownItemEnabled(false); });
-    if (Frame* f = frame()) f->addChild(w);
-    else w->show();
+    showChild(w);
     if (QMdiSubWindow* sw = w->subWindow()) {
       sw->installEventFilter(w);
       QObject::connect(sw, &QMdiSubWindow::windowStateChanged, w,

@@ -49,8 +49,7 @@ void RainDownloadScreen::show() {
   }
   auto* w = new RainDownloadWindow(*this);
   window_ = w;
-  if (Frame* f = frame()) f->addChild(w);
-  else w->show();
+  showChild(w);
 }
 
 void RainDownloadScreen::mnuFileLog_Click() {
@@ -363,9 +362,9 @@ void RainDownloadWindow::mnuViewGraph_Click() {
   }
   const LoggerRainGraphFactory& make = loggerRainGraphFactory();
   if (!make) return;
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   const RainLogConversion c = LogDataConvert(lists);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (!c.ok) {
     screen_.rRealFlg = 0;
     screen_.dLoadFlag_ = 0;

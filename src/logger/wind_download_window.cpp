@@ -46,8 +46,7 @@ void WindDownloadScreen::show() {
   }
   auto* w = new WindDownloadWindow(*this);
   window_ = w;
-  if (Frame* f = frame()) f->addChild(w);
-  else w->show();
+  showChild(w);
 }
 
 void WindDownloadScreen::mnuFileLog_Click() {
@@ -286,9 +285,9 @@ void WindDownloadWindow::mnuViewGraph_Click() {
   }
   const LoggerWindGraphFactory& make = loggerWindGraphFactory();
   if (!make) return;
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   const auto rows = anemoGridRows(grid.msfList);
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   screen_.dLoadFlag_ = 1;
   if (!rows) {
     screen_.aRealFlg = 0;
@@ -305,9 +304,9 @@ void WindDownloadWindow::mnuViewGraph_Click() {
 }
 
 void WindDownloadWindow::DataWrite(const QString& fName) {
-  if (Frame* f = frame()) f->setFrameCursor(Qt::WaitCursor);
+  setFrameBusy(true);
   const int error = anemoDataWrite(grid.msfList, fName, maintenanceMode());
-  if (Frame* f = frame()) f->setFrameCursor(Qt::ArrowCursor);
+  setFrameBusy(false);
   if (progressBar()) progressBar()->hide();
   if (error != 0) {
     MsgDisp(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));

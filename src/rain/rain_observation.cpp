@@ -141,7 +141,7 @@ bool RainObservation::FirstDataLoad() {
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
   app().RainDataCnt = rows;
 
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   palsVisible = true;
   msfList.visible = false;
   FileVars& fv = fileVars();
@@ -180,7 +180,7 @@ void RainObservation::OfflineSet() {
   if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
   dataLoadVisible = false;
   refresh(RainView::Panels);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   setCaption(captionOffline());
   WaitTicks = 0;
 }
@@ -261,7 +261,7 @@ void RainObservation::unloadState(bool withUi) {
   // A window's unload hook turns the toolbar off.
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
   SaveRainMea(0);
-  if (withUi) setFilePointerBusy(false);
+  if (withUi) setFrameBusy(false);
   setTimer(false);
   meaFlag_ = false;
   app().MeaFormBits = static_cast<int16_t>(app().MeaFormBits & ~1);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "common/app_state.h"
+#include "common/frame.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/progress.h"
@@ -62,7 +63,7 @@ void RainScreenGauge::diagnostic(const QString& line) {
   while (List1.size() > kListLines) List1.removeFirst();
 }
 
-void RainScreenGauge::hourglass() { setFilePointerBusy(true); }
+void RainScreenGauge::hourglass() { setFrameBusy(true); }
 void RainScreenGauge::setTimer(bool on) { s_.setTimer(on); }
 void RainScreenGauge::offlineSet() { s_.OfflineSet(); }
 void RainScreenGauge::totalsShow() { s_.DispRefresh(); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/frame.h"
 #include "common/list_grid.h"
 #include "common/period_list.h"
 #include "common/msgbox.h"
@@ -177,9 +178,9 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
 int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
   if (records.isEmpty()) return 0;
   const QString file = logIndex >= 0 && logIndex <= 1 ? vars().LogFile[static_cast<size_t>(logIndex)] : QString();
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   int e = appendLines(file, records, alarmLogRules());
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   return e;
 }
 
@@ -194,7 +195,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   in = AlarmLogReadInfo{};
   ListGrid& grid = w.msfLog();
   QProgressBar* bar = w.pbrLoad();
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   const qint64 n = QFileInfo(fileName).size();
   grid.visible = false;
   ProgressBarInit(bar, static_cast<qint64>(std::llround(n / 49.0 + 1)), w.window());
@@ -262,7 +263,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   }
   in.records = i;
   if (bar) bar->setVisible(false);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   if (!refused && i == 0 && in.damagedLines > 0) refused = true;
   if (refused || in.damagedLines > 0) MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   if (refused) return true;
@@ -283,7 +284,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
 int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, int32_t lastRow) {
   ListGrid& grid = w.msfLog();
   QProgressBar* bar = w.pbrLoad();
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   ProgressBarInit(bar, grid.rows(), w.window());
   int cDate = -1, cTime = -1, cValue = -1, cType = -1, cLevel = -1, cKind = -1;
   for (int c = 0; c <= 5; ++c) {
@@ -308,7 +309,7 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, i
   }
   int e = writeLinesAtomic(fileName, lines);
   if (bar) bar->setVisible(false);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   showWriteError(e);
   return e;
 }

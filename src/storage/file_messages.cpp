@@ -10,8 +10,4 @@ void showWriteError(int error) {
   MsgDisp(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
 }
 
-void setFilePointerBusy(bool busy) {
-  if (Frame* m = frame()) m->setFrameCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
-}
-
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/child_window.h"
+#include "common/frame.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -369,9 +370,9 @@ QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, c
 int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written) {
   if (written) written->clear();
   if (records.isEmpty()) return 0;
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   int e = appendLines(fileName, records, dataFileRules(), written);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   return e;
 }
 
@@ -386,7 +387,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   RainLoadInfo& in = info ? *info : local;
   in = RainLoadInfo{};
   FileVars& fv = fileVars();
-  setFilePointerBusy(true);
+  setFrameBusy(true);
 
   const bool wind = window.isWindGraph();
   int32_t row = 0;
@@ -499,7 +500,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     StatusTextSet(window.window(), QString());
     result = row;
   }
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
   if (open && (unreadable || in.damagedLines > 0)) {
     if (window.defersMessages()) in.messageDue = true;
@@ -510,7 +511,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
 
 int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
                  ChildWindow* window) {
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow + 1, window);
   QStringList lines;
   for (int32_t r = firstRow; r <= lastRow; ++r) {
@@ -525,7 +526,7 @@ int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow
   }
   int e = writeLinesAtomic(fileName, lines);
   if (bar) bar->setVisible(false);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   showWriteError(e);
   return e;
 }

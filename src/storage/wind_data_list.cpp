@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/app_state.h"
+#include "common/frame.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -54,7 +55,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   WindLoadInfo& in = info ? *info : local;
   in = WindLoadInfo{};
   FileVars& fv = fileVars();
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   shapeList(grid, target.isWeather(), app().ModelCode % 2 == 0);
 
   in.fileName = windNewestMonthFile(baseName, ClockDate());
@@ -132,7 +133,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     fv.FileBusy = 0;
   }
 
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   if (in.refused) {
     grid.setRows(1);
     MsgDisp(QStringLiteral("ﾌｧｲﾙの平均時間と平均時間設定が違います。"), MsgIconStop, QStringLiteral("設定値ｴﾗｰ"));
@@ -150,7 +151,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
 
 int AnemoListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
                   ChildWindow* window) {
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow, window);
   QStringList lines;
   for (int32_t r = firstRow; r <= lastRow; ++r) {
@@ -162,7 +163,7 @@ int AnemoListSave(const QString& fileName, const ListGrid& grid, int32_t firstRo
   }
   const int e = writeLinesAtomic(fileName, lines);
   if (bar) bar->setVisible(false);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   showWriteError(e);
   return e;
 }

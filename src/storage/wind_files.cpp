@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <charconv>
 
+#include "common/frame.h"
 #include "platform/cp932.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
@@ -415,14 +416,14 @@ WindDayPanelTexts HindoRead(const QString& name, const DateTime& date) {
 }
 
 int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow) {
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   QStringList lines;
   if (lastRow >= firstRow) lines.reserve(lastRow - firstRow + 1);
   for (int32_t r = firstRow; r <= lastRow; ++r)
     lines << cell(r, 1) + u',' + cell(r, 2) + u':' + cell(r, 3) + u'-' + cell(r, 5) + u',' + cell(r, 6) + u',' +
                  cell(r, 7) + u',' + cell(r, 8) + QStringLiteral(",0");
   const int e = writeLinesAtomic(fileName, lines);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   showWriteError(e);
   return e;
 }

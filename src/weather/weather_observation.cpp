@@ -320,7 +320,7 @@ void WeatherObservation::AnemoInit() {
   if (r == 2) r = WeatherDataLoad();
   if (r == 2) mnuFileMeaStart_Click();
   if (loaded_ && meaFlag_ == 0) {
-    setFilePointerBusy(false);
+    setFrameBusy(false);
     if (view_) view_->closeByCode();
     else Form_Unload();
   }
@@ -373,7 +373,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
 }
 
 int16_t WeatherObservation::WeatherDataLoad() {
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   if (meaFlag_ != 2) return meaFlag_;
   loadText = QStringLiteral("通信中.....");
   refresh();
@@ -423,7 +423,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
 void WeatherObservation::OfflineSet() {
   if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
   loadText.clear();
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   setCaption(captionOffline());
   StatusTextSet(window(), QString());
 }
@@ -480,7 +480,7 @@ void WeatherObservation::unloadState(bool withUi) {
   a.AnemoDataCnt = 0;
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
   SaveRainMea(0);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   setTimer(false);
   meaFlag_ = 0;
   loaded_ = false;

@@ -200,7 +200,7 @@ void WindObservation::aveTimeRefused() {
 
 void WindObservation::AnemoDataLoad() {
   if (!loaded_) return;
-  setFilePointerBusy(true);
+  setFrameBusy(true);
   loadText0 = QStringLiteral("通信中.....");
   refresh(WindView::Panels);
   FileVars& fv = fileVars();
@@ -213,7 +213,7 @@ void WindObservation::AnemoDataLoad() {
   const DateTime start = prgClock().now();
   if (fillAllowed_) AnemoRecProc(start);
   if (!meaFlag_) {
-    setFilePointerBusy(false);
+    setFrameBusy(false);
     if (view_) view_->closeByCode();
     else Form_Unload();
     return;
@@ -247,7 +247,7 @@ void WindObservation::AnemoOfflineSet() {
   if (QProgressBar* bar = pbrLoad()) bar->setVisible(false);
   dataLoadVisible = false;
   refresh(WindView::Panels);
-  setFilePointerBusy(false);
+  setFrameBusy(false);
   setCaption(captionOffline());
   StatusTextSet(window(), QString());
 }
