@@ -19,14 +19,13 @@ QByteArray minuteText(const DateTime& instant) {
 
 QByteArray rangeParameter(const QByteArray& from, const QByteArray& to) { return from + ',' + to; }
 
-void writeCommand(SerialPort& port, const QByteArray& command, const QByteArray& parameter, bool twoWrites) {
+bool writeCommand(SerialPort& port, const QByteArray& command, const QByteArray& parameter, bool twoWrites) {
   port.input();   // drop what is waiting
   if (twoWrites) {
-    port.output(command + parameter);
-    port.output(QByteArray(1, CR));
-  } else {
-    port.output(commandBytes(command, parameter));
+    const bool text = port.output(command + parameter);
+    return port.output(QByteArray(1, CR)) && text;
   }
+  return port.output(commandBytes(command, parameter));
 }
 
 void Framer::append(const QByteArray& chunk) {

@@ -52,8 +52,9 @@ QByteArray rangeParameter(const QByteArray& from, const QByteArray& to);
 
 // Writes a command: the port's waiting characters are dropped first (they
 // belong to no exchange). The error-log and header collections write the
-// command text and its CR separately ('twoWrites').
-void writeCommand(SerialPort& port, const QByteArray& command, const QByteArray& parameter = {},
+// command text and its CR separately ('twoWrites'). False when a write
+// failed.
+bool writeCommand(SerialPort& port, const QByteArray& command, const QByteArray& parameter = {},
                   bool twoWrites = false);
 
 // One piece of the incoming stream, ended by its delimiter.

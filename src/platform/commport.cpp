@@ -124,10 +124,18 @@ void CommPort::close() {
   port_.reset();
 }
 
-void CommPort::output(const QByteArray& bytes) {
-  if (!portOpen()) return;
-  port_->write(bytes);
-  port_->flush();
+bool CommPort::output(const QByteArray& bytes) {
+  if (!portOpen()) {
+    error_ = QStringLiteral("port %1 is not open").arg(number_);
+    return false;
+  }
+  const bool ok = port_->write(bytes) == bytes.size() && (port_->flush() || port_->bytesToWrite() == 0) &&
+                  port_->error() == QSerialPort::NoError;
+  if (!ok) {
+    error_ = port_->errorString();
+    port_->clearError();
+  }
+  return ok;
 }
 
 void CommPort::pull() {

@@ -36,7 +36,9 @@ class SerialPort {
   // cannot be opened (no such device, held by another program, ...).
   virtual bool open() = 0;
   virtual void close() = 0;
-  virtual void output(const QByteArray& bytes) = 0;
+  // False when the bytes could not be written (port closed, line gone);
+  // lastError() then says why.
+  virtual bool output(const QByteArray& bytes) = 0;
   // Takes every byte waiting.
   virtual QByteArray input() = 0;
   // Bytes waiting; 0 on a closed port.
@@ -63,7 +65,7 @@ class CommPort : public SerialPort {
   bool portOpen() const override;
   bool open() override;
   void close() override;
-  void output(const QByteArray& bytes) override;
+  bool output(const QByteArray& bytes) override;
   QByteArray input() override;
   int inBufferCount() override;
   QString lastError() const override { return error_; }

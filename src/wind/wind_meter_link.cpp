@@ -9,6 +9,7 @@
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
+#include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
 
@@ -122,8 +123,17 @@ void WindMeterLink::AnemoSendCmd(const QByteArray& cmd) {
   QByteArray command = cmd;
   const QByteArray parameter = AnemoCmdParam(command);
   lastCmd_ = command;
-  link::writeCommand(p, command, parameter);
+  const bool sent = link::writeCommand(p, command, parameter);
   waitCnt_ = 1;
+  // A failed send is told once, until a send gets through again; the wait
+  // goes on as after any send.
+  if (sent) {
+    sendFailureTold_ = false;
+  } else if (!sendFailureTold_) {
+    sendFailureTold_ = true;
+    host_.diagnostic(p.lastError());
+    MsgDisp(RunErrMsg(ErrDeviceIO), MsgIconStop, QStringLiteral("ﾎﾟｰﾄの接続"));
+  }
 }
 
 QByteArray WindMeterLink::AnemoCmdParam(QByteArray& cmd) {

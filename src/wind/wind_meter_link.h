@@ -180,6 +180,7 @@ class WindMeterLink {
   int64_t recMax_ = 0;
   int retries_ = 0;
   bool clockRefusalTold_ = false;
+  bool sendFailureTold_ = false;
   std::optional<bool> firstReadResult_;
 };
 

@@ -32,9 +32,9 @@ class TapPort : public tv::SerialPort {
   bool portOpen() const override { return inner.portOpen(); }
   bool open() override { return inner.open(); }
   void close() override { inner.close(); }
-  void output(const QByteArray& bytes) override {
+  bool output(const QByteArray& bytes) override {
     if (inner.portOpen()) *expected_ += bytes.size();
-    inner.output(bytes);
+    return inner.output(bytes);
   }
   QByteArray input() override { return inner.input(); }
   int inBufferCount() override { return inner.inBufferCount(); }

@@ -47,8 +47,13 @@ class MemoryPort : public tv::SerialPort {
     isOpen = false;
     ++closes;
   }
-  void output(const QByteArray& bytes) override {
-    if (isOpen) written += bytes;
+  bool output(const QByteArray& bytes) override {
+    if (!isOpen || failWrite) {
+      error = QStringLiteral("write failed");
+      return false;
+    }
+    written += bytes;
+    return true;
   }
   QByteArray input() override {
     if (!isOpen) return {};
@@ -66,6 +71,7 @@ class MemoryPort : public tv::SerialPort {
   QString text = QStringLiteral("19200,n,8,1");
   bool isOpen = false;
   bool failOpen = false;          // every open fails
+  bool failWrite = false;         // every write fails
   QSet<int> refuseOpen;           // numbers that cannot be opened
   bool refuseSettings = false;
   int opens = 0, closes = 0;      // attempts to open, closes

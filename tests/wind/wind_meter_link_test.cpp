@@ -175,6 +175,27 @@ TEST_F(WindMeterLinkTest, APortThatCannotBeOpenedIsTriedAgainAfterFiftyOneIdleTi
   EXPECT_EQ(link.LastCmd(), "R3");
 }
 
+TEST_F(WindMeterLinkTest, AFailedSendIsToldOnceUntilASendGetsThrough) {
+  auto port = std::make_shared<MemoryPort>();
+  port->failWrite = true;
+  app().AnemoComm = port;
+  link.AnemoSendCmd("R2");
+  // The wait goes on as after any send.
+  EXPECT_EQ(link.LastCmd(), "R2");
+  EXPECT_EQ(link.WaitCnt(), 1);
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾎﾟｰﾄの接続"));
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("デバイス I/O エラーです。"));
+  link.AnemoSendCmd("R3");
+  EXPECT_EQ(messages->shown.size(), 1);
+  port->failWrite = false;
+  link.AnemoSendCmd("R2");
+  EXPECT_EQ(port->written, "R2\r");
+  port->failWrite = true;
+  link.AnemoSendCmd("R3");
+  EXPECT_EQ(messages->shown.size(), 2);
+}
+
 TEST_F(WindMeterLinkTest, EndlessBytesAreBoundedAndAnsweredAsSilence) {
   link.AnemoSendCmd("R2");
   sim.pump();
