@@ -136,6 +136,8 @@ QByteArray WeatherLink::WeatherCmdParam(QByteArray& cmd) {
     return {};
   }
   recMax_ = range->expected;
+  const qsizetype comma = range->parameter.indexOf(',');
+  host_.rangeText(range->parameter.left(comma), range->parameter.mid(comma + 1));
   return range->parameter;
 }
 

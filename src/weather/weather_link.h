@@ -73,6 +73,9 @@ class WeatherLinkHost {
   virtual void statusText(const QString&) {}
   virtual void diagnostic(const QString&) {}   // the diagnostic list (List1)
   virtual void loadText(const QString&) {}     // the loading panel's label
+  // The range a collection asks for, "yymmddhhnn" each (the clock boxes
+  // Text2 and Text3 show it until the clock writes Text2 again).
+  virtual void rangeText(const QByteArray& /*from*/, const QByteArray& /*to*/) {}
   virtual void progressInit(qint64) {}
   virtual void progressStep() {}
   virtual void progressFull() {}

@@ -160,6 +160,10 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
     s_.loadText = t;
     s_.refresh();
   }
+  void rangeText(const QByteArray& from, const QByteArray& to) override {
+    s_.dateText = QString::fromLatin1(from);
+    s_.rangeToText = QString::fromLatin1(to);
+  }
   void progressInit(qint64 n) override { ProgressBarInit(s_.pbrLoad(), n, s_.window()); }
   void progressStep() override { ProgressBarStep(s_.pbrLoad(), 1); }
   void progressFull() override {}

@@ -131,6 +131,7 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   int FormWidth = 13335;         // BaseWidth, or ListWidth with the wind list
   WindScreenView windView;       // the wind frame's values and graphs
   QString timeText, dateText;
+  QString rangeToText;           // Text3: the end of the range a collection asks for (kept hidden)
   bool palsVisible = false;      // the pulse panel, shown once the rain hours are filled
   RainReportMarks PrintDone;
   QString LastAlarmText;

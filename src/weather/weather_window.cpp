@@ -100,7 +100,10 @@ void WeatherWindow::build() {
   text1_->setObjectName(QStringLiteral("Text1"));
   text2_ = new QLineEdit(statusBar());
   text2_->setObjectName(QStringLiteral("Text2"));
-  for (QLineEdit* t : {text1_, text2_}) {
+  text3_ = new QLineEdit(statusBar());
+  text3_->setObjectName(QStringLiteral("Text3"));
+  text3_->hide();
+  for (QLineEdit* t : {text1_, text2_, text3_}) {
     t->setReadOnly(true);
     t->setFrame(false);
     t->setFocusPolicy(Qt::NoFocus);
@@ -198,6 +201,7 @@ void WeatherWindow::refresh() {
   palsCount_->setText(s.pulseText);
   text1_->setText(s.timeText);
   text2_->setText(s.dateText);
+  text3_->setText(s.rangeToText);
   const bool loading = !s.loadText.isEmpty();
   load_[0]->setText(s.loadText);
   loadPanel_->setVisible(loading);

@@ -68,6 +68,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   QFrame* picDataLoad() const { return loadPanel_; }
   QLineEdit* Text1() const { return text1_; }
   QLineEdit* Text2() const { return text2_; }
+  QLineEdit* Text3() const { return text3_; }
   ListGridView* msfList(int i) const { return i == 0 ? rainList_ : windList_; }
 
  protected:
@@ -117,6 +118,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   std::array<QLabel*, 2> load_{};
   QLineEdit* text1_ = nullptr;
   QLineEdit* text2_ = nullptr;
+  QLineEdit* text3_ = nullptr;  // never shown
   QLabel* listTitle_ = nullptr;
   ListGridView* rainList_ = nullptr;
   ListGridView* windList_ = nullptr;

@@ -63,6 +63,7 @@ class FakeWeatherHost : public tv::WeatherStoredHost {
   void statusText(const QString& t) override { status << t; }
   void diagnostic(const QString& t) override { diag << t; }
   void loadText(const QString& t) override { load << t; }
+  void rangeText(const QByteArray& from, const QByteArray& to) override { range = from + ',' + to; }
   void progressStep() override { ++steps; }
   void progressFull() override { ++fulls; }
   void setRecvTimer(bool on) override { recvTimer = on; }
@@ -89,6 +90,7 @@ class FakeWeatherHost : public tv::WeatherStoredHost {
   QVector<Shown> peaks, maxima, averages;
   QVector<WeatherRow> rows;
   QStringList status, diag, load;
+  QByteArray range;   // the range texts shown, "from,to"
   bool recvTimer = false;
   std::array<float, tv::RainGaugeHost::kRingMinutes> ring{};
   int16_t pos = 0;

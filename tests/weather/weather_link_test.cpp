@@ -279,6 +279,7 @@ TEST_F(WeatherLinkTest, RangeParameterAndExpectedCount) {
     EXPECT_EQ(l.WeatherCmdParam(cmd), c.parameter);
     EXPECT_EQ(cmd, "C");
     EXPECT_EQ(l.RecMax(), c.expected) << c.parameter;
+    EXPECT_EQ(h.range, c.parameter);  // shown in the clock boxes
   }
 }
 
