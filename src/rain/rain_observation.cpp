@@ -297,12 +297,11 @@ void RainObservation::mnuViewRen_Click() {
   DispRefresh();
 }
 
-void RainObservation::mnuViewGraph_Click() {
+void showRealTimeRainGraph(ListGrid& hourList) {
   FileVars& fv = fileVars();
   if (fv.GraphMode != 0) {
-    // A real-time graph exists: this screen's own comes forward (not the
-    // current rain graph, which may be a file's). One being filled out of
-    // sight cannot be brought forward: then nothing happens.
+    // A real-time graph exists: it comes forward (not the current rain
+    // graph, which may be a file's).
     bringWindowForward(realTimeRainGraph());
     return;
   }
@@ -312,8 +311,10 @@ void RainObservation::mnuViewGraph_Click() {
   app().GraphForm = graph->graphWindow();
   setRealTimeRainGraph(graph->graphWindow());
   fv.GraphMode = 2;
-  graph->GraphLoad(msfList);
+  graph->GraphLoad(hourList);
 }
+
+void RainObservation::mnuViewGraph_Click() { showRealTimeRainGraph(msfList); }
 
 void RainObservation::Form_DblClick() {
   if (!loaded_) return;

@@ -228,5 +228,9 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
 void installRainScreen();
 // The installed rain observation screen (null when none is installed).
 RainObservation* rainObservation();
+// Opens the real-time rain graph of an observing screen's hourly list, or
+// brings the one that exists forward (one being filled out of sight cannot
+// come forward: then nothing happens).
+void showRealTimeRainGraph(ListGrid& hourList);
 
 }  // namespace tv

@@ -19,6 +19,7 @@
 #include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
+#include "rain/rain_observation.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
@@ -587,20 +588,7 @@ void WeatherObservation::mnuEditAutoPrint_Click() {
   else openDialog(settingsDialogs().autoPrint, true);
 }
 
-void WeatherObservation::mnuViewGraph_Click() {
-  FileVars& fv = fileVars();
-  if (fv.GraphMode != 0) {
-    bringWindowForward(realTimeRainGraph());
-    return;
-  }
-  const RainGraphFactory& make = rainGraphFactory();
-  RainGraphLink* graph = make ? make() : nullptr;
-  if (!graph) return;
-  app().GraphForm = graph->graphWindow();
-  setRealTimeRainGraph(graph->graphWindow());
-  fv.GraphMode = 2;
-  graph->GraphLoad(rainList);
-}
+void WeatherObservation::mnuViewGraph_Click() { showRealTimeRainGraph(rainList); }
 
 void WeatherObservation::mnuEditRebootPro_Click() { openDialog(settingsDialogs().reboot, true); }
 
