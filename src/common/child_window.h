@@ -70,6 +70,14 @@ class ChildWindow : public QWidget {
   // Own handler of an item (replaces any earlier one). Items without a
   // handler do nothing when chosen.
   void setHandler(const QString& item, std::function<void()> handler);
+  // The item runs a member of the window (of its class W), while it lives.
+  template <class W>
+  void setMemberHandler(const QString& item, void (W::*handler)()) {
+    QPointer<W> self(static_cast<W*>(this));
+    setHandler(item, [self, handler] {
+      if (self) (self.data()->*handler)();
+    });
+  }
   bool hasHandler(const QString& item) const;
   // Runs the item's handler; false when the window has none.
   bool trigger(const QString& item);

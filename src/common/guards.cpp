@@ -1,6 +1,7 @@
 #include "common/guards.h"
 
 #include "common/app_state.h"
+#include "common/menu_model.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
 
@@ -11,6 +12,14 @@ bool MeaChk() {
   if (s.rain->MeaFlag()) return true;
   if (s.anemo->MeaFlag()) return true;
   return s.weather->MeaFlag() != 0;
+}
+
+void FileItemsEnable(MenuModel& menus, const QString& fileName) {
+  const bool observing = MeaChk();
+  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileSave", "mnuFileRename", "mnuFileAria",
+                           "mnuFilePrint", "mnuFilePrintSet", "mnuFilePrintView"})
+    menus.setEnabled(QString::fromLatin1(item), !observing);
+  if (fileName.isEmpty()) menus.setEnabled(QStringLiteral("mnuFileSave"), false);
 }
 
 bool MeaStopChk(const QString& title) {

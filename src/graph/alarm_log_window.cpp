@@ -140,12 +140,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
 AlarmLogWindow::~AlarmLogWindow() = default;
 
 void AlarmLogWindow::setUpMenus() {
-  auto on = [this](const char* item, void (AlarmLogWindow::*handler)()) {
-    QPointer<AlarmLogWindow> self(this);
-    setHandler(L(item), [self, handler] {
-      if (self) (self.data()->*handler)();
-    });
-  };
+  auto on = [this](const char* item, void (AlarmLogWindow::*handler)()) { setMemberHandler(L(item), handler); };
   on("mnuFileSave", &AlarmLogWindow::mnuFileSave_Click);
   on("mnuFileRename", &AlarmLogWindow::mnuFileRename_Click);
   on("mnuFileAria", &AlarmLogWindow::mnuFileAria_Click);
@@ -157,12 +152,7 @@ void AlarmLogWindow::setUpMenus() {
 }
 
 void AlarmLogWindow::LogMenuEnable() {
-  const bool observing = MeaChk();
-  MenuModel& m = menus();
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileSave", "mnuFileRename", "mnuFileAria",
-                           "mnuFilePrintView", "mnuFilePrintSet", "mnuFilePrint"})
-    m.setEnabled(L(item), !observing);
-  if (OverWrite.isEmpty()) m.setEnabled(L("mnuFileSave"), false);
+  FileItemsEnable(menus(), OverWrite);
 }
 
 void AlarmLogWindow::onActivated() {

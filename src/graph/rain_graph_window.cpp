@@ -225,12 +225,7 @@ RainGraphWindow::~RainGraphWindow() {
 }
 
 void RainGraphWindow::setUpMenus() {
-  auto on = [this](const char* item, void (RainGraphWindow::*handler)()) {
-    QPointer<RainGraphWindow> self(this);
-    setHandler(L(item), [self, handler] {
-      if (self) (self.data()->*handler)();
-    });
-  };
+  auto on = [this](const char* item, void (RainGraphWindow::*handler)()) { setMemberHandler(L(item), handler); };
   on("mnuFileSave", &RainGraphWindow::mnuFileSave_Click);
   on("mnuFilePrint", &RainGraphWindow::mnuFilePrint_Click);
   on("mnuFilePrintSet", &RainGraphWindow::mnuFilePrintSet_Click);
@@ -262,13 +257,7 @@ void RainGraphWindow::syncMenus() {
 }
 
 void RainGraphWindow::GraphMenuEnable() {
-  const bool observing = MeaChk();
-  MenuModel& m = menus();
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileSave", "mnuFileRename", "mnuFileAria",
-                           "mnuFilePrint", "mnuFilePrintSet", "mnuFilePrintView"})
-    m.setEnabled(L(item), !observing);
-  // The overwrite save needs the file the graph came from.
-  if (OverWrite.isEmpty()) m.setEnabled(L("mnuFileSave"), false);
+  FileItemsEnable(menus(), OverWrite);
 }
 
 void RainGraphWindow::onActivated() {

@@ -265,12 +265,7 @@ WindGraphWindow::WindGraphWindow(QWidget* parent)
 WindGraphWindow::~WindGraphWindow() = default;
 
 void WindGraphWindow::setUpMenus() {
-  auto on = [this](const char* item, void (WindGraphWindow::*handler)()) {
-    QPointer<WindGraphWindow> self(this);
-    setHandler(L(item), [self, handler] {
-      if (self) (self.data()->*handler)();
-    });
-  };
+  auto on = [this](const char* item, void (WindGraphWindow::*handler)()) { setMemberHandler(L(item), handler); };
   on("mnuFileSave", &WindGraphWindow::mnuFileSave_Click);
   on("mnuFilePrint", &WindGraphWindow::mnuFilePrint_Click);
   on("mnuFilePrintSet", &WindGraphWindow::mnuFilePrintSet_Click);
@@ -299,13 +294,7 @@ void WindGraphWindow::syncMenus() {
 }
 
 void WindGraphWindow::AnemoGraphMenuEnable() {
-  const bool observing = MeaChk();
-  MenuModel& m = menus();
-  for (const char* item : {"mnuFileOpen", "mnuFileOpenLog", "mnuFileSave", "mnuFileRename", "mnuFileAria",
-                           "mnuFilePrintView", "mnuFilePrintSet", "mnuFilePrint"})
-    m.setEnabled(L(item), !observing);
-  // The overwrite save needs the file the graph came from.
-  if (OverWrite.isEmpty()) m.setEnabled(L("mnuFileSave"), false);
+  FileItemsEnable(menus(), OverWrite);
 }
 
 void WindGraphWindow::onActivated() {
