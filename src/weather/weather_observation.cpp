@@ -58,16 +58,11 @@ WindSettings windSettingsFromVars() {
 
 WeatherLayout WeatherLayout::forModel(int16_t modelCode, int periods) {
   WeatherLayout l;
-  l.speedOnly = modelCode % 2 != 0;
-  // Design places of the two speed panels and the day maximum.
-  l.title = {{{360, 360}, {4200, 360}, {360, 2160}}};
-  l.value = {{{1320, 720}, {5160, 720}, {2520, 2520}}};
-  l.unit = {{{2640, 960}, {6480, 960}, {3840, 2760}}};
-  l.maxTime = {1560, 2640};
-  if (!l.speedOnly) return l;
   // Nine rain rows make the rain frame taller; the wind frame follows.
   const int a = periods == 9 ? 600 : 0;
   const int b = periods == 9 ? 360 : 0;
+  l.setSpeedPanels(modelCode, b);
+  if (!l.speedOnly) return l;
   l.ListWidth = 15840;
   l.BaseWidth = 10950;
   l.FormHeight = 6960 + a;
@@ -77,16 +72,6 @@ WeatherLayout WeatherLayout::forModel(int16_t modelCode, int periods) {
   l.graphTop = 2280 + a;
   l.drawLeft = 720;
   l.drawTop = 2640 + a;
-  for (size_t v = 0; v < 2; ++v) {
-    const int shift = 2280 * int(v);
-    l.title[v] = {360 + shift, 360};
-    l.value[v] = {840 + shift, 720};
-    l.unit[v] = {2160 + shift, 960};
-  }
-  l.title[2] = {360, 1440 + b};
-  l.maxTime = {1200, 1920 + b};
-  l.value[2] = {2520, 1800 + b};
-  l.unit[2] = {3840, 2000 + b};
   return l;
 }
 
@@ -283,6 +268,7 @@ void WeatherObservation::Form_Load() {
   wind.setStamp(prgClock().now());
   windView = WindScreenView();
   windView.hindoText.fill(QStringLiteral("0.00%"));
+  windView.aveTitle = windAverageTitle(wind.AveTime());
   windView.showValues(wind, wind.SampleCnt > 0);
   windView.resetGraph(wind);
   timeText = ClockTime().standardText();

@@ -52,16 +52,14 @@ class WeatherView {
 
 // Places of the screen by model (twips): the wind frame beside the rain
 // frame, compact for the speed-only model.
-struct WeatherLayout {
-  bool speedOnly = false;
+struct WeatherLayout : WindPanelPlaces {
+  WeatherLayout() {
+    graphTop = 3000;   // picAnemoGraph
+    drawTop = 3360;    // picDraw
+    scopeTop = 3000;   // picScpGraph, picScpHindo
+  }
   int ListWidth = 18930, BaseWidth = 13335, FormHeight = 7560;
   int windLeft = 5640, windTop = 240, windWidth = 7455, windHeight = 6500;
-  int graphLeft = 120, graphTop = 3000;     // picAnemoGraph
-  int drawLeft = 480, drawTop = 3360;       // picDraw
-  int scopeLeft = 4440, scopeTop = 3000;    // picScpGraph, picScpHindo
-  // Speed panels 0 and 1 and the day maximum: heading, value, unit.
-  std::array<std::array<int, 2>, 3> title{}, value{}, unit{};
-  std::array<int, 2> maxTime{};
   static WeatherLayout forModel(int16_t modelCode, int periods);
 };
 

@@ -17,7 +17,7 @@
 #include "common/screens.h"
 #include "rain/rain_frame_panel.h"
 #include "storage/settings_vars.h"
-#include "wind/wind_pictures.h"
+#include "wind/wind_frame_panel.h"
 
 namespace tv {
 
@@ -59,15 +59,23 @@ WeatherWindow::~WeatherWindow() {
 
 QLabel* WeatherWindow::lblTitle(int i) const {
   switch (i) {
-    case 10: return hindoTitle_;
-    case 11: return compassTitle_;
-    case 12: return graphTitle_;
+    case 10: return wind_->hindoTitle();
+    case 11: return wind_->compassTitle();
+    case 12: return wind_->graphTitle();
     default: return nullptr;
   }
 }
 
-QWidget* WeatherWindow::picDraw() const { return draw_; }
-QWidget* WeatherWindow::picScpGraph() const { return compass_; }
+QGroupBox* WeatherWindow::fraAnemo() const { return wind_; }
+QLabel* WeatherWindow::lblAnemoTitle(int v) const { return wind_->valueTitle(v); }
+QLabel* WeatherWindow::lblData(int v) const { return wind_->lblData(v); }
+QLabel* WeatherWindow::lblScp(int v) const { return wind_->lblScp(v); }
+QLabel* WeatherWindow::lblTime() const { return wind_->lblTime(); }
+QLabel* WeatherWindow::lblHindo(int i) const { return wind_->lblHindo(i); }
+QFrame* WeatherWindow::picAnemoGraph() const { return wind_->graphFrame(); }
+QWidget* WeatherWindow::picDraw() const { return wind_->picDraw(); }
+QWidget* WeatherWindow::picScpGraph() const { return wind_->picScpGraph(); }
+QFrame* WeatherWindow::picScpHindo() const { return wind_->picScpHindo(); }
 
 void WeatherWindow::build() {
   QWidget* body = this->body();
@@ -126,70 +134,7 @@ void WeatherWindow::build() {
 }
 
 void WeatherWindow::buildWind() {
-  wind_ = new QGroupBox(body());
-  wind_->setObjectName(QStringLiteral("fraAnemo"));
-  wind_->setFont(formFont(12, true));
-  const char* titles[3] = {"瞬間風速", "平均風速", "瞬間最大風速"};
-  for (size_t v = 0; v < 3; ++v) {
-    const int i = int(v);
-    anemoTitle_[v] = formLabel(wind_, QStringLiteral("lblAnemoTitle_%1").arg(i), QString::fromUtf8(titles[v]), 0, 0, 1800,
-                           300, 11.25);
-    data_[v] = formLabel(wind_, QStringLiteral("lblData_%1").arg(i), QStringLiteral("0.0"), 0, 0, 1215, 495, 20.25, true,
-                     Qt::AlignRight);
-    data_[v]->setFrameShape(QFrame::Box);
-    data_[v]->setAutoFillBackground(true);
-    ms_[v] = formLabel(wind_, QStringLiteral("lblms_%1").arg(i), QStringLiteral("ｍ／ｓ"), 0, 0, 600, 255);
-    titleScp_[v] = formLabel(wind_, QStringLiteral("lblTitleScp_%1").arg(i), QStringLiteral("方位"), 0, 0, 480, 255);
-    scp_[v] = formLabel(wind_, QStringLiteral("lblScp_%1").arg(i), QStringLiteral("カーム"), 0, 0, 1215, 375, 14.25, true,
-                    Qt::AlignHCenter);
-  }
-  for (size_t v = 0; v < 2; ++v) {
-    scope_[v] = new WindScope(wind_);
-    scope_[v]->setObjectName(QStringLiteral("picScp_%1").arg(v));
-  }
-  time_ = formLabel(wind_, QStringLiteral("lblTime"), QStringLiteral("00:00:00"), 0, 0, 960, 255);
-
-  graphFrame_ = new QFrame(wind_);
-  graphFrame_->setObjectName(QStringLiteral("picAnemoGraph"));
-  graphFrame_->resize(px(4335), px(3375));
-  graphTitle_ = formLabel(graphFrame_, QStringLiteral("lblTitle_12"), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9,
-                      true, Qt::AlignHCenter);
-  tani_[0] = formLabel(graphFrame_, QStringLiteral("lblTani_16"), QStringLiteral("[m/s]"), 0, 120, 480, 255);
-  tani_[1] = formLabel(graphFrame_, QStringLiteral("lblTani_15"), QStringLiteral("[分]"), 0, 2880, 360, 195);
-  tani_[2] = formLabel(graphFrame_, QStringLiteral("lblTani_17"), QStringLiteral("[秒]"), 0, 3120, 360, 195);
-  for (size_t i = 0; i < 6; ++i) {
-    const int k = int(i);
-    anemo_[i] = formLabel(graphFrame_, QStringLiteral("lblAnemo_%1").arg(k), QString::number(k * 2), 0,
-                      360 + 2520 - 480 * k - 100, 345, 195, 8, false, Qt::AlignRight);
-    hour_[i] = formLabel(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
-                     false, Qt::AlignHCenter);
-    mini_[i] = formLabel(graphFrame_, QStringLiteral("lblMini_%1").arg(k), QString(), 360 + 600 * k, 3120, 360, 195, 8,
-                     false, Qt::AlignHCenter);
-  }
-  draw_ = new WindSpeedPicture(screen_.windView.graph, wind_);
-  draw_->resize(px(3615), px(2535));
-
-  compass_ = new WindCompassPicture(screen_.windView.graph, wind_);
-  compass_->resize(px(2895), px(3400));
-  compassTitle_ = formLabel(compass_, QStringLiteral("lblTitle_11"), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
-                        Qt::AlignHCenter);
-  coments_[0] = formLabel(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
-  coments_[1] = formLabel(compass_, QStringLiteral("lblComents_1"), QStringLiteral("外59秒"), 1935, 3100, 900, 255, 9,
-                      false, Qt::AlignRight);
-
-  hindoPanel_ = new QFrame(wind_);
-  hindoPanel_->setObjectName(QStringLiteral("picScpHindo"));
-  hindoPanel_->resize(px(2895), px(3375));
-  hindoTitle_ = formLabel(hindoPanel_, QStringLiteral("lblTitle_10"), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
-                      Qt::AlignHCenter);
-  for (size_t i = 0; i < 17; ++i) {
-    const int k = int(i), col = k < 9 ? 0 : 1, row = k < 9 ? k : k - 9;
-    formLabel(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 120 + 1440 * col,
-          480 + 320 * row, 720, 255);
-    hindo_[i] = formLabel(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 780 + 1440 * col,
-                      480 + 320 * row, 600, 255, 9, false, Qt::AlignRight);
-  }
-  hindoPanel_->hide();
+  wind_ = new WindFramePanel(WindFramePanel::Kind::Combined, screen_.windView.graph, body());
 }
 
 void WeatherWindow::refresh() {
@@ -231,32 +176,9 @@ void WeatherWindow::applyLayout() {
   const QString& title = vars().DataTitle[1];
   wind_->setTitle(title.isEmpty() ? QStringLiteral("風速データ") : title);
   wind_->setGeometry(px(l.windLeft), px(l.windTop), px(l.windWidth), px(l.windHeight));
-  for (size_t v = 0; v < 3; ++v) {
-    anemoTitle_[v]->move(px(l.title[v][0]), px(l.title[v][1]));
-    data_[v]->move(px(l.value[v][0]), px(l.value[v][1]));
-    ms_[v]->move(px(l.unit[v][0]), px(l.unit[v][1]));
-  }
-  time_->move(px(l.maxTime[0]), px(l.maxTime[1]));
-  const int scpLeft[3] = {1320, 5160, 5160}, scpTop[3] = {1440, 1440, 2520};
-  const int titleScpLeft[3] = {840, 4680, 4680}, titleScpTop[3] = {1560, 1560, 2640};
-  for (size_t v = 0; v < 3; ++v) {
-    scp_[v]->move(px(scpLeft[v]), px(scpTop[v]));
-    titleScp_[v]->move(px(titleScpLeft[v]), px(titleScpTop[v]));
-    scp_[v]->setVisible(!l.speedOnly);
-    titleScp_[v]->setVisible(!l.speedOnly);
-  }
-  scope_[0]->setGeometry(px(2640), px(1320), px(855), px(855));
-  scope_[1]->setGeometry(px(6480), px(1320), px(855), px(855));
-  for (WindScope* sc : scope_) sc->setVisible(!l.speedOnly);
-  graphFrame_->move(px(l.graphLeft), px(l.graphTop));
-  draw_->move(px(l.drawLeft), px(l.drawTop));
-  draw_->raise();
-  compass_->move(px(l.scopeLeft), px(l.scopeTop));
-  hindoPanel_->move(px(l.scopeLeft), px(l.scopeTop));
-  const bool directions = !l.speedOnly;
-  compass_->setVisible(directions && screen_.windView.bunpuVisible);
-  hindoPanel_->setVisible(directions && !screen_.windView.bunpuVisible);
-  formBackground(draw_, vars().BackColor[1]);
+  wind_->place(l);
+  wind_->showDirectionPanel(l.speedOnly, screen_.windView.bunpuVisible);
+  formBackground(wind_->picDraw(), vars().BackColor[1]);
   // Above the status line, where the frames end.
   palsPanel_->setGeometry(px(3000), std::max(0, std::min(px(l.FormHeight - 1050), body()->height() - px(375))),
                           px(2295), px(375));
@@ -264,31 +186,8 @@ void WeatherWindow::applyLayout() {
 }
 
 void WeatherWindow::applyWind() {
-  const WindScreenView& w = screen_.windView;
-  for (size_t v = 0; v < 3; ++v) {
-    data_[v]->setText(w.dataText[v]);
-    scp_[v]->setText(w.dirText[v]);
-  }
-  for (size_t v = 0; v < 2; ++v) {
-    formBackground(data_[v], w.dataColor[v]);
-    scope_[v]->setCode(w.scopeCode[v]);
-  }
-  time_->setText(w.maxTimeText);
-  for (size_t i = 0; i < 17; ++i) hindo_[i]->setText(w.hindoText[i]);
-  const WindGraphLabels& g = w.graphLabels;
-  graphTitle_->setText(g.title);
-  tani_[1]->setText(g.unitHour);
-  tani_[2]->setText(g.unitMinute);
-  coments_[0]->setText(g.commentLeft);
-  coments_[1]->setText(g.commentRight);
-  const std::array<QString, 6> speed = WindGraphs::SpeedAxisSet(w.graph.scale);
-  for (size_t i = 0; i < 6; ++i) {
-    hour_[i]->setText(g.hour[i]);
-    mini_[i]->setText(g.minute[i]);
-    anemo_[i]->setText(speed[i]);
-  }
-  draw_->update();
-  compass_->update();
+  wind_->showValues(screen_.windView);
+  wind_->showGraph(screen_.windView);
 }
 
 void WeatherWindow::placeStatusBoxes() {

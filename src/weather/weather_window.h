@@ -21,9 +21,7 @@ namespace tv {
 
 class ListGridView;
 class RainFramePanel;
-class WindCompassPicture;
-class WindScope;
-class WindSpeedPicture;
+class WindFramePanel;
 
 class WeatherWindow : public ChildWindow, public WeatherView {
   Q_OBJECT
@@ -51,17 +49,17 @@ class WeatherWindow : public ChildWindow, public WeatherView {
 
   // Controls, by their names.
   RainFramePanel* fraRain() const { return rain_; }
-  QGroupBox* fraAnemo() const { return wind_; }
-  QLabel* lblAnemoTitle(int v) const { return anemoTitle_[size_t(v)]; }
-  QLabel* lblData(int v) const { return data_[size_t(v)]; }
-  QLabel* lblScp(int v) const { return scp_[size_t(v)]; }
-  QLabel* lblTime() const { return time_; }
+  QGroupBox* fraAnemo() const;
+  QLabel* lblAnemoTitle(int v) const;
+  QLabel* lblData(int v) const;
+  QLabel* lblScp(int v) const;
+  QLabel* lblTime() const;
   QLabel* lblTitle(int i) const;     // 10 frequency, 11 distribution, 12 speed graph headings
-  QLabel* lblHindo(int i) const { return hindo_[size_t(i)]; }
-  QFrame* picAnemoGraph() const { return graphFrame_; }
+  QLabel* lblHindo(int i) const;
+  QFrame* picAnemoGraph() const;
   QWidget* picDraw() const;
   QWidget* picScpGraph() const;
-  QFrame* picScpHindo() const { return hindoPanel_; }
+  QFrame* picScpHindo() const;
   QFrame* picPals() const { return palsPanel_; }
   QPushButton* cmdPals() const { return pals_; }
   QLabel* lblPals() const { return palsCount_; }
@@ -96,21 +94,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   bool realTimer_;
   QTimer timer_;
   RainFramePanel* rain_ = nullptr;
-  QGroupBox* wind_ = nullptr;
-  std::array<QLabel*, 3> anemoTitle_{}, data_{}, ms_{}, titleScp_{}, scp_{};
-  std::array<WindScope*, 2> scope_{};
-  QLabel* time_ = nullptr;
-  QFrame* graphFrame_ = nullptr;
-  QLabel* graphTitle_ = nullptr;     // lblTitle(12)
-  std::array<QLabel*, 3> tani_{};
-  std::array<QLabel*, 6> anemo_{}, hour_{}, mini_{};
-  WindSpeedPicture* draw_ = nullptr;
-  WindCompassPicture* compass_ = nullptr;
-  QLabel* compassTitle_ = nullptr;   // lblTitle(11)
-  std::array<QLabel*, 2> coments_{};
-  QFrame* hindoPanel_ = nullptr;
-  QLabel* hindoTitle_ = nullptr;     // lblTitle(10)
-  std::array<QLabel*, 17> hindo_{};
+  WindFramePanel* wind_ = nullptr;   // fraAnemo
   QFrame* palsPanel_ = nullptr;
   QPushButton* pals_ = nullptr;
   QLabel* palsCount_ = nullptr;

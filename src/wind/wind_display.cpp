@@ -21,6 +21,31 @@ MenuModel windScreenBar() {
 
 QString windAveItem(int minutes) { return QStringLiteral("mnuViewAveGraph") + QString::number(minutes); }
 
+QString windAverageTitle(int aveTime) {
+  return QStringLiteral("平均風速 (") + QString::number(aveTime) + QStringLiteral("分平均)");
+}
+
+void WindPanelPlaces::setSpeedPanels(int16_t modelCode, int down) {
+  speedOnly = modelCode % 2 != 0;
+  // Design places of the two speed panels and the day maximum.
+  title = {{{360, 360}, {4200, 360}, {360, 2160}}};
+  value = {{{1320, 720}, {5160, 720}, {2520, 2520}}};
+  unit = {{{2640, 960}, {6480, 960}, {3840, 2760}}};
+  maxTime = {1560, 2640};
+  if (!speedOnly) return;
+  // Without the direction parts the panels close up.
+  for (size_t v = 0; v < 2; ++v) {
+    const int shift = 2280 * int(v);
+    title[v] = {360 + shift, 360};
+    value[v] = {840 + shift, 720};
+    unit[v] = {2160 + shift, 960};
+  }
+  title[2] = {360, 1440 + down};
+  value[2] = {2520, 1800 + down};
+  unit[2] = {3840, 2000 + down};
+  maxTime = {1200, 1920 + down};
+}
+
 WindGraphStyle windGraphStyle() {
   const SettingVars& v = vars();
   WindGraphStyle s;

@@ -22,8 +22,24 @@ class WindEngine;
 MenuModel windScreenBar();
 // The item of the average graph of 'minutes' (1, 5, 10).
 QString windAveItem(int minutes);
+// The average speed's title for the averaging time, "平均風速 (10分平均)".
+QString windAverageTitle(int aveTime);
 // The graphs' colours and alarm lines from the settings.
 WindGraphStyle windGraphStyle();
+
+// Places (twips) of the parts of a wind frame, in the frame.
+struct WindPanelPlaces {
+  bool speedOnly = false;                   // a model without directions
+  int graphLeft = 120, graphTop = 3120;     // the speed graph's frame
+  int drawLeft = 480, drawTop = 3480;       // the speed graph
+  int scopeLeft = 4440, scopeTop = 3120;    // the distribution and frequency panels
+  // Speed panels 0 and 1 and the day maximum: title, value, unit.
+  std::array<std::array<int, 2>, 3> title{}, value{}, unit{};
+  std::array<int, 2> maxTime{};
+  // The speed panels and the day maximum for the model; 'down' moves the
+  // day maximum of a speed-only model down (twips).
+  void setSpeedPanels(int16_t modelCode, int down = 0);
+};
 
 struct WindScreenView {
   std::array<QString, 3> dataText;      // lblData: instantaneous, average, day maximum
@@ -31,6 +47,7 @@ struct WindScreenView {
   std::array<int16_t, 2> scopeCode{};   // direction shown in picScp(0), (1)
   std::array<OleColor, 2> dataColor{};  // lblData(0), (1) backgrounds
   QString maxTimeText;                  // lblTime
+  QString aveTitle;                     // the average's title: "平均風速 (10分平均)"
   std::array<QString, 17> hindoText;    // lblHindo
   WindGraphLabels graphLabels;
   WindGraphPicture graph;

@@ -45,12 +45,7 @@ const QString& title() {
 
 WindLayout WindLayout::forModel(int16_t modelCode) {
   WindLayout l;
-  l.speedOnly = modelCode % 2 != 0;
-  // Design places of the two speed panels and the day maximum.
-  l.title = {{{360, 360}, {4200, 360}, {360, 2160}}};
-  l.value = {{{1320, 720}, {5160, 720}, {2520, 2520}}};
-  l.unit = {{{2640, 960}, {6480, 960}, {3840, 2760}}};
-  l.maxTime = {1560, 2640};
+  l.setSpeedPanels(modelCode);
   if (!l.speedOnly) return l;
   l.ListWidth = 10240;
   l.BaseWidth = 5430;
@@ -64,15 +59,6 @@ WindLayout WindLayout::forModel(int16_t modelCode) {
   l.drawLeft = 720;
   l.drawTop = 2760;
   l.progressWidth = 1270;
-  for (size_t v = 0; v < 2; ++v) {
-    l.title[v] = {int(360 + 2280 * v), 360};
-    l.value[v] = {int(840 + 2280 * v), 720};
-    l.unit[v] = {int(2160 + 2280 * v), 960};
-  }
-  l.title[2] = {360, 1440};
-  l.value[2] = {2520, 1800};
-  l.unit[2] = {3840, 2000};
-  l.maxTime = {1200, 1920};
   return l;
 }
 
@@ -132,7 +118,7 @@ void WindObservation::Form_Load() {
   engine = WindEngine(settingsFromVars());
   const SettingVars& v = vars();
   frameCaption = v.DataTitle[1].isEmpty() ? QStringLiteral("風速データ") : v.DataTitle[1];
-  aveTitle = QStringLiteral("平均風速 (") + QString::number(engine.AveTime()) + QStringLiteral("分平均)");
+  aveTitle = windAverageTitle(engine.AveTime());
   engine.AnemoBufInit();
   // Today's frequency and maximum, when the screen observed earlier today.
   int error = 0;

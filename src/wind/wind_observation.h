@@ -34,17 +34,10 @@ namespace tv {
 
 // Places of the screen by model (twips): the direction-and-speed layout or
 // the compact speed-only one.
-struct WindLayout {
-  bool speedOnly = false;
+struct WindLayout : WindPanelPlaces {
   int ListWidth = 13440, BaseWidth = 7815, FormHeight = 7560;
   int frameLeft = 120, frameTop = 120, frameWidth = 7455, frameHeight = 6615;
-  int graphLeft = 120, graphTop = 3120;     // picGraph
-  int drawLeft = 480, drawTop = 3480;       // picDraw
-  int scopeLeft = 4440, scopeTop = 3120;    // picScpGraph and picScpHindo
   int progressWidth = 1760;
-  // Speed panels 0 and 1 and the day maximum: title, value, unit.
-  std::array<std::array<int, 2>, 3> title{}, value{}, unit{};
-  std::array<int, 2> maxTime{};
   static WindLayout forModel(int16_t modelCode);
 };
 
@@ -121,7 +114,6 @@ class WindObservation : public AnemoScreen,
   bool clockVisible = false, dataLoadVisible = false, listVisible = false;
   QString loadText0, loadText1; // lblLoad(0), (1)
   QString frameCaption;         // fraMain
-  QString aveTitle;             // lblTitle(1)
   // The values, graph and panels shown: WindScreenView.
   int32_t writeErrors = 0;      // write failures reported (tests)
   int32_t tickFaults = 0;       // faults caught at the tick boundary

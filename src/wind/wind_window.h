@@ -10,7 +10,7 @@
 
 #include "common/child_window.h"
 #include "wind/wind_observation.h"
-#include "wind/wind_pictures.h"
+
 
 class QGroupBox;
 class QLabel;
@@ -20,6 +20,7 @@ class QFrame;
 namespace tv {
 
 class ListGridView;
+class WindFramePanel;
 
 class WindWindow : public ChildWindow, public WindView {
   Q_OBJECT
@@ -45,18 +46,18 @@ class WindWindow : public ChildWindow, public WindView {
   QTimer& timTime() { return timer_; }
 
   // Controls, by their names.
-  QGroupBox* fraMain() const { return frame_; }
-  QLabel* lblData(int i) const { return data_[size_t(i)]; }
-  QLabel* lblScp(int i) const { return scp_[size_t(i)]; }
-  QLabel* lblTitle(int i) const { return title_[size_t(i)]; }
-  QLabel* lblTime() const { return time_; }
-  QLabel* lblHindo(int i) const { return hindo_[size_t(i)]; }
-  QLabel* lblAnemo(int i) const { return anemo_[size_t(i)]; }
-  QLabel* lblHour(int i) const { return hour_[size_t(i)]; }
-  QLabel* lblMini(int i) const { return mini_[size_t(i)]; }
+  QGroupBox* fraMain() const;
+  QLabel* lblData(int i) const;
+  QLabel* lblScp(int i) const;
+  QLabel* lblTitle(int i) const;   // 0-2 the speed panels, 3 the graph, 4 distribution, 5 frequency
+  QLabel* lblTime() const;
+  QLabel* lblHindo(int i) const;
+  QLabel* lblAnemo(int i) const;
+  QLabel* lblHour(int i) const;
+  QLabel* lblMini(int i) const;
   QWidget* picDraw() const;
   QWidget* picScpGraph() const;
-  QFrame* picScpHindo() const { return hindoPanel_; }
+  QFrame* picScpHindo() const;
   QFrame* picDataLoad() const { return loadPanel_; }
   QLineEdit* Text1() const { return text1_; }
   QLineEdit* Text2() const { return text2_; }
@@ -81,19 +82,7 @@ class WindWindow : public ChildWindow, public WindView {
   WindObservation& screen_;
   bool realTimer_;
   QTimer timer_;
-  QGroupBox* frame_ = nullptr;
-  std::array<QLabel*, 6> title_{};
-  std::array<QLabel*, 3> data_{}, scp_{}, ms_{}, titleScp_{};
-  std::array<WindScope*, 2> scope_{};
-  QLabel* time_ = nullptr;
-  QFrame* graphFrame_ = nullptr;     // picGraph
-  WindSpeedPicture* draw_ = nullptr; // picDraw
-  WindCompassPicture* compass_ = nullptr;  // picScpGraph
-  QFrame* hindoPanel_ = nullptr;     // picScpHindo
-  std::array<QLabel*, 17> hindo_{}, hindoTani_{};
-  std::array<QLabel*, 6> anemo_{}, hour_{}, mini_{};
-  std::array<QLabel*, 3> tani_{};
-  std::array<QLabel*, 2> coments_{};
+  WindFramePanel* frame_ = nullptr;  // fraMain
   QFrame* loadPanel_ = nullptr;
   std::array<QLabel*, 2> load_{};
   QLineEdit* text1_ = nullptr;

@@ -138,6 +138,7 @@ TEST_F(WeatherWindowTest, OpensOnBothModelsWithItsLayoutAndMenus) {
     EXPECT_EQ(twipsOf(obs()), QSize(c.width, c.height));
     EXPECT_EQ(w->fraAnemo()->height(), twipsToPixels(c.windHeight));
     EXPECT_EQ(w->fraAnemo()->pos(), QPoint(twipsToPixels(5640), twipsToPixels(240)));
+    EXPECT_EQ(w->lblAnemoTitle(1)->text(), QStringLiteral("平均風速 (10分平均)"));
     EXPECT_EQ(w->picScpGraph()->isVisibleTo(w), c.directions);
     EXPECT_EQ(w->lblScp(0)->isVisibleTo(w), c.directions);
     EXPECT_TRUE(w->picDraw()->isVisibleTo(w));
