@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "link/link.h"
+#include "link/port_helpers.h"
+#include "platform/commport.h"
 #include "platform/seams.h"
 
 namespace tv::link {
@@ -45,5 +47,39 @@ void clockFromReply(const QByteArray& reply, const QString& title, bool& refusal
   QString error;
   systemSeam().setClock(*t, &error);
 }
+
+// ---- polling state ---------------------------------------------------------
+
+MeterPoll::Sent MeterPoll::send(SerialPort& port, const QByteArray& cmd,
+                                const std::function<QByteArray(QByteArray& cmd)>& parameter) {
+  recv_.clear();
+  if (!PortOpen(port)) {
+    PortClose(port);
+    lastCmd_.clear();
+    waitCnt_ = 0;
+    return Sent::PortClosed;
+  }
+  recBuf_.clear();
+  recCnt_ = 0;
+  QByteArray command = cmd;
+  const QByteArray param = parameter(command);
+  lastCmd_ = command;
+  const bool written = writeCommand(port, command, param);
+  waitCnt_ = 1;
+  return written ? Sent::Written : Sent::WriteFailed;
+}
+
+bool MeterPoll::takeRecord(SerialPort& port, const Frame& f) {
+  sendAck(port);
+  waitCnt_ = 1;
+  return keepRecord(recBuf_, recCnt_, recMax_, f.text);
+}
+
+void MeterPoll::takeLine(SerialPort& port, const Frame& f) {
+  sendAck(port);
+  keepLine(recBuf_, recCnt_, f.text);
+}
+
+void MeterPoll::sendAck(SerialPort& port) { port.output(QByteArray(1, ACK)); }
 
 }  // namespace tv::link

@@ -35,7 +35,7 @@ SerialPort& WeatherLink::port() const { return *app().RainComm; }
 
 int WeatherLink::aveTime() const { return WindSettings::normalAveTime(vars().AveTime); }
 
-void WeatherLink::ack() { port().output(QByteArray(1, link::ACK)); }
+void WeatherLink::ack() { sendAck(port()); }
 
 // ---- receive tick ------------------------------------------------------------
 
@@ -88,15 +88,12 @@ void WeatherLink::resend() {
 }
 
 void WeatherLink::pollLine(const Frame& f) {
-  ack();
-  link::keepLine(recBuf_, recCnt_, f.text);
+  takeLine(port(), f);
   WeatherRecvData(f.text);
 }
 
 void WeatherLink::pollRecord(const Frame& f) {
-  ack();
-  waitCnt_ = 1;
-  if (!link::keepRecord(recBuf_, recCnt_, recMax_, f.text)) surplus();
+  if (!takeRecord(port(), f)) surplus();
 }
 
 void WeatherLink::surplus() {
@@ -108,21 +105,7 @@ void WeatherLink::surplus() {
 // ---- the command state machine -------------------------------------------------
 
 void WeatherLink::WeatherSendCmd(const QByteArray& cmd) {
-  SerialPort& p = port();
-  recv_.clear();
-  if (!PortOpen(p)) {
-    PortClose(p);
-    lastCmd_.clear();
-    waitCnt_ = 0;
-    return;
-  }
-  recBuf_.clear();
-  recCnt_ = 0;
-  QByteArray command = cmd;
-  const QByteArray parameter = WeatherCmdParam(command);
-  lastCmd_ = command;
-  link::writeCommand(p, command, parameter);
-  waitCnt_ = 1;
+  send(port(), cmd, [this](QByteArray& c) { return WeatherCmdParam(c); });
 }
 
 QByteArray WeatherLink::WeatherCmdParam(QByteArray& cmd) {

@@ -87,7 +87,7 @@ class WeatherLinkHost {
   virtual void offlineSet() {}
 };
 
-class WeatherLink {
+class WeatherLink : public link::MeterPoll {
  public:
   // Idle ticks after which a silent line is asked again.
   static constexpr int kIdleLimit = 50;
@@ -127,12 +127,6 @@ class WeatherLink {
 
   // ---- state --------------------------------------------------------------
   SerialPort& port() const;
-  const QByteArray& LastCmd() const { return lastCmd_; }
-  int16_t WaitCnt() const { return waitCnt_; }
-  int32_t RecCnt() const { return recCnt_; }
-  int64_t RecMax() const { return recMax_; }
-  // The lines of the current reply, with their delimiters.
-  const QList<QByteArray>& RecBuf() const { return recBuf_; }
 
   static QString clockTitle();   // "雨量観測"
 
@@ -149,13 +143,7 @@ class WeatherLink {
   int aveTime() const;
 
   WeatherLinkHost& host_;
-  link::Framer recv_{link::Framer::RecordsAndLines};
   link::Framer clockRecv_{link::Framer::LinesOnly};
-  QList<QByteArray> recBuf_;
-  QByteArray lastCmd_;
-  int16_t waitCnt_ = 0;
-  int32_t recCnt_ = 0;
-  int64_t recMax_ = 0;
   bool clockSet_ = false;
   bool clockRefusalTold_ = false;
 };

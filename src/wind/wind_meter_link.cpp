@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
+#include "wind/wind_engine.h"
 
 namespace tv {
 
@@ -45,12 +46,9 @@ QString WindMeterLink::clockTitle() { return QStringLiteral("風速観測"); }
 
 SerialPort& WindMeterLink::port() const { return *app().AnemoComm; }
 
-int WindMeterLink::aveTime() const {
-  const int t = vars().AveTime;
-  return t == 1 || t == 5 || t == 10 ? t : 10;
-}
+int WindMeterLink::aveTime() const { return WindSettings::normalAveTime(vars().AveTime); }
 
-void WindMeterLink::ack() { port().output(QByteArray(1, link::ACK)); }
+void WindMeterLink::ack() { sendAck(port()); }
 
 // ---- receive tick ----------------------------------------------------------
 
@@ -82,8 +80,7 @@ void WindMeterLink::pollTick() {
       pollRecord(f);
       continue;
     }
-    ack();
-    link::keepLine(recBuf_, recCnt_, f.text);
+    takeLine(p, f);
     AnemoRecvData(f.text);
   }
   if (recv_.overflowed()) {
@@ -94,9 +91,7 @@ void WindMeterLink::pollTick() {
 }
 
 void WindMeterLink::pollRecord(const Frame& f) {
-  ack();
-  waitCnt_ = 1;
-  if (!link::keepRecord(recBuf_, recCnt_, recMax_, f.text)) surplus();
+  if (!takeRecord(port(), f)) surplus();
 }
 
 void WindMeterLink::surplus() {
@@ -111,25 +106,12 @@ void WindMeterLink::AnemoSendCmd(const QByteArray& cmd) {
   // On the wind-only models the rain port names the same line.
   if (app().RainComm && app().RainComm->portOpen()) return;
   SerialPort& p = port();
-  recv_.clear();
-  if (!PortOpen(p)) {
-    PortClose(p);
-    lastCmd_.clear();
-    waitCnt_ = 0;
-    return;
-  }
-  recBuf_.clear();
-  recCnt_ = 0;
-  QByteArray command = cmd;
-  const QByteArray parameter = AnemoCmdParam(command);
-  lastCmd_ = command;
-  const bool sent = link::writeCommand(p, command, parameter);
-  waitCnt_ = 1;
+  const Sent sent = send(p, cmd, [this](QByteArray& c) { return AnemoCmdParam(c); });
   // A failed send is told once, until a send gets through again; the wait
   // goes on as after any send.
-  if (sent) {
+  if (sent == Sent::Written) {
     sendFailureTold_ = false;
-  } else if (!sendFailureTold_) {
+  } else if (sent == Sent::WriteFailed && !sendFailureTold_) {
     sendFailureTold_ = true;
     host_.diagnostic(p.lastError());
     MsgDisp(RunErrMsg(ErrDeviceIO), MsgIconStop, QStringLiteral("ﾎﾟｰﾄの接続"));

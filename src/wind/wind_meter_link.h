@@ -76,7 +76,7 @@ class WindMeterHost {
   virtual void offlineSet() {}
 };
 
-class WindMeterLink {
+class WindMeterLink : public link::MeterPoll {
  public:
   // Idle ticks after which a silent meter is asked again.
   static constexpr int kIdleLimit = 50;
@@ -127,14 +127,6 @@ class WindMeterLink {
   void abort();
   bool busy() const { return mode_ != Mode::Polling; }
 
-  // ---- state --------------------------------------------------------------
-  const QByteArray& LastCmd() const { return lastCmd_; }
-  int16_t WaitCnt() const { return waitCnt_; }
-  int32_t RecCnt() const { return recCnt_; }
-  int64_t RecMax() const { return recMax_; }
-  // Received record lines and the closing line, with their delimiters.
-  const QList<QByteArray>& RecBuf() const { return recBuf_; }
-
   // The range of the records due after a last record ending at 'lastDate'
   // 'lastHour':'lastMinute' (hour 24 is midnight) with 'aveTime'-minute
   // periods, up to 'now': "yymmddhhnn,yymmddhhnn" and the expected count;
@@ -170,14 +162,8 @@ class WindMeterLink {
 
   WindMeterHost& host_;
   Mode mode_ = Mode::Polling;
-  link::Framer recv_{link::Framer::RecordsAndLines};
   link::Framer clockRecv_{link::Framer::LinesOnly};
-  QList<QByteArray> recBuf_;
-  QByteArray lastCmd_;
   QByteArray shownDate_;
-  int16_t waitCnt_ = 0;
-  int32_t recCnt_ = 0;
-  int64_t recMax_ = 0;
   int retries_ = 0;
   bool clockRefusalTold_ = false;
   bool sendFailureTold_ = false;
