@@ -48,40 +48,6 @@ int fileErrorFromErrno(int err, const QString& path) {
 }
 
 namespace {
-int readWholeFile(const QString& path, QByteArray& out) {
-  if (path.isEmpty()) return ErrBadFileName;
-  QByteArray native = QFile::encodeName(path);
-  int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fileErrorFromErrno(errno, path);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return ErrPathFileAccess;
-  }
-  // Straight into the array, sized for the whole file (and a little more,
-  // so that the read that finds the end needs no move).
-  const qsizetype expected = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
-  out.clear();
-  out.resize(expected + 4096);
-  qsizetype got = 0;
-  for (;;) {
-    if (got == out.size()) out.resize(got + 65536);  // the file grew meanwhile
-    ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      out.clear();
-      return fileErrorFromErrno(e, path);
-    }
-    got += n;
-  }
-  out.resize(got);
-  ::close(fd);
-  return ErrNone;
-}
-
 QByteArray encodeLines(const QStringList& lines) {
   QByteArray bytes;
   for (const QString& l : lines) {
