@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "common/color_field.h"
 #include "common/common_dialogs.h"
@@ -195,6 +196,7 @@ bool SettingsDialog::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::KeyPress: {
       auto* ke = static_cast<QKeyEvent*>(e);
+      if (switchTabByKey(ke)) return true;
       if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
         if (QWidget* next = enterTarget(w)) {
           next->setFocus(Qt::OtherFocusReason);
@@ -240,7 +242,43 @@ void SettingsDialog::commitFocusedField(QWidget* by) {
   if (lastLeft_ != field) fieldLostFocus(field);
 }
 
+QTabBar* SettingsDialog::shownTabStrip() const {
+  for (QTabBar* tabs : findChildren<QTabBar*>())
+    if (tabs->isVisibleTo(this) && tabs->isEnabled() && tabs->count() > 1) return tabs;
+  return nullptr;
+}
+
+bool SettingsDialog::switchTabByKey(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier))) return false;
+  const bool shift = mods & Qt::ShiftModifier;
+  int step = 0;
+  switch (e->key()) {
+    case Qt::Key_Tab: step = shift ? -1 : 1; break;
+    case Qt::Key_Backtab: step = -1; break;
+    case Qt::Key_PageDown: step = shift ? 0 : 1; break;
+    case Qt::Key_PageUp: step = shift ? 0 : -1; break;
+    default: break;
+  }
+  if (step == 0) return false;
+  QTabBar* tabs = shownTabStrip();
+  if (!tabs) return false;
+  const int n = tabs->count();
+  int index = tabs->currentIndex();
+  for (int pass = 1; pass < n; ++pass) {
+    index = (index + step + n) % n;
+    if (!tabs->isTabEnabled(index)) continue;
+    tabs->setCurrentIndex(index);
+    break;
+  }
+  return true;
+}
+
 void SettingsDialog::keyPressEvent(QKeyEvent* e) {
+  if (switchTabByKey(e)) {
+    e->accept();
+    return;
+  }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     // Only a focused button answers Enter; no button is pressed by default.
     if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {

@@ -11,6 +11,9 @@
 //    focused button presses it; Enter elsewhere does nothing.
 //  * One panel per tab: the selected one in place, the others parked out of
 //    sight (left -20000 twips) and hidden so no key reaches them.
+//  * The tabs switch from the keyboard as in any tab widget, wherever the
+//    focus is: Ctrl+Tab and Ctrl+PgDown the next, Ctrl+Shift+Tab and
+//    Ctrl+PgUp the one before, round the strip and over disabled tabs.
 //  * Read-only view: the panels disabled and the caption ending " (参照)";
 //    OK then only closes.
 //  * Keys act like clicks: a button pressed by its access key (Alt+O,
@@ -30,7 +33,9 @@
 
 #include "platform/seams.h"
 
+class QKeyEvent;
 class QLineEdit;
+class QTabBar;
 
 namespace tv {
 
@@ -132,6 +137,10 @@ class SettingsDialog : public QDialog {
  private:
   void watchButtons();
   void makeButtons(int topTwips);
+  // The tab strip the dialog shows (of several, the visible one).
+  QTabBar* shownTabStrip() const;
+  // A tab key (see above) switches the shown strip's tab; true when taken.
+  bool switchTabByKey(const QKeyEvent* e);
   void leaveThresholdBox(QLineEdit* box);
 
   QVector<QWidget*> panels_;

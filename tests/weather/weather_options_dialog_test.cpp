@@ -369,6 +369,23 @@ TEST_F(WeatherOptionsTest, EnterMovesAlongTheChainAndTabsFocusTheirFirstField) {
   });
 }
 
+TEST_F(WeatherOptionsTest, TabKeysSwitchThePaneAndFocusItsFirstField) {
+  runDialog([](WeatherOptionsDialog& d) {
+    focus(d.txtTitle[0]);
+    QTest::keyClick(d.txtTitle[0], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.tbsOptions->currentIndex(), 1);
+    EXPECT_EQ(focused(), d.cmbSamp);
+    EXPECT_EQ(d.picOptions[1]->x(), twipsToPixels(240));
+    QTest::keyClick(d.cmbSamp, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(d.tbsOptions->currentIndex(), 0);
+    EXPECT_EQ(focused(), d.txtTitle[0]);
+    QTest::keyClick(d.txtTitle[0], Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.tbsOptions->currentIndex(), 6);
+    EXPECT_EQ(focused(), d.chkAlm);
+    d.cmdCancel->click();
+  });
+}
+
 TEST_F(WeatherOptionsTest, InstalledAsTheProgramsOptionsDialog) {
   installWeatherSettingsDialogs();
   openDialog(settingsDialogs().options, true);
