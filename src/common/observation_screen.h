@@ -1,9 +1,10 @@
 #pragma once
 // What the observation screens share of their tie to their window: the
 // window attaches itself, the screen's bar is the window's (its own while
-// it has none), and the timer, the progress bar and the raise go through.
+// it has none), and the timers, the progress bar and the raise go through.
 // 'View' is the screen's window interface (childWindow(), setTimerActive(),
-// bringToFront()).
+// bringToFront(); setRecvTimerActive() for a screen whose instrument line
+// has a receive timer of its own beside the cycle's).
 #include <initializer_list>
 
 #include "common/child_window.h"
@@ -20,6 +21,9 @@ class ObservationScreenBase {
  public:
   // Whether the screen's timer runs (the window's, when there is one).
   bool timerOn = false;
+  // Whether the receive timer of the screen's line runs, where the line has
+  // one beside the cycle's timer.
+  bool recvTimerOn = false;
 
   void attachView(View* view) { view_ = view; }
   View* view() const { return view_; }
@@ -41,6 +45,10 @@ class ObservationScreenBase {
   void setTimer(bool on) {
     timerOn = on;
     if (view_) view_->setTimerActive(on);
+  }
+  void setRecvTimer(bool on) {
+    recvTimerOn = on;
+    if (view_) view_->setRecvTimerActive(on);
   }
   void viewToFront() {
     if (view_) view_->bringToFront();

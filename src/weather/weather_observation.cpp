@@ -16,6 +16,8 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "common/screens.h"
+#include "link/port_helpers.h"
 #include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -130,7 +132,10 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   void dayMaxShow(float speed, int16_t dir) override {
     s_.wind.DayMaxSpeed = speed;
     s_.wind.DayMaxDir = WindEngine::WindDirName(dir);
-    s_.wind.DayMaxTime = computerNow().format(QStringLiteral("HH:mm:ss"));
+    // The time the clock box shows (the program clock), as the simulated
+    // source stamps its maximum.
+    const auto shown = DateTime::parse(s_.timeText);
+    s_.wind.DayMaxTime = shown ? shown->format(QStringLiteral("HH:mm:ss")) : s_.timeText;
   }
   void aveShow(float average, int16_t dir) override {
     s_.wind.CurAve[size_t(s_.wind.AveIdx())] = average;
@@ -153,6 +158,7 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   void progressInit(qint64 n) override { ProgressBarInit(s_.pbrLoad(), n, s_.window()); }
   void progressStep() override { ProgressBarStep(s_.pbrLoad(), 1); }
   void progressFull() override {}
+  void setRecvTimer(bool on) override { s_.setRecvTimer(on); }
   void offlineSet() override { s_.OfflineSet(); }
   std::array<float, RainGaugeHost::kRingMinutes>& minuteBuffer() override { return s_.rain.MinuteBuffer; }
   int16_t& minutePos() override { return s_.rain.MinutePos; }
@@ -277,6 +283,7 @@ void WeatherObservation::Form_Load() {
   // the rain states are the shared table the window acknowledges itself.
   setAlarmAcknowledgeHook(AlarmSource::Weather, [this] { wind.acknowledgeAlarms(); });
   setTimer(false);
+  setRecvTimer(false);
   meaFlag_ = 0;
   refresh();
   if (view_) view_->showWindow();
@@ -436,6 +443,7 @@ void WeatherObservation::mnuFileMeaStop_Click() {
   if (!stopAgreed(stopTitle())) return;
   showObserving(false, kFileItems);
   setCaption(captionOffline());
+  setRecvTimer(false);
   setTimer(false);
   meaFlag_ = 0;
   if (vars().MailFlag[0] != 0) alarmNotifier().MailLogoff(MailSide::Rain);
@@ -470,8 +478,11 @@ void WeatherObservation::unloadState(bool withUi) {
   a.RainDataCnt = 0;
   a.AnemoDataCnt = 0;
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
+  // The line closes with the screen, unless the rain download holds it.
+  if (a.RainComm && !screens().downLoad->Flag()) PortClose(*a.RainComm);
   SaveRainMea(0);
   setFrameBusy(false);
+  setRecvTimer(false);
   setTimer(false);
   meaFlag_ = 0;
   loaded_ = false;
@@ -657,6 +668,10 @@ void WeatherObservation::timTime_Timer() {
     sendingMail_ = false;
   }
   showPending();
+}
+
+void WeatherObservation::timRs_Timer() {
+  if (loaded_ && recvTimerOn) lineLink().tick();
 }
 
 void WeatherObservation::ClockStep() {

@@ -43,7 +43,10 @@ class WeatherView {
   virtual ~WeatherView() = default;
   virtual ChildWindow* childWindow() = 0;
   virtual void refresh() = 0;
+  // The cycle's timer (timTime, 300 ms) and the line's receive timer
+  // (timRs, 100 ms).
   virtual void setTimerActive(bool on) = 0;
+  virtual void setRecvTimerActive(bool on) = 0;
   // Closes the window by code (no question); its unload calls Form_Unload.
   virtual void closeByCode() = 0;
   virtual void bringToFront() = 0;
@@ -86,6 +89,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   bool Form_QueryUnload(CloseReason reason);
   void Form_Unload();
   void timTime_Timer();
+  // The line's receive tick (timRs): the one-line exchange reads and answers.
+  void timRs_Timer();
   void cmdPals_Click();
   void mnuViewSeki_Click();
   void mnuViewRen_Click();

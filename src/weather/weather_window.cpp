@@ -34,6 +34,8 @@ WeatherWindow::WeatherWindow(WeatherObservation& screen, bool realTimer, QWidget
   build();
   timer_.setInterval(300);
   connect(&timer_, &QTimer::timeout, this, [this] { screen_.timTime_Timer(); });
+  recvTimer_.setInterval(100);
+  connect(&recvTimer_, &QTimer::timeout, this, [this] { screen_.timRs_Timer(); });
   // Own items; the child bar's set-up leaves them to this window.
   WeatherObservation* s = &screen_;
   setHandler(QStringLiteral("mnuViewSeki"), [s] { s->mnuViewSeki_Click(); });
@@ -54,6 +56,7 @@ WeatherWindow::WeatherWindow(WeatherObservation& screen, bool realTimer, QWidget
 
 WeatherWindow::~WeatherWindow() {
   timer_.stop();
+  recvTimer_.stop();
   screen_.viewDestroyed(this);
 }
 
@@ -204,10 +207,14 @@ void WeatherWindow::placeStatusBoxes() {
   text2_->raise();
 }
 
-void WeatherWindow::setTimerActive(bool on) {
-  if (on && realTimer_) timer_.start();
-  else timer_.stop();
+void WeatherWindow::runTimer(QTimer& timer, bool on) {
+  if (on && realTimer_) timer.start();
+  else timer.stop();
 }
+
+void WeatherWindow::setTimerActive(bool on) { runTimer(timer_, on); }
+
+void WeatherWindow::setRecvTimerActive(bool on) { runTimer(recvTimer_, on); }
 
 void WeatherWindow::closeByCode() { closeFor(CloseReason::Code); }
 
@@ -222,6 +229,7 @@ bool WeatherWindow::queryClose(CloseReason reason) { return screen_.Form_QueryUn
 
 void WeatherWindow::unload() {
   timer_.stop();
+  recvTimer_.stop();
   screen_.Form_Unload();
 }
 

@@ -26,7 +26,7 @@ class WindFramePanel;
 class WeatherWindow : public ChildWindow, public WeatherView {
   Q_OBJECT
  public:
-  // realTimer false: the 300 ms timer is never started (tests tick by hand).
+  // realTimer false: the timers are never started (tests tick by hand).
   explicit WeatherWindow(WeatherObservation& screen, bool realTimer = true, QWidget* parent = nullptr);
   ~WeatherWindow() override;
 
@@ -34,6 +34,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   ChildWindow* childWindow() override { return this; }
   void refresh() override;
   void setTimerActive(bool on) override;
+  void setRecvTimerActive(bool on) override;
   void closeByCode() override;
   void bringToFront() override;
   void showWindow() override;
@@ -46,6 +47,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
 
   WeatherObservation& screen() { return screen_; }
   QTimer& timTime() { return timer_; }
+  QTimer& timRs() { return recvTimer_; }
 
   // Controls, by their names.
   RainFramePanel* fraRain() const { return rain_; }
@@ -82,6 +84,7 @@ class WeatherWindow : public ChildWindow, public WeatherView {
   void applyWind();
   void placeStatusBoxes();
   void keepSize();
+  void runTimer(QTimer& timer, bool on);
   struct ListState {
     bool visible = false;
     int32_t rows = -1;
@@ -92,7 +95,8 @@ class WeatherWindow : public ChildWindow, public WeatherView {
 
   WeatherObservation& screen_;
   bool realTimer_;
-  QTimer timer_;
+  QTimer timer_;       // timTime, the cycle
+  QTimer recvTimer_;   // timRs, the line's receive tick
   RainFramePanel* rain_ = nullptr;
   WindFramePanel* wind_ = nullptr;   // fraAnemo
   QFrame* palsPanel_ = nullptr;

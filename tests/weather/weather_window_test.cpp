@@ -18,17 +18,22 @@
 #include "common/list_grid_view.h"
 #include "common/msgbox.h"
 #include "common/rain_graph_link.h"
+#include "common/screens.h"
 #include "graph/graph_printer.h"
 #include "graph/pdf_words.h"
 #include "graph/rain_graph_window.h"
+#include "link/port_helpers.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_frame_panel.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/reboot.h"
+#include "platform/commport.h"
 #include "platform/textfile.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/instrument_sim.h"
+#include "support/link_test.h"
 #include "weather/weather_options_dialog.h"
 #include "weather/weather_window.h"
 #include "wind/wind_engine.h"
@@ -105,6 +110,13 @@ class WeatherWindowTest : public tvtest::ProgramTest {
 
   std::unique_ptr<MainWindow> main;
   Samples* samples = nullptr;
+};
+
+// A rain download that holds the line while it runs.
+class RunningDownload : public LoggerScreen {
+ public:
+  bool running = false;
+  bool Flag() const override { return running; }
 };
 
 // The outer size the window asks for, in twips.
@@ -184,6 +196,57 @@ TEST_F(WeatherWindowTest, TheTickRefreshesBothFramesAndTheClock) {
   // The minute close shows the pulse in the rain rows and clears the count.
   EXPECT_EQ(w->fraRain()->lblDisp(1)->text(), QStringLiteral("0.5"));
   EXPECT_EQ(w->lblPals()->text(), QStringLiteral("0.0"));
+}
+
+// The one-line exchange as the window runs it: its start switches on the
+// window's 100 ms receive timer, whose ticks read and answer the line; the
+// day maximum of an instantaneous reading takes the time the clock box
+// shows; the unload closes the line unless the rain download holds it.
+TEST_F(WeatherWindowTest, TheLineRunsFromTheWindowsReceiveTimerAndClosesWithIt) {
+  const struct {
+    bool downloadRunning;
+    bool openAfterClose;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.downloadRunning);
+    tvtest::InstrumentSim sim;
+    ASSERT_TRUE(sim.isOpen());
+    app().RainComm = sim.port(1);
+    auto download = std::make_shared<RunningDownload>();
+    screens().downLoad = download;
+    sim.answer("R3", tvtest::SimAnswer::line("0156 07"));
+    sim.answer("R2", tvtest::SimAnswer::line(tvtest::periodRecord(15, 14, 10, 20, 123, 45, 5)));
+    open(at(2007, 4, 10, 9, 30, 0));
+    WeatherWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    // The computer's clock is another than the program's.
+    obs().computerClock = [] { return at(2024, 3, 15, 21, 5, 7); };
+    EXPECT_EQ(w->Text1()->text(), QStringLiteral("9:30:00"));
+    EXPECT_FALSE(obs().recvTimerOn) << "off until an exchange starts";
+
+    obs().lineLink().WeatherCmdStart("R3", 1);
+    EXPECT_TRUE(obs().recvTimerOn);
+    EXPECT_EQ(w->timRs().interval(), 100);
+    for (int i = 0; i < 3; ++i) {
+      sim.pump();
+      // What the window's timer does when it fires.
+      ASSERT_TRUE(QMetaObject::invokeMethod(&w->timRs(), "timeout"));
+    }
+    sim.pump();
+    EXPECT_EQ(sim.received, "R3\r" + tvtest::kAck + "R2\r" + tvtest::kAck + "R3\r" + tvtest::kAck + "R2\r");
+    EXPECT_FLOAT_EQ(obs().wind.DayMaxSpeed, 15.6f);
+    EXPECT_EQ(obs().wind.DayMaxTime, QStringLiteral("09:30:00"));
+    EXPECT_FLOAT_EQ(obs().wind.CurAve[size_t(obs().wind.AveIdx())], 4.5f);
+    EXPECT_TRUE(app().RainComm->portOpen());
+
+    download->running = c.downloadRunning;
+    messages->answers = {MsgYes};
+    obs().mnuFileMeaStop_Click();
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_FALSE(obs().recvTimerOn);
+    EXPECT_EQ(app().RainComm->portOpen(), c.openAfterClose);
+    PortClose(*app().RainComm);
+  }
 }
 
 TEST_F(WeatherWindowTest, ViewItemsAndDoubleClicks) {
