@@ -119,14 +119,23 @@ TEST_F(MaintenanceTest, HeaderDecodeTable) {
 }
 
 TEST_F(MaintenanceTest, ErrorLogCollectsAndSavesWithOrWithoutBareCr) {
-  for (bool bareCr : {false, true}) {
-    SCOPED_TRACE(bareCr);
+  const struct {
+    bool bareCr;
+    SimAnswer answer;
+    QByteArray line;   // what the program puts on the line: the command, an ACK per part
+  } cases[] = {
+      {false, SimAnswer::records({"010305142008"}, "010306093001"), "E\r" + kAck + kAck},
+      {true, SimAnswer::records({"010305142008", "010306093001"}), "E\r" + kAck + kAck + kAck},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bareCr);
     ErrLogCollection log;
-    sim.answer("E", bareCr ? SimAnswer::records({"010305142008", "010306093001"})
-                           : SimAnswer::records({"010305142008"}, "010306093001"));
+    sim.answer("E", c.answer);
     sim.received.clear();
     log.mnuFileLog_Click();
     run([&] { log.tick(); }, 5);
+    sim.pump();
+    EXPECT_EQ(sim.received, c.line);
     EXPECT_FALSE(log.Flag());
     ASSERT_EQ(log.rows().size(), 2);
     EXPECT_EQ(log.rows()[0].data, QStringLiteral("010305142008,"));
