@@ -509,6 +509,17 @@ TEST_F(WindLogTest, AlarmLogSortMoveAndRangeSaveKeepTheFileOrderOfFields) {
       << part.toStdString();
 }
 
+TEST_F(WindLogTest, AForeignFileOpenedAsAnAlarmLogIsRefused) {
+  const QString file = path(QStringLiteral("rData.csv"));
+  tvtest::writeText(file, QStringLiteral("2004/05/01,13:59,1.5,,,\r\n"));
+  messages->clear();
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpenLog"));
+  settle();
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+  EXPECT_EQ(main->activeChild(), nullptr);
+}
+
 TEST_F(WindLogTest, AlarmLogOf129RecordsPrintsTwoPagesAndPreviewsThem) {
   AlarmLogWindow* w = openLog(logRecords(129));
   ASSERT_NE(w, nullptr);
