@@ -14,11 +14,13 @@
 #include <QResizeEvent>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/guards.h"
+#include "common/list_grid_view.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "graph/graph_print.h"
@@ -31,6 +33,10 @@ namespace tv {
 namespace {
 
 constexpr int kFormHeight = 8160;
+// The shown columns together span x 0 to 5625 twips of the grid; every row,
+// the title row too, is 210 twips high (32 rows fit the grid's height).
+constexpr int kColumnsSpan = 5625;
+constexpr int kRowHeight = 210;
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
@@ -112,6 +118,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   view_->horizontalHeader()->setMouseTracking(true);
   view_->horizontalHeader()->setSectionsClickable(false);
   placeTwips(view_, 120, 120, 5695, 7255);
+  setColumnWidths(rainLogFormat());
 
   scut_ = new QMenu(QStringLiteral("ｼｮｰﾄｶｯﾄ"), this);
   scut_->setObjectName(QStringLiteral("mnuScut"));
@@ -173,6 +180,9 @@ void AlarmLogWindow::setProgressLeftTwips(int left) {
 
 void AlarmLogWindow::LogLoaded(const QString& fileName) {
   list.resetOrder();
+  // The five wind columns take the width of the six rain columns; the kind
+  // column, empty for wind, lies beyond the shown width.
+  if (list.text(0, 2) == QStringLiteral("風速ﾃﾞｰﾀ")) setColumnWidths(windLogFormat());
   placeTwips(view_, list.grid.leftTwips, list.grid.topTwips, list.grid.widthTwips, list.grid.heightTwips);
   formWidth_ = list.rows() < 33 ? 6060 : 6300;
   setWindowTitle(fileName + kAlarmLogSuffix);
@@ -202,8 +212,35 @@ void AlarmLogWindow::resizeEvent(QResizeEvent* e) {
 
 void AlarmLogWindow::refreshView() {
   model_->reload();
+  applySizes();
   view_->setSelectionMode(list.SelectionMode == 0 ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
+}
+
+void AlarmLogWindow::setColumnWidths(const QString& format) {
+  // The titles and the widest texts of the cells under them.
+  static const std::array<QStringList, AlarmLogList::kShown> widest = {
+      QStringList{QStringLiteral("2024/12/31")},
+      QStringList{QStringLiteral("23:59")},
+      QStringList{QStringLiteral("99.5mm/h"), QStringLiteral("999.5mm"), QStringLiteral("99.9m/s")},
+      QStringList{QStringLiteral("96時間"), QStringLiteral("瞬間"), QStringLiteral("平均")},
+      QStringList{QStringLiteral("1次"), QStringLiteral("2次")},
+      QStringList{QStringLiteral("積算"), QStringLiteral("連続")}};
+  const std::vector<int> proportional = formatColumnWidths(format, kColumnsSpan);
+  std::vector<QStringList> texts;
+  for (size_t c = 0; c < proportional.size() && c < widest.size(); ++c)
+    texts.push_back(QStringList{list.grid.text(0, int(c)).trimmed()} + widest[c]);
+  const std::vector<int> w = fitColumnWidths(*view_, proportional, texts);
+  std::copy_n(w.begin(), std::min(w.size(), colWidths_.size()), colWidths_.begin());
+}
+
+void AlarmLogWindow::applySizes() {
+  std::vector<int> widths;
+  for (int c = 0; c < AlarmLogList::kShown; ++c) {
+    const int col = list.columnAt(c);
+    widths.push_back(col >= 0 && col < AlarmLogList::kShown ? colWidths_[size_t(col)] : 0);
+  }
+  setListSizesTwips(*view_, widths, kRowHeight);
 }
 
 // ---------------------------------------------------------------- mouse
@@ -242,7 +279,7 @@ void AlarmLogWindow::msfLog_MouseUp(int mouseCol) {
 }
 
 void AlarmLogWindow::msfLog_MouseMove(int x, int y) {
-  tip_ = (x > 0 && x < 5625 && y > 0 && y < 210) ? kLogDragTip : QString();
+  tip_ = (x > 0 && x < kColumnsSpan && y > 0 && y < kRowHeight) ? kLogDragTip : QString();
   view_->setToolTip(tip_);
   view_->horizontalHeader()->setToolTip(tip_);
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <array>
 
 #include "common/child_window.h"
 #include "common/print_targets.h"
@@ -89,6 +90,8 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   int formWidth() const { return formWidth_; }
   // Shows the list's order, grouping and selection.
   void refreshView();
+  // Column widths (twips) of the grid's columns 0-5, wherever they are shown.
+  const std::array<int, AlarmLogList::kShown>& columnWidths() const { return colWidths_; }
 
  protected:
   void unload() override;
@@ -99,6 +102,12 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
  private:
   void setUpMenus();
   void snapSize();
+  // The widths of the columns of a format string's titles, each wide
+  // enough for its texts.
+  void setColumnWidths(const QString& format);
+  // The columns at their widths (a moved column keeps its own), the rows at
+  // their height.
+  void applySizes();
   int save(const QString& fileName, int32_t first, int32_t last);
 
   QTableView* view_ = nullptr;
@@ -106,6 +115,7 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   QMenu* scut_ = nullptr;
   QString tip_;
   int formWidth_ = 6060;
+  std::array<int, AlarmLogList::kShown> colWidths_{};
   bool snapping_ = false;
 };
 

@@ -14,9 +14,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 
 #include "common/app_state.h"
+#include "common/frame.h"
 #include "common/helpers.h"
 #include "common/msgbox.h"
 #include "common/program_clock.h"
@@ -34,6 +37,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
+#include "storage/rain_data_file.h"
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
@@ -189,6 +193,47 @@ TEST_F(WindLogTest, WindFileOpensItsGraphWithCalmRowsAndTheNextDaysRecord) {
   EXPECT_FALSE(w->view.showCompass);
   EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewHindo")));
   EXPECT_FALSE(w->menus().checked(QStringLiteral("mnuViewBunpu")));
+}
+
+// The list beside the graph shows every column of its titles at the list's
+// row height, and stays hidden while the rows are loaded.
+TEST_F(WindLogTest, WindListShowsEveryColumnAndStaysHiddenWhileLoading) {
+  struct Case {
+    int16_t model;
+    int columns;
+  } cases[] = {{MdlRainWind, 9}, {MdlRainSpeed, 8}};
+  const QString file = path(QStringLiteral("wind2403.csv"));
+  tvtest::writeText(file, windLines(4, 0, 144, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    app().ModelCode = c.model;
+    auto* w = new WindGraphWindow;
+    frame()->addChild(w);
+    const int32_t next = RainDataLoad(file, *w, 0, nullptr);
+    ASSERT_EQ(next, 145);
+    EXPECT_FALSE(w->listView()->isVisibleTo(w));
+    w->GraphInit(next);
+    // Models without direction show the list when it is asked for.
+    if (!w->menus().checked(QStringLiteral("mnuViewList"))) w->mnuViewList_Click();
+    QTableView* v = w->listView();
+    EXPECT_TRUE(v->isVisibleTo(w));
+    QApplication::processEvents();
+    EXPECT_TRUE(v->verticalScrollBar()->isVisible());
+    const QHeaderView* h = v->horizontalHeader();
+    ASSERT_EQ(h->count(), c.columns);
+    for (int col = 0; col < c.columns; ++col) {
+      EXPECT_GT(h->sectionSize(col), 0) << col;
+      EXPECT_LE(h->sectionPosition(col) + h->sectionSize(col), v->viewport()->width()) << col;
+    }
+    EXPECT_EQ(h->height(), 14);
+    EXPECT_EQ(v->rowHeight(0), 14);
+    // 2100 twips: the titles and nine rows.
+    if (c.model == MdlRainWind) {
+      EXPECT_GE(v->rowAt(v->viewport()->height() - 1), 8);
+    }
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
 }
 
 TEST_F(WindLogTest, AWindFileOfOnePeriodOrTheRainOnlyModelLeavesNoWindow) {
@@ -507,6 +552,50 @@ TEST_F(WindLogTest, AlarmLogSortMoveAndRangeSaveKeepTheFileOrderOfFields) {
   EXPECT_EQ(part.count('\n'), 3);
   EXPECT_TRUE(part.startsWith(tv::cp932::encode(QStringLiteral("#2024-01-01#,\"10:02\",\"1.0\",\"強度\""))))
       << part.toStdString();
+}
+
+// The six columns (five for a wind log) lie within the list's width, with
+// or without its scroll bar; 31 records show without scrolling.
+TEST_F(WindLogTest, AlarmLogShowsEveryColumnWithinItsWidth) {
+  struct Case {
+    const char* name;
+    bool wind;
+    int records;
+    int columns;
+    bool scrolls;
+  } cases[] = {{"rain, 31", false, 31, 6, false},
+               {"rain, 40", false, 40, 6, true},
+               {"wind, 10", true, 10, 5, false},
+               {"wind, 40", true, 40, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList records;
+    for (int i = 0; i < c.records; ++i)
+      records << alarmLogRecord(*DateTime::fromParts(2024, 1, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')),
+                                QStringLiteral("123.5"), c.wind ? QStringLiteral("瞬間") : QStringLiteral("24時間"), 2,
+                                c.wind ? 2 : 1);
+    AlarmLogWindow* w = openLog(records, QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+    ASSERT_NE(w, nullptr);
+    QTableView* v = w->logView();
+    QApplication::processEvents();
+    EXPECT_EQ(v->verticalScrollBar()->isVisible(), c.scrolls);
+    const QHeaderView* h = v->horizontalHeader();
+    int width = 0;
+    for (int col = 0; col < c.columns; ++col) {
+      EXPECT_LE(h->sectionPosition(col) + h->sectionSize(col), v->viewport()->width()) << col;
+      width += h->sectionSize(col);
+    }
+    EXPECT_EQ(width, 5625 / 15);
+    EXPECT_EQ(h->height(), 14);
+    EXPECT_EQ(v->rowHeight(0), 14);
+    // A dragged column keeps its width.
+    const int typeWidth = h->sectionSize(3);
+    w->msfLog_MouseDown(Qt::LeftButton, 3);
+    w->msfLog_MouseUp(0);
+    EXPECT_NEAR(h->sectionSize(0), typeWidth, 1);   // edges fall on whole pixels
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
 }
 
 TEST_F(WindLogTest, AForeignFileOpenedAsAnAlarmLogIsRefused) {
