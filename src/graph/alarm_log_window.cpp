@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
@@ -110,7 +111,9 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   view_->setModel(model_);
   view_->verticalHeader()->hide();
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setSelectionBehavior(QAbstractItemView::SelectColumns);
+  // The window keeps the selection itself (whole columns, or a block of
+  // cells after 範囲選択) and shows it; the view's own selecting is off.
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setMouseTracking(true);
   view_->viewport()->installEventFilter(this);
@@ -213,8 +216,7 @@ void AlarmLogWindow::resizeEvent(QResizeEvent* e) {
 void AlarmLogWindow::refreshView() {
   model_->reload();
   applySizes();
-  view_->setSelectionMode(list.SelectionMode == 0 ? QAbstractItemView::ExtendedSelection
-                                                  : QAbstractItemView::SingleSelection);
+  showSelection();
 }
 
 void AlarmLogWindow::setColumnWidths(const QString& format) {
@@ -243,24 +245,44 @@ void AlarmLogWindow::applySizes() {
   setListSizesTwips(*view_, widths, kRowHeight);
 }
 
+void AlarmLogWindow::showSelection() {
+  QItemSelectionModel* sel = view_->selectionModel();
+  const int rows = model_->rowCount();
+  const int32_t r0 = std::max(std::min(list.Row, list.RowSel), 1), r1 = std::min(std::max(list.Row, list.RowSel), rows);
+  const int c0 = std::min(list.Col, list.ColSel), c1 = std::min(std::max(list.Col, list.ColSel), AlarmLogList::kShown - 1);
+  // Key columns (selected by a sort) are never shown.
+  if (rows == 0 || r0 > r1 || c0 > c1) {
+    sel->clearSelection();
+    return;
+  }
+  sel->select(QItemSelection(model_->index(r0 - 1, c0), model_->index(r1 - 1, c1)), QItemSelectionModel::ClearAndSelect);
+  sel->setCurrentIndex(model_->index(std::clamp(list.RowSel, 1, rows) - 1, std::clamp(list.ColSel, 0, c1)),
+                       QItemSelectionModel::NoUpdate);
+}
+
 // ---------------------------------------------------------------- mouse
 
-void AlarmLogWindow::msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow) {
+void AlarmLogWindow::msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow, bool shift) {
   if (button == Qt::LeftButton) {
     if (list.SelectionMode == 2) {
       list.MergeCells = 2;
       if (mouseCol <= 6) LogMouseCol = mouseCol;
-      // A click on a column selects it whole.
-      if (mouseCol < AlarmLogList::kShown) list.selectColumn(mouseCol);
-    } else {
-      list.Row = list.RowSel = std::max(mouseRow, 1);
-      list.Col = list.ColSel = mouseCol;
     }
+    // A click on a column selects it whole; in free mode (and with Shift
+    // after it) the press chooses a block of rows.
+    if (list.SelectionMode == 0 || mouseCol < AlarmLogList::kShown) list.press(std::max(mouseRow, 1), mouseCol, shift);
+    showSelection();
     LogMouseDown = true;
     return;
   }
   if (mouseCol <= 6) LogMouseCol = mouseCol;
   scut_->popup(QCursor::pos());
+}
+
+void AlarmLogWindow::msfLog_MouseDrag(int mouseCol, int mouseRow) {
+  if (!LogMouseDown || list.SelectionMode != 0) return;
+  list.dragTo(std::max(mouseRow, 1), mouseCol);
+  showSelection();
 }
 
 void AlarmLogWindow::msfLog_MouseUp(int mouseCol) {
@@ -284,25 +306,42 @@ void AlarmLogWindow::msfLog_MouseMove(int x, int y) {
   view_->horizontalHeader()->setToolTip(tip_);
 }
 
+int AlarmLogWindow::rowAtPoint(int y) {
+  QScrollBar* bar = view_->verticalScrollBar();
+  const int height = view_->viewport()->height();
+  if (y < 0) bar->setValue(bar->value() - 1);
+  if (y >= height) bar->setValue(bar->value() + 1);
+  const int r = view_->rowAt(std::clamp(y, 0, std::max(height - 1, 0)));
+  return r >= 0 ? r + 1 : model_->rowCount();
+}
+
 bool AlarmLogWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool header = watched == view_->horizontalHeader()->viewport();
   if (!header && watched != view_->viewport()) return ChildWindow::eventFilter(watched, event);
   const QEvent::Type t = event->type();
-  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove)
+  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease &&
+      t != QEvent::MouseMove)
     return ChildWindow::eventFilter(watched, event);
   auto* me = static_cast<QMouseEvent*>(event);
   const QPoint pos = me->position().toPoint();
   int col = view_->columnAt(pos.x());
   if (col < 0) col = AlarmLogList::kShown;   // right of the shown columns
-  const int row = header ? 0 : view_->rowAt(pos.y()) + 1;
   const int headerHeight = header ? 0 : view_->horizontalHeader()->height();
   if (t == QEvent::MouseMove) {
     msfLog_MouseMove(pos.x() * 15, (pos.y() + headerHeight) * 15);
+    if (!header && (me->buttons() & Qt::LeftButton)) msfLog_MouseDrag(col, rowAtPoint(pos.y()));
     return false;
   }
-  if (t == QEvent::MouseButtonPress) msfLog_MouseDown(me->button(), col, row);
-  else msfLog_MouseUp(col);
-  return false;
+  // The window handles the buttons itself: the view's own selecting would
+  // undo the list's selection.
+  if (t == QEvent::MouseButtonRelease) {
+    msfLog_MouseUp(col);
+    return true;
+  }
+  view_->setFocus(Qt::MouseFocusReason);
+  const int row = header ? 0 : rowAtPoint(pos.y());
+  msfLog_MouseDown(me->button(), col, row, me->modifiers() & Qt::ShiftModifier);
+  return true;
 }
 
 // ---------------------------------------------------------------- shortcut menu

@@ -79,7 +79,10 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   void mnuScutAria_Click();
 
   // ---- mouse on the list (column positions as the grid reports them) ----
-  void msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow = 1);
+  // shift: the Shift key held (a block chosen by 範囲選択 runs on).
+  void msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow = 1, bool shift = false);
+  // The left button held down over a cell (a block being chosen follows).
+  void msfLog_MouseDrag(int mouseCol, int mouseRow);
   void msfLog_MouseUp(int mouseCol);
   // x, y in twips from the grid's top left corner.
   void msfLog_MouseMove(int x, int y);
@@ -108,6 +111,11 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   // The columns at their widths (a moved column keeps its own), the rows at
   // their height.
   void applySizes();
+  // The view highlights the list's selection (Row..RowSel, Col..ColSel).
+  void showSelection();
+  // The shown row under a point of the view's viewport; past the last row
+  // the last one, above or below the viewport the list scrolls on a row.
+  int rowAtPoint(int y);
   int save(const QString& fileName, int32_t first, int32_t last);
 
   QTableView* view_ = nullptr;

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+#include <set>
 
 #include "common/app_state.h"
 #include "common/frame.h"
@@ -31,6 +33,7 @@
 #include "graph/rain_graph_window.h"
 #include "graph/title_dialog.h"
 #include "graph/wind_graph_window.h"
+#include "platform/cp932.h"
 #include "platform/seams.h"
 #include "platform/textfile.h"
 #include "shell/child_menus.h"
@@ -595,6 +598,50 @@ TEST_F(WindLogTest, AlarmLogShowsEveryColumnWithinItsWidth) {
     EXPECT_NEAR(h->sectionSize(0), typeWidth, 1);   // edges fall on whole pixels
     w->closeFor(CloseReason::Code);
     settle();
+  }
+}
+
+// 範囲選択, then a drag from row 3 to row 10 or a click on row 3 and a
+// Shift-click on row 10: the view shows those rows chosen, and the range
+// save writes exactly them.
+TEST_F(WindLogTest, AlarmLogRangeByDragOrShiftClickSavesThoseRows) {
+  const QStringList records = logRecords(20);
+  for (bool shiftClick : {false, true}) {
+    SCOPED_TRACE(shiftClick);
+    AlarmLogWindow* w = openLog(records);
+    ASSERT_NE(w, nullptr);
+    QTableView* v = w->logView();
+    QWidget* port = v->viewport();
+    auto cell = [&](int row) { return v->visualRect(v->model()->index(row - 1, 0)).center(); };
+    // A right press on 日付 opens the shortcut menu; 範囲選択.
+    QTest::mousePress(port, Qt::RightButton, {}, cell(1));
+    QTest::mouseRelease(port, Qt::RightButton, {}, cell(1));
+    ASSERT_TRUE(w->mnuScut()->isVisible());
+    w->mnuScut()->hide();
+    QApplication::setActiveWindow(main.get());
+    w->mnuScut()->findChild<QAction*>(QStringLiteral("mnuScutAria"))->trigger();
+    EXPECT_EQ(w->list.SelectionMode, 0);
+    if (shiftClick) {
+      QTest::mouseClick(port, Qt::LeftButton, {}, cell(3));
+      QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, cell(10));
+    } else {
+      QTest::mousePress(port, Qt::LeftButton, {}, cell(3));
+      QTest::mouseMove(port, cell(6));
+      QTest::mouseMove(port, cell(10));
+      QTest::mouseRelease(port, Qt::LeftButton, {}, cell(10));
+    }
+    std::set<std::pair<int, int>> chosen;
+    for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) chosen.insert({i.row() + 1, i.column()});
+    std::set<std::pair<int, int>> rows3to10;
+    for (int r = 3; r <= 10; ++r) rows3to10.insert({r, 0});
+    EXPECT_EQ(chosen, rows3to10);
+
+    const QString out = path(QStringLiteral("range.csv"));
+    QFile::remove(out);
+    files->answers = {out};
+    w->action(QStringLiteral("mnuFileAria"))->trigger();
+    settle();
+    EXPECT_EQ(tvtest::readBytes(out), cp932::encode(records.mid(2, 8).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
   }
 }
 
