@@ -5,7 +5,9 @@
 // end are inserted, not reloaded; a list its window hides catches up when it
 // is shown), its placement, visibility and top row.
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QTableView>
+#include <vector>
 
 #include "common/list_grid.h"
 
@@ -47,5 +49,25 @@ class ListGridView : public QTableView {
   ListGridModel* model_;
   bool pending_ = false;
 };
+
+// Column widths, in twips, that a format string's titles give a list: each
+// column in proportion to its title with the blanks around it (a full-width
+// character counting as two half-width ones) plus a cell margin, the columns
+// together spanTwips wide.
+std::vector<int> formatColumnWidths(const QString& format, int spanTwips);
+
+// The widths, keeping their total, with every column wide enough for its
+// texts in the view's font (texts[c]: column c's title first, then the
+// widest texts its cells hold): a column short of room takes it from the
+// columns with room to spare. When the texts need more than the total, the
+// total is shared in proportion to what each column needs.
+std::vector<int> fitColumnWidths(const QTableView& view, const std::vector<int>& widthsTwips,
+                                 const std::vector<QStringList>& texts);
+
+// Gives a list view fixed column widths and one height for every row, the
+// title row included, all in twips, and cells that keep their texts a pixel
+// from their sides, as a grid does. Column edges are rounded to whole
+// pixels, so the columns together take the pixels of their total.
+void setListSizesTwips(QTableView& view, const std::vector<int>& colWidthsTwips, int rowHeightTwips);
 
 }  // namespace tv

@@ -42,6 +42,7 @@ void AlarmLogList::resetOrder() {
   Col = ColSel = 0;
   SelectionMode = 2;
   MergeCells = 2;
+  freeBlock_ = false;
 }
 
 int32_t AlarmLogList::gridRow(int32_t r) const {
@@ -62,6 +63,29 @@ void AlarmLogList::selectColumn(int c) {
   Col = ColSel = c;
   Row = 1;
   RowSel = rows() - 1;
+  freeBlock_ = false;
+}
+
+void AlarmLogList::press(int32_t r, int c, bool extend) {
+  if (SelectionMode != 0 && !(extend && freeBlock_)) {
+    selectColumn(c);
+    return;
+  }
+  r = std::clamp<int32_t>(r, 1, std::max(rows() - 1, 1));
+  c = std::clamp(c, 0, kShown - 1);
+  if (!extend || !freeBlock_) {
+    Row = r;
+    Col = c;
+  }
+  RowSel = r;
+  ColSel = c;
+  freeBlock_ = true;
+}
+
+void AlarmLogList::dragTo(int32_t r, int c) {
+  if (SelectionMode != 0 || !freeBlock_) return;
+  RowSel = std::clamp<int32_t>(r, 1, std::max(rows() - 1, 1));
+  ColSel = std::clamp(c, 0, kShown - 1);
 }
 
 void AlarmLogList::sort(bool ascending) {
@@ -115,6 +139,7 @@ void AlarmLogList::rangeSelect(int c) {
   Row = rows() - 1;
   SelectionMode = 0;
   MergeCells = 0;
+  freeBlock_ = true;
 }
 
 void AlarmLogList::moveColumn(int from, int to) {

@@ -45,6 +45,16 @@ class AlarmLogList {
   int MergeCells = 2;
   // A click on column position c in column mode selects the whole column.
   void selectColumn(int c);
+  // A left press on shown row r, column position c. In free mode the block
+  // of cells starts there, or, with extend (Shift held), runs on from where
+  // it started to there. In column mode a Shift press goes on with a block
+  // chosen in free mode; any other press selects the column whole.
+  void press(int32_t r, int c, bool extend);
+  // The button held down over row r, column position c: a block being
+  // chosen in free mode runs to there.
+  void dragTo(int32_t r, int c);
+  // The selection is a block chosen in free mode (not whole columns).
+  bool freeBlock() const { return freeBlock_; }
 
   // ---- commands ----
   // 昇順 / 降順: sorts the selected rows by the key columns of the selected
@@ -71,6 +81,7 @@ class AlarmLogList {
 
  private:
   std::vector<int32_t> order_;            // shown row r is grid row order_[r - 1]
+  bool freeBlock_ = false;
   std::array<int, kCols> colOrder_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   int32_t gridRow(int32_t r) const;
 };

@@ -12,13 +12,16 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/guards.h"
+#include "common/list_grid_view.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "graph/graph_print.h"
@@ -31,6 +34,10 @@ namespace tv {
 namespace {
 
 constexpr int kFormHeight = 8160;
+// The shown columns together span x 0 to 5625 twips of the grid; every row,
+// the title row too, is 210 twips high (32 rows fit the grid's height).
+constexpr int kColumnsSpan = 5625;
+constexpr int kRowHeight = 210;
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
@@ -104,7 +111,9 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   view_->setModel(model_);
   view_->verticalHeader()->hide();
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setSelectionBehavior(QAbstractItemView::SelectColumns);
+  // The window keeps the selection itself (whole columns, or a block of
+  // cells after 範囲選択) and shows it; the view's own selecting is off.
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setMouseTracking(true);
   view_->viewport()->installEventFilter(this);
@@ -112,6 +121,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   view_->horizontalHeader()->setMouseTracking(true);
   view_->horizontalHeader()->setSectionsClickable(false);
   placeTwips(view_, 120, 120, 5695, 7255);
+  setColumnWidths(rainLogFormat());
 
   scut_ = new QMenu(QStringLiteral("ｼｮｰﾄｶｯﾄ"), this);
   scut_->setObjectName(QStringLiteral("mnuScut"));
@@ -173,6 +183,9 @@ void AlarmLogWindow::setProgressLeftTwips(int left) {
 
 void AlarmLogWindow::LogLoaded(const QString& fileName) {
   list.resetOrder();
+  // The five wind columns take the width of the six rain columns; the kind
+  // column, empty for wind, lies beyond the shown width.
+  if (list.text(0, 2) == QStringLiteral("風速ﾃﾞｰﾀ")) setColumnWidths(windLogFormat());
   placeTwips(view_, list.grid.leftTwips, list.grid.topTwips, list.grid.widthTwips, list.grid.heightTwips);
   formWidth_ = list.rows() < 33 ? 6060 : 6300;
   setWindowTitle(fileName + kAlarmLogSuffix);
@@ -202,28 +215,74 @@ void AlarmLogWindow::resizeEvent(QResizeEvent* e) {
 
 void AlarmLogWindow::refreshView() {
   model_->reload();
-  view_->setSelectionMode(list.SelectionMode == 0 ? QAbstractItemView::ExtendedSelection
-                                                  : QAbstractItemView::SingleSelection);
+  applySizes();
+  showSelection();
+}
+
+void AlarmLogWindow::setColumnWidths(const QString& format) {
+  // The titles and the widest texts of the cells under them.
+  static const std::array<QStringList, AlarmLogList::kShown> widest = {
+      QStringList{QStringLiteral("2024/12/31")},
+      QStringList{QStringLiteral("23:59")},
+      QStringList{QStringLiteral("99.5mm/h"), QStringLiteral("999.5mm"), QStringLiteral("99.9m/s")},
+      QStringList{QStringLiteral("96時間"), QStringLiteral("瞬間"), QStringLiteral("平均")},
+      QStringList{QStringLiteral("1次"), QStringLiteral("2次")},
+      QStringList{QStringLiteral("積算"), QStringLiteral("連続")}};
+  const std::vector<int> proportional = formatColumnWidths(format, kColumnsSpan);
+  std::vector<QStringList> texts;
+  for (size_t c = 0; c < proportional.size() && c < widest.size(); ++c)
+    texts.push_back(QStringList{list.grid.text(0, int(c)).trimmed()} + widest[c]);
+  const std::vector<int> w = fitColumnWidths(*view_, proportional, texts);
+  std::copy_n(w.begin(), std::min(w.size(), colWidths_.size()), colWidths_.begin());
+}
+
+void AlarmLogWindow::applySizes() {
+  std::vector<int> widths;
+  for (int c = 0; c < AlarmLogList::kShown; ++c) {
+    const int col = list.columnAt(c);
+    widths.push_back(col >= 0 && col < AlarmLogList::kShown ? colWidths_[size_t(col)] : 0);
+  }
+  setListSizesTwips(*view_, widths, kRowHeight);
+}
+
+void AlarmLogWindow::showSelection() {
+  QItemSelectionModel* sel = view_->selectionModel();
+  const int rows = model_->rowCount();
+  const int32_t r0 = std::max(std::min(list.Row, list.RowSel), 1), r1 = std::min(std::max(list.Row, list.RowSel), rows);
+  const int c0 = std::min(list.Col, list.ColSel), c1 = std::min(std::max(list.Col, list.ColSel), AlarmLogList::kShown - 1);
+  // Key columns (selected by a sort) are never shown.
+  if (rows == 0 || r0 > r1 || c0 > c1) {
+    sel->clearSelection();
+    return;
+  }
+  sel->select(QItemSelection(model_->index(r0 - 1, c0), model_->index(r1 - 1, c1)), QItemSelectionModel::ClearAndSelect);
+  sel->setCurrentIndex(model_->index(std::clamp(list.RowSel, 1, rows) - 1, std::clamp(list.ColSel, 0, c1)),
+                       QItemSelectionModel::NoUpdate);
 }
 
 // ---------------------------------------------------------------- mouse
 
-void AlarmLogWindow::msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow) {
+void AlarmLogWindow::msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow, bool shift) {
   if (button == Qt::LeftButton) {
     if (list.SelectionMode == 2) {
       list.MergeCells = 2;
       if (mouseCol <= 6) LogMouseCol = mouseCol;
-      // A click on a column selects it whole.
-      if (mouseCol < AlarmLogList::kShown) list.selectColumn(mouseCol);
-    } else {
-      list.Row = list.RowSel = std::max(mouseRow, 1);
-      list.Col = list.ColSel = mouseCol;
     }
+    // A click on a column selects it whole; in free mode (and with Shift
+    // after it) the press chooses a block of rows.
+    if (list.SelectionMode == 0 || mouseCol < AlarmLogList::kShown) list.press(std::max(mouseRow, 1), mouseCol, shift);
+    showSelection();
     LogMouseDown = true;
     return;
   }
   if (mouseCol <= 6) LogMouseCol = mouseCol;
   scut_->popup(QCursor::pos());
+}
+
+void AlarmLogWindow::msfLog_MouseDrag(int mouseCol, int mouseRow) {
+  if (!LogMouseDown || list.SelectionMode != 0) return;
+  list.dragTo(std::max(mouseRow, 1), mouseCol);
+  showSelection();
 }
 
 void AlarmLogWindow::msfLog_MouseUp(int mouseCol) {
@@ -242,30 +301,47 @@ void AlarmLogWindow::msfLog_MouseUp(int mouseCol) {
 }
 
 void AlarmLogWindow::msfLog_MouseMove(int x, int y) {
-  tip_ = (x > 0 && x < 5625 && y > 0 && y < 210) ? kLogDragTip : QString();
+  tip_ = (x > 0 && x < kColumnsSpan && y > 0 && y < kRowHeight) ? kLogDragTip : QString();
   view_->setToolTip(tip_);
   view_->horizontalHeader()->setToolTip(tip_);
+}
+
+int AlarmLogWindow::rowAtPoint(int y) {
+  QScrollBar* bar = view_->verticalScrollBar();
+  const int height = view_->viewport()->height();
+  if (y < 0) bar->setValue(bar->value() - 1);
+  if (y >= height) bar->setValue(bar->value() + 1);
+  const int r = view_->rowAt(std::clamp(y, 0, std::max(height - 1, 0)));
+  return r >= 0 ? r + 1 : model_->rowCount();
 }
 
 bool AlarmLogWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool header = watched == view_->horizontalHeader()->viewport();
   if (!header && watched != view_->viewport()) return ChildWindow::eventFilter(watched, event);
   const QEvent::Type t = event->type();
-  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove)
+  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease &&
+      t != QEvent::MouseMove)
     return ChildWindow::eventFilter(watched, event);
   auto* me = static_cast<QMouseEvent*>(event);
   const QPoint pos = me->position().toPoint();
   int col = view_->columnAt(pos.x());
   if (col < 0) col = AlarmLogList::kShown;   // right of the shown columns
-  const int row = header ? 0 : view_->rowAt(pos.y()) + 1;
   const int headerHeight = header ? 0 : view_->horizontalHeader()->height();
   if (t == QEvent::MouseMove) {
     msfLog_MouseMove(pos.x() * 15, (pos.y() + headerHeight) * 15);
+    if (!header && (me->buttons() & Qt::LeftButton)) msfLog_MouseDrag(col, rowAtPoint(pos.y()));
     return false;
   }
-  if (t == QEvent::MouseButtonPress) msfLog_MouseDown(me->button(), col, row);
-  else msfLog_MouseUp(col);
-  return false;
+  // The window handles the buttons itself: the view's own selecting would
+  // undo the list's selection.
+  if (t == QEvent::MouseButtonRelease) {
+    msfLog_MouseUp(col);
+    return true;
+  }
+  view_->setFocus(Qt::MouseFocusReason);
+  const int row = header ? 0 : rowAtPoint(pos.y());
+  msfLog_MouseDown(me->button(), col, row, me->modifiers() & Qt::ShiftModifier);
+  return true;
 }
 
 // ---------------------------------------------------------------- shortcut menu

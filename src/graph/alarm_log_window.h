@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <array>
 
 #include "common/child_window.h"
 #include "common/print_targets.h"
@@ -78,7 +79,10 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   void mnuScutAria_Click();
 
   // ---- mouse on the list (column positions as the grid reports them) ----
-  void msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow = 1);
+  // shift: the Shift key held (a block chosen by 範囲選択 runs on).
+  void msfLog_MouseDown(Qt::MouseButton button, int mouseCol, int mouseRow = 1, bool shift = false);
+  // The left button held down over a cell (a block being chosen follows).
+  void msfLog_MouseDrag(int mouseCol, int mouseRow);
   void msfLog_MouseUp(int mouseCol);
   // x, y in twips from the grid's top left corner.
   void msfLog_MouseMove(int x, int y);
@@ -89,6 +93,8 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   int formWidth() const { return formWidth_; }
   // Shows the list's order, grouping and selection.
   void refreshView();
+  // Column widths (twips) of the grid's columns 0-5, wherever they are shown.
+  const std::array<int, AlarmLogList::kShown>& columnWidths() const { return colWidths_; }
 
  protected:
   void unload() override;
@@ -99,6 +105,17 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
  private:
   void setUpMenus();
   void snapSize();
+  // The widths of the columns of a format string's titles, each wide
+  // enough for its texts.
+  void setColumnWidths(const QString& format);
+  // The columns at their widths (a moved column keeps its own), the rows at
+  // their height.
+  void applySizes();
+  // The view highlights the list's selection (Row..RowSel, Col..ColSel).
+  void showSelection();
+  // The shown row under a point of the view's viewport; past the last row
+  // the last one, above or below the viewport the list scrolls on a row.
+  int rowAtPoint(int y);
   int save(const QString& fileName, int32_t first, int32_t last);
 
   QTableView* view_ = nullptr;
@@ -106,6 +123,7 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   QMenu* scut_ = nullptr;
   QString tip_;
   int formWidth_ = 6060;
+  std::array<int, AlarmLogList::kShown> colWidths_{};
   bool snapping_ = false;
 };
 

@@ -29,6 +29,8 @@ const RainHourRow* RainGraphLists::hour(int32_t r) const {
   return &hours[static_cast<size_t>(r - 1)];
 }
 
+int32_t RainGraphLists::dayOfRow(int32_t r) { return floorDiv(r + 23, 24); }
+
 const RainDayRow* RainGraphLists::day(int32_t d) const {
   if (d < 1 || d > dayCount()) return nullptr;
   const RainDayRow& row = days[static_cast<size_t>(d - 1)];
@@ -76,7 +78,7 @@ void RainGraphLists::Rain24Add(int32_t r) {
     const RainHourRow* row = hour(k);
     if (row && row->hasValue) total += row->value;
   }
-  Rain24RowSet((r + 23) / 24, r, total);
+  Rain24RowSet(dayOfRow(r), r, total);
 }
 
 void RainGraphLists::Rain24RowSet(int32_t d, int32_t r, float total) {
@@ -235,8 +237,9 @@ void RainGraphView::WeekGraphDraw(int32_t end) {
   } else {
     setMin(168 - TotalMax);
     scroll.visible = true;
-    if (hourlyBars) first = floorDiv(first + 22, 24) * 24 + 1;
-    else first = floorDiv(first + 23, 24) * 24 + 1;
+    // The week starts at the first day start at or after first, whichever
+    // bars show it: hourly and daily bars cover the same seven days.
+    first = floorDiv(first + 22, 24) * 24 + 1;
     if (first + 168 < TotalMax) end = first + 168;
   }
   if (hourlyBars) WeekHourDraw(first, end);
@@ -254,12 +257,9 @@ void RainGraphView::WeekHourDraw(int32_t first, int32_t end) {
 }
 
 void RainGraphView::WeekDayDraw(int32_t first, int32_t end) {
-  int32_t d1 = floorDiv(first - 1, 24);
-  if (d1 < 1) {
-    d1 = 1;
-    end = end + 1;
-  }
-  const int32_t d2 = floorDiv(end - 2, 24);
+  // The days of the hourly rows first .. end - 1, the newest one included.
+  const int32_t d1 = std::max(RainGraphLists::dayOfRow(first), 1);
+  const int32_t d2 = RainGraphLists::dayOfRow(end - 1);
   TaniLabelSet(RangeMaxGet(d1, d2, 24));
   dayListTop = d1;
   for (int32_t day = d1; day <= d2; ++day) {
@@ -303,7 +303,7 @@ void RainGraphView::MonthHourDraw(int32_t first, int32_t last) {
 }
 
 void RainGraphView::MonthDayDraw(int32_t first, int32_t last) {
-  const int32_t d1 = floorDiv(first + 23, 24), d2 = floorDiv(last + 23, 24);
+  const int32_t d1 = RainGraphLists::dayOfRow(first), d2 = RainGraphLists::dayOfRow(last);
   TaniLabelSet(RangeMaxGet(d1, d2, 24));
   dayListTop = d1;
   for (int32_t day = d1; day <= d2; ++day) {
@@ -456,30 +456,28 @@ void RainGraphView::showEnd(int32_t end) {
   GraphDispMain(TotalMax);
 }
 
-bool RainGraphView::clickHourList(int32_t row) {
-  int32_t v = 0;
+int32_t RainGraphView::hourClickValue(int32_t row) const {
   switch (GraphType) {
-    case GraphTypeDay: v = row - TotalMax + 24; break;
-    case GraphTypeWeek: v = row - TotalMax + 145; break;
-    case GraphTypeMonth: v = row - TotalMax + 1; break;
-    default: v = 0;
+    case GraphTypeDay: return row - TotalMax + 24;
+    case GraphTypeWeek: return row - TotalMax + 145;
+    case GraphTypeMonth: return row - TotalMax + 1;
+    default: return 0;
   }
-  v = std::max(std::min(v, 0), scroll.min);
+}
+
+bool RainGraphView::clickHourList(int32_t row) {
+  const int32_t v = hourClickValue(row);
   hourListTop = row;
-  if (v == scroll.value) return false;
-  scroll.value = v;
-  GraphDispMain(TotalMax);
-  return true;
+  return setScrollValue(v);
 }
 
 bool RainGraphView::clickDayList(int32_t row) {
-  int32_t v = 24 * row - TotalMax + (GraphType == GraphTypeWeek ? 168 : 1);
-  v = std::max(std::min(v, 0), scroll.min);
+  // The week view starts at the clicked day, as a click on the day's first
+  // hour does; the month view shows the month of the day's last hour.
+  const int32_t v = GraphType == GraphTypeWeek ? hourClickValue(RainGraphLists::firstRowOfDay(row))
+                                               : 24 * row - TotalMax + 1;
   dayListTop = row;
-  if (v == scroll.value) return false;
-  scroll.value = v;
-  GraphDispMain(TotalMax);
-  return true;
+  return setScrollValue(v);
 }
 
 // ---------------------------------------------------------------- labels

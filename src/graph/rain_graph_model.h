@@ -55,6 +55,10 @@ class RainGraphLists {
   const RainDayRow* day(int32_t d) const;
   int32_t hourCount() const { return static_cast<int32_t>(hours.size()); }
   int32_t dayCount() const { return static_cast<int32_t>(days.size()); }
+  // The day that hourly row r belongs to: day d is rows 24d - 23 .. 24d.
+  static int32_t dayOfRow(int32_t r);
+  // The first hourly row of day d.
+  static int32_t firstRowOfDay(int32_t d) { return 24 * d - 23; }
 
   // Daily totals of a file or download graph: day d is the 24-row block of
   // rows 24d - 23 .. 24d, dated from the block's last row; the last block
@@ -177,6 +181,8 @@ class RainGraphView {
   const RainGraphLists& lists_;
   RainGraphColors colors_;
 
+  // The scroll value a click on hourly row 'row' gives the current view.
+  int32_t hourClickValue(int32_t row) const;
   void DayGraphDraw(int32_t end);
   void WeekGraphDraw(int32_t end);
   void WeekHourDraw(int32_t first, int32_t end);

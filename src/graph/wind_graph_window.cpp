@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include "common/app_state.h"
@@ -17,6 +18,7 @@
 #include "common/frame.h"
 #include "common/guards.h"
 #include "common/helpers.h"
+#include "common/list_grid_view.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -40,6 +42,7 @@ constexpr int kFormHeight = 7305;
 constexpr int kFrameWidth = 9855, kFrameHeight = 6135;
 constexpr int kGraphLeft = 600, kGraphTop = 600;   // picGraph inside picFrame
 constexpr double kLabelPoints = 9;
+constexpr int kListRowHeight = 210;   // twips, the title row too
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
@@ -245,6 +248,19 @@ WindGraphWindow::WindGraphWindow(QWidget* parent)
     placeTwips(list_, 9960, 300, 4705, 2100);
     placeTwips(lblList_, 9960, 60, 1200, 240);
   }
+  {
+    // Every column in view beside the vertical scroll bar (a day of
+    // periods is always more than the list's height).
+    const int room = list_->width() - 2 * list_->frameWidth() -
+                     list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    // The titles and the widest texts of the cells under them.
+    std::vector<QStringList> texts = {{QStringLiteral("99999")}, {QStringLiteral("24/12/31")}, {QStringLiteral("23")},
+                                      {QStringLiteral("59")},    {QStringLiteral("-")},        {QStringLiteral("59")},
+                                      {QStringLiteral("99.9")},  {QStringLiteral("99.9")},     {QStringLiteral("北北西")}};
+    for (int c = 0; c < int(texts.size()); ++c) texts[size_t(c)].prepend(data.list.title(c));
+    const std::vector<int> proportional = formatColumnWidths(WindPeriodList::format(!odd), pixelsToTwips(room));
+    setListSizesTwips(*list_, fitColumnWidths(*list_, proportional, texts), kListRowHeight);
+  }
 
   timBrink.setInterval(500);
   connect(&timBrink, &QTimer::timeout, this, [this] { timBrink_Timer(); });
@@ -337,6 +353,7 @@ void WindGraphWindow::resizeEvent(QResizeEvent* e) {
 
 void WindGraphWindow::GraphInit(int32_t l) {
   data.GraphInit(l);
+  loading_ = false;
   view.scrollValue = data.dayCount;
   view.redraw();
   model_->reload();
@@ -399,7 +416,8 @@ void WindGraphWindow::refreshView() {
   }
   hsb_->setVisible(view.scrollVisible);
   const bool listOn = menus().checked(L("mnuViewList"));
-  list_->setVisible(listOn);
+  // The list stays hidden while the rows are loaded.
+  list_->setVisible(listOn && !loading_);
   lblList_->setVisible(listOn);
   if (view.listTopRow >= 1 && view.listTopRow <= model_->rowCount())
     list_->scrollTo(model_->index(view.listTopRow - 1, 0), QAbstractItemView::PositionAtTop);

@@ -121,6 +121,7 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
 
   bool meaFlag_ = true;
   bool snapping_ = false;
+  bool loading_ = true;   // rows are being loaded (the list is hidden until GraphInit)
   QWidget* canvas_ = nullptr;
   QWidget* compass_ = nullptr;
   QScrollBar* hsb_ = nullptr;

@@ -224,7 +224,9 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
         break;
       }
       if (l == Line::Damaged) {
-        if (!reader.atEnd()) ++in.damagedLines;  // a record cut off at the end ends the file
+        // Only a last line without its line end (a record a power cut left
+        // unfinished) ends the file quietly; a whole line is damaged.
+        if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
         continue;
       }
       const QString unit = row.type == QStringLiteral("強度")                                ? QStringLiteral("mm/h")

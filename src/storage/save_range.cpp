@@ -52,6 +52,13 @@ bool ariaChoiceValid(const AriaRange& existing, const AriaRange& chosen) {
          chosen.hourOf(0) <= chosen.hourOf(1);
 }
 
+QString ariaText(const AriaRange& r, int k) {
+  const auto day = DateTime::fromParts(r.year[size_t(k)], r.month[size_t(k)], r.day[size_t(k)]);
+  if (!day) return QString();
+  // The date and the time each in the standard text, so 0時 reads "0:00:00".
+  return day->standardText() + u' ' + DateTime::fromTime(r.hour[size_t(k)], r.minute[size_t(k)], 0).standardText();
+}
+
 AriaSaveDialog::AriaSaveDialog(const AriaRange& existing, QWidget* parent)
     : QDialog(parent), existing_(existing), chosen_(existing) {
   setWindowTitle(QStringLiteral("範囲を指定して保存"));
@@ -59,10 +66,7 @@ AriaSaveDialog::AriaSaveDialog(const AriaRange& existing, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("既存するﾃﾞｰﾀ範囲"), this));
   for (int k = 0; k < 2; ++k) {
-    const AriaRange& e = existing;
-    auto d = DateTime::fromParts(e.year[size_t(k)], e.month[size_t(k)], e.day[size_t(k)], e.hour[size_t(k)],
-                                 e.minute[size_t(k)]);
-    lblAria_[size_t(k)] = new QLabel(d ? d->standardText() : QString(), this);
+    lblAria_[size_t(k)] = new QLabel(ariaText(existing, k), this);
     lblAria_[size_t(k)]->setObjectName(QStringLiteral("lblAria%1").arg(k));
     if (k == 1) top->addWidget(new QLabel(QStringLiteral("～"), this));
     top->addWidget(lblAria_[size_t(k)]);

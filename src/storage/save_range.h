@@ -39,6 +39,10 @@ std::pair<int32_t, int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, co
 // not outside the existing range, and the start is not after the end.
 bool ariaChoiceValid(const AriaRange& existing, const AriaRange& chosen);
 
+// The dialog's text of index k of a range: date and time joined by a blank,
+// each in the standard text ("2004/05/01 0:00:00").
+QString ariaText(const AriaRange& r, int k);
+
 class AriaSaveDialog : public QDialog {
   Q_OBJECT
  public:

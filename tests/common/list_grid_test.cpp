@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QTableView>
 #include <QTimer>
 
 #include "common/app_state.h"
@@ -216,6 +217,42 @@ TEST_F(ListGridTest, ViewShowsTitlesRowsAndFollowsChanges) {
   RainGridAdd(1, day(2004, 5, 1), 8, 0.0f, g);
   QApplication::processEvents();  // the view catches up once per pass
   EXPECT_EQ(m->rowCount(), 2);
+}
+
+// Widths from a format string share the span by the titles' widths; a
+// column too narrow for its texts takes room from columns with room to
+// spare, the total kept.
+TEST_F(ListGridTest, ColumnWidthsFromTitlesAndFittedToTheirTexts) {
+  struct Case {
+    const char* format;
+    int span;
+    std::vector<int> widths;
+  } cases[] = {
+      {"^ab|^abcd", 1000, {400, 600}},              // 2 + 2 and 4 + 2 half-width characters
+      {"^日付|^abcd", 1200, {600, 600}},            // full-width characters count two
+      {"<a|>b|^c", 100, {33, 34, 33}},              // rounded at the edges, adding up to the span
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(formatColumnWidths(QString::fromUtf8(c.format), c.span), c.widths);
+  }
+
+  QTableView view;
+  const int digit = view.fontMetrics().horizontalAdvance(QStringLiteral("0000000000"));
+  const std::vector<int> even{3000, 3000, 3000};
+  // Column 0 needs ten digits and more than its share: the others give up
+  // room in proportion to what they spare.
+  const std::vector<int> fitted = fitColumnWidths(view, even, {{QString(), QStringLiteral("0000000000")}, {}, {}});
+  EXPECT_EQ(fitted[0] + fitted[1] + fitted[2], 9000);
+  EXPECT_GE(fitted[0], pixelsToTwips(digit));
+  EXPECT_NEAR(fitted[1], fitted[2], 1);
+  // Wide enough already: unchanged.
+  EXPECT_EQ(fitColumnWidths(view, {9000, 600}, {{QString(), QStringLiteral("0")}, {}}), (std::vector<int>{9000, 600}));
+  // More texts than room: shared by what each needs.
+  const std::vector<int> tight = fitColumnWidths(view, {150, 150}, {{QString(), QStringLiteral("0000000000")},
+                                                                   {QString(), QStringLiteral("00000")}});
+  EXPECT_EQ(tight[0] + tight[1], 300);
+  EXPECT_GT(tight[0], tight[1]);
 }
 
 }  // namespace

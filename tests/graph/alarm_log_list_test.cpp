@@ -119,6 +119,29 @@ TEST_F(AlarmLogListTest, RangeSelectionPutsRowsInOrder) {
   EXPECT_EQ(list.selectedRows(), std::make_pair(int32_t(3), int32_t(7)));
 }
 
+// After 範囲選択 a press starts a block of rows and a drag or a Shift press
+// carries it on, also once the release has put the list back into column
+// mode; a plain press then selects a column whole again.
+TEST_F(AlarmLogListTest, FreeSelectionBlocksByDragAndShift) {
+  loadRecords(20);
+  list.rangeSelect(0);
+  list.press(3, 0, false);
+  list.dragTo(10, 0);
+  EXPECT_EQ(list.selectedRows(), std::make_pair(int32_t(3), int32_t(10)));
+  list.SelectionMode = 2;   // the release
+  list.press(12, 1, true);  // Shift: the block runs on
+  EXPECT_EQ(list.selectedRows(), std::make_pair(int32_t(3), int32_t(12)));
+  EXPECT_EQ(std::make_pair(list.Col, list.ColSel), std::make_pair(0, 1));
+  list.dragTo(15, 1);       // column mode: a drag moves a column, not the block
+  EXPECT_EQ(list.RowSel, 12);
+  list.press(5, 2, false);
+  EXPECT_FALSE(list.freeBlock());
+  EXPECT_EQ(list.selectedRows(), std::make_pair(int32_t(1), int32_t(31)));
+  list.press(8, 3, true);   // Shift on a whole column selects the column
+  EXPECT_EQ(list.Col, 3);
+  EXPECT_EQ(list.selectedRows(), std::make_pair(int32_t(1), int32_t(31)));
+}
+
 TEST_F(AlarmLogListTest, PrintedPagesAndBlocks) {
   struct Case {
     int records;

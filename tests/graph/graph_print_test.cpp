@@ -179,6 +179,26 @@ TEST(RainWeekPage, HourlyRangeBecomesDays) {
   EXPECT_EQ(rainPreviewPage(src).windowHeight, 6360);
 }
 
+// The daily week page of a list that ends on a whole day holds the same
+// seven days as the hourly week, the newest one included.
+TEST(RainWeekPage, DailyBarsPrintTheNewestWeek) {
+  RainGraphLists l;
+  l.hours = hourlyRows(at(2024, 3, 1), 24 * 31);
+  for (size_t i = 0; i < l.hours.size(); ++i) l.hours[i].value = 0.5f * static_cast<float>(i % 7);
+  l.Data24Change();
+  RainGraphView v(l);
+  v.GraphDispMain(l.hourCount() + 1);
+  v.mnuViewWeek_Click();
+  float week = 0.0f;
+  for (int32_t r = v.DispTop; r <= v.DispEnd; ++r) week += l.hour(r)->value;
+  v.mnuViewHour24_Click();
+  const DisplayList p = rainPrintPage(rainPageSource(v, l));
+  ASSERT_EQ(p.tagged("lblDateView").size(), 7u);
+  EXPECT_EQ(text(p, "lblDateView", 0)->text, QStringLiteral("2024/03/25"));
+  EXPECT_EQ(text(p, "lblDateView", 6)->text, QStringLiteral("2024/03/31"));
+  EXPECT_EQ(text(p, "lblSekiUryou")->text, QString::number(week, 'f', 1) + QStringLiteral("mm"));
+}
+
 TEST(RainDayPage, DryDayPrintsZeroTotals) {
   RainGraphLists l;
   l.hours = hourlyRows(at(2024, 1, 1), 24, 0.0f);

@@ -240,8 +240,63 @@ TEST(RainGraphWeekView, HourlyAndDailyRanges) {
   v.mnuViewHour24_Click();
   EXPECT_FALSE(v.hourlyBars);
   EXPECT_FALSE(v.hourVisible[0]);
+  // The same seven days, the newest one included.
   EXPECT_EQ(v.DispTop, 14);
-  EXPECT_EQ(v.DispEnd, 19);
+  EXPECT_EQ(v.DispEnd, 20);
+  EXPECT_EQ(v.dayCaption[0], QStringLiteral("01/14"));
+  EXPECT_EQ(v.dayCaption[6], QStringLiteral("01/20"));
+}
+
+// Wherever the week view stands, its daily bars are the days of the hours
+// its hourly bars show: seven of them once the list holds a week.
+TEST(RainGraphWeekView, DailyBarsShowTheDaysOfTheHourlyWeek) {
+  struct Case {
+    const char* name;
+    int hours;
+    int32_t scroll;
+  } cases[] = {
+      {"whole days, newest week", 24 * 31, 0},
+      {"whole days, an hour back", 24 * 31, -1},
+      {"whole days, a day back", 24 * 31, -24},
+      {"whole days, 100 hours back", 24 * 31, -100},
+      {"whole days, oldest week", 24 * 31, 168 - (24 * 31 + 1)},
+      {"a part day at the end, newest week", 24 * 31 + 5, 0},
+      {"a part day at the end, ten hours back", 24 * 31 + 5, -10},
+      {"less than a week", 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainGraphLists l;
+    l.hours = hourlyRows(at(2024, 3, 1), c.hours, 1.0f);
+    l.Data24Change();
+    RainGraphView v(l);
+    v.GraphDispMain(l.hourCount() + 1);
+    v.mnuViewWeek_Click();
+    v.setScrollValue(c.scroll);
+    // Day d is rows 24d - 23 .. 24d.
+    const int32_t firstDay = (v.DispTop + 23) / 24, lastDay = (v.DispEnd + 23) / 24;
+    EXPECT_EQ(lastDay - firstDay, std::min(6, l.dayCount() - 1));
+    v.mnuViewHour24_Click();
+    v.setScrollValue(c.scroll);
+    EXPECT_EQ(v.DispTop, firstDay);
+    EXPECT_EQ(v.DispEnd, lastDay);
+  }
+}
+
+TEST(RainGraphWeekView, AClickOnADayOrItsFirstHourStartsTheWeekThere) {
+  RainGraphLists l;
+  l.hours = hourlyRows(at(2024, 3, 1), 24 * 31, 1.0f);
+  l.Data24Change();
+  RainGraphView v(l);
+  v.GraphDispMain(l.hourCount() + 1);
+  v.mnuViewWeek_Click();
+  EXPECT_TRUE(v.clickHourList(24 * 9 + 1));
+  EXPECT_EQ(v.DispTop, 24 * 9 + 1);
+  v.mnuViewHour24_Click();
+  EXPECT_TRUE(v.clickDayList(10));
+  EXPECT_EQ(v.DispTop, 10);
+  EXPECT_EQ(v.DispEnd, 16);
+  EXPECT_EQ(v.dayCaption[0], QStringLiteral("03/10"));
 }
 
 TEST(RainGraphWeekView, DailyBarsFromDayZeroUseDayOne) {

@@ -14,9 +14,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+#include <set>
 
 #include "common/app_state.h"
+#include "common/frame.h"
 #include "common/helpers.h"
 #include "common/msgbox.h"
 #include "common/program_clock.h"
@@ -28,12 +33,14 @@
 #include "graph/rain_graph_window.h"
 #include "graph/title_dialog.h"
 #include "graph/wind_graph_window.h"
+#include "platform/cp932.h"
 #include "platform/seams.h"
 #include "platform/textfile.h"
 #include "shell/child_menus.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
+#include "storage/rain_data_file.h"
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
@@ -189,6 +196,47 @@ TEST_F(WindLogTest, WindFileOpensItsGraphWithCalmRowsAndTheNextDaysRecord) {
   EXPECT_FALSE(w->view.showCompass);
   EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewHindo")));
   EXPECT_FALSE(w->menus().checked(QStringLiteral("mnuViewBunpu")));
+}
+
+// The list beside the graph shows every column of its titles at the list's
+// row height, and stays hidden while the rows are loaded.
+TEST_F(WindLogTest, WindListShowsEveryColumnAndStaysHiddenWhileLoading) {
+  struct Case {
+    int16_t model;
+    int columns;
+  } cases[] = {{MdlRainWind, 9}, {MdlRainSpeed, 8}};
+  const QString file = path(QStringLiteral("wind2403.csv"));
+  tvtest::writeText(file, windLines(4, 0, 144, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    app().ModelCode = c.model;
+    auto* w = new WindGraphWindow;
+    frame()->addChild(w);
+    const int32_t next = RainDataLoad(file, *w, 0, nullptr);
+    ASSERT_EQ(next, 145);
+    EXPECT_FALSE(w->listView()->isVisibleTo(w));
+    w->GraphInit(next);
+    // Models without direction show the list when it is asked for.
+    if (!w->menus().checked(QStringLiteral("mnuViewList"))) w->mnuViewList_Click();
+    QTableView* v = w->listView();
+    EXPECT_TRUE(v->isVisibleTo(w));
+    QApplication::processEvents();
+    EXPECT_TRUE(v->verticalScrollBar()->isVisible());
+    const QHeaderView* h = v->horizontalHeader();
+    ASSERT_EQ(h->count(), c.columns);
+    for (int col = 0; col < c.columns; ++col) {
+      EXPECT_GT(h->sectionSize(col), 0) << col;
+      EXPECT_LE(h->sectionPosition(col) + h->sectionSize(col), v->viewport()->width()) << col;
+    }
+    EXPECT_EQ(h->height(), 14);
+    EXPECT_EQ(v->rowHeight(0), 14);
+    // 2100 twips: the titles and nine rows.
+    if (c.model == MdlRainWind) {
+      EXPECT_GE(v->rowAt(v->viewport()->height() - 1), 8);
+    }
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
 }
 
 TEST_F(WindLogTest, AWindFileOfOnePeriodOrTheRainOnlyModelLeavesNoWindow) {
@@ -507,6 +555,105 @@ TEST_F(WindLogTest, AlarmLogSortMoveAndRangeSaveKeepTheFileOrderOfFields) {
   EXPECT_EQ(part.count('\n'), 3);
   EXPECT_TRUE(part.startsWith(tv::cp932::encode(QStringLiteral("#2024-01-01#,\"10:02\",\"1.0\",\"強度\""))))
       << part.toStdString();
+}
+
+// The six columns (five for a wind log) lie within the list's width, with
+// or without its scroll bar; 31 records show without scrolling.
+TEST_F(WindLogTest, AlarmLogShowsEveryColumnWithinItsWidth) {
+  struct Case {
+    const char* name;
+    bool wind;
+    int records;
+    int columns;
+    bool scrolls;
+  } cases[] = {{"rain, 31", false, 31, 6, false},
+               {"rain, 40", false, 40, 6, true},
+               {"wind, 10", true, 10, 5, false},
+               {"wind, 40", true, 40, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList records;
+    for (int i = 0; i < c.records; ++i)
+      records << alarmLogRecord(*DateTime::fromParts(2024, 1, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')),
+                                QStringLiteral("123.5"), c.wind ? QStringLiteral("瞬間") : QStringLiteral("24時間"), 2,
+                                c.wind ? 2 : 1);
+    AlarmLogWindow* w = openLog(records, QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+    ASSERT_NE(w, nullptr);
+    QTableView* v = w->logView();
+    QApplication::processEvents();
+    EXPECT_EQ(v->verticalScrollBar()->isVisible(), c.scrolls);
+    const QHeaderView* h = v->horizontalHeader();
+    int width = 0;
+    for (int col = 0; col < c.columns; ++col) {
+      EXPECT_LE(h->sectionPosition(col) + h->sectionSize(col), v->viewport()->width()) << col;
+      width += h->sectionSize(col);
+    }
+    EXPECT_EQ(width, 5625 / 15);
+    EXPECT_EQ(h->height(), 14);
+    EXPECT_EQ(v->rowHeight(0), 14);
+    // A dragged column keeps its width.
+    const int typeWidth = h->sectionSize(3);
+    w->msfLog_MouseDown(Qt::LeftButton, 3);
+    w->msfLog_MouseUp(0);
+    EXPECT_NEAR(h->sectionSize(0), typeWidth, 1);   // edges fall on whole pixels
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}
+
+// 範囲選択, then a drag from row 3 to row 10 or a click on row 3 and a
+// Shift-click on row 10: the view shows those rows chosen, and the range
+// save writes exactly them.
+TEST_F(WindLogTest, AlarmLogRangeByDragOrShiftClickSavesThoseRows) {
+  const QStringList records = logRecords(20);
+  for (bool shiftClick : {false, true}) {
+    SCOPED_TRACE(shiftClick);
+    AlarmLogWindow* w = openLog(records);
+    ASSERT_NE(w, nullptr);
+    QTableView* v = w->logView();
+    QWidget* port = v->viewport();
+    auto cell = [&](int row) { return v->visualRect(v->model()->index(row - 1, 0)).center(); };
+    // A right press on 日付 opens the shortcut menu; 範囲選択.
+    QTest::mousePress(port, Qt::RightButton, {}, cell(1));
+    QTest::mouseRelease(port, Qt::RightButton, {}, cell(1));
+    ASSERT_TRUE(w->mnuScut()->isVisible());
+    w->mnuScut()->hide();
+    QApplication::setActiveWindow(main.get());
+    w->mnuScut()->findChild<QAction*>(QStringLiteral("mnuScutAria"))->trigger();
+    EXPECT_EQ(w->list.SelectionMode, 0);
+    if (shiftClick) {
+      QTest::mouseClick(port, Qt::LeftButton, {}, cell(3));
+      QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, cell(10));
+    } else {
+      QTest::mousePress(port, Qt::LeftButton, {}, cell(3));
+      QTest::mouseMove(port, cell(6));
+      QTest::mouseMove(port, cell(10));
+      QTest::mouseRelease(port, Qt::LeftButton, {}, cell(10));
+    }
+    std::set<std::pair<int, int>> chosen;
+    for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) chosen.insert({i.row() + 1, i.column()});
+    std::set<std::pair<int, int>> rows3to10;
+    for (int r = 3; r <= 10; ++r) rows3to10.insert({r, 0});
+    EXPECT_EQ(chosen, rows3to10);
+
+    const QString out = path(QStringLiteral("range.csv"));
+    QFile::remove(out);
+    files->answers = {out};
+    w->action(QStringLiteral("mnuFileAria"))->trigger();
+    settle();
+    EXPECT_EQ(tvtest::readBytes(out), cp932::encode(records.mid(2, 8).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+  }
+}
+
+TEST_F(WindLogTest, AForeignFileOpenedAsAnAlarmLogIsRefused) {
+  const QString file = path(QStringLiteral("rData.csv"));
+  tvtest::writeText(file, QStringLiteral("2004/05/01,13:59,1.5,,,\r\n"));
+  messages->clear();
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpenLog"));
+  settle();
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+  EXPECT_EQ(main->activeChild(), nullptr);
 }
 
 TEST_F(WindLogTest, AlarmLogOf129RecordsPrintsTwoPagesAndPreviewsThem) {

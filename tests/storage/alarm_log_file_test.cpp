@@ -176,8 +176,13 @@ TEST_F(AlarmLogFileTest, RefusedAndDamagedFiles) {
        "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n#2004-05-01#,\"1325\",\"x\",\"1時間\",\"1次\",\"積算\"\r\n"
        "#2004-05-01#,\"13:27\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n",
        false, 2, 1},
+      {"a rain data file of one record", "2004/05/01,13:59,1.5,,,\r\n", true, 0, 1},
       {"last record cut off", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n#2004-05-01#,\"13:2", false, 1,
        0},
+      {"a whole last line that is no record", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\njunk\r\n", false,
+       1, 1},
+      {"a damaged last record with its line end",
+       "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n#2004-05-01#,\"13:2\r\n", false, 1, 1},
       {"empty", "", false, 0, 0},
   };
   for (const auto& c : cases) {

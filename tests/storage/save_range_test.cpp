@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 
 #include "storage/save_range.h"
 #include "storage/wind_files.h"
@@ -80,6 +81,25 @@ TEST_F(SaveRange, DialogRefusesOutsideImpossibleAndReversedChoices) {
   dlg.day(1)->setCurrentIndex(29);
   dlg.cmdOK_Click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(SaveRange, DialogShowsTheRangeAsDateAndTime) {
+  struct Case {
+    DateTime from, to;
+    int16_t fromMinute, toMinute;
+    const char* fromText;
+    const char* toText;
+  } cases[] = {
+      {at(2004, 5, 1, 0), at(2004, 5, 2, 23), 0, 0, "2004/05/01 0:00:00", "2004/05/02 23:00:00"},
+      {at(2004, 5, 1, 9), at(2004, 12, 31, 0), 10, 0, "2004/05/01 9:10:00", "2004/12/31 0:00:00"},
+  };
+  for (const Case& c : cases) {
+    AriaRange r = range(c.from, c.to);
+    r.minute = {c.fromMinute, c.toMinute};
+    AriaSaveDialog dlg(r);
+    EXPECT_EQ(dlg.lblAria(0)->text(), QString::fromUtf8(c.fromText));
+    EXPECT_EQ(dlg.lblAria(1)->text(), QString::fromUtf8(c.toText));
+  }
 }
 
 TEST_F(SaveRange, WindListWriterReadsBack) {
