@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   tv::LoadLoginPassword();
   if (!tv::Main()) return 0;
   const int rc = app.exec();
+  tv::finishProgram();
   tv::SaveLoginPassword();
   tv::settingsStore().sync();
   return rc;
