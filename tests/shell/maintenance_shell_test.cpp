@@ -240,6 +240,33 @@ TEST_F(ShellMaintenanceTest, RestartUnderAnOpenDialogEndsTheProgramCleanly) {
   QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
 
+TEST_F(ShellMaintenanceTest, RestartEntryQuotesTheProgramPath) {
+  struct Case {
+    const char* program;
+    const char* exec;   // the value of Exec= in the entry
+  };
+  const Case cases[] = {
+      {"/usr/bin/tarvelo", R"("/usr/bin/tarvelo")"},
+      {"/opt/my station/tarvelo", R"("/opt/my station/tarvelo")"},
+      {"/opt/a\"b/tarvelo", R"("/opt/a\\"b/tarvelo")"},
+      {"/opt/$HOME/tarvelo", R"("/opt/\\$HOME/tarvelo")"},
+      {"/opt/`id`/tarvelo", R"("/opt/\\`id\\`/tarvelo")"},
+      {"/opt/a\\b/tarvelo", R"("/opt/a\\\\b/tarvelo")"},
+      {"/opt/100%/tarvelo", R"("/opt/100%%/tarvelo")"},
+      {"/opt/it's;&|<>~*?#()/tarvelo", R"("/opt/it's;&|<>~*?#()/tarvelo")"},
+      {"/opt/ｽﾃｰｼｮﾝ/tarvelo", R"("/opt/ｽﾃｰｼｮﾝ/tarvelo")"},
+  };
+  for (const Case& c : cases) {
+    const QString program = QString::fromUtf8(c.program);
+    RebootRunSet(program);
+    QFile f(rebootEntryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.program;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + QString::fromUtf8(c.exec))) << c.program << "\n"
+                                                                                    << lines.join(u'\n').toStdString();
+  }
+}
+
 TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {
   app().clock.restore(at(2024, 5, 1, 10));
   RebootDialog dlg;
