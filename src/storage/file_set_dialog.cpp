@@ -33,7 +33,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
       cmdDirFile[k]->setAutoDefault(false);
       cmdDirFile[k]->installEventFilter(this);
       connect(cmdDirFile[k], &QPushButton::clicked, this, [this, k] {
-        QString chosen = FileOpenDlg(QStringLiteral("csv"));
+        QString chosen = FileOpenDlg(QStringLiteral("csv"), txtFileName[k]->text());
         if (!chosen.isEmpty()) txtFileName[k]->setText(chosen);
       });
       chkAuto[k] = new QCheckBox(QStringLiteral("自動保存を行う"), f);
