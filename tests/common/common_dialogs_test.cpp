@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <functional>
 
 #include "common/app_state.h"
@@ -287,4 +289,28 @@ TEST_F(CommonDialogsTest, BusyStateOfACollectionWindow) {
   EXPECT_FALSE(window.progressBar()->isVisibleTo(&window));
   EXPECT_EQ(main.cursor().shape(), Qt::ArrowCursor);
   resetToolBar();
+}
+
+TEST_F(CommonDialogsTest, NoRealDialogShowsOnceTheProgramEnds) {
+  // A dialog that did show is closed again at once, so the test cannot hang.
+  QStringList shown;
+  auto closeShown = [&shown] {
+    QTimer::singleShot(0, [&shown] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown << w->windowTitle();
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      }
+    });
+  };
+  setProgramEnding(true);
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("設定"));
+  closeShown();
+  EXPECT_EQ(RealModalSeam().exec(dialog), QDialog::Rejected);
+  FileRequest r;
+  r.title = QStringLiteral("開く");
+  closeShown();
+  EXPECT_EQ(RealFileDialogSeam().choose(r), QString());
+  QApplication::processEvents();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
 }
