@@ -256,10 +256,21 @@ TEST_F(ProgramStart, EndingInTheModelDialogLeavesNoSettingsFile) {
   EXPECT_EQ(mainWindow(), nullptr);
 }
 
+namespace {
+// Gives back the data folder's variable and the working folder a test changed.
+struct KeepDataHome {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const QString working = QDir::currentPath();
+  ~KeepDataHome() {
+    QDir::setCurrent(working);
+    qputenv("XDG_DATA_HOME", dataHome);
+  }
+};
+}  // namespace
+
 TEST_F(ProgramStart, DataFilesLiveInTheDataFolderWhateverFolderItStartsFrom) {
   QTemporaryDir dataHome, firstStart, secondStart;
-  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-  const QString oldWorking = QDir::currentPath();
+  const KeepDataHome kept;
   qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
   const QString data = dataHome.filePath(QStringLiteral("Tarvelo"));
   ASSERT_FALSE(QFileInfo::exists(data));
@@ -298,15 +309,11 @@ TEST_F(ProgramStart, DataFilesLiveInTheDataFolderWhateverFolderItStartsFrom) {
   EXPECT_TRUE(QDir(firstStart.path()).isEmpty());
   EXPECT_TRUE(QDir(secondStart.path()).isEmpty());
   exitProgram(again);
-
-  QDir::setCurrent(oldWorking);
-  qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(ProgramStart, ADataFolderThatCannotBeMadeIsToldAndEndsTheStart) {
   QTemporaryDir scratch;
-  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-  const QString oldWorking = QDir::currentPath();
+  const KeepDataHome kept;
   // A file stands where the data folder's parent should be.
   const QString blocker = scratch.filePath(QStringLiteral("blocker"));
   {
@@ -330,7 +337,6 @@ TEST_F(ProgramStart, ADataFolderThatCannotBeMadeIsToldAndEndsTheStart) {
     EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ ") + c.dataHome + "/Tarvelo"))
         << c.name << messages->shown[0].text.toStdString();
     EXPECT_EQ(messages->shown[0].style, MsgIconStop) << c.name;
-    EXPECT_EQ(QDir::currentPath(), oldWorking) << c.name;
+    EXPECT_EQ(QDir::currentPath(), kept.working) << c.name;
   }
-  qputenv("XDG_DATA_HOME", oldData);
 }
