@@ -7,8 +7,8 @@
 #include <QSysInfo>
 
 #include "common/app_state.h"
-#include "common/placement.h"
 #include "common/msgbox.h"
+#include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
 #include "platform/seams.h"
