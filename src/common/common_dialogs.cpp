@@ -14,31 +14,24 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "platform/data_folder.h"
 #include "platform/seams.h"
 
 namespace tv {
 
 namespace {
 
-// One memory for every file chooser: the folder and the name chosen last.
-struct ChooserMemory {
-  QString folder;
-  QString name;
-};
-ChooserMemory& memory() {
-  static ChooserMemory m;
-  return m;
+// One memory for every file chooser: the name chosen last.
+QString& lastName() {
+  static QString name;
+  return name;
 }
 
-QString chooseFile(FileRequest r) {
-  r.directory = memory().folder;
-  r.fileName = memory().name;
+QString chooseFile(FileRequest r, const QString& nearFile) {
+  r.directory = dialogFolderFor(nearFile);
+  r.fileName = lastName();
   QString chosen = fileDialogSeam().choose(r);
-  if (!chosen.isEmpty()) {
-    QFileInfo fi(chosen.trimmed());
-    memory().folder = fi.absolutePath();
-    memory().name = fi.fileName();
-  }
+  if (!chosen.isEmpty()) lastName() = QFileInfo(chosen.trimmed()).fileName();
   return chosen;
 }
 
@@ -50,8 +43,18 @@ void paint(QLabel* box, OleColor c) {
 
 }  // namespace
 
+QString dialogFolderFor(const QString& file) {
+  const QString name = file.trimmed();
+  if (!name.isEmpty()) {
+    // A relative name lies in the working folder, as its file does.
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    if (folder.isDir()) return folder.absoluteFilePath();
+  }
+  return dataFolderPath();
+}
+
 // All-files patterns are "*": on this system a name need not have a dot.
-QString FileOpenDlg(const QString& kind) {
+QString FileOpenDlg(const QString& kind, const QString& nearFile) {
   FileRequest r;
   r.mode = FileRequest::Open;
   r.title = QStringLiteral("開く");
@@ -61,15 +64,15 @@ QString FileOpenDlg(const QString& kind) {
     r.filter = QStringLiteral("wavﾌｧｲﾙ(*.wav);;すべてのﾌｧｲﾙ (*)");
   else
     r.filter = QStringLiteral("すべてのﾌｧｲﾙ (*)");
-  return chooseFile(r);
+  return chooseFile(r, nearFile);
 }
 
-QString FileSaveDlg() {
+QString FileSaveDlg(const QString& nearFile) {
   FileRequest r;
   r.mode = FileRequest::Save;
   r.title = QStringLiteral("名前を付けて保存");
   r.filter = QStringLiteral("csvﾌｧｲﾙ (*.csv)");
-  QString chosen = chooseFile(r);
+  QString chosen = chooseFile(r, nearFile);
   if (chosen.isEmpty()) return {};
   if (QFileInfo::exists(chosen.trimmed())) {
     int answer = MsgDisp(chosen + QStringLiteral("ﾌｧｲﾙはすでに存在します。") + QStringLiteral("\r\n") +
@@ -80,7 +83,7 @@ QString FileSaveDlg() {
   return chosen;
 }
 
-void resetCommonDialogs() { memory() = ChooserMemory{}; }
+void resetCommonDialogs() { lastName().clear(); }
 
 bool PrintDlg(QPrinter& printer) { return printDialogSeam().printDialog(printer); }
 

@@ -3,8 +3,9 @@
 // dialogs, the 79-colour palette, and the busy state of the collection
 // windows while they read a file.
 //
-// The file choosers share one memory, as one chooser used over and over:
-// each opens in the folder and with the file name chosen last (by either).
+// Each file chooser opens in the folder of the file it concerns (the data
+// file or alarm log in use, the name in the box being browsed), else in the
+// data folder; the choosers share one memory of the file name chosen last.
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -21,13 +22,20 @@ namespace tv {
 
 class ChildWindow;
 
+// The folder a chooser about 'file' opens in: the file's folder when it
+// exists (a relative name counts from the working folder), else the data
+// folder.
+QString dialogFolderFor(const QString& file);
+
 // A file to open; kind "csv" or "wav" adds that filter before all files,
-// any other kind (compared exactly) offers all files. "" when cancelled.
-QString FileOpenDlg(const QString& kind);
-// A CSV file to save to. An existing file is only returned after the
-// operator agreed to overwrite it; "" when cancelled or refused.
-QString FileSaveDlg();
-// Forgets the last folder and name (tests).
+// any other kind (compared exactly) offers all files. It opens in the
+// folder of 'nearFile'. "" when cancelled.
+QString FileOpenDlg(const QString& kind, const QString& nearFile = QString());
+// A CSV file to save to, starting in the folder of 'nearFile'. An existing
+// file is only returned after the operator agreed to overwrite it; "" when
+// cancelled or refused.
+QString FileSaveDlg(const QString& nearFile = QString());
+// Forgets the last name (tests).
 void resetCommonDialogs();
 
 // The print dialog before printing (no print to file, no selection range);

@@ -240,6 +240,13 @@ MsgBox::MsgBox(const QString& message, int style, const QString& title, QWidget*
   int lh = pixelsToTwips(label_->sizeHint().height());
   layout_ = msgLayout(lw, lh, style);
   label_->move(twipsToPixels(840), twipsToPixels(360));
+  // A box that ends without a press (the program ends under it) answers
+  // with the button that goes no further.
+  for (int16_t r : {MsgCancel, MsgNo, MsgAbort, MsgOK})
+    if (layout_.buttons.contains(r)) {
+      ret_ = r;
+      break;
+    }
 
   if (layout_.icon == MsgIconStop || layout_.icon == MsgIconQuestion || layout_.icon == MsgIconWarn ||
       layout_.icon == MsgIconInfo) {

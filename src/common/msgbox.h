@@ -57,6 +57,8 @@ class MsgBox : public QDialog {
   Q_OBJECT
  public:
   MsgBox(const QString& message, int style, const QString& title, QWidget* parent = nullptr);
+  // The button pressed; before any press, the one that goes no further
+  // (Cancel, else No, else Abort, else OK).
   int16_t result16() const { return ret_; }
   const MsgLayout& layoutInfo() const { return layout_; }
   QPushButton* button(int16_t result) const;

@@ -77,7 +77,7 @@ void SettingsDialog::browseIntoField(QLineEdit* box, const QString& kind) {
   cmdOK->setEnabled(false);
   cmdCancel->setEnabled(false);
   cmdApply->setEnabled(false);
-  const QString chosen = FileOpenDlg(kind);
+  const QString chosen = FileOpenDlg(kind, box->text());
   if (!chosen.isEmpty()) {
     box->setText(chosen);
     TextChangeChk(box);

@@ -28,6 +28,7 @@
 #include "graph/graph_printer.h"
 #include "graph/title_dialog.h"
 #include "platform/seams.h"
+#include "storage/settings_vars.h"
 
 namespace tv {
 
@@ -403,7 +404,7 @@ void AlarmLogWindow::saveAs(const QString& fileName) {
 void AlarmLogWindow::mnuFileRename_Click() {
   QPointer<AlarmLogWindow> self(this);
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙの保存"))) return;
-  const QString name = FileSaveDlg();
+  const QString name = FileSaveDlg(modelLogFile());
   if (name.isEmpty() || !self) return;
   saveAs(name);
 }
@@ -411,7 +412,7 @@ void AlarmLogWindow::mnuFileRename_Click() {
 void AlarmLogWindow::mnuFileAria_Click() {
   QPointer<AlarmLogWindow> self(this);
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙの保存"))) return;
-  const QString name = FileSaveDlg();
+  const QString name = FileSaveDlg(modelLogFile());
   if (name.isEmpty() || !self) return;
   // Row and RowSel in order: a selection made upwards saves its rows too.
   const auto [first, last] = list.selectedRows();

@@ -52,7 +52,17 @@ MailSeam& mailSeam() { return getOr<MailSeam, NoMailSeam>(seams().mail); }
 SystemSeam& systemSeam() { return getOr<SystemSeam, RealSystemSeam>(seams().system); }
 MessageSeam& messageSeam() { return getOr<MessageSeam, StderrMessageSeam>(seams().message); }
 
-int RealModalSeam::exec(QDialog& dialog) { return dialog.exec(); }
+namespace {
+bool g_programEnding = false;
+}  // namespace
+
+void setProgramEnding(bool ending) { g_programEnding = ending; }
+bool programEnding() { return g_programEnding; }
+
+int RealModalSeam::exec(QDialog& dialog) {
+  if (g_programEnding) return QDialog::Rejected;
+  return dialog.exec();
+}
 
 void setUpFileDialog(QFileDialog& dlg, const FileRequest& r) {
   dlg.setWindowTitle(r.title);
@@ -69,6 +79,7 @@ void setUpFileDialog(QFileDialog& dlg, const FileRequest& r) {
 }
 
 QString RealFileDialogSeam::choose(const FileRequest& r) {
+  if (g_programEnding) return {};
   QFileDialog dlg(nullptr, r.title, r.directory, r.filter);
   setUpFileDialog(dlg, r);
   if (dlg.exec() != QDialog::Accepted) return {};
@@ -77,6 +88,7 @@ QString RealFileDialogSeam::choose(const FileRequest& r) {
 }
 
 bool RealPrintDialogSeam::printDialog(QPrinter& printer) {
+  if (g_programEnding) return false;
   QPrintDialog dlg(&printer);
   // Printing to a file and a selection range are not offered.
   dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
@@ -85,6 +97,7 @@ bool RealPrintDialogSeam::printDialog(QPrinter& printer) {
 }
 
 bool RealPrintDialogSeam::pageSetup(QPrinter& printer) {
+  if (g_programEnding) return false;
   QPageSetupDialog dlg(&printer);
   return dlg.exec() == QDialog::Accepted;
 }

@@ -120,6 +120,12 @@ MailSeam& mailSeam();
 SystemSeam& systemSeam();
 MessageSeam& messageSeam();
 
+// Set once the program is ending: the real modal, file and print dialogs
+// are no longer shown and answer as cancelled, so nothing waits for an
+// operator while the windows close.
+void setProgramEnding(bool ending);
+bool programEnding();
+
 // Real implementations.
 class RealModalSeam : public ModalSeam {
  public:

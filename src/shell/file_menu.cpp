@@ -102,7 +102,7 @@ std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowH
   app().DlgRet = ok ? -1 : 0;
   if (!ok) return std::nullopt;
   const AriaRange chosen = dlg.range();
-  *fileName = FileSaveDlg();
+  *fileName = FileSaveDlg(modelDataFile());
   if (fileName->isEmpty()) return std::nullopt;
   const auto rows = AriaRowFind(count, hourOf, chosen);
   if (rows.first < 1 || rows.first > rows.second) {
@@ -193,7 +193,7 @@ WindGraphWindow* openWindDataGraph(const QString& fileName) {
 
 void mnuFileOpen_Click() {
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
-  const QString name = FileOpenDlg(QStringLiteral("csv"));
+  const QString name = FileOpenDlg(QStringLiteral("csv"), modelDataFile());
   if (name.isEmpty()) return;
   switch (FileKindChk(name)) {
     case fkRainData:
@@ -238,7 +238,7 @@ void mnuFileOpen_Click() {
 
 void mnuFileOpenLog_Click() {
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
-  const QString name = FileOpenDlg(QStringLiteral("csv"));
+  const QString name = FileOpenDlg(QStringLiteral("csv"), modelLogFile());
   if (name.isEmpty()) return;
   openAlarmLog(name);
 }
@@ -283,7 +283,7 @@ void mnuFileRename_Click() {
   if (!active) return;
   QPointer<ChildWindow> guard(active);
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙの保存"))) return;
-  const QString name = FileSaveDlg();
+  const QString name = FileSaveDlg(active->kind() == WindowKind::AlarmLog ? modelLogFile() : modelDataFile());
   if (name.isEmpty() || !guard) return;
   switch (active->kind()) {
     case WindowKind::WindGraph:

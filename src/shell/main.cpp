@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
   tv::installRebootSchedule();
   tv::installRebootDialog();
   tv::LoadLoginPassword();
+  if (!tv::EnterDataFolder()) return 1;
   if (!tv::Main()) return 0;
   const int rc = app.exec();
+  tv::finishProgram();
   tv::SaveLoginPassword();
   tv::settingsStore().sync();
   return rc;

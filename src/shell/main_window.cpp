@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 
@@ -347,8 +348,23 @@ bool MainWindow::ProgramReboot() {
     return false;
   }
   rebooting_ = true;
-  close();
+  endRun();
   return true;
+}
+
+void MainWindow::endRun() {
+  runEnded_ = true;
+  timer_.stop();
+  // Nothing may be closed or deleted under a dialog that is still open (the
+  // tick may run inside its event loop): every event loop is left first,
+  // and finishProgram() closes the windows once the last one has returned.
+  // A dialog left that way counts as cancelled; none is shown any more.
+  setProgramEnding(true);
+  if (QThread::currentThread()->loopLevel() > 0) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  close();
 }
 
 void MainWindow::mnuViewTool_Click() {
@@ -473,6 +489,14 @@ void MainWindow::unloadMain() {
   // A restart the program asked for keeps the entry that starts it again.
   if (!rebooting_) RebootRunSet(QString());
   unloaded_ = true;
+}
+
+void finishProgram() {
+  MainWindow* w = mainWindow();
+  if (!w) return;
+  // A run ended from a tick closes here, with no event loop left running.
+  if (w->runEnded() && !w->unloaded()) w->close();
+  delete w;
 }
 
 void MainWindow::mainSave() {

@@ -79,8 +79,9 @@ class MainWindow : public QMainWindow, public Frame {
   // items shown.
   void mnuMaintenance_Click();
   // Saves everything and asks the system to restart; on success the
-  // program ends without the exit question, keeping its autostart entry.
-  // False (after a note in the status bar) when the request failed.
+  // program ends without the exit question, keeping its autostart entry,
+  // whatever dialogs are open (endRun). False (after a note in the status
+  // bar) when the request failed.
   bool ProgramReboot();
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();
@@ -90,6 +91,8 @@ class MainWindow : public QMainWindow, public Frame {
 
   // True once the close request was answered Yes and the unload ran.
   bool unloaded() const { return unloaded_; }
+  // True once a tick ended the run (a restart was granted).
+  bool runEnded() const { return runEnded_; }
 
   static QString helpFileName();
 
@@ -101,6 +104,10 @@ class MainWindow : public QMainWindow, public Frame {
   void showMenusOf(ChildWindow* child);
   void fillWindowList(QMenu* menu);
   void unloadMain();
+  // Ends the run from a tick: the clock stops and every event loop, the
+  // open dialogs' included, is left; the windows close in finishProgram().
+  // Without a running event loop the main window closes at once.
+  void endRun();
   void mainSave();
   void applyToolButton(int index);
   void showHelp(const QString& anchor);
@@ -118,10 +125,16 @@ class MainWindow : public QMainWindow, public Frame {
   bool inTick_ = false;
   bool closing_ = false;
   bool unloaded_ = false;
+  bool runEnded_ = false;
 };
 
 // The one main window (null before start and after it was deleted).
 MainWindow* mainWindow();
+
+// The end of the program, after its event loop returned: a main window
+// that a tick ended is closed (without the exit question), and the main
+// window is deleted.
+void finishProgram();
 
 // Toolbar button click (index 1 to 19) on the active child window.
 void ToolBarClick(MainWindow& window, int index);

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "platform/textfile.h"
-
 namespace tv {
 
 QString rebootEntryPath() {
@@ -13,9 +11,34 @@ QString rebootEntryPath() {
          QStringLiteral("/autostart/tarvelo-reboot.desktop");
 }
 
-void RebootRunSet(const QString& command) {
+QString desktopExecArgument(const QString& argument) {
+  // One argument, always in double quotes, where '"', '`', '$' and '\'
+  // take a backslash; the entry's string value then escapes every
+  // backslash again (and the line ends a value can hold), and '%' is
+  // doubled so that no field code is read.
+  QString quoted = QStringLiteral("\"");
+  for (QChar c : argument) {
+    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+    quoted += c;
+  }
+  quoted += u'"';
+  QString value;
+  for (QChar c : quoted) {
+    switch (c.unicode()) {
+      case '\\': value += QStringLiteral("\\\\"); break;
+      case '\n': value += QStringLiteral("\\n"); break;
+      case '\r': value += QStringLiteral("\\r"); break;
+      case '\t': value += QStringLiteral("\\t"); break;
+      case '%': value += QStringLiteral("%%"); break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
+void RebootRunSet(const QString& program) {
   const QString path = rebootEntryPath();
-  if (command.isEmpty()) {
+  if (program.isEmpty()) {
     QFile::remove(path);
     return;
   }
@@ -23,7 +46,7 @@ void RebootRunSet(const QString& command) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   f.write("[Desktop Entry]\nType=Application\nName=TarveloReboot\nExec=");
-  f.write(command.toUtf8());
+  f.write(desktopExecArgument(program).toUtf8());
   f.write("\n");
 }
 

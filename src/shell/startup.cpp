@@ -1,13 +1,16 @@
 #include "shell/startup.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
 #include "common/placement.h"
 #include "platform/colors.h"
+#include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/main_window.h"
 #include "storage/registry.h"
@@ -95,6 +98,15 @@ bool ModelSelect() {
   a.ModelName[13] = QStringLiteral("QM-550 ");
   a.ModelName[14] = QStringLiteral("QM-440 ");
   return true;
+}
+
+bool EnterDataFolder() {
+  QString error;
+  if (enterDataFolder(&error)) return true;
+  MsgDisp(QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ %1 を作成できません。").arg(QDir::toNativeSeparators(dataFolderPath())) +
+              QStringLiteral("\r\n") + error,
+          MsgIconStop, QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ"));
+  return false;
 }
 
 MainWindow* Main() {

@@ -39,6 +39,11 @@ QString systemVersionText();
 // was closed without OK.
 bool ModelSelect();
 
+// Makes the station's data folder (created when missing) the working
+// folder, before the settings are read. False after telling the operator
+// why it cannot be created or entered; the program then ends.
+bool EnterDataFolder();
+
 // The whole start-up; returns the shown main window, or null when the
 // operator closed the model dialog.
 MainWindow* Main();

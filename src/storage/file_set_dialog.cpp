@@ -1,7 +1,6 @@
 #include "storage/file_set_dialog.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -34,7 +33,7 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
       cmdDirFile[k]->setAutoDefault(false);
       cmdDirFile[k]->installEventFilter(this);
       connect(cmdDirFile[k], &QPushButton::clicked, this, [this, k] {
-        QString chosen = FileOpenDlg(QStringLiteral("csv"));
+        QString chosen = FileOpenDlg(QStringLiteral("csv"), txtFileName[k]->text());
         if (!chosen.isEmpty()) txtFileName[k]->setText(chosen);
       });
       chkAuto[k] = new QCheckBox(QStringLiteral("自動保存を行う"), f);
@@ -82,7 +81,8 @@ FileSetDialog::FileSetDialog(QWidget* parent) : QDialog(parent) {
   txtFileName[1]->setText(v.LogFile[0]);
   txtFileName[2]->setText(v.DataFile[1]);
   txtFileName[3]->setText(v.LogFile[1]);
-  txtFileName[4]->setText(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+  // The working folder: where the names without a folder are kept.
+  txtFileName[4]->setText(QDir::toNativeSeparators(QDir::currentPath()));
   for (int k = 0; k < 4; ++k) chkAuto[k]->setChecked(v.AutoSave[k] == 1);
 }
 

@@ -1,5 +1,7 @@
 #include "storage/settings_vars.h"
 
+#include "common/app_state.h"
+
 namespace tv {
 
 namespace {
@@ -9,6 +11,13 @@ FileVars g_fileVars;
 
 SettingVars& vars() { return g_vars; }
 FileVars& fileVars() { return g_fileVars; }
+
+namespace {
+size_t modelSide() { return app().ModelCode > 7 ? 0 : 1; }
+}  // namespace
+
+const QString& modelDataFile() { return g_vars.DataFile[modelSide()]; }
+const QString& modelLogFile() { return g_vars.LogFile[modelSide()]; }
 
 void resetVars() {
   g_vars = SettingVars{};

@@ -59,6 +59,11 @@ struct FileVars {
 };
 
 SettingVars& vars();
+
+// The data file and the alarm log of the model in use: the rain gauge's
+// when it has one, else the wind meter's.
+const QString& modelDataFile();
+const QString& modelLogFile();
 FileVars& fileVars();
 // Back to the state before the first load (tests).
 void resetVars();

@@ -1,4 +1,5 @@
 // File choosers, print dialogs, the colour palette and the busy state.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <functional>
 
 #include "common/app_state.h"
@@ -15,6 +18,7 @@
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
+#include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "support/fixture.h"
@@ -144,22 +148,39 @@ TEST_F(CommonDialogsTest, TheOpenChooserTakesANameThatDoesNotExistYet) {
   }
 }
 
-TEST_F(CommonDialogsTest, ChoosersOpenWithTheLastFolderAndName) {
-  files->answers = {QStringLiteral("/data/2024/rain.csv"), QString(), QStringLiteral("/snd/alarm.wav"), QString()};
-  FileOpenDlg(QStringLiteral("csv"));
-  FileOpenDlg(QStringLiteral("wav"));   // cancelled: remembers nothing new
-  FileSaveDlg();
-  FileOpenDlg(QStringLiteral("csv"));
-  ASSERT_EQ(files->requests.size(), 4);
-  EXPECT_EQ(files->requests[0].directory, QString());
-  EXPECT_EQ(files->requests[0].fileName, QString());
-  EXPECT_EQ(files->requests[1].directory, QStringLiteral("/data/2024"));
-  EXPECT_EQ(files->requests[1].fileName, QStringLiteral("rain.csv"));
-  // Open and save share one memory.
-  EXPECT_EQ(files->requests[2].directory, QStringLiteral("/data/2024"));
-  EXPECT_EQ(files->requests[2].mode, FileRequest::Save);
-  EXPECT_EQ(files->requests[3].directory, QStringLiteral("/snd"));
-  EXPECT_EQ(files->requests[3].fileName, QStringLiteral("alarm.wav"));
+TEST_F(CommonDialogsTest, ChoosersOpenInTheFolderOfTheirFileWithTheLastName) {
+  // The working folder of the tests is their data folder, as in the program.
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("station")));
+  const QString data = dataFolderPath();
+  const QString relativeFolder = QDir::current().absoluteFilePath(QStringLiteral("station"));
+  struct Case {
+    const char* name;
+    std::function<QString()> choose;
+    QString answer;      // what the operator picks, "" = cancelled
+    QString directory;   // the folder the chooser opened in
+    QString fileName;    // the name it proposed
+  };
+  const Case cases[] = {
+      {"open beside the data file", [&] { return FileOpenDlg(QStringLiteral("csv"), path("rData.csv")); },
+       QStringLiteral("/elsewhere/2024/rain.csv"), tmp.path(), QString()},
+      {"a file in a folder that is gone", [] { return FileOpenDlg(QStringLiteral("wav"), "/no/such/folder/a.wav"); },
+       QString(), data, QStringLiteral("rain.csv")},
+      {"no file: the data folder", [] { return FileSaveDlg(); }, QStringLiteral("/snd/alarm.wav"), data,
+       QStringLiteral("rain.csv")},
+      {"a relative name counts from the working folder",
+       [] { return FileOpenDlg(QStringLiteral("csv"), QStringLiteral("station/rLog.csv")); }, QString(),
+       relativeFolder, QStringLiteral("alarm.wav")},
+      {"save beside the log", [&] { return FileSaveDlg(path("rLog.csv")); }, QString(), tmp.path(),
+       QStringLiteral("alarm.wav")},
+  };
+  for (const Case& c : cases) {
+    files->requests.clear();
+    files->answers = {c.answer};
+    EXPECT_EQ(c.choose(), c.answer) << c.name;
+    ASSERT_EQ(files->requests.size(), 1) << c.name;
+    EXPECT_EQ(files->requests[0].directory, c.directory) << c.name;
+    EXPECT_EQ(files->requests[0].fileName, c.fileName) << c.name;
+  }
 }
 
 TEST_F(CommonDialogsTest, SavingOverAnExistingFileAsksFirst) {
@@ -268,4 +289,28 @@ TEST_F(CommonDialogsTest, BusyStateOfACollectionWindow) {
   EXPECT_FALSE(window.progressBar()->isVisibleTo(&window));
   EXPECT_EQ(main.cursor().shape(), Qt::ArrowCursor);
   resetToolBar();
+}
+
+TEST_F(CommonDialogsTest, NoRealDialogShowsOnceTheProgramEnds) {
+  // A dialog that did show is closed again at once, so the test cannot hang.
+  QStringList shown;
+  auto closeShown = [&shown] {
+    QTimer::singleShot(0, [&shown] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        shown << w->windowTitle();
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      }
+    });
+  };
+  setProgramEnding(true);
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("設定"));
+  closeShown();
+  EXPECT_EQ(RealModalSeam().exec(dialog), QDialog::Rejected);
+  FileRequest r;
+  r.title = QStringLiteral("開く");
+  closeShown();
+  EXPECT_EQ(RealFileDialogSeam().choose(r), QString());
+  QApplication::processEvents();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
 }

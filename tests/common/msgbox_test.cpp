@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "common/msgbox.h"
 #include "platform/colors.h"
@@ -96,7 +97,6 @@ TEST_F(MessageBox, OnlyItsButtonsCloseIt) {
   EXPECT_TRUE(box.isVisible());
   box.close();
   EXPECT_TRUE(box.isVisible());
-  EXPECT_EQ(box.result16(), 0);
 
   // Enter presses the button with the focus.
   QTest::keyClick(box.focusWidget(), Qt::Key_Return);
@@ -113,6 +113,35 @@ TEST_F(MessageBox, OnlyItsButtonsCloseIt) {
   click.show();
   click.button(MsgIgnore)->click();
   EXPECT_EQ(click.result16(), MsgIgnore);
+}
+
+TEST_F(MessageBox, ABoxEndedWithoutAPressAnswersWithTheButtonThatGoesNoFurther) {
+  // So a box left open when the program ends (a scheduled restart) lets
+  // nothing go ahead that the operator did not agree to.
+  struct Case {
+    int style;
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {MsgBtnOK, MsgOK},          {MsgBtnOKCancel, MsgCancel},    {MsgBtnAbortRetryIgnore, MsgAbort},
+      {MsgBtnYesNoCancel, MsgCancel}, {MsgBtnYesNo + MsgIconWarn, MsgNo}, {MsgBtnRetryCancel, MsgCancel},
+  };
+  for (const Case& c : cases) {
+    MsgBox box(QStringLiteral("?"), c.style, QString());
+    box.show();
+    box.close();
+    EXPECT_EQ(box.result16(), c.answer) << c.style;
+  }
+  // The program's end leaves the event loops while a box is open.
+  installMessageBox();
+  seams().modal = std::make_shared<RealModalSeam>();
+  int16_t answer = 0;
+  QTimer::singleShot(0, [&answer] {
+    answer = MsgDisp(QStringLiteral("上書きしますか?"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("題"));
+  });
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(answer, MsgNo);
 }
 
 TEST_F(MessageBox, MsgDispShowsOneBoxPerCallAndReturnsItsButton) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include "common/app_state.h"
 #include "common/screens.h"
@@ -10,6 +11,7 @@
 #include "shell/child_menus.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
+#include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
 
@@ -129,4 +131,39 @@ TEST_F(FileMenuTest, SaveAsWritesEveryRowAndMarksOnlyTheDownloadsGraphSaved) {
   files->answers = {path(QStringLiteral("logger.csv"))};
   main->trigger(QStringLiteral("mnuFileRename"));
   EXPECT_EQ(dl->flag, 2);
+}
+
+TEST_F(FileMenuTest, ChoosersOpenBesideTheModelsDataFileOrAlarmLog) {
+  // Each of the four files in a folder of its own.
+  QTemporaryDir rainData, rainLog, windData, windLog;
+  vars().DataFile = {rainData.filePath(QStringLiteral("rData.csv")), windData.filePath(QStringLiteral("aData.csv"))};
+  vars().LogFile = {rainLog.filePath(QStringLiteral("rLog.csv")), windLog.filePath(QStringLiteral("aLog.csv"))};
+  const QString graphFile = path(QStringLiteral("rain.csv"));
+  tvtest::writeText(graphFile, twoDays());
+  struct Case {
+    const char* name;
+    int16_t model;
+    const char* item;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"rain: open", MdlRain, "mnuFileOpen", rainData.path()},
+      {"rain: open alarm log", MdlRain, "mnuFileOpenLog", rainLog.path()},
+      {"wind: open", MdlWind, "mnuFileOpen", windData.path()},
+      {"wind: open alarm log", MdlWind, "mnuFileOpenLog", windLog.path()},
+      {"rain: save a graph as", MdlRain, "mnuFileRename", rainData.path()},
+      {"rain: save a range of a graph", MdlRain, "mnuFileAria", rainData.path()},
+  };
+  ASSERT_NE(openRainDataGraph(graphFile), nullptr);
+  modal->handler = [](QDialog& d) {
+    d.accept();
+    return d.result();
+  };
+  for (const Case& c : cases) {
+    app().ModelCode = c.model;
+    files->requests.clear();
+    main->trigger(QString::fromLatin1(c.item));
+    ASSERT_EQ(files->requests.size(), 1) << c.name;
+    EXPECT_EQ(files->requests[0].directory, c.folder) << c.name;
+  }
 }

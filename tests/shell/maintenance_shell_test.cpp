@@ -11,13 +11,18 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QPointer>
 
 #include "common/app_state.h"
 #include "common/menu_state.h"
+#include "common/msgbox.h"
 #include "common/screens.h"
 #include "logger/logger_windows.h"
 #include "platform/colors.h"
 #include "platform/cp932.h"
+#include "platform/seams.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "shell/password_dialogs.h"
@@ -164,6 +169,102 @@ TEST_F(ShellMaintenanceTest, ProgramRebootWritesTheEntryFirstAndAsksNothing) {
   EXPECT_TRUE(w.unloaded());
   EXPECT_TRUE(messages->shown.isEmpty());        // no exit question
   EXPECT_TRUE(QFile::exists(rebootEntryPath()));  // the entry stays
+}
+
+// Runs every dialog in an event loop of its own, as the real one does, and
+// has the main window tick once inside it.
+class LoopingModal : public ModalSeam {
+ public:
+  explicit LoopingModal(QPointer<MainWindow> w) : w_(w) {}
+  int exec(QDialog& dialog) override {
+    titles << dialog.windowTitle();
+    QTimer::singleShot(0, &dialog, [w = w_] {
+      if (w) w->timTime_Timer();
+    });
+    return dialog.exec();
+  }
+  QStringList titles;
+
+ private:
+  QPointer<MainWindow> w_;
+};
+
+TEST_F(ShellMaintenanceTest, RestartUnderAnOpenDialogEndsTheProgramCleanly) {
+  struct Case {
+    const char* name;
+    const char* item;   // the main window's item that opens the dialog
+    bool messageBox;    // the program's own message box (it has no cancel)
+  };
+  const Case cases[] = {
+      {"the About box", "mnuHelpVersion", false},
+      {"the restart settings", "mnuEditRebootPro", false},
+      {"the exit question", "mnuFileExit", true},
+  };
+  installRebootDialog();
+  const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  for (const Case& c : cases) {
+    auto sys = std::make_shared<tvtest::RecordingSystem>();
+    seams().system = sys;
+    if (c.messageBox) installMessageBox();
+    else seams().message = messages;
+    auto* w = new MainWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->load();
+    w->timTime().stop();   // ticks come from inside the dialog only
+    w->show();
+    auto looping = std::make_shared<LoopingModal>(w);
+    seams().modal = looping;
+    vars().RebootFlag = 1;
+    app().clock.restore(at(2024, 5, 1, 10));
+    RebootNextCalc();
+    fileVars().RebootNext = at(2024, 5, 1, 9);   // due
+    QTimer::singleShot(0, w, [w, item = QString::fromLatin1(c.item)] { w->trigger(item); });
+    // Only a program that does not end reaches this.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    stuck.start(20000);
+
+    const int rc = QApplication::exec();
+    finishProgram();
+    EXPECT_EQ(rc, 0) << c.name;
+    EXPECT_EQ(looping->titles.size(), 1) << c.name;
+    EXPECT_EQ(sys->reboots, 1) << c.name;
+    EXPECT_EQ(mainWindow(), nullptr) << c.name;
+    EXPECT_TRUE(QFile::exists(rebootEntryPath())) << c.name;
+    EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), app().clock.now().standardText()) << c.name;
+    RebootRunSet(QString());
+    setProgramEnding(false);
+  }
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
+TEST_F(ShellMaintenanceTest, RestartEntryQuotesTheProgramPath) {
+  struct Case {
+    const char* program;
+    const char* exec;   // the value of Exec= in the entry
+  };
+  const Case cases[] = {
+      {"/usr/bin/tarvelo", R"("/usr/bin/tarvelo")"},
+      {"/opt/my station/tarvelo", R"("/opt/my station/tarvelo")"},
+      {"/opt/a\"b/tarvelo", R"("/opt/a\\"b/tarvelo")"},
+      {"/opt/$HOME/tarvelo", R"("/opt/\\$HOME/tarvelo")"},
+      {"/opt/`id`/tarvelo", R"("/opt/\\`id\\`/tarvelo")"},
+      {"/opt/a\\b/tarvelo", R"("/opt/a\\\\b/tarvelo")"},
+      {"/opt/100%/tarvelo", R"("/opt/100%%/tarvelo")"},
+      {"/opt/it's;&|<>~*?#()/tarvelo", R"("/opt/it's;&|<>~*?#()/tarvelo")"},
+      {"/opt/ｽﾃｰｼｮﾝ/tarvelo", R"("/opt/ｽﾃｰｼｮﾝ/tarvelo")"},
+  };
+  for (const Case& c : cases) {
+    const QString program = QString::fromUtf8(c.program);
+    RebootRunSet(program);
+    QFile f(rebootEntryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.program;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + QString::fromUtf8(c.exec))) << c.program << "\n"
+                                                                                    << lines.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {

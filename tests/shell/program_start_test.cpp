@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
 #include "storage/file_set_dialog.h"
+#include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
@@ -251,4 +254,89 @@ TEST_F(ProgramStart, EndingInTheModelDialogLeavesNoSettingsFile) {
   settingsStore().sync();
   EXPECT_FALSE(QFile::exists(iniFile()));
   EXPECT_EQ(mainWindow(), nullptr);
+}
+
+namespace {
+// Gives back the data folder's variable and the working folder a test changed.
+struct KeepDataHome {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const QString working = QDir::currentPath();
+  ~KeepDataHome() {
+    QDir::setCurrent(working);
+    qputenv("XDG_DATA_HOME", dataHome);
+  }
+};
+}  // namespace
+
+TEST_F(ProgramStart, DataFilesLiveInTheDataFolderWhateverFolderItStartsFrom) {
+  QTemporaryDir dataHome, firstStart, secondStart;
+  const KeepDataHome kept;
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  const QString data = dataHome.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_FALSE(QFileInfo::exists(data));
+  QStringList proposed;
+  modal->byTitle.prepend({kFileSetTitle, [&proposed](QDialog& d) {
+                            auto& dlg = dynamic_cast<FileSetDialog&>(d);
+                            for (QLineEdit* box : dlg.txtFileName) proposed << box->text();
+                            dlg.cmdOK->click();
+                            return d.result();
+                          }});
+
+  // The first run, from one folder: the data folder is made, and the names
+  // proposed lie in it.
+  QDir::setCurrent(firstStart.path());
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  ASSERT_TRUE(EnterDataFolder());
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QFileInfo(data).isDir());
+  EXPECT_EQ(proposed, QStringList({data + "/rData.csv", data + "/rLog.csv", QString(), QString(), data}));
+  exitProgram(w);
+
+  // The operator stores a name without a folder; a start from another
+  // folder (the autostart entry's) reads and writes it in the data folder.
+  settingsStore().write(QStringLiteral("File0"), QStringLiteral("station/rain.csv"));
+  settingsStore().sync();
+  QDir::setCurrent(secondStart.path());
+  restartProcess();
+  ASSERT_TRUE(EnterDataFolder());
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(vars().DataFile[0], QStringLiteral("station/rain.csv"));
+  ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("station")));
+  EXPECT_EQ(DataAppendLines(vars().DataFile[0], {QStringLiteral("2024/05/01,00:59,0.5,,,")}), 0);
+  EXPECT_TRUE(QFileInfo::exists(data + "/station/rain.csv"));
+  EXPECT_TRUE(QDir(firstStart.path()).isEmpty());
+  EXPECT_TRUE(QDir(secondStart.path()).isEmpty());
+  exitProgram(again);
+}
+
+TEST_F(ProgramStart, ADataFolderThatCannotBeMadeIsToldAndEndsTheStart) {
+  QTemporaryDir scratch;
+  const KeepDataHome kept;
+  // A file stands where the data folder's parent should be.
+  const QString blocker = scratch.filePath(QStringLiteral("blocker"));
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* name;
+    QString dataHome;
+  };
+  const Case cases[] = {{"below a file", blocker}, {"a file of its name", scratch.path()}};
+  {
+    QFile f(scratch.filePath(QStringLiteral("Tarvelo")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  for (const Case& c : cases) {
+    messages->clear();
+    qputenv("XDG_DATA_HOME", c.dataHome.toLocal8Bit());
+    EXPECT_FALSE(EnterDataFolder()) << c.name;
+    ASSERT_EQ(messages->shown.size(), 1) << c.name;
+    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ ") + c.dataHome + "/Tarvelo"))
+        << c.name << messages->shown[0].text.toStdString();
+    EXPECT_EQ(messages->shown[0].style, MsgIconStop) << c.name;
+    EXPECT_EQ(QDir::currentPath(), kept.working) << c.name;
+  }
 }

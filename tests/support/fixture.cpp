@@ -34,6 +34,7 @@ void resetProgramState() {
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();
+  tv::setProgramEnding(false);
 }
 
 void ProgramTest::SetUp() {

@@ -1,19 +1,27 @@
-// Test entry point: an offscreen application whose user settings live in a
-// scratch folder, so windows can be built and driven without a display and
-// no test touches the operator's settings.
+// Test entry point: an offscreen application whose user settings and data
+// folder live in scratch folders, so windows can be built and driven
+// without a display and no test touches the operator's settings or files.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/data_folder.h"
 #include "shell/child_menus.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
+  QTemporaryDir config, data;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+  // As the program does: names without a folder land in the data folder.
+  QString error;
+  if (!tv::enterDataFolder(&error)) {
+    fprintf(stderr, "no data folder: %s\n", qPrintable(error));
+    return 1;
+  }
   tv::installMenuRules();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
