@@ -65,6 +65,9 @@ MainWindow::MainWindow() {
   setFrame(this);
   setObjectName(QStringLiteral("mdiMain"));
   mdi_ = new QMdiArea(this);
+  // A child reaching past the frame's edge is brought into view by scrolling.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
 
