@@ -366,13 +366,13 @@ void MainWindow::mnuFormCenter_Click() {
   QMdiSubWindow* sw = mdi_->activeSubWindow();
   if (!sw || sw->isMinimized()) return;
   QSize area = mdi_->viewport()->size();
-  sw->move((area.width() - sw->width()) / 2, (area.height() - sw->height()) / 2);
+  placeSubWindow(sw, QPoint((area.width() - sw->width()) / 2, (area.height() - sw->height()) / 2));
 }
 
 void MainWindow::mnuFormLeft_Click() {
   QMdiSubWindow* sw = mdi_->activeSubWindow();
   if (!sw || sw->isMinimized()) return;
-  sw->move(0, 0);
+  placeSubWindow(sw, QPoint(0, 0));
 }
 
 void MainWindow::mnuFormView_Click() {
@@ -385,8 +385,10 @@ void MainWindow::mnuFormView_Click() {
     if (c->kind() == WindowKind::WindObservation) wind = sw;
   }
   if (!rain || !wind || rain->isMinimized() || wind->isMinimized()) return;
-  rain->move(0, 0);
-  wind->move(rain->width(), 0);
+  placeSubWindow(rain, QPoint(0, 0));
+  // Beside it even where that reaches past the frame's edge (side by side is
+  // the item's point); the scroll bar reaches the rest.
+  wind->move(rain->x() + rain->width(), rain->y());
 }
 
 void MainWindow::mnuWindowCascade_Click() { mdi_->cascadeSubWindows(); }

@@ -307,6 +307,23 @@ TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
   delete frame;
 }
 
+TEST_F(AlarmWindowTest, OverAScreenReachingPastTheFrameItOpensInView) {
+  auto* frame = new MainWindow;
+  frame->resize(1000, 800);
+  frame->show();
+  QApplication::processEvents();
+  const QRect view = frame->mdiArea()->viewport()->rect();
+  // The observing screen dragged far to the lower right, mostly out of view.
+  auto* rain = new ChildWindow(WindowKind::RainObservation);
+  frame->addChild(rain)->setGeometry(view.width() - 60, view.height() - 40, 600, 500);
+  screens().rain = std::make_shared<ObservingRain>();
+
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  const QRect alarm = window().subWindow()->geometry();
+  EXPECT_TRUE(view.contains(alarm)) << alarm.x() << "," << alarm.y();
+  delete frame;
+}
+
 }  // namespace
 
 namespace {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
+#include <functional>
 
 #include "common/app_state.h"
 #include "common/placement.h"
@@ -166,4 +171,58 @@ TEST_F(MainWindowTest, ObservationOpenersLoadOnceThenOnlyBringTheScreenForward) 
   EXPECT_EQ(anemo->inits, 2);
   EXPECT_EQ(anemo->dataLoads, 1);
   EXPECT_EQ(anemo->starts, 1);
+}
+
+namespace {
+
+// A frame at the default size with child windows of chosen outer sizes.
+class FramePlacementTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    frame = std::make_unique<MainWindow>();
+    frame->resize(clientSizeFromOuter(6870, 8775));
+    frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainWindowTest::TearDown();
+  }
+  ChildWindow* open(WindowKind kind, int widthTwips, int heightTwips, const QString& caption) {
+    auto* c = new ChildWindow(kind);
+    c->setWindowTitle(caption);
+    frame->addChild(c);
+    c->setOuterSizeTwips(widthTwips, heightTwips);
+    return c;
+  }
+  QRect view() const { return frame->mdiArea()->viewport()->rect(); }
+  std::unique_ptr<MainWindow> frame;
+};
+
+}  // namespace
+
+TEST_F(FramePlacementTest, CentringAWindowLargerThanTheFrameKeepsItsTitleInView) {
+  // The wind screen of a model with direction: 7815 x 7560 twips.
+  ChildWindow* wind = open(WindowKind::WindObservation, 7815, 7560, QStringLiteral("wind"));
+  ASSERT_GT(wind->subWindow()->width(), view().width());
+  frame->mnuFormCenter_Click();
+  EXPECT_EQ(wind->subWindow()->pos(), QPoint(0, 0));
+  // A small one is centred as before.
+  ChildWindow* small = open(WindowKind::Other, 3000, 3000, QStringLiteral("small"));
+  frame->mnuFormCenter_Click();
+  EXPECT_EQ(small->subWindow()->pos(), QPoint((view().width() - small->subWindow()->width()) / 2,
+                                              (view().height() - small->subWindow()->height()) / 2));
+}
+
+TEST_F(FramePlacementTest, SideBySideKeepsTheWindScreenBesideTheRainScreen) {
+  ChildWindow* rain = open(WindowKind::RainObservation, 5775, 4560, QStringLiteral("rain"));
+  ChildWindow* wind = open(WindowKind::WindObservation, 7815, 7560, QStringLiteral("wind"));
+  frame->mnuFormView_Click();
+  EXPECT_EQ(rain->subWindow()->pos(), QPoint(0, 0));
+  EXPECT_EQ(wind->subWindow()->pos(), QPoint(rain->subWindow()->width(), 0));
+  // Reaching past the frame's edge, it is reached by the scroll bar.
+  QApplication::processEvents();
+  EXPECT_TRUE(frame->mdiArea()->horizontalScrollBar()->isVisible());
 }
