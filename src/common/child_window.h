@@ -94,6 +94,8 @@ class ChildWindow : public QWidget {
   // Closes the window for the given reason; false when the window refused.
   bool closeFor(CloseReason reason);
   CloseReason closeReason() const { return reason_; }
+  // True once the window's close was accepted (it is being taken down).
+  bool isClosed() const { return unloaded_; }
 
   // Outer size in twips (the frame adds its borders).
   void setOuterSizeTwips(int width, int height);

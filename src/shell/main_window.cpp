@@ -204,9 +204,19 @@ ChildWindow* MainWindow::activeChild() const {
   return sw ? qobject_cast<ChildWindow*>(sw->widget()) : nullptr;
 }
 
+QList<QMdiSubWindow*> MainWindow::openSubWindows() const {
+  QList<QMdiSubWindow*> out;
+  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+    auto* c = qobject_cast<ChildWindow*>(sw->widget());
+    if (sw->isHidden() || (c && c->isClosed())) continue;
+    out << sw;
+  }
+  return out;
+}
+
 QList<ChildWindow*> MainWindow::children() const {
   QList<ChildWindow*> out;
-  for (QMdiSubWindow* sw : mdi_->subWindowList())
+  for (QMdiSubWindow* sw : openSubWindows())
     if (auto* c = qobject_cast<ChildWindow*>(sw->widget())) out << c;
   return out;
 }
@@ -231,7 +241,7 @@ void MainWindow::fillWindowList(QMenu* menu) {
       menu->removeAction(a);
       a->deleteLater();
     }
-  const QList<QMdiSubWindow*> list = mdi_->subWindowList();
+  const QList<QMdiSubWindow*> list = openSubWindows();
   if (list.isEmpty()) return;
   QAction* sep = menu->addSeparator();
   sep->setProperty("windowListEntry", true);
@@ -378,7 +388,7 @@ void MainWindow::mnuFormLeft_Click() {
 void MainWindow::mnuFormView_Click() {
   QMdiSubWindow* rain = nullptr;
   QMdiSubWindow* wind = nullptr;
-  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+  for (QMdiSubWindow* sw : openSubWindows()) {
     auto* c = qobject_cast<ChildWindow*>(sw->widget());
     if (!c) continue;
     if (c->kind() == WindowKind::RainObservation) rain = sw;
@@ -397,7 +407,7 @@ void MainWindow::mnuWindowIcon_Click() {
   // Line up the minimised windows along the bottom of the frame.
   int x = 0;
   const int y = mdi_->viewport()->height();
-  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+  for (QMdiSubWindow* sw : openSubWindows()) {
     if (!sw->isMinimized()) continue;
     sw->move(x, y - sw->height());
     x += sw->width();

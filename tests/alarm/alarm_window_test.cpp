@@ -324,6 +324,34 @@ TEST_F(AlarmWindowTest, OverAScreenReachingPastTheFrameItOpensInView) {
   delete frame;
 }
 
+TEST_F(AlarmWindowTest, AcknowledgedItLeavesTheWindowMenu) {
+  auto* frame = new MainWindow;
+  frame->resize(1000, 800);
+  frame->show();
+  auto* rain = new ChildWindow(WindowKind::RainObservation);
+  rain->setWindowTitle(QStringLiteral("雨量観測画面 (ｵﾝﾗｲﾝ)"));
+  frame->addChild(rain);
+  screens().rain = std::make_shared<ObservingRain>();
+  QMenu* windowMenu = rain->menu(QStringLiteral("mnuWindow"));
+  auto listed = [&] {
+    Q_EMIT windowMenu->aboutToShow();
+    QStringList out;
+    for (QAction* a : windowMenu->actions())
+      if (a->property("windowListEntry").toBool() && !a->isSeparator()) out << a->text();
+    return out;
+  };
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  EXPECT_EQ(listed(), (QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)"), QStringLiteral("&2 警報発生")}));
+  window().cmdClose->click();
+  // At once, not only when the closed window's deletion comes round.
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)")});
+  // The same when the screens close it, no alarm being raised any more.
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  notifier->AlarmOff(AlarmSource::Rain);
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)")});
+  delete frame;
+}
+
 }  // namespace
 
 namespace {

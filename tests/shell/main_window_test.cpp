@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
@@ -198,6 +199,14 @@ class FramePlacementTest : public MainWindowTest {
     return c;
   }
   QRect view() const { return frame->mdiArea()->viewport()->rect(); }
+  // The captions the Window menu of the window lists below its two items.
+  static QStringList windowList(QMenu* menu) {
+    Q_EMIT menu->aboutToShow();
+    QStringList out;
+    for (QAction* a : menu->actions())
+      if (a->property("windowListEntry").toBool() && !a->isSeparator()) out << a->text();
+    return out;
+  }
   std::unique_ptr<MainWindow> frame;
 };
 
@@ -225,4 +234,47 @@ TEST_F(FramePlacementTest, SideBySideKeepsTheWindScreenBesideTheRainScreen) {
   // Reaching past the frame's edge, it is reached by the scroll bar.
   QApplication::processEvents();
   EXPECT_TRUE(frame->mdiArea()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(FramePlacementTest, AClosedWindowLeavesTheWindowListAtOnce) {
+  // A window whose unload looks at the frame, as an unload that shows a
+  // message while observing goes on would let the operator do.
+  struct Closing : ChildWindow {
+    Closing() : ChildWindow(WindowKind::Other) { setWindowTitle(QStringLiteral("goes")); }
+    std::function<void()> onUnload;
+    void unload() override { onUnload(); }
+  };
+  struct Case {
+    const char* how;
+    std::function<void(MainWindow&, ChildWindow&)> close;
+  } cases[] = {
+      {"by code", [](MainWindow&, ChildWindow& c) { c.closeFor(CloseReason::Code); }},
+      {"by its close box", [](MainWindow&, ChildWindow& c) { c.subWindow()->close(); }},
+      {"by File > Close", [](MainWindow& m, ChildWindow& c) {
+         c.activateInFrame();
+         m.mnuFileClose_Click();
+       }},
+  };
+  for (const auto& c : cases) {
+    ChildWindow* stays = open(WindowKind::Other, 3000, 3000, QStringLiteral("stays"));
+    auto* goes = new Closing;
+    frame->addChild(goes);
+    QMenu* menu = stays->menu(QStringLiteral("mnuWindow"));
+    EXPECT_EQ(windowList(menu), (QStringList{QStringLiteral("&1 stays"), QStringLiteral("&2 goes")})) << c.how;
+    QStringList listedWhileClosing;
+    QList<ChildWindow*> childrenWhileClosing;
+    goes->onUnload = [&] {
+      listedWhileClosing = windowList(menu);
+      childrenWhileClosing = frame->children();
+    };
+    c.close(*frame, *goes);
+    EXPECT_EQ(listedWhileClosing, QStringList{QStringLiteral("&1 stays")}) << c.how;
+    EXPECT_EQ(childrenWhileClosing, QList<ChildWindow*>{stays}) << c.how;
+    EXPECT_EQ(windowList(menu), QStringList{QStringLiteral("&1 stays")}) << c.how;
+    EXPECT_EQ(windowList(frame->findChild<QMenu*>(QStringLiteral("mnuWindow"), Qt::FindDirectChildrenOnly)),
+              QStringList{QStringLiteral("&1 stays")})
+        << c.how;
+    stays->closeFor(CloseReason::Code);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
