@@ -19,6 +19,7 @@
 #include "common/guards.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/program_icon.h"
 #include "common/screens.h"
 #include "link/port_helpers.h"
 #include "platform/colors.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow() {
   g_main = this;
   setFrame(this);
   setObjectName(QStringLiteral("mdiMain"));
+  setWindowIcon(programIcon());
   mdi_ = new QMdiArea(this);
   // A child reaching past the frame's edge is brought into view by scrolling.
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -191,6 +193,7 @@ void MainWindow::setHandler(const QString& item, std::function<void()> handler) 
 QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   QMdiSubWindow* sw = mdi_->addSubWindow(child);
   sw->setAttribute(Qt::WA_DeleteOnClose);
+  sw->setWindowIcon(programIcon());
   if (QMenu* w = child->menuOf_.value(QStringLiteral("mnuwindow")))
     connect(w, &QMenu::aboutToShow, this, [this, w] { fillWindowList(w); });
   child->show();

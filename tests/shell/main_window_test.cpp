@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <functional>
 
 #include "common/app_state.h"
 #include "common/placement.h"
+#include "common/program_icon.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
@@ -234,6 +236,17 @@ TEST_F(FramePlacementTest, SideBySideKeepsTheWindScreenBesideTheRainScreen) {
   // Reaching past the frame's edge, it is reached by the scroll bar.
   QApplication::processEvents();
   EXPECT_TRUE(frame->mdiArea()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(FramePlacementTest, ChildWindowsCarryTheProgramsIcon) {
+  ChildWindow* c = open(WindowKind::Other, 3000, 3000, QStringLiteral("child"));
+  const QIcon icon = c->subWindow()->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixmap(16).toImage(), programIcon().pixmap(16).toImage());
+  EXPECT_EQ(frame->windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage());
+  // Not the toolkit's own title-bar picture.
+  const QIcon toolkit = c->subWindow()->style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+  EXPECT_NE(icon.pixmap(16).toImage(), toolkit.pixmap(16).toImage());
 }
 
 TEST_F(FramePlacementTest, AClosedWindowLeavesTheWindowListAtOnce) {
