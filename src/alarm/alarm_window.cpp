@@ -162,7 +162,7 @@ void AlarmWindow::Form_Load(const QRect& ownerTwips) {
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     sw->show();
     sw->setFixedSize(sw->size());
-    sw->move(twipsToPixels(at.x()), twipsToPixels(at.y()));
+    placeInFrame(QPoint(twipsToPixels(at.x()), twipsToPixels(at.y())));
   } else {
     setFixedSize(size());
     move(twipsToPixels(at.x()), twipsToPixels(at.y()));

@@ -176,6 +176,22 @@ void ChildWindow::activateInFrame() {
   }
 }
 
+bool ChildWindow::placeInFrame(const QPoint& at) {
+  QMdiSubWindow* sw = subWindow();
+  if (!sw) return false;
+  placeSubWindow(sw, at);
+  return true;
+}
+
+void placeSubWindow(QMdiSubWindow* sw, const QPoint& at) {
+  if (!sw) return;
+  QMdiArea* area = sw->mdiArea();
+  // The sub-windows lie on the area's viewport, which shows (0, 0) at its
+  // corner whatever the scrolling.
+  const QRect view = area ? area->viewport()->rect() : QRect(at, sw->size());
+  sw->move(placeInView(QRect(at, sw->size()), view));
+}
+
 int mouseButtonNumber(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return 1;

@@ -94,6 +94,8 @@ class ChildWindow : public QWidget {
   // Closes the window for the given reason; false when the window refused.
   bool closeFor(CloseReason reason);
   CloseReason closeReason() const { return reason_; }
+  // True once the window's close was accepted (it is being taken down).
+  bool isClosed() const { return unloaded_; }
 
   // Outer size in twips (the frame adds its borders).
   void setOuterSizeTwips(int width, int height);
@@ -106,6 +108,10 @@ class ChildWindow : public QWidget {
   void showInFrame();
   // Makes the window the frame's active one (raises it without a frame).
   void activateInFrame();
+  // Puts the window's sub-window at a place the program chose (pixels of
+  // the frame's child area), brought into view by placeSubWindow. False
+  // without a frame.
+  bool placeInFrame(const QPoint& at);
 
   // Handlers that the toolbar calls on the active window, and that the
   // window's items of the same name run once its menus are set up
@@ -156,6 +162,11 @@ class ChildWindow : public QWidget {
   bool unloaded_ = false;
   bool keepingSize_ = false;
 };
+
+// Moves a sub-window of the frame to a place the program chose (pixels of
+// the frame's child area), brought into the area in view (placeInView).
+// Every placement by code goes through here.
+void placeSubWindow(QMdiSubWindow* sw, const QPoint& at);
 
 // Builds QMenus and QActions for a menu model; used by the frame and the
 // child windows. The actions carry the item names as object names and call

@@ -22,15 +22,27 @@ QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, d
   return QRect(left, top, width, h);
 }
 
+namespace {
+
+// The place nearest to the wanted one where the window lies inside the area,
+// or, when it is larger than the area, starts at the area's corner.
+QPoint keepInside(const QPoint& at, const QSize& size, const QRect& area) {
+  const int left = std::clamp(at.x(), area.left(), std::max(area.left(), area.left() + area.width() - size.width()));
+  const int top = std::clamp(at.y(), area.top(), std::max(area.top(), area.top() + area.height() - size.height()));
+  return {left, top};
+}
+
+}  // namespace
+
 QRect fitOnScreen(const QRect& outer, const QRect& screen) {
   // The smallest window that still shows its title bar.
   constexpr int kSmallest = 1500;
   const int w = std::clamp(outer.width(), std::min(kSmallest, screen.width()), screen.width());
   const int h = std::clamp(outer.height(), std::min(kSmallest, screen.height()), screen.height());
-  const int left = std::clamp(outer.left(), screen.left(), screen.left() + screen.width() - w);
-  const int top = std::clamp(outer.top(), screen.top(), screen.top() + screen.height() - h);
-  return QRect(left, top, w, h);
+  return QRect(keepInside(outer.topLeft(), {w, h}, screen), QSize(w, h));
 }
+
+QPoint placeInView(const QRect& outer, const QRect& view) { return keepInside(outer.topLeft(), outer.size(), view); }
 
 QRect screenAreaTwips(const QPoint& atTwips) {
   QScreen* s = QGuiApplication::screenAt(QPoint(twipsToPixels(atTwips.x()), twipsToPixels(atTwips.y())));

@@ -24,6 +24,12 @@ QRect formCenterRect(int screenWidth, int screenHeight, int width, int height, d
 // screen could show (a window left far off the screen, a typing slip in the
 // settings file) must not hide the window.
 QRect fitOnScreen(const QRect& outer, const QRect& screen);
+// Where a child window given its place by the program (centred on the
+// screen, over another window) lies in the frame's child area in view
+// ('view'): brought into it as fitOnScreen brings the main window onto the
+// screen, wholly where it fits, else with its top-left corner at the view's.
+// Any one unit for both.
+QPoint placeInView(const QRect& outer, const QRect& view);
 // The area windows may take on the screen that shows the point (twips),
 // else on the primary screen; in twips.
 QRect screenAreaTwips(const QPoint& atTwips);

@@ -52,7 +52,9 @@ void RainWindow::build() {
   QWidget* body = this->body();
   frame_ = new RainFramePanel(QStringLiteral("fraMain"), body);
 
-  palsPanel_ = new QFrame(body);
+  // On the window itself, not its body: its place under the bar box runs
+  // onto the top of the status line.
+  palsPanel_ = new QFrame(this);
   palsPanel_->setObjectName(QStringLiteral("picPals"));
   palsPanel_->setFrameShape(QFrame::Panel);
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
@@ -111,9 +113,9 @@ void RainWindow::refresh(int parts) {
     }
     loadPanel_->setVisible(s.dataLoadVisible);
     loadLabel_->setText(s.loadText);
-    // Above the status line, where the rows end.
-    const int palsTop = std::min(px(s.display.DispHeight - 1050), body()->height() - px(375));
-    palsPanel_->setGeometry(px(3000), std::max(0, palsTop), px(2295), px(375));
+    // Where the rows end, just under the bar box (whose bottom lies 1065
+    // above the window's bottom edge), over the frame's lower border.
+    palsPanel_->setGeometry(px(3000), px(s.display.DispHeight - 1050), px(2295), px(375));
     palsPanel_->setVisible(s.palsVisible);
     palsPanel_->raise();
     text1_->setVisible(s.clockVisible);
@@ -137,11 +139,16 @@ void RainWindow::placeStatusBoxes() {
   QStatusBar* sb = statusBar();
   const int h = std::max(12, sb->height() - 6);
   const int top = (sb->height() - h) / 2;
+  // The pulse panel reaches onto the status line: a box under it starts
+  // below its bottom edge.
+  const QRect panel = palsPanel_->isHidden() ? QRect() : palsPanel_->geometry().translated(-sb->pos());
   // Right edges as placed; wide enough for their texts.
   auto place = [&](QLineEdit* t, const TwipsBox& b, const QString& sample) {
     const int right = px(b.left - kFrameWidthTwips / 2 + b.width);
     const int w = std::max(px(b.width), t->fontMetrics().horizontalAdvance(sample) + 4);
-    t->setGeometry(right - w, top, w, h);
+    QRect r(right - w, top, w, h);
+    if (r.intersects(panel)) r.setTop(std::min(panel.bottom() + 1, sb->height() - 1));
+    t->setGeometry(r);
   };
   place(text1_, d.text1, QStringLiteral("00:00:00"));
   place(text2_, d.text2, QStringLiteral("2004/05/01"));

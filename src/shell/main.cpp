@@ -6,6 +6,7 @@
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/msgbox.h"
+#include "common/program_icon.h"
 #include "graph/rain_graph_window.h"
 #include "graph/wind_graph_window.h"
 #include "logger/logger_windows.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvelo"));
   QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
+  QApplication::setWindowIcon(tv::programIcon());
   QTranslator qtJa;
   if (qtJa.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtJa);

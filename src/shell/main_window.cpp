@@ -20,6 +20,7 @@
 #include "common/guards.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/program_icon.h"
 #include "common/screens.h"
 #include "link/port_helpers.h"
 #include "platform/colors.h"
@@ -65,7 +66,11 @@ MainWindow::MainWindow() {
   g_main = this;
   setFrame(this);
   setObjectName(QStringLiteral("mdiMain"));
+  setWindowIcon(programIcon());
   mdi_ = new QMdiArea(this);
+  // A child reaching past the frame's edge is brought into view by scrolling.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
 
@@ -189,6 +194,7 @@ void MainWindow::setHandler(const QString& item, std::function<void()> handler) 
 QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   QMdiSubWindow* sw = mdi_->addSubWindow(child);
   sw->setAttribute(Qt::WA_DeleteOnClose);
+  sw->setWindowIcon(programIcon());
   if (QMenu* w = child->menuOf_.value(QStringLiteral("mnuwindow")))
     connect(w, &QMenu::aboutToShow, this, [this, w] { fillWindowList(w); });
   child->show();
@@ -202,9 +208,19 @@ ChildWindow* MainWindow::activeChild() const {
   return sw ? qobject_cast<ChildWindow*>(sw->widget()) : nullptr;
 }
 
+QList<QMdiSubWindow*> MainWindow::openSubWindows() const {
+  QList<QMdiSubWindow*> out;
+  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+    auto* c = qobject_cast<ChildWindow*>(sw->widget());
+    if (sw->isHidden() || (c && c->isClosed())) continue;
+    out << sw;
+  }
+  return out;
+}
+
 QList<ChildWindow*> MainWindow::children() const {
   QList<ChildWindow*> out;
-  for (QMdiSubWindow* sw : mdi_->subWindowList())
+  for (QMdiSubWindow* sw : openSubWindows())
     if (auto* c = qobject_cast<ChildWindow*>(sw->widget())) out << c;
   return out;
 }
@@ -229,7 +245,7 @@ void MainWindow::fillWindowList(QMenu* menu) {
       menu->removeAction(a);
       a->deleteLater();
     }
-  const QList<QMdiSubWindow*> list = mdi_->subWindowList();
+  const QList<QMdiSubWindow*> list = openSubWindows();
   if (list.isEmpty()) return;
   QAction* sep = menu->addSeparator();
   sep->setProperty("windowListEntry", true);
@@ -379,27 +395,29 @@ void MainWindow::mnuFormCenter_Click() {
   QMdiSubWindow* sw = mdi_->activeSubWindow();
   if (!sw || sw->isMinimized()) return;
   QSize area = mdi_->viewport()->size();
-  sw->move((area.width() - sw->width()) / 2, (area.height() - sw->height()) / 2);
+  placeSubWindow(sw, QPoint((area.width() - sw->width()) / 2, (area.height() - sw->height()) / 2));
 }
 
 void MainWindow::mnuFormLeft_Click() {
   QMdiSubWindow* sw = mdi_->activeSubWindow();
   if (!sw || sw->isMinimized()) return;
-  sw->move(0, 0);
+  placeSubWindow(sw, QPoint(0, 0));
 }
 
 void MainWindow::mnuFormView_Click() {
   QMdiSubWindow* rain = nullptr;
   QMdiSubWindow* wind = nullptr;
-  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+  for (QMdiSubWindow* sw : openSubWindows()) {
     auto* c = qobject_cast<ChildWindow*>(sw->widget());
     if (!c) continue;
     if (c->kind() == WindowKind::RainObservation) rain = sw;
     if (c->kind() == WindowKind::WindObservation) wind = sw;
   }
   if (!rain || !wind || rain->isMinimized() || wind->isMinimized()) return;
-  rain->move(0, 0);
-  wind->move(rain->width(), 0);
+  placeSubWindow(rain, QPoint(0, 0));
+  // Beside it even where that reaches past the frame's edge (side by side is
+  // the item's point); the scroll bar reaches the rest.
+  wind->move(rain->x() + rain->width(), rain->y());
 }
 
 void MainWindow::mnuWindowCascade_Click() { mdi_->cascadeSubWindows(); }
@@ -408,7 +426,7 @@ void MainWindow::mnuWindowIcon_Click() {
   // Line up the minimised windows along the bottom of the frame.
   int x = 0;
   const int y = mdi_->viewport()->height();
-  for (QMdiSubWindow* sw : mdi_->subWindowList()) {
+  for (QMdiSubWindow* sw : openSubWindows()) {
     if (!sw->isMinimized()) continue;
     sw->move(x, y - sw->height());
     x += sw->width();

@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow, public Frame {
   void onSubWindowActivated(QMdiSubWindow* sw);
   void showMenusOf(ChildWindow* child);
   void fillWindowList(QMenu* menu);
+  // The frame's sub-windows that are open: a closed one stays in the area
+  // until its deletion comes round, and is no longer one of them.
+  QList<QMdiSubWindow*> openSubWindows() const;
   void unloadMain();
   // Ends the run from a tick: the clock stops and every event loop, the
   // open dialogs' included, is left; the windows close in finishProgram().

@@ -106,15 +106,13 @@ void WebPageWindow::Form_Load(MainWindow* frame) {
   tbToolBar->update();
 
   // Sized and centred on the screen as every window of the program; inside
-  // the frame the title bar is kept in view so the window can be moved.
+  // the frame a place out of view is brought into it.
   QRect screen(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
   const QRect r =
       formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), 9900, 10140, osVersionNumber());
   setOuterSizeTwips(r.width(), r.height());
-  if (QMdiSubWindow* sw = subWindow())
-    sw->move(std::max(0, twipsToPixels(r.left())), std::max(0, twipsToPixels(r.top())));
-  else
+  if (!placeInFrame(QPoint(twipsToPixels(r.left()), twipsToPixels(r.top()))))
     move(screen.left() + twipsToPixels(r.left()), screen.top() + twipsToPixels(r.top()));
 
   cboAddress->move(twipsToPixels(kBoxLeft), twipsToPixels(kLabelTop + kLabelHeight + 15));

@@ -307,6 +307,51 @@ TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
   delete frame;
 }
 
+TEST_F(AlarmWindowTest, OverAScreenReachingPastTheFrameItOpensInView) {
+  auto* frame = new MainWindow;
+  frame->resize(1000, 800);
+  frame->show();
+  QApplication::processEvents();
+  const QRect view = frame->mdiArea()->viewport()->rect();
+  // The observing screen dragged far to the lower right, mostly out of view.
+  auto* rain = new ChildWindow(WindowKind::RainObservation);
+  frame->addChild(rain)->setGeometry(view.width() - 60, view.height() - 40, 600, 500);
+  screens().rain = std::make_shared<ObservingRain>();
+
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  const QRect alarm = window().subWindow()->geometry();
+  EXPECT_TRUE(view.contains(alarm)) << alarm.x() << "," << alarm.y();
+  delete frame;
+}
+
+TEST_F(AlarmWindowTest, AcknowledgedItLeavesTheWindowMenu) {
+  auto* frame = new MainWindow;
+  frame->resize(1000, 800);
+  frame->show();
+  auto* rain = new ChildWindow(WindowKind::RainObservation);
+  rain->setWindowTitle(QStringLiteral("雨量観測画面 (ｵﾝﾗｲﾝ)"));
+  frame->addChild(rain);
+  screens().rain = std::make_shared<ObservingRain>();
+  QMenu* windowMenu = rain->menu(QStringLiteral("mnuWindow"));
+  auto listed = [&] {
+    Q_EMIT windowMenu->aboutToShow();
+    QStringList out;
+    for (QAction* a : windowMenu->actions())
+      if (a->property("windowListEntry").toBool() && !a->isSeparator()) out << a->text();
+    return out;
+  };
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  EXPECT_EQ(listed(), (QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)"), QStringLiteral("&2 警報発生")}));
+  window().cmdClose->click();
+  // At once, not only when the closed window's deletion comes round.
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)")});
+  // The same when the screens close it, no alarm being raised any more.
+  notifier->AlarmOn(AlarmSource::Rain, 0, kOneLine, 1);
+  notifier->AlarmOff(AlarmSource::Rain);
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("&1 雨量観測画面 (ｵﾝﾗｲﾝ)")});
+  delete frame;
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <vector>
 
 #include "common/list_grid_view.h"
 #include "common/msgbox.h"
@@ -122,6 +123,35 @@ TEST_F(RainWindowTest, KeepsTheSizeItsRowsGiveIt) {
   EXPECT_EQ(sw->size(), want);
   sw->showMaximized();   // maximising is not blocked
   EXPECT_TRUE(sw->isMaximized());
+}
+
+TEST_F(RainWindowTest, ThePulsePanelLiesUnderTheBarsWhollyInTheWindow) {
+  // The panel's place follows the window height, which follows the rows.
+  const std::vector<std::vector<int16_t>> periodSets = {
+      {}, {60}, {10, 60, 1440}, {1, 5, 10, 30, 60, 120, 180, 300, 360}};
+  for (const auto& periods : periodSets) {
+    vars().DispPeriod.fill(0);
+    for (size_t k = 0; k < periods.size(); ++k) vars().DispPeriod[k] = periods[k];
+    vars().DispPeriodCnt = static_cast<int16_t>(periods.size());
+    openAndStart();
+    QApplication::processEvents();
+    const int n = int(periods.size());
+    auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window.data(), QPoint(0, 0)), w->size()); };
+    const QRect panel = inWindow(window->picPals());
+    const QRect bars = inWindow(window->picGraph());
+    EXPECT_FALSE(panel.intersects(bars)) << n << " slots: the panel covers the bars";
+    // Where the rows end: left 3000, top = window height - 1050 (twips).
+    EXPECT_EQ(panel.topLeft(), QPoint(twipsToPixels(3000), twipsToPixels(600 * (n - 1) + 2760 - 1050))) << n;
+    EXPECT_EQ(panel.size(), QSize(twipsToPixels(2295), twipsToPixels(375))) << n;
+    // Nothing of it is cut off by the window or by the widget holding it.
+    EXPECT_TRUE(window->rect().contains(panel)) << n;
+    EXPECT_TRUE(inWindow(window->picPals()->parentWidget()).contains(panel)) << n;
+    // Nor does it hide the clock on the status line.
+    EXPECT_FALSE(panel.intersects(inWindow(window->Text1()))) << n;
+    EXPECT_FALSE(panel.intersects(inWindow(window->Text2()))) << n;
+    ASSERT_TRUE(window->closeFor(CloseReason::Code));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(RainWindowTest, CloseBoxAsksCloseByCodeDoesNot) {

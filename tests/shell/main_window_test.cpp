@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
+#include <functional>
 
 #include "common/app_state.h"
 #include "common/placement.h"
+#include "common/program_icon.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
@@ -166,4 +174,120 @@ TEST_F(MainWindowTest, ObservationOpenersLoadOnceThenOnlyBringTheScreenForward) 
   EXPECT_EQ(anemo->inits, 2);
   EXPECT_EQ(anemo->dataLoads, 1);
   EXPECT_EQ(anemo->starts, 1);
+}
+
+namespace {
+
+// A frame at the default size with child windows of chosen outer sizes.
+class FramePlacementTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    frame = std::make_unique<MainWindow>();
+    frame->resize(clientSizeFromOuter(6870, 8775));
+    frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainWindowTest::TearDown();
+  }
+  ChildWindow* open(WindowKind kind, int widthTwips, int heightTwips, const QString& caption) {
+    auto* c = new ChildWindow(kind);
+    c->setWindowTitle(caption);
+    frame->addChild(c);
+    c->setOuterSizeTwips(widthTwips, heightTwips);
+    return c;
+  }
+  QRect view() const { return frame->mdiArea()->viewport()->rect(); }
+  // The captions the Window menu of the window lists below its two items.
+  static QStringList windowList(QMenu* menu) {
+    Q_EMIT menu->aboutToShow();
+    QStringList out;
+    for (QAction* a : menu->actions())
+      if (a->property("windowListEntry").toBool() && !a->isSeparator()) out << a->text();
+    return out;
+  }
+  std::unique_ptr<MainWindow> frame;
+};
+
+}  // namespace
+
+TEST_F(FramePlacementTest, CentringAWindowLargerThanTheFrameKeepsItsTitleInView) {
+  // The wind screen of a model with direction: 7815 x 7560 twips.
+  ChildWindow* wind = open(WindowKind::WindObservation, 7815, 7560, QStringLiteral("wind"));
+  ASSERT_GT(wind->subWindow()->width(), view().width());
+  frame->mnuFormCenter_Click();
+  EXPECT_EQ(wind->subWindow()->pos(), QPoint(0, 0));
+  // A small one is centred as before.
+  ChildWindow* small = open(WindowKind::Other, 3000, 3000, QStringLiteral("small"));
+  frame->mnuFormCenter_Click();
+  EXPECT_EQ(small->subWindow()->pos(), QPoint((view().width() - small->subWindow()->width()) / 2,
+                                              (view().height() - small->subWindow()->height()) / 2));
+}
+
+TEST_F(FramePlacementTest, SideBySideKeepsTheWindScreenBesideTheRainScreen) {
+  ChildWindow* rain = open(WindowKind::RainObservation, 5775, 4560, QStringLiteral("rain"));
+  ChildWindow* wind = open(WindowKind::WindObservation, 7815, 7560, QStringLiteral("wind"));
+  frame->mnuFormView_Click();
+  EXPECT_EQ(rain->subWindow()->pos(), QPoint(0, 0));
+  EXPECT_EQ(wind->subWindow()->pos(), QPoint(rain->subWindow()->width(), 0));
+  // Reaching past the frame's edge, it is reached by the scroll bar.
+  QApplication::processEvents();
+  EXPECT_TRUE(frame->mdiArea()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(FramePlacementTest, ChildWindowsCarryTheProgramsIcon) {
+  ChildWindow* c = open(WindowKind::Other, 3000, 3000, QStringLiteral("child"));
+  const QIcon icon = c->subWindow()->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixmap(16).toImage(), programIcon().pixmap(16).toImage());
+  EXPECT_EQ(frame->windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage());
+  // Not the toolkit's own title-bar picture.
+  const QIcon toolkit = c->subWindow()->style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+  EXPECT_NE(icon.pixmap(16).toImage(), toolkit.pixmap(16).toImage());
+}
+
+TEST_F(FramePlacementTest, AClosedWindowLeavesTheWindowListAtOnce) {
+  // A window whose unload looks at the frame, as an unload that shows a
+  // message while observing goes on would let the operator do.
+  struct Closing : ChildWindow {
+    Closing() : ChildWindow(WindowKind::Other) { setWindowTitle(QStringLiteral("goes")); }
+    std::function<void()> onUnload;
+    void unload() override { onUnload(); }
+  };
+  struct Case {
+    const char* how;
+    std::function<void(MainWindow&, ChildWindow&)> close;
+  } cases[] = {
+      {"by code", [](MainWindow&, ChildWindow& c) { c.closeFor(CloseReason::Code); }},
+      {"by its close box", [](MainWindow&, ChildWindow& c) { c.subWindow()->close(); }},
+      {"by File > Close", [](MainWindow& m, ChildWindow& c) {
+         c.activateInFrame();
+         m.mnuFileClose_Click();
+       }},
+  };
+  for (const auto& c : cases) {
+    ChildWindow* stays = open(WindowKind::Other, 3000, 3000, QStringLiteral("stays"));
+    auto* goes = new Closing;
+    frame->addChild(goes);
+    QMenu* menu = stays->menu(QStringLiteral("mnuWindow"));
+    EXPECT_EQ(windowList(menu), (QStringList{QStringLiteral("&1 stays"), QStringLiteral("&2 goes")})) << c.how;
+    QStringList listedWhileClosing;
+    QList<ChildWindow*> childrenWhileClosing;
+    goes->onUnload = [&] {
+      listedWhileClosing = windowList(menu);
+      childrenWhileClosing = frame->children();
+    };
+    c.close(*frame, *goes);
+    EXPECT_EQ(listedWhileClosing, QStringList{QStringLiteral("&1 stays")}) << c.how;
+    EXPECT_EQ(childrenWhileClosing, QList<ChildWindow*>{stays}) << c.how;
+    EXPECT_EQ(windowList(menu), QStringList{QStringLiteral("&1 stays")}) << c.how;
+    EXPECT_EQ(windowList(frame->findChild<QMenu*>(QStringLiteral("mnuWindow"), Qt::FindDirectChildrenOnly)),
+              QStringList{QStringLiteral("&1 stays")})
+        << c.how;
+    stays->closeFor(CloseReason::Code);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }

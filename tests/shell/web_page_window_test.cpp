@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -289,6 +290,9 @@ TEST_F(WebPageWindowTest, FrameMenusAndToolbarFollowTheWindowAndComeBackWhenItCl
 
 TEST_F(WebPageWindowTest, PlacedLikeEveryWindowAndLaidOutByItsSize) {
   store->map["OsVer"] = "6.1";
+  // The frame at its default size.
+  frame->resize(clientSizeFromOuter(6870, 8775));
+  QApplication::processEvents();
   WebPageWindow* w = openLoaded();
   ASSERT_NE(w, nullptr);
   QMdiSubWindow* sw = w->subWindow();
@@ -296,9 +300,11 @@ TEST_F(WebPageWindowTest, PlacedLikeEveryWindowAndLaidOutByItsSize) {
   EXPECT_EQ(sw->size(), QSize(twipsToPixels(9900), twipsToPixels(10260)));
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect r = formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), 9900, 10140, 6.1);
-  // Inside the frame the title bar stays in view.
-  EXPECT_EQ(sw->pos(), QPoint(std::max(0, twipsToPixels(r.left())), std::max(0, twipsToPixels(r.top()))));
-  EXPECT_GE(sw->y(), 0);
+  // Centred by the screen, and started inside the frame's view.
+  const QRect view = frame->mdiArea()->viewport()->rect();
+  const QPoint centred(twipsToPixels(r.left()), twipsToPixels(r.top()));
+  EXPECT_EQ(sw->pos(), placeInView(QRect(centred, sw->size()), view));
+  EXPECT_TRUE(view.contains(sw->pos()));
 
   for (QSize size : {QSize(500, 400), QSize(760, 640)}) {
     sw->resize(size);

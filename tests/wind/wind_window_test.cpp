@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPointer>
 
+#include "common/placement.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
 #include "shell/child_menus.h"
@@ -85,6 +89,32 @@ TEST_F(WindWindowTest, ListAndGraphItems) {
   // A tick shows its values.
   window->screen().timTime_Timer();
   EXPECT_EQ(window->Text1()->text(), prgClock().PrgTime.standardText());
+}
+
+TEST_F(WindWindowTest, AtTheFramesDefaultSizeScrollingBringsEveryPartIntoView) {
+  clockAt(at(2007, 4, 1, 13, 27, 0));
+  main->resize(clientSizeFromOuter(6870, 8775));
+  QApplication::processEvents();
+  main->mnuViewAnemoMea_Click();
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  QMdiArea* area = main->mdiArea();
+  QWidget* view = area->viewport();
+  QMdiSubWindow* sw = window->subWindow();
+  ASSERT_GT(sw->width(), view->width()) << "the screen is wider than the frame";
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(area->verticalScrollBar()->isVisible(), sw->height() > view->height());
+  // Scrolled to the right and down, the clock box and the far corner show.
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  const QRect shown = view->rect();
+  EXPECT_TRUE(shown.contains(sw->geometry().bottomRight())) << sw->geometry().right() << " > " << shown.right();
+  const QRect clock(window->Text1()->mapTo(view, QPoint(0, 0)), window->Text1()->size());
+  EXPECT_TRUE(shown.contains(clock));
+  // And back to the left, the title bar's start.
+  area->horizontalScrollBar()->setValue(0);
+  area->verticalScrollBar()->setValue(0);
+  EXPECT_TRUE(shown.contains(sw->geometry().topLeft()));
 }
 
 TEST(WindLayout, SpeedOnlyModelsAreCompact) {
