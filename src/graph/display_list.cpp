@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/seams.h"
+
 namespace tv {
 
 namespace {
@@ -225,6 +227,8 @@ bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QStrin
     if (error) *error = why;
     return false;
   };
+  QString refused;
+  if (!printerSeam().admit(printer, &refused)) return fail(refused);
   QPainter painter;
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();

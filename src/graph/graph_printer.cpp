@@ -4,10 +4,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <cmath>
 #include <memory>
 
+#include "platform/seams.h"
 #include "storage/registry.h"
 
 namespace tv {
@@ -44,10 +44,7 @@ QSizeF printerPageTwips(QPrinter& printer) {
   return {r.width() * 20.0, r.height() * 20.0};
 }
 
-bool printerUsable(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
-  return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
-}
+bool printerUsable(QPrinter& printer) { return printerSeam().usable(printer); }
 
 StoredOrigin storedPageOrigin() {
   double l = 0, t = 0;

@@ -40,6 +40,7 @@
 #include "wind/wind_observation.h"
 #include "wind/wind_window.h"
 #include "support/fixture.h"
+#include "support/print_guard.h"
 
 using namespace tv;
 
@@ -244,7 +245,7 @@ TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
 TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
   WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
   ASSERT_NE(w, nullptr);
-  graphPrinter().setOutputFileName(QString());   // no file for the file printer
+  seams().printers = std::make_shared<tvtest::NoPrinters>();
   messages->clear();
   w->PrintOutGraph();
   ASSERT_EQ(messages->shown.size(), 1);
