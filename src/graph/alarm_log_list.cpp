@@ -164,17 +164,13 @@ bool blockBreaks(const AlarmLogList& l, int32_t row) {
 
 }  // namespace
 
-std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString& title) {
+std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString& title,
+                                            const PaperPlacement& paper) {
   std::vector<DisplayList> pages;
   const int last = l.lastPrintColumn();
-  auto newPage = [&]() {
-    DisplayList p;
-    p.width = 11906;
-    p.height = 16838;
-    p.hasBackground = true;
-    p.background = 0xFFFFFF;
-    pages.push_back(std::move(p));
-  };
+  PaperPlacement place = paper;
+  place.sclLeft = place.sclTop = 0;
+  auto newPage = [&]() { pages.push_back(paperSheet(place)); };
   int page = 1, offset = 0, line = 0;
   auto startBlock = [&]() {
     DisplayList& p = pages.back();

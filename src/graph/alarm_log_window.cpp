@@ -348,7 +348,9 @@ void AlarmLogWindow::PrintOutLog() {
   QPrinter& printer = graphPrinter();
   setFrameBusy(true);
   QString error;
-  const bool ok = printerUsable(printer) && printPages(printer, alarmLogPrintPages(list, lblTit), &error);
+  const bool ok =
+      printerUsable(printer) &&
+      printPages(printer, alarmLogPrintPages(list, lblTit, printerPlacement(printer, PageOrigin::None)), &error);
   setFrameBusy(false);
   if (ok)
     MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -126,6 +127,17 @@ const DisplayItem* DisplayList::findText(const QString& text) const {
   return nullptr;
 }
 
+DisplayList paperSheet(const PaperPlacement& place) {
+  DisplayList p;
+  p.width = place.pageWidth;
+  p.height = place.pageHeight;
+  p.hasBackground = true;
+  p.background = 0xFFFFFF;
+  p.originX = place.printableLeft - place.sclLeft;
+  p.originY = place.printableTop - place.sclTop;
+  return p;
+}
+
 QString displayFontFamily() { return QStringLiteral("IPAPGothic"); }
 
 namespace {
@@ -229,6 +241,9 @@ bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QStrin
   };
   QString refused;
   if (!printerSeam().admit(printer, &refused)) return fail(refused);
+  // Pages are laid out on the whole sheet: a page layout set since (a print
+  // dialog, a page set-up) must not move the device's origin into its margins.
+  printer.setFullPage(true);
   QPainter painter;
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();

@@ -71,6 +71,18 @@ class DisplayList {
 
 // The program's Japanese face for printed and drawn texts.
 QString displayFontFamily();
+// Where a printed page lies on the printer's sheet, in twips: the sheet's
+// size, the top-left corner of the printer's printable area on it, and the
+// stored page origin (SclLeft, SclTop: minus 54 twips per mm of margin).
+// Page (0, 0) lies -sclLeft to the right of the printable area's left edge
+// and -sclTop below its top edge.
+struct PaperPlacement {
+  double pageWidth = 11906, pageHeight = 16838;
+  double printableLeft = 0, printableTop = 0;
+  int16_t sclLeft = 0, sclTop = 0;
+};
+// A new white sheet with its origin placed as above.
+DisplayList paperSheet(const PaperPlacement& place);
 
 // Paints the list on 'painter' at 'dotsPerInch' device dots per inch (the
 // widget's logical dpi, the printer's resolution); texts are sized in

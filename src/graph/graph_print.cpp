@@ -76,12 +76,7 @@ void previewLabel(DisplayList& p, double x, double y, double w, const QString& s
 QString scaleText(int i, int16_t s) { return numberText(i * 1200.0 / s); }
 
 void printRainHead(DisplayList& p, const RainPageSource& src) {
-  p.width = src.pageWidth;
-  p.height = src.pageHeight;
-  p.hasBackground = true;
-  p.background = kWhite;
-  p.originX = -src.sclLeft;
-  p.originY = -src.sclTop;
+  p = paperSheet(src);
   paperText(p, 0, 0, src.title, TextAlign::Left, "Title");
   paperText(p, 5160, 600, src.viewCaption, TextAlign::Center, "lblDate");
   paperText(p, 60, 480, QStringLiteral("[mm]"), TextAlign::Left, "lblTani", 0);

@@ -44,6 +44,26 @@ QSizeF printerPageTwips(QPrinter& printer) {
   return {r.width() * 20.0, r.height() * 20.0};
 }
 
+PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin) {
+  PaperPlacement place;
+  const QSizeF sheet = printerPageTwips(printer);
+  place.pageWidth = sheet.width();
+  place.pageHeight = sheet.height();
+  // The printable area is the printer's own: the minimum margins of its
+  // driver, not the page margins of the layout.
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  place.printableLeft = least.left() * 20.0;
+  place.printableTop = least.top() * 20.0;
+  if (origin == PageOrigin::Stored) {
+    const StoredOrigin o = storedPageOrigin();
+    place.sclLeft = o.left;
+    place.sclTop = o.top;
+  }
+  return place;
+}
+
 bool printerUsable(QPrinter& printer) { return printerSeam().usable(printer); }
 
 StoredOrigin storedPageOrigin() {

@@ -30,17 +30,6 @@ void viewText(DisplayList& p, double x, double y, const QString& s, const char* 
   p.text(x, y, s, TextAlign::Left, kPreviewPoints, kBlack, tag, index);
 }
 
-DisplayList newSheet(const WindPageSource& src) {
-  DisplayList p;
-  p.width = src.pageWidth;
-  p.height = src.pageHeight;
-  p.hasBackground = true;
-  p.background = kWhite;
-  p.originX = -src.sclLeft;
-  p.originY = -src.sclTop;
-  return p;
-}
-
 void PrintAnemoHead(DisplayList& p, const WindPageSource& src) {
   paperText(p, 0, 0, src.title, TextAlign::Left, "Title");
   paperText(p, 5160, 600, src.dateCaption, TextAlign::Center, "lblDate");
@@ -81,7 +70,7 @@ int windSheetCount(int32_t listed) { return listed <= 144 ? 1 : 1 + (listed - 14
 
 std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
   std::vector<DisplayList> sheets;
-  sheets.push_back(newSheet(src));
+  sheets.push_back(paperSheet(src));
   DisplayList* p = &sheets.back();
   PrintAnemoHead(*p, src);
   PrintGraphFrame(*p, kWindGrid, src.frameBack);
@@ -155,7 +144,7 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
       if (n >= g.lines) {
         ++sheet;
         paperText(*p, 10880, 0, QStringLiteral("Page ") + QString::number(sheet), TextAlign::Right, "Page");
-        sheets.push_back(newSheet(src));
+        sheets.push_back(paperSheet(src));
         p = &sheets.back();
         paperText(*p, 0, 0, src.title, TextAlign::Left, "Title");
         g = Geometry{600, 72, 216};
