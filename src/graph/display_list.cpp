@@ -138,19 +138,25 @@ DisplayList paperSheet(const PaperPlacement& place) {
   return p;
 }
 
+QPen displayPen(const DisplayItem& it, double dotsPerInch) {
+  QPen pen(toQColor(it.color));
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  const bool cosmetic = it.penWidth <= 0;
+  pen.setCosmetic(cosmetic);
+  pen.setWidthF(cosmetic ? std::max(1, it.penDots) : it.penWidth);
+  if (it.dashed) {
+    // A dash pattern counts in pen widths: in device dots for a thin pen,
+    // so it is set from the device's dots per twip to keep its length.
+    const double unit = cosmetic ? pen.widthF() * 1440.0 / dotsPerInch : pen.widthF();
+    pen.setDashPattern({kDashTwips / unit, kDashGapTwips / unit});
+  }
+  return pen;
+}
+
 QString displayFontFamily() { return QStringLiteral("IPAPGothic"); }
 
 namespace {
-
-QPen penFor(const DisplayItem& it) {
-  QPen pen(toQColor(it.color));
-  pen.setWidthF(it.penWidth);
-  pen.setCosmetic(it.penWidth <= 0);
-  pen.setStyle(it.dashed ? Qt::DashLine : Qt::SolidLine);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  return pen;
-}
 
 QRectF boxRect(const DisplayItem& it) {
   return QRectF(QPointF(std::min(it.x1, it.x2), std::min(it.y1, it.y2)),
@@ -179,11 +185,11 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
   for (const DisplayItem& it : list.items) {
     switch (it.kind) {
       case DisplayItem::Line:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
         break;
       case DisplayItem::Box:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(boxRect(it));
         break;
@@ -202,7 +208,7 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
         break;
       }
       case DisplayItem::Circle:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(it.x1, it.y1), it.x2, it.x2);
         break;

@@ -10,6 +10,7 @@
 #include "platform/colors.h"
 
 class QPainter;
+class QPen;
 class QPrinter;
 
 namespace tv {
@@ -28,12 +29,17 @@ struct DisplayItem {
   // (a label), otherwise it is aligned on x1 (left edge, middle, right end).
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double penWidth = 0;               // twips; 0 is the thinnest line of the device
+  int penDots = 0;                   // with penWidth 0: a width in the device's own dots (a printer's line width)
   double fontPoints = 0;             // texts
   OleColor color = 0;
   const char* tag = nullptr;         // what the step stands for ("lblDataView"), for readers
   int index = -1;                    // its index among steps of the same tag
   QString text;
 };
+
+// The dashes of a dashed line, in twips of the list (the look of a screen's
+// dashed line at 96 dpi), whatever the device's resolution.
+inline constexpr double kDashTwips = 60, kDashGapTwips = 30;
 
 class DisplayList {
  public:
@@ -83,6 +89,9 @@ struct PaperPlacement {
 };
 // A new white sheet with its origin placed as above.
 DisplayList paperSheet(const PaperPlacement& place);
+
+// The pen of a line, box or circle on a device of 'dotsPerInch'.
+QPen displayPen(const DisplayItem& item, double dotsPerInch);
 
 // Paints the list on 'painter' at 'dotsPerInch' device dots per inch (the
 // widget's logical dpi, the printer's resolution); texts are sized in

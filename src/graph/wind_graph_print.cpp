@@ -17,6 +17,7 @@ constexpr OleColor kWhite = 0xFFFFFF;
 constexpr double kPaperPoints = 10;
 constexpr double kPreviewPoints = 7;
 constexpr GraphFrameGrid kWindGrid{840, 8400, 1080};
+constexpr int kSpeedLineDots = 2;   // the printer's line width for the speed line
 
 int roundInt(double v) { return CInt(v); }
 
@@ -108,8 +109,9 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
     const int x = r->startMinute * 6 + r->hour * 360 + 840;
     const int y = std::max(960, roundInt(5760 - static_cast<double>(r->average * scale)));
     if (px > 0 && py > 0) {
-      p->line(px, py, x, y, src.lineColor, 30);
+      p->line(px, py, x, y, src.lineColor);
       p->items.back().tag = "speed";
+      p->items.back().penDots = kSpeedLineDots;
     }
     px = x;
     py = y;

@@ -229,3 +229,71 @@ TEST(PaperPlacementOfAPrinter, ThePageOriginIsThePrintableCornerOfThePrinter) {
   }
 }
 
+namespace {
+
+// Runs of ink and of paper along the column x of an image.
+struct Runs {
+  int longestInk = 0, longestGap = 0, inkRuns = 0;
+};
+Runs runsAlong(const QImage& img, int x, int y0, int y1) {
+  Runs r;
+  int ink = 0, gap = 0;
+  for (int y = y0; y < y1; ++y) {
+    if (qGray(img.pixel(x, y)) < 128) {
+      if (ink == 0) ++r.inkRuns;
+      ++ink;
+      gap = 0;
+    } else {
+      ++gap;
+      ink = 0;
+    }
+    r.longestInk = std::max(r.longestInk, ink);
+    r.longestGap = std::max(r.longestGap, gap);
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(PaperPens, TheGridIsDashedInDeviceUnitsAtEveryResolution) {
+  DisplayList frame;
+  PrintGraphFrame(frame, rainFrameGrid(GraphTypeDay), 0xFFFFFF);
+  for (double dpi : {96.0, 300.0, 600.0, 1200.0}) {
+    SCOPED_TRACE(dpi);
+    // The grid line at x 1920 between y 960 and 2160, drawn at 'dpi'.
+    const double k = dpi / 1440;
+    QImage img(40, int(1200 * k) + 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(20 - 1920 * k, 10 - 960 * k);
+    paintDisplayList(p, frame, dpi);
+    p.end();
+    const Runs r = runsAlong(img, 20, 12, img.height() - 12);
+    // A dash of 60 twips and a gap of 30: as on the screen, in length.
+    EXPECT_NEAR(r.longestInk, kDashTwips * k, 2);
+    EXPECT_NEAR(r.longestGap, kDashGapTwips * k, 2);
+    EXPECT_GE(r.inkRuns, 10);
+  }
+}
+
+TEST(PaperPens, TheWindSpeedLinePrintsTwoPrinterDotsWide) {
+  const WindGraphData day = windDay(3.0f);
+  const DisplayList sheet = windPrintPages(windSource(day, true)).front();
+  const auto speed = sheet.tagged("speed");
+  ASSERT_FALSE(speed.empty());
+  // The flat line at 3 m/s, drawn at 600 dpi: two dots thick.
+  DisplayList line;
+  for (const DisplayItem* it : speed) line.items.push_back(*it);
+  const double k = 600.0 / 1440;
+  const double y = speed[100]->y1;
+  QImage img(40, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.translate(20 - speed[100]->x1 * k, 30 - y * k);
+  paintDisplayList(p, line, 600);
+  p.end();
+  const Runs r = runsAlong(img, 20, 0, img.height());
+  EXPECT_EQ(r.inkRuns, 1);
+  EXPECT_LE(r.longestInk, 3);
+  EXPECT_GE(r.longestInk, 2);
+}
