@@ -177,7 +177,9 @@ std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString
     p.text(0, 0, title, TextAlign::Left, kPoints, 0, "Title");
     p.text(11200, 0, QStringLiteral("Page ") + QString::number(page), TextAlign::Right, kPoints, 0, "Page");
     for (int c = 0; c <= last; ++c)
-      p.text(c * 890 + 600 + offset, 480, l.text(0, c), TextAlign::Center, kPoints, 0, "colTitle", c);
+      // The title without the grid's padding blanks: centred the same, it
+      // leaves its neighbours more room.
+      p.text(c * 890 + 600 + offset, 480, l.text(0, c).trimmed(), TextAlign::Center, kPoints, 0, "colTitle", c);
   };
   newPage();
   startBlock();
@@ -204,6 +206,10 @@ std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString
       ++row;
     }
   }
+  // The column titles and the lines each in the largest type that keeps
+  // their widest texts apart (one size for the whole job).
+  fitTableType(pages, {"colTitle"}, kPaperTableGap);
+  fitTableType(pages, {"cell"}, kPaperTableGap);
   return pages;
 }
 

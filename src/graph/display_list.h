@@ -4,11 +4,14 @@
 // Graph views, printed pages and the print preview are built as display
 // lists by plain functions (tests read the list); one painter backend draws
 // a list on a widget, a preview surface or a QPrinter.
+#include <QRectF>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/colors.h"
 
+class QFont;
 class QPainter;
 class QPen;
 class QPrinter;
@@ -77,6 +80,25 @@ class DisplayList {
 
 // The program's Japanese face for printed and drawn texts.
 QString displayFontFamily();
+// The font a text of 'list' is painted with at 'points': its size in twips
+// as pixels of the twips-scaled painter.
+QFont displayFont(const DisplayList& list, double points);
+// Where a text step of 'list' is painted, in list twips: its width measured
+// with that font, placed by its anchor and alignment, from its top to its
+// descent. A label's text is painted clipped to its box.
+QRectF paintedTextRect(const DisplayList& list, const DisplayItem& item);
+
+// The least room between two texts of a table line: on paper, and on the
+// half-size preview.
+inline constexpr double kPaperTableGap = 60, kPreviewTableGap = 30;
+// Shrinks the type of a table to what its texts need: the largest size, at
+// most the texts' own, at which every text of a table line keeps 'gap' twips
+// from its neighbours, every label's text fits its box and the text height
+// fits the pitch of the lines. A table is the texts with one of 'tags'; a
+// line is its texts of one y. All 'pages' share one size (one job).
+void fitTableType(std::vector<DisplayList>& pages, std::initializer_list<const char*> tags, double gap);
+void fitTableType(DisplayList& page, std::initializer_list<const char*> tags, double gap);
+
 // Where a printed page lies on the printer's sheet, in twips: the sheet's
 // size, the top-left corner of the printer's printable area on it, and the
 // stored page origin (SclLeft, SclTop: minus 54 twips per mm of margin).

@@ -97,6 +97,13 @@ void viewRainHead(DisplayList& p, const RainPageSource& src) {
   previewLabel(p, 2520, 3840, 975, QStringLiteral("最大雨量:"), TextAlign::Center, "lblMax");
 }
 
+// The value table's type: its column titles and its lines each as large as
+// their widest texts allow between their neighbours.
+void fitRainTable(DisplayList& p, double gap) {
+  fitTableType(p, {"lblYear", "lblTime", "lblData"}, gap);
+  fitTableType(p, {"lblDateView", "lblTimeView", "lblDataView"}, gap);
+}
+
 }  // namespace
 
 GraphFrameGrid rainFrameGrid(int16_t graphType) {
@@ -252,6 +259,7 @@ DisplayList rainPrintPage(const RainPageSource& src) {
   }
   paperText(p, 1920, 6600, mmText(sums.total), TextAlign::Left, "lblSekiUryou");
   paperText(p, 4920, 6600, mmText(sums.maximum), TextAlign::Left, "lblMaxUryou");
+  fitRainTable(p, kPaperTableGap);
   return p;
 }
 
@@ -349,6 +357,7 @@ RainPreviewPage rainPreviewPage(const RainPageSource& src) {
   }
   previewLabel(p, 1440, 3840, 855, mmText(sums.total), TextAlign::Right, "lblSekiUryou");
   previewLabel(p, 3600, 3840, 855, mmText(sums.maximum), TextAlign::Right, "lblMaxUryou");
+  fitRainTable(p, kPreviewTableGap);
   p.height = out.windowHeight;
   return out;
 }

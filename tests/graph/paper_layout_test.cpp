@@ -34,6 +34,34 @@ using tv::test::hourlyRows;
 
 namespace {
 
+// Texts closer than this touch for the reader.
+constexpr double kLeastGap = 20;   // twips: one point
+
+// The faults of one page: texts of a line (one y) that touch, and labels
+// that cut their text.
+QStringList textFaults(const DisplayList& page) {
+  std::map<double, std::vector<std::pair<QRectF, QString>>> lines;
+  QStringList faults;
+  for (const DisplayItem* it : page.all(DisplayItem::Text)) {
+    if (it->text.trimmed().isEmpty()) continue;
+    const QRectF r = paintedTextRect(page, *it);
+    // A text printed again on itself (the right block's title) is one text.
+    const auto& line = lines[it->y1];
+    if (std::any_of(line.begin(), line.end(), [&](const auto& t) { return t.first == r && t.second == it->text; }))
+      continue;
+    if (it->x2 > 0 && r.width() > it->x2)
+      faults << QStringLiteral("\"%1\" is cut by its label (%2 > %3)").arg(it->text).arg(r.width()).arg(it->x2);
+    lines[it->y1].push_back({r, it->text});
+  }
+  for (auto& [y, line] : lines) {
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i].first.left() - line[i - 1].first.right() < kLeastGap)
+        faults << QStringLiteral("\"%1\" and \"%2\" touch at y %3").arg(line[i - 1].second, line[i].second).arg(y);
+  }
+  return faults;
+}
+
 // The widest rain texts of a column: late dates, two-digit hours, four-digit values.
 RainGraphLists wetDays(int days, float mm) {
   RainGraphLists l;
@@ -171,6 +199,21 @@ class PaperPages : public tvtest::ProgramTest {
     return out;
   }
 };
+
+TEST_F(PaperPages, NoTwoTextsOfALineTouchOnPaperOrInThePreview) {
+  for (Kind& k : kinds()) {
+    const auto check = [&](const std::vector<DisplayList>& pages, const char* where) {
+      ASSERT_FALSE(pages.empty()) << k.name;
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const QStringList faults = textFaults(pages[p]);
+        EXPECT_TRUE(faults.isEmpty()) << k.name << ", " << where << " page " << p + 1 << ": " << faults.size()
+                                      << " faults, first: " << faults.mid(0, 3).join(QStringLiteral("; ")).toStdString();
+      }
+    };
+    check(k.paper(PaperPlacement{}), "paper");
+    if (k.preview) check(k.preview(), "preview");
+  }
+}
 
 TEST_F(PaperPages, TheTitleLiesInsideThePrintableAreaWithMarginsZero) {
   const PaperPlacement place = printableCorner();
