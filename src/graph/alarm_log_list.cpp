@@ -189,24 +189,22 @@ bool blockBreaks(const AlarmLogList& l, int32_t row) {
 
 }  // namespace
 
-std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString& title) {
+std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString& title,
+                                            const PaperPlacement& paper) {
   std::vector<DisplayList> pages;
   const int last = l.lastPrintColumn();
-  auto newPage = [&]() {
-    DisplayList p;
-    p.width = 11906;
-    p.height = 16838;
-    p.hasBackground = true;
-    p.background = 0xFFFFFF;
-    pages.push_back(std::move(p));
-  };
+  PaperPlacement place = paper;
+  place.sclLeft = place.sclTop = 0;
+  auto newPage = [&]() { pages.push_back(paperSheet(place)); };
   int page = 1, offset = 0, line = 0;
   auto startBlock = [&]() {
     DisplayList& p = pages.back();
     p.text(0, 0, title, TextAlign::Left, kPoints, 0, "Title");
     p.text(11200, 0, QStringLiteral("Page ") + QString::number(page), TextAlign::Right, kPoints, 0, "Page");
     for (int c = 0; c <= last; ++c)
-      p.text(c * 890 + 600 + offset, 480, l.text(0, c), TextAlign::Center, kPoints, 0, "colTitle", c);
+      // The title without the grid's padding blanks: centred the same, it
+      // leaves its neighbours more room.
+      p.text(c * 890 + 600 + offset, 480, l.text(0, c).trimmed(), TextAlign::Center, kPoints, 0, "colTitle", c);
   };
   newPage();
   startBlock();
@@ -233,6 +231,10 @@ std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& l, const QString
       ++row;
     }
   }
+  // The column titles and the lines each in the largest type that keeps
+  // their widest texts apart (one size for the whole job).
+  fitTableType(pages, {"colTitle"}, kPaperTableGap);
+  fitTableType(pages, {"cell"}, kPaperTableGap);
   return pages;
 }
 

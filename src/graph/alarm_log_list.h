@@ -86,8 +86,10 @@ class AlarmLogList {
   int32_t gridRow(int32_t r) const;
 };
 
-// The printed pages of the whole list (two blocks of up to 64 lines a page).
-std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& list, const QString& title);
+// The printed pages of the whole list (two blocks of up to 64 lines a page),
+// on sheets placed by 'paper' (the stored page origin plays no part).
+std::vector<DisplayList> alarmLogPrintPages(const AlarmLogList& list, const QString& title,
+                                            const PaperPlacement& paper = {});
 
 // One preview page: the two small grids (65 rows of 6 columns each, row 0
 // the titles) and the paging state kept by the log window.

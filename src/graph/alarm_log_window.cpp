@@ -425,7 +425,9 @@ void AlarmLogWindow::PrintOutLog() {
   QPrinter& printer = graphPrinter();
   setFrameBusy(true);
   QString error;
-  const bool ok = printerUsable(printer) && printPages(printer, alarmLogPrintPages(list, lblTit), &error);
+  const bool ok =
+      printerUsable(printer) &&
+      printPages(printer, alarmLogPrintPages(list, lblTit, printerPlacement(printer, PageOrigin::None)), &error);
   setFrameBusy(false);
   if (ok)
     MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
@@ -451,6 +453,30 @@ void AlarmLogWindow::mnuFilePrintView_Click() {
 }
 
 // ---------------------------------------------------------------- preview
+
+namespace {
+constexpr int kPreviewRows = 65, kPreviewCols = 6;
+
+// A preview grid shows its whole block at once: its 65 rows and 6 columns
+// share the grid's area, with no scroll bars.
+void fitPreviewGrid(QTableWidget& g) {
+  g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g.setWordWrap(false);
+  g.setTextElideMode(Qt::ElideNone);
+  const int inner = 2 * g.frameWidth();
+  auto share = [](QHeaderView* h, int count, int room) {
+    h->setMinimumSectionSize(1);
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    const int each = std::max(1, room / count);
+    h->setDefaultSectionSize(each);
+    // The remainder goes to the first sections, a pixel each.
+    for (int i = 0; i < count; ++i) h->resizeSection(i, each + (i < room - each * count ? 1 : 0));
+  };
+  share(g.horizontalHeader(), kPreviewCols, g.width() - inner);
+  share(g.verticalHeader(), kPreviewRows, g.height() - inner);
+}
+}  // namespace
 
 AlarmLogPreviewWindow::AlarmLogPreviewWindow(AlarmLogWindow* log, QWidget* parent) : QDialog(parent), log_(log) {
   setObjectName(QStringLiteral("frmPrintViewLog"));
@@ -479,7 +505,7 @@ AlarmLogPreviewWindow::AlarmLogPreviewWindow(AlarmLogWindow* log, QWidget* paren
   QFont small(QStringLiteral("IPAPGothic"));
   small.setPointSizeF(3.75);
   for (int k = 0; k < 2; ++k) {
-    auto* g = new QTableWidget(65, 6, this);
+    auto* g = new QTableWidget(kPreviewRows, kPreviewCols, this);
     g->setObjectName(QStringLiteral("msfPrint%1").arg(k));
     g->setFont(small);
     g->verticalHeader()->hide();
@@ -487,6 +513,7 @@ AlarmLogPreviewWindow::AlarmLogPreviewWindow(AlarmLogWindow* log, QWidget* paren
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setGeometry(twipsToPixels(k == 0 ? 120 : 3240), barHeight + twipsToPixels(360), twipsToPixels(2950),
                    twipsToPixels(7855));
+    fitPreviewGrid(*g);
     grids_[k] = g;
   }
   FormCenter(this, 6375, 9000);

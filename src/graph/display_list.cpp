@@ -3,11 +3,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/seams.h"
 
 namespace tv {
 
@@ -124,19 +128,142 @@ const DisplayItem* DisplayList::findText(const QString& text) const {
   return nullptr;
 }
 
+DisplayList paperSheet(const PaperPlacement& place) {
+  DisplayList p;
+  p.width = place.pageWidth;
+  p.height = place.pageHeight;
+  p.hasBackground = true;
+  p.background = 0xFFFFFF;
+  p.originX = place.printableLeft - place.sclLeft;
+  p.originY = place.printableTop - place.sclTop;
+  return p;
+}
+
+QPen displayPen(const DisplayItem& it, double dotsPerInch) {
+  QPen pen(toQColor(it.color));
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  const bool cosmetic = it.penWidth <= 0;
+  pen.setCosmetic(cosmetic);
+  pen.setWidthF(cosmetic ? std::max(1, it.penDots) : it.penWidth);
+  if (it.dashed) {
+    // A dash pattern counts in pen widths: in device dots for a thin pen,
+    // so it is set from the device's dots per twip to keep its length.
+    const double unit = cosmetic ? pen.widthF() * 1440.0 / dotsPerInch : pen.widthF();
+    pen.setDashPattern({kDashTwips / unit, kDashGapTwips / unit});
+  }
+  return pen;
+}
+
 QString displayFontFamily() { return QStringLiteral("IPAPGothic"); }
 
 namespace {
+int fontPixels(double points) { return std::max(1, static_cast<int>(std::lround(points * 20))); }
+}  // namespace
 
-QPen penFor(const DisplayItem& it) {
-  QPen pen(toQColor(it.color));
-  pen.setWidthF(it.penWidth);
-  pen.setCosmetic(it.penWidth <= 0);
-  pen.setStyle(it.dashed ? Qt::DashLine : Qt::SolidLine);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  return pen;
+QFont displayFont(const DisplayList& list, double points) {
+  QFont font;
+  font.setFamilies({list.fontFamily.isEmpty() ? displayFontFamily() : list.fontFamily, QStringLiteral("IPAGothic"),
+                    QStringLiteral("Noto Sans CJK JP")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(fontPixels(points));
+  return font;
 }
+
+namespace {
+
+QRectF textRectOfWidth(const QFontMetricsF& fm, const DisplayItem& it, double w) {
+  double x = it.x1;
+  if (it.x2 > 0) {
+    if (it.align == TextAlign::Right) x = it.x1 + it.x2 - w;
+    else if (it.align == TextAlign::Center) x = it.x1 + (it.x2 - w) / 2;
+  } else {
+    if (it.align == TextAlign::Right) x = it.x1 - w;
+    else if (it.align == TextAlign::Center) x = it.x1 - w / 2;
+  }
+  return QRectF(x, it.y1, w, fm.ascent() + fm.descent());
+}
+
+QRectF textRectIn(const QFontMetricsF& fm, const DisplayItem& it) {
+  return textRectOfWidth(fm, it, fm.horizontalAdvance(it.text));
+}
+
+}  // namespace
+
+QRectF paintedTextRect(const DisplayList& list, const DisplayItem& item) {
+  return textRectIn(QFontMetricsF(displayFont(list, item.fontPoints)), item);
+}
+
+void fitTableType(std::vector<DisplayList>& pages, std::initializer_list<const char*> tags, double gap) {
+  struct Cell {
+    size_t page;
+    DisplayItem* item;
+  };
+  std::vector<Cell> cells;
+  double points = 0;
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (DisplayItem& it : pages[p].items) {
+      if (it.kind != DisplayItem::Text || it.text.isEmpty()) continue;
+      bool inTable = false;
+      for (const char* tag : tags) inTable = inTable || sameTag(it.tag, tag);
+      if (!inTable) continue;
+      cells.push_back({p, &it});
+      points = std::max(points, it.fontPoints);
+    }
+  if (cells.empty()) return;
+  // Lines: the cells of one page and one y, in order.
+  std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+    return a.page != b.page ? a.page < b.page : a.item->y1 < b.item->y1;
+  });
+  double pitch = 0;
+  for (size_t i = 1; i < cells.size(); ++i)
+    if (cells[i].page == cells[i - 1].page && cells[i].item->y1 > cells[i - 1].item->y1) {
+      const double d = cells[i].item->y1 - cells[i - 1].item->y1;
+      pitch = pitch > 0 ? std::min(pitch, d) : d;
+    }
+  auto fits = [&](double size) {
+    const QFontMetricsF fm(displayFont(pages[cells.front().page], size));
+    if (pitch > 0 && fm.ascent() + fm.descent() > pitch) return false;
+    // A long log repeats its dates and times: each text is measured once.
+    QHash<QString, double> widths;
+    auto widthOf = [&](const QString& text) {
+      auto found = widths.constFind(text);
+      if (found != widths.constEnd()) return *found;
+      return *widths.insert(text, fm.horizontalAdvance(text));
+    };
+    std::vector<QRectF> line;
+    auto lineApart = [&]() {
+      std::sort(line.begin(), line.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+      for (size_t i = 1; i < line.size(); ++i)
+        if (line[i - 1].right() + gap > line[i].left()) return false;
+      return true;
+    };
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0 && (cells[i].page != cells[i - 1].page || cells[i].item->y1 != cells[i - 1].item->y1)) {
+        if (!lineApart()) return false;
+        line.clear();
+      }
+      const DisplayItem& it = *cells[i].item;
+      const QRectF r = textRectOfWidth(fm, it, widthOf(it.text));
+      if (it.x2 > 0 && r.width() > it.x2) return false;
+      line.push_back(r);
+    }
+    return lineApart();
+  };
+  // Quarter points down to a floor below which no type can be read.
+  constexpr double kStep = 0.25, kFloor = 2.0;
+  double size = std::floor(points / kStep) * kStep;
+  while (size > kFloor && !fits(size)) size -= kStep;
+  for (Cell& c : cells) c.item->fontPoints = size;
+}
+
+void fitTableType(DisplayList& page, std::initializer_list<const char*> tags, double gap) {
+  std::vector<DisplayList> one{std::move(page)};
+  fitTableType(one, tags, gap);
+  page = std::move(one.front());
+}
+
+namespace {
 
 QRectF boxRect(const DisplayItem& it) {
   return QRectF(QPointF(std::min(it.x1, it.x2), std::min(it.y1, it.y2)),
@@ -155,21 +282,16 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
   }
   painter.translate(list.originX, list.originY);
 
-  QFont font;
-  QStringList families{list.fontFamily.isEmpty() ? displayFontFamily() : list.fontFamily,
-                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")};
-  font.setFamilies(families);
-  font.setStyleHint(QFont::SansSerif);
-  int fontTwips = -1;
-
+  double fontPoints = -1;
+  QFontMetricsF fm(painter.font());
   for (const DisplayItem& it : list.items) {
     switch (it.kind) {
       case DisplayItem::Line:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
         break;
       case DisplayItem::Box:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(boxRect(it));
         break;
@@ -188,31 +310,28 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
         break;
       }
       case DisplayItem::Circle:
-        painter.setPen(penFor(it));
+        painter.setPen(displayPen(it, dotsPerInch));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(it.x1, it.y1), it.x2, it.x2);
         break;
       case DisplayItem::Text: {
         if (it.text.isEmpty()) break;
-        // Font size in twips as pixels of the scaled painter: 1 point = 20.
-        const int px = std::max(1, static_cast<int>(std::lround(it.fontPoints * 20)));
-        if (px != fontTwips) {
-          font.setPixelSize(px);
-          painter.setFont(font);
-          fontTwips = px;
+        if (it.fontPoints != fontPoints) {
+          painter.setFont(displayFont(list, it.fontPoints));
+          fm = QFontMetricsF(painter.font());
+          fontPoints = it.fontPoints;
         }
-        const QFontMetricsF fm(painter.font(), painter.device());
-        const double w = fm.horizontalAdvance(it.text);
-        double x = it.x1;
-        if (it.x2 > 0) {
-          if (it.align == TextAlign::Right) x = it.x1 + it.x2 - w;
-          else if (it.align == TextAlign::Center) x = it.x1 + (it.x2 - w) / 2;
-        } else {
-          if (it.align == TextAlign::Right) x = it.x1 - w;
-          else if (it.align == TextAlign::Center) x = it.x1 - w / 2;
-        }
+        const QRectF r = textRectIn(fm, it);
         painter.setPen(QPen(toQColor(it.color)));
-        painter.drawText(QPointF(x, it.y1 + fm.ascent()), it.text);
+        if (it.x2 > 0) {
+          // A label shows what fits its box.
+          painter.save();
+          painter.setClipRect(QRectF(it.x1, r.top(), it.x2, r.height()), Qt::IntersectClip);
+          painter.drawText(QPointF(r.left(), it.y1 + fm.ascent()), it.text);
+          painter.restore();
+        } else {
+          painter.drawText(QPointF(r.left(), it.y1 + fm.ascent()), it.text);
+        }
         break;
       }
     }
@@ -225,6 +344,11 @@ bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QStrin
     if (error) *error = why;
     return false;
   };
+  QString refused;
+  if (!printerSeam().admit(printer, &refused)) return fail(refused);
+  // Pages are laid out on the whole sheet: a page layout set since (a print
+  // dialog, a page set-up) must not move the device's origin into its margins.
+  printer.setFullPage(true);
   QPainter painter;
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();

@@ -4,12 +4,16 @@
 // Graph views, printed pages and the print preview are built as display
 // lists by plain functions (tests read the list); one painter backend draws
 // a list on a widget, a preview surface or a QPrinter.
+#include <QRectF>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/colors.h"
 
+class QFont;
 class QPainter;
+class QPen;
 class QPrinter;
 
 namespace tv {
@@ -28,12 +32,17 @@ struct DisplayItem {
   // (a label), otherwise it is aligned on x1 (left edge, middle, right end).
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   double penWidth = 0;               // twips; 0 is the thinnest line of the device
+  int penDots = 0;                   // with penWidth 0: a width in the device's own dots (a printer's line width)
   double fontPoints = 0;             // texts
   OleColor color = 0;
   const char* tag = nullptr;         // what the step stands for ("lblDataView"), for readers
   int index = -1;                    // its index among steps of the same tag
   QString text;
 };
+
+// The dashes of a dashed line, in twips of the list (the look of a screen's
+// dashed line at 96 dpi), whatever the device's resolution.
+inline constexpr double kDashTwips = 60, kDashGapTwips = 30;
 
 class DisplayList {
  public:
@@ -71,6 +80,40 @@ class DisplayList {
 
 // The program's Japanese face for printed and drawn texts.
 QString displayFontFamily();
+// The font a text of 'list' is painted with at 'points': its size in twips
+// as pixels of the twips-scaled painter.
+QFont displayFont(const DisplayList& list, double points);
+// Where a text step of 'list' is painted, in list twips: its width measured
+// with that font, placed by its anchor and alignment, from its top to its
+// descent. A label's text is painted clipped to its box.
+QRectF paintedTextRect(const DisplayList& list, const DisplayItem& item);
+
+// The least room between two texts of a table line: on paper, and on the
+// half-size preview.
+inline constexpr double kPaperTableGap = 60, kPreviewTableGap = 30;
+// Shrinks the type of a table to what its texts need: the largest size, at
+// most the texts' own, at which every text of a table line keeps 'gap' twips
+// from its neighbours, every label's text fits its box and the text height
+// fits the pitch of the lines. A table is the texts with one of 'tags'; a
+// line is its texts of one y. All 'pages' share one size (one job).
+void fitTableType(std::vector<DisplayList>& pages, std::initializer_list<const char*> tags, double gap);
+void fitTableType(DisplayList& page, std::initializer_list<const char*> tags, double gap);
+
+// Where a printed page lies on the printer's sheet, in twips: the sheet's
+// size, the top-left corner of the printer's printable area on it, and the
+// stored page origin (SclLeft, SclTop: minus 54 twips per mm of margin).
+// Page (0, 0) lies -sclLeft to the right of the printable area's left edge
+// and -sclTop below its top edge.
+struct PaperPlacement {
+  double pageWidth = 11906, pageHeight = 16838;
+  double printableLeft = 0, printableTop = 0;
+  int16_t sclLeft = 0, sclTop = 0;
+};
+// A new white sheet with its origin placed as above.
+DisplayList paperSheet(const PaperPlacement& place);
+
+// The pen of a line, box or circle on a device of 'dotsPerInch'.
+QPen displayPen(const DisplayItem& item, double dotsPerInch);
 
 // Paints the list on 'painter' at 'dotsPerInch' device dots per inch (the
 // widget's logical dpi, the printer's resolution); texts are sized in

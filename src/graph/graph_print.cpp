@@ -76,12 +76,7 @@ void previewLabel(DisplayList& p, double x, double y, double w, const QString& s
 QString scaleText(int i, int16_t s) { return numberText(i * 1200.0 / s); }
 
 void printRainHead(DisplayList& p, const RainPageSource& src) {
-  p.width = src.pageWidth;
-  p.height = src.pageHeight;
-  p.hasBackground = true;
-  p.background = kWhite;
-  p.originX = -src.sclLeft;
-  p.originY = -src.sclTop;
+  p = paperSheet(src);
   paperText(p, 0, 0, src.title, TextAlign::Left, "Title");
   paperText(p, 5160, 600, src.viewCaption, TextAlign::Center, "lblDate");
   paperText(p, 60, 480, QStringLiteral("[mm]"), TextAlign::Left, "lblTani", 0);
@@ -100,6 +95,13 @@ void viewRainHead(DisplayList& p, const RainPageSource& src) {
   previewLabel(p, 4800, 3240, 315, QStringLiteral("[日]"), TextAlign::Center, "lblTani", 1);
   previewLabel(p, 360, 3840, 825, QStringLiteral("積算雨量:"), TextAlign::Center, "lblSeki");
   previewLabel(p, 2520, 3840, 975, QStringLiteral("最大雨量:"), TextAlign::Center, "lblMax");
+}
+
+// The value table's type: its column titles and its lines each as large as
+// their widest texts allow between their neighbours.
+void fitRainTable(DisplayList& p, double gap) {
+  fitTableType(p, {"lblYear", "lblTime", "lblData"}, gap);
+  fitTableType(p, {"lblDateView", "lblTimeView", "lblDataView"}, gap);
 }
 
 }  // namespace
@@ -257,6 +259,7 @@ DisplayList rainPrintPage(const RainPageSource& src) {
   }
   paperText(p, 1920, 6600, mmText(sums.total), TextAlign::Left, "lblSekiUryou");
   paperText(p, 4920, 6600, mmText(sums.maximum), TextAlign::Left, "lblMaxUryou");
+  fitRainTable(p, kPaperTableGap);
   return p;
 }
 
@@ -354,6 +357,7 @@ RainPreviewPage rainPreviewPage(const RainPageSource& src) {
   }
   previewLabel(p, 1440, 3840, 855, mmText(sums.total), TextAlign::Right, "lblSekiUryou");
   previewLabel(p, 3600, 3840, 855, mmText(sums.maximum), TextAlign::Right, "lblMaxUryou");
+  fitRainTable(p, kPreviewTableGap);
   p.height = out.windowHeight;
   return out;
 }

@@ -38,7 +38,7 @@ void PrintGraphFrame(DisplayList& page, GraphFrameGrid grid, OleColor back);
 void ViewGraphFrame(DisplayList& page, GraphFrameGrid grid, OleColor back);
 
 // What a rain page reads of the graph window.
-struct RainPageSource {
+struct RainPageSource : PaperPlacement {
   const RainGraphLists* lists = nullptr;
   int16_t graphType = GraphTypeDay;
   // Range drawn last: hourly rows with hourly bars, daily rows otherwise.
@@ -53,10 +53,6 @@ struct RainPageSource {
   QString viewCaption;       // "１日表示", "１週間表示", "１ヶ月表示"
   OleColor frameBack = 0xFFFFFF;   // PrnBackColor(0)
   RainGraphColors colors;          // bar colours (periods 60 and 1440)
-  // Paper: the sheet's size and the stored printer origin (SclLeft,
-  // SclTop: minus 54 twips per mm of margin).
-  double pageWidth = 11906, pageHeight = 16838;
-  int16_t sclLeft = 0, sclTop = 0;
 };
 
 // The page source of a view as it was drawn last.

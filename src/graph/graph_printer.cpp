@@ -4,10 +4,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <cmath>
 #include <memory>
 
+#include "platform/seams.h"
 #include "storage/registry.h"
 
 namespace tv {
@@ -44,10 +44,27 @@ QSizeF printerPageTwips(QPrinter& printer) {
   return {r.width() * 20.0, r.height() * 20.0};
 }
 
-bool printerUsable(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
-  return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
+PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin) {
+  PaperPlacement place;
+  const QSizeF sheet = printerPageTwips(printer);
+  place.pageWidth = sheet.width();
+  place.pageHeight = sheet.height();
+  // The printable area is the printer's own: the minimum margins of its
+  // driver, not the page margins of the layout.
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  place.printableLeft = least.left() * 20.0;
+  place.printableTop = least.top() * 20.0;
+  if (origin == PageOrigin::Stored) {
+    const StoredOrigin o = storedPageOrigin();
+    place.sclLeft = o.left;
+    place.sclTop = o.top;
+  }
+  return place;
 }
+
+bool printerUsable(QPrinter& printer) { return printerSeam().usable(printer); }
 
 StoredOrigin storedPageOrigin() {
   double l = 0, t = 0;

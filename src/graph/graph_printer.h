@@ -1,10 +1,13 @@
 #pragma once
 // The program's printer of graph pages: one printer for the whole run,
-// chosen and set up through the print and printer set-up dialogs. It prints
-// on the whole sheet; the stored margins move the page on it (the page's
-// origin), so the device's own margins play no part.
+// chosen and set up through the print and printer set-up dialogs. It paints
+// on the whole sheet; a page's origin lies at the corner of the printable
+// area of the printer chosen (its minimum margins), moved by the stored
+// margins.
 #include <QSizeF>
 #include <QString>
+
+#include "graph/display_list.h"
 
 class QPrinter;
 
@@ -16,6 +19,10 @@ void resetGraphPrinter();
 
 // The printer's sheet in twips.
 QSizeF printerPageTwips(QPrinter& printer);
+// The sheet and the corner of the printable area on it, in twips, with the
+// stored page origin (graph pages) or none (alarm-log pages).
+enum class PageOrigin { Stored, None };
+PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin);
 // False when the printer cannot take a job (no printer installed, no file
 // for a file printer).
 bool printerUsable(QPrinter& printer);

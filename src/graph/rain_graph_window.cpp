@@ -106,12 +106,7 @@ RainPageSource rainPageFor(const RainGraphView& view, const RainGraphLists& list
   src.title = title;
   src.frameBack = vars().PrnBackColor[0];
   src.colors = rainGraphColors();
-  const QSizeF page = printerPageTwips(graphPrinter());
-  src.pageWidth = page.width();
-  src.pageHeight = page.height();
-  const StoredOrigin o = storedPageOrigin();
-  src.sclLeft = o.left;
-  src.sclTop = o.top;
+  static_cast<PaperPlacement&>(src) = printerPlacement(graphPrinter(), PageOrigin::Stored);
   return src;
 }
 

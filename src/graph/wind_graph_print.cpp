@@ -17,6 +17,7 @@ constexpr OleColor kWhite = 0xFFFFFF;
 constexpr double kPaperPoints = 10;
 constexpr double kPreviewPoints = 7;
 constexpr GraphFrameGrid kWindGrid{840, 8400, 1080};
+constexpr int kSpeedLineDots = 2;   // the printer's line width for the speed line
 
 int roundInt(double v) { return CInt(v); }
 
@@ -28,17 +29,6 @@ void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a
 // A preview label: left edge at x.
 void viewText(DisplayList& p, double x, double y, const QString& s, const char* tag, int index = -1) {
   p.text(x, y, s, TextAlign::Left, kPreviewPoints, kBlack, tag, index);
-}
-
-DisplayList newSheet(const WindPageSource& src) {
-  DisplayList p;
-  p.width = src.pageWidth;
-  p.height = src.pageHeight;
-  p.hasBackground = true;
-  p.background = kWhite;
-  p.originX = -src.sclLeft;
-  p.originY = -src.sclTop;
-  return p;
 }
 
 void PrintAnemoHead(DisplayList& p, const WindPageSource& src) {
@@ -66,6 +56,17 @@ CellTexts cells(const WindPageSource& src, int32_t i, const QString& averagePatt
           Format(r ? r->average : 0.0f, averagePattern) + QStringLiteral("m/s"), l.text(i, 8)};
 }
 
+// The type of the period table (its column titles and its lines), the day
+// maximum's line and the frequency panel: each as large as its widest texts
+// allow between their neighbours; one size per job.
+void fitWindTables(std::vector<DisplayList>& pages, double gap) {
+  fitTableType(pages, {"lblYear", "lblTime", "lblData", "lblScp"}, gap);
+  fitTableType(pages, {"lblDateView", "lblTimeView", "lblDataView", "lblScpView"}, gap);
+  fitTableType(pages, {"lblSeki", "lblMaxTime", "lblMaxData", "lblMaxScp", "lblSekiUryou", "lblMax", "lblMaxUryou"},
+               gap);
+  fitTableType(pages, {"lblScpLabel", "lblHindo", "lblScpTitle", "lblScpHindo"}, gap);
+}
+
 float fullScaleOf(const WindPageSource& src) { return static_cast<float>(Val(src.fullScale)); }
 
 }  // namespace
@@ -81,7 +82,7 @@ int windSheetCount(int32_t listed) { return listed <= 144 ? 1 : 1 + (listed - 14
 
 std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
   std::vector<DisplayList> sheets;
-  sheets.push_back(newSheet(src));
+  sheets.push_back(paperSheet(src));
   DisplayList* p = &sheets.back();
   PrintAnemoHead(*p, src);
   PrintGraphFrame(*p, kWindGrid, src.frameBack);
@@ -119,8 +120,9 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
     const int x = r->startMinute * 6 + r->hour * 360 + 840;
     const int y = std::max(960, roundInt(5760 - static_cast<double>(r->average * scale)));
     if (px > 0 && py > 0) {
-      p->line(px, py, x, y, src.lineColor, 30);
+      p->line(px, py, x, y, src.lineColor);
       p->items.back().tag = "speed";
+      p->items.back().penDots = kSpeedLineDots;
     }
     px = x;
     py = y;
@@ -155,7 +157,7 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
       if (n >= g.lines) {
         ++sheet;
         paperText(*p, 10880, 0, QStringLiteral("Page ") + QString::number(sheet), TextAlign::Right, "Page");
-        sheets.push_back(newSheet(src));
+        sheets.push_back(paperSheet(src));
         p = &sheets.back();
         paperText(*p, 0, 0, src.title, TextAlign::Left, "Title");
         g = Geometry{600, 72, 216};
@@ -182,6 +184,7 @@ std::vector<DisplayList> windPrintPages(const WindPageSource& src) {
     }
   }
   if (sheet > 0) paperText(*p, 10880, 0, QStringLiteral("Page ") + QString::number(sheet + 1), TextAlign::Right, "Page");
+  fitWindTables(sheets, kPaperTableGap);
   return sheets;
 }
 
@@ -279,10 +282,10 @@ void WindPreview::PrintView(int32_t j) {
       const CellTexts t = cells(src, i, QStringLiteral("###0.0"));
       const int x0 = (n / g.rows) * 1800;
       const int y = g.top + 150 + 130 * (n % g.rows);
-      viewText(p, x0 + 60, y, t.time, "lblDateView", n);
-      viewText(p, x0 + xPeak, y, t.peak, "lblTimeView", n);
-      viewText(p, x0 + xAve, y, t.average, "lblDataView", n);
-      if (src.withDirection) viewText(p, x0 + 1440, y, t.direction, "lblScpView", n);
+      p.label(x0 + 60, y, 750, t.time, TextAlign::Left, kPreviewPoints, "lblDateView", n);
+      p.label(x0 + xPeak, y, 330, t.peak, TextAlign::Left, kPreviewPoints, "lblTimeView", n);
+      p.label(x0 + xAve, y, 540, t.average, TextAlign::Right, kPreviewPoints, "lblDataView", n);
+      if (src.withDirection) p.label(x0 + 1440, y, 405, t.direction, TextAlign::Center, kPreviewPoints, "lblScpView", n);
       ++n;
     } else {
       filled = true;
@@ -311,11 +314,14 @@ void WindPreview::PrintView(int32_t j) {
     viewText(p, 5640, g.top, QStringLiteral("風向頻度"), "lblHindoTitle");
     for (int k = 0; k <= 16; ++k) {
       const int y = g.top + 180 * (k + 1) - 30;
-      viewText(p, 5520, y, src.scpLabel[size_t(k)], "lblScpTitle", k);
-      viewText(p, 5880, y, src.hindo[size_t(k)], "lblScpHindo", k);
+      p.label(5520, y, 420, src.scpLabel[size_t(k)], TextAlign::Center, kPreviewPoints, "lblScpTitle", k);
+      p.label(5880, y, 420, src.hindo[size_t(k)], TextAlign::Center, kPreviewPoints, "lblScpHindo", k);
     }
   }
   if (nextVisible) viewText(p, 5820, 0, QStringLiteral("Page ") + QString::number(ViewCnt + 1), "lblPage");
+  std::vector<DisplayList> one{std::move(p)};
+  fitWindTables(one, kPreviewTableGap);
+  p = std::move(one.front());
 }
 
 }  // namespace tv

@@ -22,7 +22,7 @@ class RainGraphLists;
 class WindPeriodList;
 
 // What a wind page reads of the graph window.
-struct WindPageSource {
+struct WindPageSource : PaperPlacement {
   const WindPeriodList* list = nullptr;
   int32_t Tstr = 1, Tcnt = 0;
   float speedScale = 600.0f;
@@ -43,8 +43,6 @@ struct WindPageSource {
   QString title;         // print title
   QString dateCaption;   // the window's date line
   OleColor frameBack = 0xFFFFFF;   // PrnBackColor(1)
-  double pageWidth = 11906, pageHeight = 16838;
-  int16_t sclLeft = 0, sclTop = 0;
 };
 
 // Whether a row is listed in the table.

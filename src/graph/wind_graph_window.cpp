@@ -561,12 +561,7 @@ WindPageSource WindGraphWindow::pageSource() const {
   src.title = printTitle;
   src.dateCaption = view.lblDate;
   src.frameBack = v.PrnBackColor[1];
-  const QSizeF page = printerPageTwips(graphPrinter());
-  src.pageWidth = page.width();
-  src.pageHeight = page.height();
-  const StoredOrigin o = storedPageOrigin();
-  src.sclLeft = o.left;
-  src.sclTop = o.top;
+  static_cast<PaperPlacement&>(src) = printerPlacement(graphPrinter(), PageOrigin::Stored);
   return src;
 }
 

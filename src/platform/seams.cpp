@@ -6,6 +6,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -20,9 +21,16 @@ Seams& seams() {
   return s;
 }
 
+Seams& fallbackSeams() {
+  static Seams s;
+  return s;
+}
+
 namespace {
 template <typename T, typename Real>
-T& getOr(std::shared_ptr<T>& p) {
+T& getOr(std::shared_ptr<T> Seams::*member) {
+  std::shared_ptr<T>& p = seams().*member;
+  if (!p) p = fallbackSeams().*member;
   if (!p) p = std::make_shared<Real>();
   return *p;
 }
@@ -44,13 +52,14 @@ class StderrMessageSeam : public MessageSeam {
 };
 }  // namespace
 
-ModalSeam& modalSeam() { return getOr<ModalSeam, RealModalSeam>(seams().modal); }
-FileDialogSeam& fileDialogSeam() { return getOr<FileDialogSeam, RealFileDialogSeam>(seams().files); }
-PrintDialogSeam& printDialogSeam() { return getOr<PrintDialogSeam, RealPrintDialogSeam>(seams().print); }
-SoundSeam& soundSeam() { return getOr<SoundSeam, SilentSoundSeam>(seams().sound); }
-MailSeam& mailSeam() { return getOr<MailSeam, NoMailSeam>(seams().mail); }
-SystemSeam& systemSeam() { return getOr<SystemSeam, RealSystemSeam>(seams().system); }
-MessageSeam& messageSeam() { return getOr<MessageSeam, StderrMessageSeam>(seams().message); }
+ModalSeam& modalSeam() { return getOr<ModalSeam, RealModalSeam>(&Seams::modal); }
+FileDialogSeam& fileDialogSeam() { return getOr<FileDialogSeam, RealFileDialogSeam>(&Seams::files); }
+PrintDialogSeam& printDialogSeam() { return getOr<PrintDialogSeam, RealPrintDialogSeam>(&Seams::print); }
+PrinterSeam& printerSeam() { return getOr<PrinterSeam, RealPrinterSeam>(&Seams::printers); }
+SoundSeam& soundSeam() { return getOr<SoundSeam, SilentSoundSeam>(&Seams::sound); }
+MailSeam& mailSeam() { return getOr<MailSeam, NoMailSeam>(&Seams::mail); }
+SystemSeam& systemSeam() { return getOr<SystemSeam, RealSystemSeam>(&Seams::system); }
+MessageSeam& messageSeam() { return getOr<MessageSeam, StderrMessageSeam>(&Seams::message); }
 
 namespace {
 bool g_programEnding = false;
@@ -100,6 +109,11 @@ bool RealPrintDialogSeam::pageSetup(QPrinter& printer) {
   if (g_programEnding) return false;
   QPageSetupDialog dlg(&printer);
   return dlg.exec() == QDialog::Accepted;
+}
+
+bool RealPrinterSeam::usable(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 bool RealSystemSeam::reboot(QString* error) {

@@ -54,6 +54,18 @@ class PrintDialogSeam {
   virtual bool pageSetup(QPrinter& printer) = 0;
 };
 
+// The printers of the computer, asked before a print job starts.
+class PrinterSeam {
+ public:
+  virtual ~PrinterSeam() = default;
+  // Whether 'printer' can take a job: an installed printer, or a named file
+  // for a file printer.
+  virtual bool usable(QPrinter& printer) = 0;
+  // The last word before a job starts on 'printer': false refuses it, with
+  // *error saying why.
+  virtual bool admit(QPrinter& printer, QString* error) = 0;
+};
+
 // Wave sound: one clip at a time. 'done' is called when a clip played to
 // its end (or failed); stop() calls nothing.
 class SoundSeam {
@@ -103,18 +115,25 @@ struct Seams {
   std::shared_ptr<ModalSeam> modal;
   std::shared_ptr<FileDialogSeam> files;
   std::shared_ptr<PrintDialogSeam> print;
+  std::shared_ptr<PrinterSeam> printers;
   std::shared_ptr<SoundSeam> sound;
   std::shared_ptr<MailSeam> mail;
   std::shared_ptr<SystemSeam> system;
 };
 
-// The seams in use. Unset members fall back to the real implementations
-// (the message seam to the program's message box, installed by the shell).
+// The seams in use. Unset members fall back to those of fallbackSeams(),
+// and unset ones there to the real implementations (the message seam to the
+// program's message box, installed by the shell).
 Seams& seams();
+// What stands in for an unset seam for the whole run: a program that must
+// never reach a real dialog or printer (a test program) installs its own
+// here once; resetting seams() leaves them in place.
+Seams& fallbackSeams();
 
 ModalSeam& modalSeam();
 FileDialogSeam& fileDialogSeam();
 PrintDialogSeam& printDialogSeam();
+PrinterSeam& printerSeam();
 SoundSeam& soundSeam();
 MailSeam& mailSeam();
 SystemSeam& systemSeam();
@@ -142,6 +161,11 @@ class RealPrintDialogSeam : public PrintDialogSeam {
  public:
   bool printDialog(QPrinter& printer) override;
   bool pageSetup(QPrinter& printer) override;
+};
+class RealPrinterSeam : public PrinterSeam {
+ public:
+  bool usable(QPrinter& printer) override;
+  bool admit(QPrinter&, QString*) override { return true; }
 };
 class RealSystemSeam : public SystemSeam {
  public:

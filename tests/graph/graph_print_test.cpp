@@ -1,5 +1,6 @@
 // Printed rain pages and the preview: positions of the Parts' tables, the
 // frame per page kind, and a page printed to PDF and read back.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/common_dialogs.h"
 #include "graph/graph_print.h"
+#include "graph/graph_printer.h"
 #include "graph_support.h"
 #include "support/printers.h"
 
@@ -283,4 +286,29 @@ TEST(PrintPages, FailingPrinterIsReported) {
   QString error;
   EXPECT_FALSE(printPages(printer, {DisplayList()}, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Every test program stands guard over the printers of the computer: a job
+// that is not printed into a file, or a print dialog left for the operator,
+// fails the test that caused it and reaches nothing.
+TEST(PrintGuard, AJobForARealPrinterOrAnUnansweredDialogFailsItsTest) {
+  QPrinter printer(QPrinter::HighResolution);  // the computer's default printer, when there is one
+  printer.setOutputFileName(QString());
+  bool ok = true;
+  QString error;
+  EXPECT_NONFATAL_FAILURE(ok = printPages(printer, {DisplayList()}, &error), "real printer");
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(error.isEmpty());
+
+  bool usable = true;
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  if (printer.outputFormat() == QPrinter::NativeFormat)
+    EXPECT_NONFATAL_FAILURE(usable = printerUsable(printer), "real printer");
+  else
+    usable = printerUsable(printer);   // no printer installed: Qt keeps a file printer with no file
+  EXPECT_FALSE(usable);
+
+  bool chosen = true;
+  EXPECT_NONFATAL_FAILURE(chosen = PrintDlg(printer), "print dialog");
+  EXPECT_FALSE(chosen);
 }

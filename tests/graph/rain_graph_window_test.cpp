@@ -36,6 +36,7 @@
 #include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/print_guard.h"
 
 using namespace tv;
 using tvtest::findWord;
@@ -390,7 +391,7 @@ TEST_F(GraphWindowTest, PreviewMarginItemStoresTheOriginOrReportsAMissingPrinter
   EXPECT_EQ(l, -1080);
   EXPECT_EQ(t, -15 * 54);
 
-  graphPrinter().setOutputFileName(QString());
+  seams().printers = std::make_shared<tvtest::NoPrinters>();
   modal->titles.clear();
   p.mnuImage_Click();
   EXPECT_TRUE(modal->titles.isEmpty());

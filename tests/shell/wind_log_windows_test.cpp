@@ -47,6 +47,7 @@
 #include "wind/wind_observation.h"
 #include "wind/wind_window.h"
 #include "support/fixture.h"
+#include "support/print_guard.h"
 
 using namespace tv;
 
@@ -292,7 +293,7 @@ TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
 TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
   WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
   ASSERT_NE(w, nullptr);
-  graphPrinter().setOutputFileName(QString());   // no file for the file printer
+  seams().printers = std::make_shared<tvtest::NoPrinters>();
   messages->clear();
   w->PrintOutGraph();
   ASSERT_EQ(messages->shown.size(), 1);
@@ -690,6 +691,48 @@ TEST_F(WindLogTest, AlarmLogOf129RecordsPrintsTwoPagesAndPreviewsThem) {
   EXPECT_EQ(seen[2], QStringLiteral("Page 1"));
   EXPECT_EQ(seen[3], QStringLiteral("Page 2"));
   EXPECT_EQ(seen[4], QStringLiteral("2024/01/06"));
+}
+
+namespace {
+
+// A preview grid shows its whole block: every row and column in view,
+// unscrolled, inside the preview, and every text within its cell.
+void expectWholeBlockInView(const QDialog& preview, const QTableWidget* g) {
+  ASSERT_EQ(g->rowCount(), 65);
+  ASSERT_EQ(g->columnCount(), 6);
+  const QWidget* port = g->viewport();
+  EXPECT_EQ(g->rowViewportPosition(0), 0);
+  EXPECT_LE(g->rowViewportPosition(64) + g->rowHeight(64), port->height());
+  EXPECT_EQ(g->columnViewportPosition(0), 0);
+  EXPECT_LE(g->columnViewportPosition(5) + g->columnWidth(5), port->width());
+  EXPECT_TRUE(preview.rect().contains(g->geometry()));
+  const QFontMetrics fm(g->font());
+  for (int r = 0; r < 65; ++r)
+    for (int c = 0; c < 6; ++c) {
+      const QTableWidgetItem* it = g->item(r, c);
+      if (it) {
+        EXPECT_LE(fm.horizontalAdvance(it->text().trimmed()), g->columnWidth(c)) << it->text().toStdString();
+      }
+    }
+}
+
+}  // namespace
+
+TEST_F(WindLogTest, AlarmLogPreviewShowsTheWholePrintedPageInItsTwoGrids) {
+  AlarmLogWindow* w = openLog(logRecords(128));
+  ASSERT_NE(w, nullptr);
+  int grids = 0;
+  modal->byTitle.append({QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), [&](QDialog& d) {
+                           auto& v = static_cast<AlarmLogPreviewWindow&>(d);
+                           for (int k = 0; k < 2; ++k) {
+                             SCOPED_TRACE(k);
+                             expectWholeBlockInView(d, v.msfPrint(k));
+                             ++grids;
+                           }
+                           return int(QDialog::Rejected);
+                         }});
+  w->mnuFilePrintView_Click();
+  EXPECT_EQ(grids, 2);
 }
 
 // ---------------------------------------------------------------- header and error-log files

@@ -1,6 +1,8 @@
 // Test entry point: an offscreen application whose user settings and data
 // folder live in scratch folders, so windows can be built and driven
-// without a display and no test touches the operator's settings or files.
+// without a display and no test touches the operator's settings or files,
+// and whose printing goes into files only (a job for a real printer fails
+// its test).
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 
 #include "platform/data_folder.h"
 #include "shell/child_menus.h"
+#include "support/print_guard.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tv::installMenuRules();
+  tvtest::installPrintGuards();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

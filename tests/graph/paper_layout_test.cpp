@@ -1,0 +1,342 @@
+// Printed and previewed pages as their reader holds them: on every page kind
+// the texts of a line stay apart (measured with the font they are painted
+// with) and labels show their whole text, the title lies inside the
+// printer's printable area, the grid prints dashed and the wind line thin
+// whatever the printer's resolution.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "common/helpers.h"
+#include "graph/alarm_log_list.h"
+#include "graph/graph_print.h"
+#include "graph/graph_printer.h"
+#include "graph/wind_graph_model.h"
+#include "graph/wind_graph_print.h"
+#include "graph_support.h"
+#include "pdf_words.h"
+#include "storage/alarm_log_file.h"
+#include "storage/settings_vars.h"
+#include "support/fixture.h"
+#include "support/printers.h"
+
+using namespace tv;
+using tv::test::at;
+using tv::test::hourlyRows;
+
+namespace {
+
+// Texts closer than this touch for the reader.
+constexpr double kLeastGap = 20;   // twips: one point
+
+// The faults of one page: texts of a line (one y) that touch, and labels
+// that cut their text.
+QStringList textFaults(const DisplayList& page) {
+  std::map<double, std::vector<std::pair<QRectF, QString>>> lines;
+  QStringList faults;
+  for (const DisplayItem* it : page.all(DisplayItem::Text)) {
+    if (it->text.trimmed().isEmpty()) continue;
+    const QRectF r = paintedTextRect(page, *it);
+    // A text printed again on itself (the right block's title) is one text.
+    const auto& line = lines[it->y1];
+    if (std::any_of(line.begin(), line.end(), [&](const auto& t) { return t.first == r && t.second == it->text; }))
+      continue;
+    if (it->x2 > 0 && r.width() > it->x2)
+      faults << QStringLiteral("\"%1\" is cut by its label (%2 > %3)").arg(it->text).arg(r.width()).arg(it->x2);
+    lines[it->y1].push_back({r, it->text});
+  }
+  for (auto& [y, line] : lines) {
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i].first.left() - line[i - 1].first.right() < kLeastGap)
+        faults << QStringLiteral("\"%1\" and \"%2\" touch at y %3").arg(line[i - 1].second, line[i].second).arg(y);
+  }
+  return faults;
+}
+
+// The widest rain texts of a column: late dates, two-digit hours, four-digit values.
+RainGraphLists wetDays(int days, float mm) {
+  RainGraphLists l;
+  l.hours = hourlyRows(at(2026, 12, 1), 24 * days, mm);
+  l.Data24Change();
+  return l;
+}
+
+RainPageSource rainSource(RainGraphView& v, const RainGraphLists& l, int16_t type) {
+  RainPageSource s = rainPageSource(v, l);
+  s.graphType = type;
+  s.title = QStringLiteral("2026/12/28の日報");
+  return s;
+}
+
+// One day of 1-minute periods of the given speeds (the widest table).
+WindGraphData windDay(float average) {
+  WindGraphData g;
+  int32_t row = 1;
+  const DateTime d = at(2026, 12, 28);
+  for (int t = 0; t < 1440; ++t)
+    row = g.strGraph(d, int16_t(t / 60), int16_t(t % 60), int16_t((t % 60 + 1) % 60), average + 11.1f, average,
+                     WindDirName(t % 17), row);
+  g.GraphInit(row);
+  return g;
+}
+
+WindPageSource windSource(const WindGraphData& g, bool direction) {
+  WindPageSource s;
+  s.list = &g.list;
+  s.Tstr = g.Tstr;
+  s.Tcnt = g.Tcnt;
+  s.dataPrint = 1;
+  s.withDirection = direction;
+  s.title = QStringLiteral("wind.csvのｸﾞﾗﾌ");
+  s.maxTime = QStringLiteral("23:59:00");
+  s.maxData = QStringLiteral("99.9m/s");
+  s.maxScp = QStringLiteral("北北東");
+  for (int k = 0; k <= 16; ++k) {
+    s.scpLabel[size_t(k)] = WindDirName(k);
+    s.hindo[size_t(k)] = QStringLiteral("100.00%");
+  }
+  return s;
+}
+
+std::vector<DisplayList> windPreviewPages(const WindPageSource& src) {
+  WindPreview v(src);
+  v.open();
+  std::vector<DisplayList> pages{v.page};
+  while (v.nextVisible && v.nextEnabled && pages.size() < 8) {
+    v.next();
+    pages.push_back(v.page);
+  }
+  return pages;
+}
+
+// The printer's printable area in these tests: 18 pt from the left, 36 pt
+// from the top of an A4 sheet.
+PaperPlacement printableCorner() {
+  PaperPlacement p;
+  p.printableLeft = 18 * 20;
+  p.printableTop = 36 * 20;
+  return p;
+}
+
+}  // namespace
+
+class PaperPages : public tvtest::ProgramTest {
+ protected:
+  struct Kind {
+    std::string name;
+    std::function<std::vector<DisplayList>(const PaperPlacement&)> paper;
+    std::function<std::vector<DisplayList>()> preview;   // none for the alarm log (its preview is a grid)
+  };
+
+  // An alarm log of 'n' records with the widest texts of each column.
+  AlarmLogList alarmLog(int n) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+      lines << alarmLogRecord(at(2026, 12, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar(u'0')),
+                              QStringLiteral("1234.5"), QStringLiteral("24時間"), int16_t(1 + i % 2), int16_t(i % 2));
+    vars().LogFile[0] = path(QStringLiteral("log.csv"));
+    EXPECT_EQ(AlarmLogAppend(0, lines), 0);
+    AlarmLogList list;
+    LogGridInit(list.grid);
+    struct Target : AlarmLogTarget {
+      ListGrid& g;
+      explicit Target(ListGrid& grid) : g(grid) {}
+      ListGrid& msfLog() override { return g; }
+      QProgressBar* pbrLoad() override { return nullptr; }
+      ChildWindow* window() override { return nullptr; }
+    } target(list.grid);
+    EXPECT_FALSE(AlarmLogRead(vars().LogFile[0], target));
+    list.resetOrder();
+    return list;
+  }
+
+  std::vector<Kind> kinds() {
+    std::vector<Kind> out;
+    auto rain = [this](int16_t type, int days, float mm, const std::string& name) {
+      auto lists = std::make_shared<RainGraphLists>(wetDays(days, mm));
+      auto view = std::make_shared<RainGraphView>(*lists);
+      view->GraphDispMain(lists->hourCount() + 1);
+      if (type == GraphTypeWeek) view->mnuViewWeek_Click();
+      if (type == GraphTypeMonth) view->mnuViewMonth_Click();
+      return Kind{name,
+                  [lists, view, type](const PaperPlacement& place) {
+                    RainPageSource s = rainSource(*view, *lists, type);
+                    static_cast<PaperPlacement&>(s) = place;
+                    return std::vector<DisplayList>{rainPrintPage(s)};
+                  },
+                  [lists, view, type] {
+                    return std::vector<DisplayList>{rainPreviewPage(rainSource(*view, *lists, type)).list};
+                  }};
+    };
+    out.push_back(rain(GraphTypeDay, 1, 123.5f, "rain day page (daily report)"));
+    out.push_back(rain(GraphTypeWeek, 7, 100.5f, "rain week page"));
+    out.push_back(rain(GraphTypeMonth, 31, 50.5f, "rain month page (monthly report)"));
+    for (bool direction : {true, false}) {
+      auto day = std::make_shared<WindGraphData>(windDay(88.8f));
+      out.push_back(Kind{direction ? "wind day page" : "wind day page without direction",
+                         [day, direction](const PaperPlacement& place) {
+                           WindPageSource s = windSource(*day, direction);
+                           static_cast<PaperPlacement&>(s) = place;
+                           return windPrintPages(s);
+                         },
+                         [day, direction] { return windPreviewPages(windSource(*day, direction)); }});
+    }
+    auto log = std::make_shared<AlarmLogList>(alarmLog(130));
+    out.push_back(Kind{"alarm-log page",
+                       [log](const PaperPlacement& place) {
+                         return alarmLogPrintPages(*log, QStringLiteral("log.csvの警報ﾛｸﾞ"), place);
+                       },
+                       nullptr});
+    return out;
+  }
+};
+
+TEST_F(PaperPages, NoTwoTextsOfALineTouchOnPaperOrInThePreview) {
+  for (Kind& k : kinds()) {
+    const auto check = [&](const std::vector<DisplayList>& pages, const char* where) {
+      ASSERT_FALSE(pages.empty()) << k.name;
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const QStringList faults = textFaults(pages[p]);
+        EXPECT_TRUE(faults.isEmpty()) << k.name << ", " << where << " page " << p + 1 << ": " << faults.size()
+                                      << " faults, first: " << faults.mid(0, 3).join(QStringLiteral("; ")).toStdString();
+      }
+    };
+    check(k.paper(PaperPlacement{}), "paper");
+    if (k.preview) check(k.preview(), "preview");
+  }
+}
+
+TEST_F(PaperPages, TheTitleLiesInsideThePrintableAreaWithMarginsZero) {
+  const PaperPlacement place = printableCorner();
+  for (Kind& k : kinds()) {
+    for (const DisplayList& sheet : k.paper(place)) {
+      const DisplayItem* title = sheet.find("Title");
+      ASSERT_NE(title, nullptr) << k.name;
+      // Left-aligned: the text begins at its anchor.
+      ASSERT_EQ(title->align, TextAlign::Left) << k.name;
+      EXPECT_GE(title->x1 + sheet.originX, place.printableLeft) << k.name;
+      EXPECT_GE(title->y1 + sheet.originY, place.printableTop) << k.name;
+      // Page (0, 0) is the printable area's corner.
+      EXPECT_EQ(sheet.originX, place.printableLeft) << k.name;
+      EXPECT_EQ(sheet.originY, place.printableTop) << k.name;
+    }
+  }
+  // A stored 20 mm margin moves the page from that corner.
+  PaperPlacement moved = place;
+  moved.sclLeft = -1080;
+  moved.sclTop = -540;
+  const DisplayList sheet = kinds().front().paper(moved).front();
+  EXPECT_EQ(sheet.originX, 360 + 1080);
+  EXPECT_EQ(sheet.originY, 720 + 540);
+}
+
+// The printer of the print dialog: its printable area comes from the
+// printer's own minimum margins, whatever the page margins are set to.
+TEST(PaperPlacementOfAPrinter, ThePageOriginIsThePrintableCornerOfThePrinter) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    QMarginsF least;   // points
+  } cases[] = {{{0, 0, 0, 0}}, {{18, 36, 18, 36}}};
+  for (const Case& c : cases) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("page%1.pdf").arg(c.least.left()));
+    printer.setOutputFileName(pdf);
+    // A layout with page margins, as a page set-up leaves it.
+    ASSERT_TRUE(printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, c.least,
+                                                  QPageLayout::Point, c.least)));
+    const PaperPlacement place = printerPlacement(printer, PageOrigin::None);
+    EXPECT_DOUBLE_EQ(place.printableLeft, c.least.left() * 20);
+    EXPECT_DOUBLE_EQ(place.printableTop, c.least.top() * 20);
+
+    DisplayList page = paperSheet(place);
+    page.text(0, 0, QStringLiteral("TITLE"), TextAlign::Left, 10, 0, "Title");
+    QString error;
+    ASSERT_TRUE(printPages(printer, {page}, &error)) << error.toStdString();
+    const auto words = tvtest::readPdfWords(pdf);
+    const tvtest::PdfWord* title = tvtest::findWord(words, QStringLiteral("TITLE"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->xMin, c.least.left() * 20, 30);
+    EXPECT_GE(title->yMin, c.least.top() * 20 - 10);
+    EXPECT_LT(title->yMin, c.least.top() * 20 + 120);
+  }
+}
+
+namespace {
+
+// Runs of ink and of paper along the column x of an image.
+struct Runs {
+  int longestInk = 0, longestGap = 0, inkRuns = 0;
+};
+Runs runsAlong(const QImage& img, int x, int y0, int y1) {
+  Runs r;
+  int ink = 0, gap = 0;
+  for (int y = y0; y < y1; ++y) {
+    if (qGray(img.pixel(x, y)) < 128) {
+      if (ink == 0) ++r.inkRuns;
+      ++ink;
+      gap = 0;
+    } else {
+      ++gap;
+      ink = 0;
+    }
+    r.longestInk = std::max(r.longestInk, ink);
+    r.longestGap = std::max(r.longestGap, gap);
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(PaperPens, TheGridIsDashedInDeviceUnitsAtEveryResolution) {
+  DisplayList frame;
+  PrintGraphFrame(frame, rainFrameGrid(GraphTypeDay), 0xFFFFFF);
+  for (double dpi : {96.0, 300.0, 600.0, 1200.0}) {
+    SCOPED_TRACE(dpi);
+    // The grid line at x 1920 between y 960 and 2160, drawn at 'dpi'.
+    const double k = dpi / 1440;
+    QImage img(40, int(1200 * k) + 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(20 - 1920 * k, 10 - 960 * k);
+    paintDisplayList(p, frame, dpi);
+    p.end();
+    const Runs r = runsAlong(img, 20, 12, img.height() - 12);
+    // A dash of 60 twips and a gap of 30: as on the screen, in length.
+    EXPECT_NEAR(r.longestInk, kDashTwips * k, 2);
+    EXPECT_NEAR(r.longestGap, kDashGapTwips * k, 2);
+    EXPECT_GE(r.inkRuns, 10);
+  }
+}
+
+TEST(PaperPens, TheWindSpeedLinePrintsTwoPrinterDotsWide) {
+  const WindGraphData day = windDay(3.0f);
+  const DisplayList sheet = windPrintPages(windSource(day, true)).front();
+  const auto speed = sheet.tagged("speed");
+  ASSERT_FALSE(speed.empty());
+  // The flat line at 3 m/s, drawn at 600 dpi: two dots thick.
+  DisplayList line;
+  for (const DisplayItem* it : speed) line.items.push_back(*it);
+  const double k = 600.0 / 1440;
+  const double y = speed[100]->y1;
+  QImage img(40, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.translate(20 - speed[100]->x1 * k, 30 - y * k);
+  paintDisplayList(p, line, 600);
+  p.end();
+  const Runs r = runsAlong(img, 20, 0, img.height());
+  EXPECT_EQ(r.inkRuns, 1);
+  EXPECT_LE(r.longestInk, 3);
+  EXPECT_GE(r.longestInk, 2);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What every test program puts in place of the print dialogs and the
+// printers: a test may print only into a file (a PDF in a scratch folder) or
+// through a printer seam of its own. A job that would reach a printer of the
+// computer, or a print dialog nobody answers, fails the test that caused it
+// and goes no further.
+#include "platform/seams.h"
+
+namespace tvtest {
+
+class GuardPrinters : public tv::PrinterSeam {
+ public:
+  bool usable(QPrinter& printer) override;
+  bool admit(QPrinter& printer, QString* error) override;
+};
+
+class GuardPrintDialogs : public tv::PrintDialogSeam {
+ public:
+  bool printDialog(QPrinter& printer) override;
+  bool pageSetup(QPrinter& printer) override;
+};
+
+// Installs both as the run's fallback seams (test main).
+void installPrintGuards();
+
+// A computer without a printer: nothing can take a job.
+class NoPrinters : public tv::PrinterSeam {
+ public:
+  bool usable(QPrinter&) override { return false; }
+  bool admit(QPrinter&, QString* error) override;
+};
+
+}  // namespace tvtest
