@@ -164,8 +164,10 @@ RainPageRange rainPageRange(const RainPageSource& src) {
   }
   r.daily = true;
   if (src.hourlyBars && src.dispEnd >= src.scrollValue + src.totalMax - 1) {
+    // The last day is the one the last hourly row belongs to, so a newest
+    // day that is still filling prints as the daily bars show it.
     r.first = static_cast<int32_t>(Int(src.dispTop / 24.0)) + 1;
-    r.last = static_cast<int32_t>(Int(src.dispEnd / 24.0));
+    r.last = RainGraphLists::dayOfRow(src.dispEnd);
   }
   float m = src.taniMax;
   if (src.autoScale) {

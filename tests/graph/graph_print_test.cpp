@@ -202,6 +202,32 @@ TEST(RainWeekPage, DailyBarsPrintTheNewestWeek) {
   EXPECT_EQ(text(p, "lblSekiUryou")->text, QString::number(week, 'f', 1) + QStringLiteral("mm"));
 }
 
+// A week page printed from hourly bars holds the days the daily bars show,
+// whether the list ends on a whole day or in a day still filling.
+TEST(RainWeekPage, HourlyAndDailyBarsPrintTheSameDays) {
+  for (const int32_t extra : {0, 5, 23}) {
+    SCOPED_TRACE(extra);
+    RainGraphLists l;
+    l.hours = hourlyRows(at(2024, 3, 1), 24 * 31 + extra);
+    for (size_t i = 0; i < l.hours.size(); ++i) l.hours[i].value = 0.5f * static_cast<float>(i % 5);
+    l.Data24Change();
+    auto pageOf = [&](bool hourlyBars) {
+      RainGraphView v(l);
+      v.GraphDispMain(l.hourCount() + 1);
+      v.mnuViewWeek_Click();
+      if (!hourlyBars) v.mnuViewHour24_Click();
+      return rainPrintPage(rainPageSource(v, l));
+    };
+    const DisplayList hourly = pageOf(true), daily = pageOf(false);
+    const size_t days = daily.tagged("lblDateView").size();
+    ASSERT_EQ(hourly.tagged("lblDateView").size(), days);
+    for (size_t i = 0; i < days; ++i)
+      EXPECT_EQ(text(hourly, "lblDateView", static_cast<int>(i))->text,
+                text(daily, "lblDateView", static_cast<int>(i))->text);
+    EXPECT_EQ(text(hourly, "lblSekiUryou")->text, text(daily, "lblSekiUryou")->text);
+  }
+}
+
 TEST(RainDayPage, DryDayPrintsZeroTotals) {
   RainGraphLists l;
   l.hours = hourlyRows(at(2024, 1, 1), 24, 0.0f);
