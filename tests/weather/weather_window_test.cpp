@@ -73,6 +73,10 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     main = std::make_unique<MainWindow>();
     main->load();
     main->show();
+    // The frame's ticks (the idle clock, the scheduled restart) come from the
+    // tests only: a real one firing while a step yields would restart the
+    // program under the test.
+    main->timTime().stop();
     app().ModelCode = MdlRainWind;
     SettingVars& v = vars();
     v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
@@ -104,7 +108,10 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     main->mnuViewMea_Click();
   }
   void runTo(const DateTime& t) {
-    while (prgClock().now() < t) obs().timTime_Timer();
+    while (prgClock().now() < t) {
+      ASSERT_EQ(obs().MeaFlag(), 1) << "observing stopped at " << qPrintable(prgClock().now().standardText());
+      obs().timTime_Timer();
+    }
   }
   MenuModel& bar() { return window()->menus(); }
 
