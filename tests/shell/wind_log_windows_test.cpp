@@ -131,7 +131,12 @@ class WindLogTest : public tvtest::ProgramTest {
     EXPECT_EQ(AlarmLogAppend(0, records), 0);
     files->answers = {file};
     main->trigger(QStringLiteral("mnuFileOpenLog"));
-    return qobject_cast<AlarmLogWindow*>(main->activeChild());
+    // The newest alarm-log window: which window the offscreen platform keeps
+    // active after a shortcut menu closed is not what these tests look at.
+    AlarmLogWindow* opened = nullptr;
+    for (ChildWindow* c : main->children())
+      if (auto* a = qobject_cast<AlarmLogWindow*>(c)) opened = a;
+    return opened;
   }
   // Answers the range dialog with hours 'from'..'to' of the existing range's days.
   void answerRange(int fromDay, int fromHour, int toDay, int toHour) {
