@@ -161,6 +161,18 @@ void ChildWindow::keepOuterSizeTwips(int width, int height) {
   keepingSize_ = false;
 }
 
+void ChildWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  syncLayout();
+}
+
+void ChildWindow::syncLayout() {
+  // A window sized before it was put in its sub-window can be resized by
+  // the sub-window without a resize of its own being delivered: its body
+  // would then keep the size it was first shown with (nothing at all).
+  if (QLayout* l = layout(); l && l->geometry() != rect()) l->setGeometry(rect());
+}
+
 void ChildWindow::showInFrame() {
   if (Frame* m = frame()) m->addChild(this);
   else show();

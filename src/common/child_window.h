@@ -112,6 +112,8 @@ class ChildWindow : public QWidget {
   // the frame's child area), brought into view by placeSubWindow. False
   // without a frame.
   bool placeInFrame(const QPoint& at);
+  // Lays the body and the status line over the whole window as it is now.
+  void syncLayout();
 
   // Handlers that the toolbar calls on the active window, and that the
   // window's items of the same name run once its menus are set up
@@ -141,6 +143,7 @@ class ChildWindow : public QWidget {
   virtual void onActivated() {}
 
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   friend class MainWindow;

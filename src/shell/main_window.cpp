@@ -199,6 +199,7 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
     connect(w, &QMenu::aboutToShow, this, [this, w] { fillWindowList(w); });
   child->show();
   sw->show();
+  child->syncLayout();
   mdi_->setActiveSubWindow(sw);
   return sw;
 }

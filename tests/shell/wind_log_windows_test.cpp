@@ -795,3 +795,28 @@ TEST_F(WindLogTest, HeaderAndErrorLogFilesGoToTheirActiveWindows) {
     settle();
   }
 }
+
+// A window opened from a file lays its controls over its whole area: the
+// part above the status line holds them, however the window settled its
+// size while it opened.
+TEST_F(WindLogTest, AnOpenedWindowsControlsFillItsArea) {
+  struct Case {
+    const char* name;
+    std::function<ChildWindow*()> open;
+  };
+  const std::vector<Case> cases = {
+      {"alarm log", [&]() -> ChildWindow* { return openLog(logRecords(20)); }},
+      {"wind graph", [&]() -> ChildWindow* { return openWind(windLines(4, 0, 62, 10)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildWindow* w = c.open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const QStatusBar* sb = w->statusBar();
+    const int below = sb->isVisible() ? sb->height() : 0;
+    EXPECT_EQ(w->body()->geometry(), QRect(0, 0, w->width(), w->height() - below));
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}
