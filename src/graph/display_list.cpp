@@ -272,7 +272,7 @@ QRectF boxRect(const DisplayItem& it) {
 
 }  // namespace
 
-void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch) {
+void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch, bool clipLabels) {
   painter.save();
   const double k = dotsPerInch / 1440.0;
   painter.scale(k, k);
@@ -323,8 +323,8 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
         }
         const QRectF r = textRectIn(fm, it);
         painter.setPen(QPen(toQColor(it.color)));
-        if (it.x2 > 0) {
-          // A label shows what fits its box.
+        if (it.x2 > 0 && clipLabels) {
+          // A preview cell shows what fits its box.
           painter.save();
           painter.setClipRect(QRectF(it.x1, r.top(), it.x2, r.height()), Qt::IntersectClip);
           painter.drawText(QPointF(r.left(), it.y1 + fm.ascent()), it.text);

@@ -118,8 +118,9 @@ QPen displayPen(const DisplayItem& item, double dotsPerInch);
 // Paints the list on 'painter' at 'dotsPerInch' device dots per inch (the
 // widget's logical dpi, the printer's resolution); texts are sized in
 // pixels after the twips scaling, so a high-resolution printer draws them at
-// their size in points.
-void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch);
+// their size in points. With 'clipLabels' a label shows only what fits its
+// box (the preview's table cells); otherwise its text shows whole.
+void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch, bool clipLabels = false);
 
 // Prints the pages as one job on 'printer' (a new sheet between pages). On
 // failure the job is aborted and *error, when given, says why; the caller

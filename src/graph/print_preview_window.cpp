@@ -30,7 +30,7 @@ class PreviewCanvas : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    paintDisplayList(p, page_.list, logicalDpiX());
+    paintDisplayList(p, page_.list, logicalDpiX(), true);
   }
 
  private:

@@ -340,3 +340,25 @@ TEST(PaperPens, TheWindSpeedLinePrintsTwoPrinterDotsWide) {
   EXPECT_LE(r.longestInk, 3);
   EXPECT_GE(r.longestInk, 2);
 }
+
+// A screen graph's axis date is wider than its 300-twip label: it shows
+// whole, centred on its label. Only the preview keeps its labels inside
+// their boxes, where they stand side by side in a table.
+TEST(LabelText, ShowsWholeOnTheGraphAndKeepsToItsBoxInThePreview) {
+  DisplayList axis;
+  axis.label(1200, 100, 300, QStringLiteral("12/01"), TextAlign::Center, 9, "lblDay", 0);
+  auto inkOutsideTheBox = [&](bool clipLabels) {
+    QImage img(200, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintDisplayList(p, axis, 96, clipLabels);
+    p.end();
+    int outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 128 && (x < 1200 / 15 - 1 || x > 1500 / 15 + 1)) ++outside;
+    return outside;
+  };
+  EXPECT_GT(inkOutsideTheBox(false), 0) << "the date is cut to its label";
+  EXPECT_EQ(inkOutsideTheBox(true), 0);
+}
