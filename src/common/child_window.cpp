@@ -161,11 +161,6 @@ void ChildWindow::keepOuterSizeTwips(int width, int height) {
   keepingSize_ = false;
 }
 
-void ChildWindow::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  syncLayout();
-}
-
 void ChildWindow::syncLayout() {
   // A window sized before it was put in its sub-window can be resized by
   // the sub-window without a resize of its own being delivered: its body

@@ -143,7 +143,6 @@ class ChildWindow : public QWidget {
   virtual void onActivated() {}
 
   void closeEvent(QCloseEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   friend class MainWindow;

@@ -85,7 +85,7 @@ QString displayFontFamily();
 QFont displayFont(const DisplayList& list, double points);
 // Where a text step of 'list' is painted, in list twips: its width measured
 // with that font, placed by its anchor and alignment, from its top to its
-// descent. A label's text is painted clipped to its box.
+// descent.
 QRectF paintedTextRect(const DisplayList& list, const DisplayItem& item);
 
 // The least room between two texts of a table line: on paper, and on the

@@ -13,7 +13,7 @@ SettingVars& vars() { return g_vars; }
 FileVars& fileVars() { return g_fileVars; }
 
 namespace {
-size_t modelSide() { return app().ModelCode > 7 ? 0 : 1; }
+size_t modelSide() { return app().ModelCode >= MdlRain ? 0 : 1; }
 }  // namespace
 
 const QString& modelDataFile() { return g_vars.DataFile[modelSide()]; }

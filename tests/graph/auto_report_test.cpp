@@ -8,6 +8,7 @@
 
 using namespace tv;
 using tv::test::at;
+using tv::test::hourlyLists;
 using tv::test::hourlyRows;
 
 namespace {
@@ -96,9 +97,7 @@ TEST(AutoReport, FirstMonthlyReportAfterAFreshStartInAShortMonth) {
   // 05:03 the newest row is 04:00.
   for (int16_t hour : {0, 5, 23}) {
     SCOPED_TRACE(hour);
-    RainGraphLists l;
-    l.hours = hourlyRows(at(2024, 4, 1), 720 + hour, 0.5f);
-    l.Data24Change();
+    RainGraphLists l = hourlyLists(at(2024, 4, 1), 720 + hour, 0.5f);
     const ReportRows rows = monthlyReportRows(l, clock(2024, 5, 1, hour, 3), hour);
     EXPECT_TRUE(rows.byDate);
     EXPECT_EQ(rows.first, 1);
@@ -118,9 +117,7 @@ TEST(AutoReport, FirstMonthlyReportAfterAFreshStartInAShortMonth) {
 
 TEST(AutoReport, MonthlyReportOfALongList) {
   // March to the first hours of 1 May: the report shows April.
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 3, 1), 24 * (31 + 30) + 3, 0.5f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 3, 1), 24 * (31 + 30) + 3, 0.5f);
   const ReportRows rows = monthlyReportRows(l, clock(2024, 5, 1, 3, 3), 3);
   EXPECT_EQ(rows.first, 24 * 31 + 1);
   EXPECT_EQ(rows.last, 24 * 61);

@@ -18,6 +18,7 @@
 
 using namespace tv;
 using tv::test::at;
+using tv::test::hourlyLists;
 using tv::test::hourlyRows;
 
 namespace {
@@ -137,9 +138,7 @@ TEST(GraphFrame, GridPerPageKindOnPaperAndPreview) {
 }
 
 TEST(RainMonthPage, ThirtyFirstDayAndPreviewColumns) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 1, 1), 24 * 31, 0.5f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 1, 1), 24 * 31, 0.5f);
   RainGraphView v(l);
   v.GraphDispMain(l.hourCount() + 1);
   v.mnuViewMonth_Click();  // hourly bars: the page turns the range into days
@@ -165,9 +164,7 @@ TEST(RainMonthPage, ThirtyFirstDayAndPreviewColumns) {
 }
 
 TEST(RainWeekPage, HourlyRangeBecomesDays) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 1, 1), 168, 1.0f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 1, 1), 168, 1.0f);
   RainGraphView v(l);
   v.GraphDispMain(169);
   v.mnuViewWeek_Click();

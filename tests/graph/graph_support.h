@@ -17,6 +17,15 @@ inline std::vector<RainHourRow> hourlyRows(DateTime start, int count, float valu
   return rows;
 }
 
+// Lists of 'count' hourly rows of 'value' mm from 'start', with their
+// daily totals.
+inline RainGraphLists hourlyLists(DateTime start, int count, float value = 0.0f) {
+  RainGraphLists lists;
+  lists.hours = hourlyRows(start, count, value);
+  lists.Data24Change();
+  return lists;
+}
+
 // The day used throughout: 2024/03/04, 12.5 mm at 09:00, 80.0 mm at 10:00.
 inline RainGraphLists rainyDay() {
   RainGraphLists lists;

@@ -30,7 +30,7 @@
 
 using namespace tv;
 using tv::test::at;
-using tv::test::hourlyRows;
+using tv::test::hourlyLists;
 
 namespace {
 
@@ -64,9 +64,7 @@ QStringList textFaults(const DisplayList& page) {
 
 // The widest rain texts of a column: late dates, two-digit hours, four-digit values.
 RainGraphLists wetDays(int days, float mm) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2026, 12, 1), 24 * days, mm);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2026, 12, 1), 24 * days, mm);
   return l;
 }
 

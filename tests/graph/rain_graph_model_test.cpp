@@ -8,6 +8,7 @@
 
 using namespace tv;
 using tv::test::at;
+using tv::test::hourlyLists;
 using tv::test::hourlyRows;
 
 namespace {
@@ -59,9 +60,7 @@ TEST(RainGraphLists, Data24ChangeEdges) {
   } cases[] = {{0, 0}, {1, 1}, {10, 1}, {24, 1}, {25, 2}, {48, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    RainGraphLists l;
-    l.hours = hourlyRows(at(2024, 1, 1), c.rows, 1.0f);
-    l.Data24Change();
+    RainGraphLists l = hourlyLists(at(2024, 1, 1), c.rows, 1.0f);
     EXPECT_EQ(l.dayCount(), c.days);
     if (c.days) {
       EXPECT_FLOAT_EQ(l.day(c.days)->total, static_cast<float>(c.rows - 24 * (c.days - 1)));
@@ -224,9 +223,7 @@ TEST(RainGraphDayView, ScrolledBackViewStaysWhileRowsArrive) {
 }
 
 TEST(RainGraphWeekView, HourlyAndDailyRanges) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 1, 1), 24 * 20, 1.0f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 1, 1), 24 * 20, 1.0f);
   RainGraphView v(l);
   v.mnuViewWeek_Click();
   v.GraphDispMain(l.hourCount() + 1);
@@ -266,9 +263,7 @@ TEST(RainGraphWeekView, DailyBarsShowTheDaysOfTheHourlyWeek) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RainGraphLists l;
-    l.hours = hourlyRows(at(2024, 3, 1), c.hours, 1.0f);
-    l.Data24Change();
+    RainGraphLists l = hourlyLists(at(2024, 3, 1), c.hours, 1.0f);
     RainGraphView v(l);
     v.GraphDispMain(l.hourCount() + 1);
     v.mnuViewWeek_Click();
@@ -284,9 +279,7 @@ TEST(RainGraphWeekView, DailyBarsShowTheDaysOfTheHourlyWeek) {
 }
 
 TEST(RainGraphWeekView, AClickOnADayOrItsFirstHourStartsTheWeekThere) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 3, 1), 24 * 31, 1.0f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 3, 1), 24 * 31, 1.0f);
   RainGraphView v(l);
   v.GraphDispMain(l.hourCount() + 1);
   v.mnuViewWeek_Click();
@@ -300,9 +293,7 @@ TEST(RainGraphWeekView, AClickOnADayOrItsFirstHourStartsTheWeekThere) {
 }
 
 TEST(RainGraphWeekView, DailyBarsFromDayZeroUseDayOne) {
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2024, 1, 1), 24 * 10, 1.0f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2024, 1, 1), 24 * 10, 1.0f);
   RainGraphView v(l);
   v.GraphDispMain(241);
   v.mnuViewWeek_Click();
@@ -314,9 +305,7 @@ TEST(RainGraphWeekView, DailyBarsFromDayZeroUseDayOne) {
 
 TEST(RainGraphMonthView, FebruaryLabelsWithDailyAndHourlyBars) {
   // January, February and three days of March 2023; February is rows 745-1416.
-  RainGraphLists l;
-  l.hours = hourlyRows(at(2023, 1, 1), 24 * (31 + 28 + 3), 0.5f);
-  l.Data24Change();
+  RainGraphLists l = hourlyLists(at(2023, 1, 1), 24 * (31 + 28 + 3), 0.5f);
   RainGraphView v(l);
   v.GraphDispMain(l.hourCount() + 1);
   for (bool hourly : {false, true}) {

@@ -18,7 +18,7 @@ std::string printerName(const QPrinter& printer) {
 }  // namespace
 
 bool GuardPrinters::usable(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  if (printer.outputFormat() == QPrinter::PdfFormat) return printsIntoAFile(printer);
   ADD_FAILURE() << "a test asked for a real printer (" << printerName(printer)
                 << "): print into a file or install a printer seam";
   return false;
