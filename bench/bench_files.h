@@ -1,0 +1,25 @@
+#pragma once
+// The files the benchmarks open, written once per program into a scratch
+// folder: the same bytes for the model-only figures and for the path the
+// operator waits for.
+#include <QString>
+
+namespace tvbench {
+
+// Ten years of hourly rain records (87,600 lines) from 2015/01/01.
+const QString& rainTenYearsFile();
+inline constexpr int kRainTenYearsRows = 87600;
+
+// One non-leap year of 1-minute wind records from 2023/01/01 with a few
+// gaps (525,600 minutes, every 997th left out).
+const QString& windYearFile();
+
+// A rain alarm log of 100,000 records (written through the program's own
+// alarm-log writer as log 0).
+const QString& alarmLog100kFile();
+
+// A plain line-by-line read of a file (the floor the readers are held to);
+// the number of lines.
+long long readLines(const QString& file);
+
+}  // namespace tvbench
