@@ -369,6 +369,8 @@ void AlarmLogWrite(const DateTime& date, const QString& time, const QString& val
   showWriteError(AlarmLogAppend(logIndex, {alarmLogRecord(date, time, value, type, level, kind)}));
 }
 
+void AlarmLogTarget::showList(bool shown) { msfLog().visible = shown; }
+
 bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* info) {
   AlarmLogReadInfo local;
   AlarmLogReadInfo& in = info ? *info : local;
@@ -377,7 +379,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   QProgressBar* bar = w.pbrLoad();
   setFrameBusy(true);
   const qint64 n = QFileInfo(fileName).size();
-  grid.visible = false;
+  w.showList(false);
   ProgressBarInit(bar, static_cast<qint64>(std::llround(n / 49.0 + 1)), w.window());
   if (grid.cols() < 12) grid.setCols(12);
 
@@ -455,7 +457,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   if (refused || in.damagedLines > 0) MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   if (refused) return true;
 
-  grid.visible = true;
+  w.showList(true);
   if (grid.rows() > 32) {
     grid.setRows(i + 1);
     grid.widthTwips = in.windTitles ? 5905 : 5935;
