@@ -123,9 +123,12 @@ struct TextPool {
   }
 };
 
-// The cells of one row, columns 0-11, and the unit of its value.
+// The cells of one row and the unit of its value: texts in columns 0-5 and
+// the value's key in column 8, the other keys as whole numbers (their
+// cells show them as the decimal texts the general way writes).
 struct RowCells {
-  std::array<const QString*, 12> cell{};
+  std::array<const QString*, 7> text{};   // columns 0-5, 8
+  int32_t day = 0, time = 0, type = 0, level = 0, kind = 0;   // columns 6, 7, 9, 10, 11
   bool wind = false;   // the unit is "m/s"
 };
 
@@ -136,14 +139,10 @@ const QString& unitText(const QString& type) {
   return mm;
 }
 
-const QString& levelKey(const QString& level) {
-  static const QString one = QStringLiteral("1"), two = QStringLiteral("2");
-  return level == QStringLiteral("1次") ? one : two;
-}
+int levelKey(const QString& level) { return level == QStringLiteral("1次") ? 1 : 2; }
 
-const QString& kindKey(const QString& kind) {
-  static const QString zero = QStringLiteral("0"), one = QStringLiteral("1"), two = QStringLiteral("2");
-  return kind == QStringLiteral("積算") ? one : kind == QStringLiteral("連続") ? two : zero;
+int kindKey(const QString& kind) {
+  return kind == QStringLiteral("積算") ? 1 : kind == QStringLiteral("連続") ? 2 : 0;
 }
 
 // Records as this program writes them (#YYYY-MM-DD#,"HH:MM","12.5","1時間",
@@ -167,26 +166,23 @@ class RecordCells {
   struct Field {  // a type, level or kind text met, with what it gives
     QByteArray bytes;
     QString text;
-    const QString* key = nullptr;   // its sort key's text
+    int key = 0;                    // its sort key
     int unit = 0;                   // types: the unit of the value, 0 mm, 1 mm/h, 2 m/s
   };
   struct Value {
     QString key;       // the sort key's text
     QString shown[3];  // the text with the unit, by unit: mm, mm/h, m/s
   };
-  struct Clock {
-    QString text, key;
-  };
   // The entry of a type, level or kind, made on its first use; null when
   // it is no text the table takes.
   const Field* field(std::vector<Field>& fields, QByteArrayView bytes, int which);
   std::vector<Field> types_, levels_, kinds_;
-  TextPool typeKeys_;
-  std::vector<Clock> clocks_ = std::vector<Clock>(10000);
+  std::vector<QString> clocks_ = std::vector<QString>(10000);
   std::unordered_map<uint64_t, Value> values_;
   char day_[10] = {};
   bool haveDay_ = false;
-  QString dayText_, dayNumber_;
+  QString dayText_;
+  int32_t dayNumber_ = 0;
 };
 
 const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteArrayView bytes, int which) {
@@ -204,11 +200,11 @@ const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteAr
     if (f.text.startsWith(QStringLiteral("#20"))) return nullptr;
     const auto key = typeKey(f.text);
     if (!key) return nullptr;
-    f.key = &typeKeys_.get(QString::number(*key));
+    f.key = *key;
     const QString& unit = unitText(f.text);
     f.unit = unit == QStringLiteral("mm") ? 0 : unit == QStringLiteral("mm/h") ? 1 : 2;
   } else {
-    f.key = which == 1 ? &levelKey(f.text) : &kindKey(f.text);
+    f.key = which == 1 ? levelKey(f.text) : kindKey(f.text);
   }
   f.bytes = bytes.toByteArray();
   fields.push_back(std::move(f));
@@ -235,7 +231,7 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
     std::memcpy(day_, p + 1, 10);
     haveDay_ = true;
     dayText_ = day->format(QStringLiteral("yyyy/MM/dd"));
-    dayNumber_ = QString::number(day->days());
+    dayNumber_ = static_cast<int32_t>(day->days());
   }
   p += 14;
   // HH:MM","
@@ -243,11 +239,8 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
       p[6] != ',' || p[7] != '"')
     return false;
   const int hhmm = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[3] - '0') * 10 + (p[4] - '0');
-  Clock& clock = clocks_[size_t(hhmm)];
-  if (clock.text.isEmpty()) {
-    clock.text = QString::fromLatin1(p, 5);
-    clock.key = QString::number(hhmm);
-  }
+  QString& clock = clocks_[size_t(hhmm)];
+  if (clock.isEmpty()) clock = QString::fromLatin1(p, 5);
   p += 8;
   // The value: digits, perhaps a point and more digits, at most 8 bytes.
   const char* v = p;
@@ -294,8 +287,12 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
   }
   const int u = type->unit;
   out.wind = u == 2;
-  out.cell = {&dayText_,    &clock.text, &it->second.shown[u], &type->text, &level->text, &kind->text,
-              &dayNumber_, &clock.key,  &it->second.key,      type->key,   level->key,   kind->key};
+  out.text = {&dayText_, &clock, &it->second.shown[u], &type->text, &level->text, &kind->text, &it->second.key};
+  out.day = dayNumber_;
+  out.time = hhmm;
+  out.type = type->key;
+  out.level = level->key;
+  out.kind = kind->key;
   return true;
 }
 
@@ -395,9 +392,9 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
     // The few texts that repeat from record to record are kept once.
     TextPool pool;
     std::optional<DateTime> lastDay;
-    QString lastDayText, lastDayNumber;
-    // The cells of a line read the general way.
-    std::array<QString, 12> general;
+    QString lastDayText;
+    // The texts of a line read the general way.
+    std::array<QString, 7> general;
     QByteArrayView bytes;
     while (reader.nextBytes(bytes)) {
       ProgressBarStep(bar, 1);
@@ -420,21 +417,15 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
         if (!lastDay || row.date != *lastDay) {
           lastDay = row.date;
           lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
-          lastDayNumber = QString::number(row.date.days());
         }
-        general = {lastDayText,
-                   row.time,
-                   row.value + unit,
-                   pool.get(row.type),
-                   pool.get(row.level),
-                   pool.get(row.kind),
-                   lastDayNumber,
-                   QString::number(row.timeKey),
-                   numberText(row.valueKey),
-                   pool.get(QString::number(row.typeKey)),
-                   levelKey(row.level),
-                   kindKey(row.kind)};
-        for (size_t c = 0; c < general.size(); ++c) cells.cell[c] = &general[c];
+        general = {lastDayText,        row.time,           row.value + unit,        pool.get(row.type),
+                   pool.get(row.level), pool.get(row.kind), numberText(row.valueKey)};
+        for (size_t c = 0; c < general.size(); ++c) cells.text[c] = &general[c];
+        cells.day = static_cast<int32_t>(row.date.days());
+        cells.time = row.timeKey;
+        cells.type = row.typeKey;
+        cells.level = levelKey(row.level);
+        cells.kind = kindKey(row.kind);
         cells.wind = unit == QStringLiteral("m/s");
       }
       if (!in.windTitles && cells.wind) {
@@ -445,7 +436,13 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       }
       ++i;
       if (i >= grid.rows()) grid.setRows(i + 1);
-      for (int c = 0; c < 12; ++c) grid.setText(i, c, *cells.cell[size_t(c)]);
+      for (int c = 0; c < 6; ++c) grid.setText(i, c, *cells.text[size_t(c)]);
+      grid.setText(i, 8, *cells.text[6]);
+      const ListGrid::Cell keys[] = {ListGrid::numberCell(cells.day), ListGrid::numberCell(cells.time)};
+      grid.setRow(i, 6, keys);
+      const ListGrid::Cell moreKeys[] = {ListGrid::numberCell(cells.type), ListGrid::numberCell(cells.level),
+                                         ListGrid::numberCell(cells.kind)};
+      grid.setRow(i, 9, moreKeys);
     }
     if (reader.error() != 0) refused = true;  // a read that failed part way
     fileVars().FileBusy = 0;
