@@ -88,6 +88,13 @@ void AlarmLogList::dragTo(int32_t r, int c) {
   ColSel = std::clamp(c, 0, kShown - 1);
 }
 
+double AlarmLogList::sortKey(int32_t r, int c) const {
+  // A whole number the grid keeps as one is the value of its text.
+  if (r > 0 && c >= 0 && c < kCols)
+    if (const auto n = grid.wholeNumber(gridRow(r), colOrder_[size_t(c)])) return double(*n);
+  return Val(text(r, c));
+}
+
 void AlarmLogList::sort(bool ascending) {
   // The selection moves onto the key columns; a second sort without a new
   // click cannot move it further and sorts by the same keys again.
@@ -107,7 +114,7 @@ void AlarmLogList::sort(bool ascending) {
     std::vector<int32_t> idx(n);
     for (size_t i = 0; i < n; ++i) {
       idx[i] = static_cast<int32_t>(i);
-      for (int k = 0; k < keys; ++k) key[i * size_t(keys) + size_t(k)] = Val(text(first + int32_t(i), k0 + k));
+      for (int k = 0; k < keys; ++k) key[i * size_t(keys) + size_t(k)] = sortKey(first + int32_t(i), k0 + k);
     }
     std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) {
       for (int k = 0; k < keys; ++k) {

@@ -84,6 +84,9 @@ class AlarmLogList {
   bool freeBlock_ = false;
   std::array<int, kCols> colOrder_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   int32_t gridRow(int32_t r) const;
+  // The number a sort orders shown row r, column position c by: the value
+  // of its text.
+  double sortKey(int32_t r, int c) const;
 };
 
 // The printed pages of the whole list (two blocks of up to 64 lines a page),

@@ -142,6 +142,10 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   item(scut_, "mnuScutAria", QStringLiteral("範囲選択"), &AlarmLogWindow::mnuScutAria_Click);
   connect(scut_, &QMenu::aboutToHide, this, [this] { LogMouseDown = true; });
 
+  // A new alarm-log window is the current one from the start: its menus
+  // are set up as the current log's (the status bar item ticked, so the
+  // load shows its progress bar).
+  app().LogForm = this;
   setUpMenus();
   setOuterSizeTwips(formWidth_, kFormHeight);
   if (QProgressBar* bar = progressBar()) bar->hide();
@@ -172,6 +176,14 @@ void AlarmLogWindow::onActivated() {
 }
 
 void AlarmLogWindow::unload() {}
+
+void AlarmLogWindow::showList(bool shown) {
+  list.grid.visible = shown;
+  if (shown == !view_->isHidden()) return;
+  if (!shown) listHadFocus_ = view_->hasFocus();
+  view_->setVisible(shown);
+  if (shown && listHadFocus_) view_->setFocus();
+}
 
 void AlarmLogWindow::setWindowWidthTwips(int width) {
   formWidth_ = width;
@@ -578,8 +590,20 @@ AlarmLogWindow* openAlarmLog(const QString& fileName) {
   if (Frame* f = frame()) f->addChild(w);
   app().LogForm = w;
   QPointer<AlarmLogWindow> guard(w);
+  // The load lets the user interface run, and the operator may close the
+  // window meanwhile: the close is taken at once, but the window goes only
+  // once the reader is done with its list and progress bar.
+  QPointer<QMdiSubWindow> sw = w->subWindow();
+  const bool deleteOnClose = sw && sw->testAttribute(Qt::WA_DeleteOnClose);
+  if (deleteOnClose) sw->setAttribute(Qt::WA_DeleteOnClose, false);
   const bool refused = AlarmLogRead(fileName, *w);
+  if (deleteOnClose && sw) sw->setAttribute(Qt::WA_DeleteOnClose, true);
   if (!guard) return nullptr;
+  if (w->isClosed()) {
+    if (sw) sw->deleteLater();
+    else if (!frame()) delete guard.data();
+    return nullptr;
+  }
   if (refused) {
     w->closeFor(CloseReason::Code);
     if (!frame()) delete guard.data();

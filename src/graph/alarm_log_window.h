@@ -50,6 +50,9 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   ListGrid& msfLog() override { return list.grid; }
   QProgressBar* pbrLoad() override { return progressBar(); }
   ChildWindow* window() override { return this; }
+  // The list is hidden while the reader fills it: it is not drawn on every
+  // pass the load lets the user interface make.
+  void showList(bool shown) override;
   void setWindowWidthTwips(int width) override;
   void setProgressLeftTwips(int left) override;
   // After the reader: file order, the view told, caption and file set.
@@ -125,6 +128,7 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   int formWidth_ = 6060;
   std::array<int, AlarmLogList::kShown> colWidths_{};
   bool snapping_ = false;
+  bool listHadFocus_ = false;
 };
 
 // The alarm-log preview "印刷ﾌﾟﾚﾋﾞｭｰ": one page as two small grids, paged
@@ -158,7 +162,9 @@ class AlarmLogPreviewWindow : public QDialog {
 };
 
 // Opens an alarm log into a new window ("<name>の警報ﾛｸﾞ"); null when the
-// reader refused the file (the window is closed again).
+// reader refused the file (the window is closed again) or the operator
+// closed the window while the file loaded (it goes once the reader is done
+// with it).
 AlarmLogWindow* openAlarmLog(const QString& fileName);
 
 }  // namespace tv

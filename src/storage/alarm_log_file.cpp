@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "common/frame.h"
@@ -11,6 +14,7 @@
 #include "common/period_list.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/cp932.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -119,6 +123,179 @@ struct TextPool {
   }
 };
 
+// The cells of one row and the unit of its value: texts in columns 0-5 and
+// the value's key in column 8, the other keys as whole numbers (their
+// cells show them as the decimal texts the general way writes).
+struct RowCells {
+  std::array<const QString*, 7> text{};   // columns 0-5, 8
+  int32_t day = 0, time = 0, type = 0, level = 0, kind = 0;   // columns 6, 7, 9, 10, 11
+  bool wind = false;   // the unit is "m/s"
+};
+
+const QString& unitText(const QString& type) {
+  static const QString mmh = QStringLiteral("mm/h"), ms = QStringLiteral("m/s"), mm = QStringLiteral("mm");
+  if (type == QStringLiteral("強度")) return mmh;
+  if (type == QStringLiteral("平均") || type == QStringLiteral("瞬間")) return ms;
+  return mm;
+}
+
+int levelKey(const QString& level) { return level == QStringLiteral("1次") ? 1 : 2; }
+
+int kindKey(const QString& kind) {
+  return kind == QStringLiteral("積算") ? 1 : kind == QStringLiteral("連続") ? 2 : 0;
+}
+
+// Records as this program writes them (#YYYY-MM-DD#,"HH:MM","12.5","1時間",
+// "1次","積算", nothing around the items) are read from their bytes: the
+// few texts a log repeats are made once, the rest taken from tables kept
+// by their bytes. Any other line, or a text these tables do not take, goes
+// the general way (decoded, its items read by the sequential-input rules);
+// a line read here gives the cells the general way gives it.
+class RecordCells {
+ public:
+  RecordCells() {
+    // The tables never move their entries: room for all of them is held.
+    types_.reserve(32);
+    levels_.reserve(32);
+    kinds_.reserve(32);
+  }
+  // The cells of a record line; false for a line the general way reads.
+  bool read(QByteArrayView line, RowCells& out);
+
+ private:
+  struct Field {  // a type, level or kind text met, with what it gives
+    QByteArray bytes;
+    QString text;
+    int key = 0;                    // its sort key
+    int unit = 0;                   // types: the unit of the value, 0 mm, 1 mm/h, 2 m/s
+  };
+  struct Value {
+    QString key;       // the sort key's text
+    QString shown[3];  // the text with the unit, by unit: mm, mm/h, m/s
+  };
+  // The entry of a type, level or kind, made on its first use; null when
+  // it is no text the table takes.
+  const Field* field(std::vector<Field>& fields, QByteArrayView bytes, int which);
+  std::vector<Field> types_, levels_, kinds_;
+  std::vector<QString> clocks_ = std::vector<QString>(10000);
+  std::unordered_map<uint64_t, Value> values_;
+  char day_[10] = {};
+  bool haveDay_ = false;
+  QString dayText_;
+  int32_t dayNumber_ = 0;
+};
+
+const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteArrayView bytes, int which) {
+  for (const Field& f : fields)
+    if (f.bytes.size() == bytes.size() && std::memcmp(f.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0)
+      return &f;
+  if (fields.size() >= 32) return nullptr;
+  bool ok = true;
+  Field f;
+  f.text = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), &ok);
+  if (!ok) return nullptr;
+  if (which == 0) {
+    // A date literal where the type belongs refuses the file: the general
+    // way tells so.
+    if (f.text.startsWith(QStringLiteral("#20"))) return nullptr;
+    const auto key = typeKey(f.text);
+    if (!key) return nullptr;
+    f.key = *key;
+    const QString& unit = unitText(f.text);
+    f.unit = unit == QStringLiteral("mm") ? 0 : unit == QStringLiteral("mm/h") ? 1 : 2;
+  } else {
+    f.key = which == 1 ? levelKey(f.text) : kindKey(f.text);
+  }
+  f.bytes = bytes.toByteArray();
+  fields.push_back(std::move(f));
+  return &fields.back();
+}
+
+bool RecordCells::read(QByteArrayView line, RowCells& out) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  // #YYYY-MM-DD#,"
+  if (end - p < 15 || p[0] != '#' || p[5] != '-' || p[8] != '-' || p[11] != '#' || p[12] != ',' || p[13] != '"')
+    return false;
+  for (int k : {1, 2, 3, 4, 6, 7, 9, 10})
+    if (!digit(p[k])) return false;
+  if (!haveDay_ || std::memcmp(day_, p + 1, 10) != 0) {
+    auto num = [&](int from, int n) {
+      int v = 0;
+      for (int k = 0; k < n; ++k) v = v * 10 + (p[from + k] - '0');
+      return v;
+    };
+    const auto day = DateTime::fromParts(num(1, 4), num(6, 2), num(9, 2));
+    if (!day) return false;
+    std::memcpy(day_, p + 1, 10);
+    haveDay_ = true;
+    dayText_ = day->format(QStringLiteral("yyyy/MM/dd"));
+    dayNumber_ = static_cast<int32_t>(day->days());
+  }
+  p += 14;
+  // HH:MM","
+  if (end - p < 8 || !digit(p[0]) || !digit(p[1]) || p[2] != ':' || !digit(p[3]) || !digit(p[4]) || p[5] != '"' ||
+      p[6] != ',' || p[7] != '"')
+    return false;
+  const int hhmm = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[3] - '0') * 10 + (p[4] - '0');
+  QString& clock = clocks_[size_t(hhmm)];
+  if (clock.isEmpty()) clock = QString::fromLatin1(p, 5);
+  p += 8;
+  // The value: digits, perhaps a point and more digits, at most 8 bytes.
+  const char* v = p;
+  while (p < end && digit(*p)) ++p;
+  if (p == v) return false;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (p < end && digit(*p)) ++p;
+    if (p == fraction) return false;
+  }
+  const qsizetype valueLength = p - v;
+  if (valueLength > 8 || end - p < 3 || p[0] != '"' || p[1] != ',' || p[2] != '"') return false;
+  uint64_t valueBytes = 0;
+  std::memcpy(&valueBytes, v, size_t(valueLength));
+  p += 3;
+  // "type","level","kind" up to the line's end.
+  QByteArrayView texts[3];
+  for (int k = 0; k < 3; ++k) {
+    const char* q = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+    if (!q) return false;
+    texts[k] = QByteArrayView(p, q - p);
+    p = q + 1;
+    if (k < 2) {
+      if (end - p < 2 || p[0] != ',' || p[1] != '"') return false;
+      p += 2;
+    }
+  }
+  if (p != end) return false;
+  const Field* type = field(types_, texts[0], 0);
+  const Field* level = type ? field(levels_, texts[1], 1) : nullptr;
+  const Field* kind = level ? field(kinds_, texts[2], 2) : nullptr;
+  if (!kind) return false;
+  auto it = values_.find(valueBytes);
+  if (it == values_.end()) {
+    const QString text = QString::fromLatin1(v, valueLength);
+    const auto value = toSingle(text);
+    if (!value) return false;
+    Value entry;
+    entry.key = numberText(*value);
+    entry.shown[0] = text + QStringLiteral("mm");
+    entry.shown[1] = text + QStringLiteral("mm/h");
+    entry.shown[2] = text + QStringLiteral("m/s");
+    it = values_.emplace(valueBytes, std::move(entry)).first;
+  }
+  const int u = type->unit;
+  out.wind = u == 2;
+  out.text = {&dayText_, &clock, &it->second.shown[u], &type->text, &level->text, &kind->text, &it->second.key};
+  out.day = dayNumber_;
+  out.time = hhmm;
+  out.type = type->key;
+  out.level = level->key;
+  out.kind = kind->key;
+  return true;
+}
+
 // A line that begins as the records this program writes begin
 // (#YYYY-MM-DD#,"HH:MM", then quoted items), as far as it goes: the start
 // of a record that a power cut left behind.
@@ -189,6 +366,8 @@ void AlarmLogWrite(const DateTime& date, const QString& time, const QString& val
   showWriteError(AlarmLogAppend(logIndex, {alarmLogRecord(date, time, value, type, level, kind)}));
 }
 
+void AlarmLogTarget::showList(bool shown) { msfLog().visible = shown; }
+
 bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* info) {
   AlarmLogReadInfo local;
   AlarmLogReadInfo& in = info ? *info : local;
@@ -197,7 +376,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   QProgressBar* bar = w.pbrLoad();
   setFrameBusy(true);
   const qint64 n = QFileInfo(fileName).size();
-  grid.visible = false;
+  w.showList(false);
   ProgressBarInit(bar, static_cast<qint64>(std::llround(n / 49.0 + 1)), w.window());
   if (grid.cols() < 12) grid.setCols(12);
 
@@ -209,30 +388,47 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
     fileVars().FileBusy = -1;
     // Room for every record at once (a record takes at least 30 bytes).
     grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 30 + 2, 1 << 24)));
+    RecordCells records;
     // The few texts that repeat from record to record are kept once.
     TextPool pool;
-    DateTime lastDay;
-    QString lastDayText, lastDayNumber;
-    QString text;
-    while (reader.next(text)) {
+    std::optional<DateTime> lastDay;
+    QString lastDayText;
+    // The texts of a line read the general way.
+    std::array<QString, 7> general;
+    QByteArrayView bytes;
+    while (reader.nextBytes(bytes)) {
       ProgressBarStep(bar, 1);
-      LogRow row;
-      const Line l = parseLine(text, row);
-      if (l == Line::Blank) continue;
-      if (l == Line::Refused) {
-        refused = true;
-        break;
+      RowCells cells;
+      if (!records.read(bytes, cells)) {
+        LogRow row;
+        const Line l = parseLine(cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size())), row);
+        if (l == Line::Blank) continue;
+        if (l == Line::Refused) {
+          refused = true;
+          break;
+        }
+        if (l == Line::Damaged) {
+          // Only a last line without its line end (a record a power cut left
+          // unfinished) ends the file quietly; a whole line is damaged.
+          if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
+          continue;
+        }
+        const QString& unit = unitText(row.type);
+        if (!lastDay || row.date != *lastDay) {
+          lastDay = row.date;
+          lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
+        }
+        general = {lastDayText,        row.time,           row.value + unit,        pool.get(row.type),
+                   pool.get(row.level), pool.get(row.kind), numberText(row.valueKey)};
+        for (size_t c = 0; c < general.size(); ++c) cells.text[c] = &general[c];
+        cells.day = static_cast<int32_t>(row.date.days());
+        cells.time = row.timeKey;
+        cells.type = row.typeKey;
+        cells.level = levelKey(row.level);
+        cells.kind = kindKey(row.kind);
+        cells.wind = unit == QStringLiteral("m/s");
       }
-      if (l == Line::Damaged) {
-        // Only a last line without its line end (a record a power cut left
-        // unfinished) ends the file quietly; a whole line is damaged.
-        if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
-        continue;
-      }
-      const QString unit = row.type == QStringLiteral("強度")                                ? QStringLiteral("mm/h")
-                           : row.type == QStringLiteral("平均") || row.type == QStringLiteral("瞬間") ? QStringLiteral("m/s")
-                                                                                              : QStringLiteral("mm");
-      if (!in.windTitles && unit == QStringLiteral("m/s")) {
+      if (!in.windTitles && cells.wind) {
         in.windTitles = true;
         grid.setFormatString(windLogFormat());
         grid.setText(0, 5, QString());
@@ -240,25 +436,13 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       }
       ++i;
       if (i >= grid.rows()) grid.setRows(i + 1);
-      if (i == 1 || row.date != lastDay) {
-        lastDay = row.date;
-        lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
-        lastDayNumber = QString::number(row.date.days());
-      }
-      grid.setText(i, 0, lastDayText);
-      grid.setText(i, 1, row.time);
-      grid.setText(i, 2, row.value + unit);
-      grid.setText(i, 3, pool.get(row.type));
-      grid.setText(i, 4, pool.get(row.level));
-      grid.setText(i, 5, pool.get(row.kind));
-      grid.setText(i, 6, lastDayNumber);
-      grid.setText(i, 7, QString::number(row.timeKey));
-      grid.setText(i, 8, numberText(row.valueKey));
-      grid.setText(i, 9, pool.get(QString::number(row.typeKey)));
-      grid.setText(i, 10, row.level == QStringLiteral("1次") ? QStringLiteral("1") : QStringLiteral("2"));
-      grid.setText(i, 11, row.kind == QStringLiteral("積算")   ? QStringLiteral("1")
-                          : row.kind == QStringLiteral("連続") ? QStringLiteral("2")
-                                                               : QStringLiteral("0"));
+      for (int c = 0; c < 6; ++c) grid.setText(i, c, *cells.text[size_t(c)]);
+      grid.setText(i, 8, *cells.text[6]);
+      const ListGrid::Cell keys[] = {ListGrid::numberCell(cells.day), ListGrid::numberCell(cells.time)};
+      grid.setRow(i, 6, keys);
+      const ListGrid::Cell moreKeys[] = {ListGrid::numberCell(cells.type), ListGrid::numberCell(cells.level),
+                                         ListGrid::numberCell(cells.kind)};
+      grid.setRow(i, 9, moreKeys);
     }
     if (reader.error() != 0) refused = true;  // a read that failed part way
     fileVars().FileBusy = 0;
@@ -270,7 +454,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   if (refused || in.damagedLines > 0) MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   if (refused) return true;
 
-  grid.visible = true;
+  w.showList(true);
   if (grid.rows() > 32) {
     grid.setRows(i + 1);
     grid.widthTwips = in.windTitles ? 5905 : 5935;

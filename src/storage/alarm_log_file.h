@@ -36,6 +36,9 @@ class AlarmLogTarget {
   virtual ListGrid& msfLog() = 0;
   virtual QProgressBar* pbrLoad() = 0;   // may be null
   virtual ChildWindow* window() = 0;     // may be null
+  // The reader hides the list while it fills it and shows it once the
+  // file loaded.
+  virtual void showList(bool shown);
   virtual void setWindowWidthTwips(int /*width*/) {}
   virtual void setProgressLeftTwips(int /*left*/) {}
 };

@@ -7,6 +7,8 @@
 
 #include "common/app_state.h"
 #include "common/screens.h"
+#include "common/progress.h"
+#include "graph/alarm_log_window.h"
 #include "graph/rain_graph_window.h"
 #include "shell/child_menus.h"
 #include "shell/file_menu.h"
@@ -166,4 +168,62 @@ TEST_F(FileMenuTest, ChoosersOpenBesideTheModelsDataFileOrAlarmLog) {
     ASSERT_EQ(files->requests.size(), 1) << c.name;
     EXPECT_EQ(files->requests[0].directory, c.folder) << c.name;
   }
+}
+
+// A large log takes a while to load, and the load lets the user interface
+// run: from its first pass the window is up with its progress bar and the
+// busy pointer, its list hidden until it is filled. A close at such a pass
+// is taken, but the window goes only once the reader is done with it.
+TEST_F(FileMenuTest, AlarmLogOpenShowsItsWaitFromTheStartAndTakesACloseWhileLoading) {
+  const QString file = path(QStringLiteral("rLog.csv"));
+  QString text;
+  for (int i = 0; i < 200; ++i)
+    text += QStringLiteral("#2004-05-01#,\"13:%1\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n").arg(i % 60, 2, 10, QChar(u'0'));
+  tvtest::writeText(file, text);
+
+  struct Pass {
+    bool window, bar, busy, list;
+  };
+  QVector<Pass> passes;
+  setProgressYield([&] {
+    auto* w = qobject_cast<AlarmLogWindow*>(main->activeChild());
+    if (!w) return;
+    passes.push_back({w->isVisible(), w->progressBar()->isVisible(), main->cursor().shape() == Qt::WaitCursor,
+                      w->logView()->isVisible()});
+  });
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpenLog"));
+  auto* w = qobject_cast<AlarmLogWindow*>(main->activeChild());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(passes.size(), 200);
+  for (const Pass& p : passes) {
+    EXPECT_TRUE(p.window);
+    EXPECT_TRUE(p.bar);
+    EXPECT_TRUE(p.busy);
+    EXPECT_FALSE(p.list);
+  }
+  EXPECT_EQ(w->windowTitle(), file + kAlarmLogSuffix);
+  EXPECT_EQ(w->list.rows(), 201);
+  EXPECT_TRUE(w->logView()->isVisible());
+  EXPECT_FALSE(w->progressBar()->isVisible());
+  EXPECT_NE(main->cursor().shape(), Qt::WaitCursor);
+
+  // Closed at the tenth pass: the event loop would delete a window that
+  // goes at its close there and then.
+  int steps = 0;
+  QPointer<AlarmLogWindow> second;
+  setProgressYield([&] {
+    if (++steps != 10) return;
+    second = qobject_cast<AlarmLogWindow*>(main->activeChild());
+    ASSERT_TRUE(second && second != w);
+    second->subWindow()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  files->answers = {file};
+  main->trigger(QStringLiteral("mnuFileOpenLog"));
+  EXPECT_EQ(steps, 200) << "the load reads on to its end";
+  settle();
+  EXPECT_TRUE(second.isNull());
+  EXPECT_EQ(main->children(), QList<ChildWindow*>{w});
+  EXPECT_TRUE(messages->shown.isEmpty());
 }

@@ -255,4 +255,81 @@ TEST_F(AlarmLogFileTest, APeriodNoScreenHasIsADamagedLine) {
   }
 }
 
+// The records the program writes are read from their bytes, any other line
+// the general way. A blank before a line's first item leaves its record as
+// it is but sends the line the general way: every line below reads the same
+// with and without it, among whole records and as the last line without its
+// line end.
+TEST_F(AlarmLogFileTest, ALineReadsTheSameWithABlankBeforeIt) {
+  auto enc = [](const char16_t* text) { return cp932::encode(QString::fromUtf16(text)); };
+  const QByteArray good = enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"") + "\r\n";
+  struct Case {
+    const char* name;
+    QByteArray line;
+  } cases[] = {
+      {"a rain record", enc(u"#2004-05-02#,\"00:00\",\"120.0\",\"96時間\",\"2次\",\"連続\"")},
+      {"a wind record", enc(u"#2004-05-01#,\"09:00\",\"12.3\",\"瞬間\",\"2次\",\"\"")},
+      {"an intensity", enc(u"#2004-05-01#,\"23:59\",\"0\",\"強度\",\"1次\",\"積算\"")},
+      {"half-width kana in level and kind", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"10分\",\"ｲﾁ次\",\"ｾｷｻﾝ\"")},
+      {"half-width kana in the type", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"ｱ時間\",\"1次\",\"積算\"")},
+      {"a period no screen has", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"97時間\",\"1次\",\"積算\"")},
+      {"the day before day 1", enc(u"#1899-12-30#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a day that does not exist", enc(u"#2004-02-30#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a short date", enc(u"#2004-5-3#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a one-digit hour", enc(u"#2004-05-01#,\"9:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a time past the day", enc(u"#2004-05-01#,\"24:99\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a time without colon", enc(u"#2004-05-01#,\"1325\",\"12.5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a value without whole part", enc(u"#2004-05-01#,\"13:25\",\".5\",\"1時間\",\"1次\",\"積算\"")},
+      {"a value ending in a point", enc(u"#2004-05-01#,\"13:25\",\"12.\",\"1時間\",\"1次\",\"積算\"")},
+      {"a long value", enc(u"#2004-05-01#,\"13:25\",\"123456789.25\",\"1時間\",\"1次\",\"積算\"")},
+      {"an exponent", enc(u"#2004-05-01#,\"13:25\",\"1e3\",\"1時間\",\"1次\",\"積算\"")},
+      {"no value", enc(u"#2004-05-01#,\"13:25\",\"x\",\"1時間\",\"1次\",\"積算\"")},
+      {"a comma inside quotes", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1,次\",\"積算\"")},
+      {"text after a closing quote", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\"x,\"1次\",\"積算\"")},
+      {"a seventh item", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\",\"x\"")},
+      {"five items", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\"")},
+      {"a CR before the line end", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"") + "\r"},
+      {"a lead byte without its second byte", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時") + "\x8a\",\"1\x8e\",\"\""},
+      {"a date where the type belongs", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"#2004-05-02#\",\"1次\",\"積算\"")},
+      {"cut off", enc(u"#2004-05-01#,\"13:25\",\"12.5\",\"1時")},
+  };
+  struct Read {
+    bool refused = false;
+    AlarmLogReadInfo info;
+    QVector<QStringList> rows;
+    int width = 0, messages = 0;
+  };
+  auto read = [&](const QByteArray& bytes) {
+    writeBytes(vars().LogFile[0], bytes);
+    messages->clear();
+    FakeLogWindow w;
+    Read r;
+    r.refused = AlarmLogRead(vars().LogFile[0], w, &r.info);
+    for (int row = 0; row < w.grid.rows(); ++row) r.rows << w.row(row);
+    r.width = w.grid.widthTwips;
+    r.messages = messages->count(kReadTitle);
+    return r;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QByteArray& after : {QByteArray("\r\n") + good, QByteArray()}) {
+      const Read asWritten = read(good + c.line + after), general = read(good + " " + c.line + after);
+      EXPECT_EQ(asWritten.refused, general.refused);
+      EXPECT_EQ(asWritten.info.records, general.info.records);
+      EXPECT_EQ(asWritten.info.damagedLines, general.info.damagedLines);
+      EXPECT_EQ(asWritten.info.windTitles, general.info.windTitles);
+      EXPECT_EQ(asWritten.rows, general.rows);
+      EXPECT_EQ(asWritten.width, general.width);
+      EXPECT_EQ(asWritten.messages, general.messages);
+    }
+  }
+  // The rows themselves, for a few of the lines.
+  const Read r = read(good + cases[1].line + "\r\n" + cases[3].line + "\r\n" + cases[6].line);
+  ASSERT_EQ(r.info.records, 4);
+  EXPECT_EQ(r.rows[2], (QStringList{"2004/05/01", "09:00", "12.3m/s", "瞬間", "2次", "", "38108", "900", "12.3", "1",
+                                    "2", "0"}));
+  EXPECT_EQ(r.rows[3].mid(3), (QStringList{"10分", "ｲﾁ次", "ｾｷｻﾝ", "38108", "1325", "12.5", "10", "2", "0"}));
+  EXPECT_EQ(r.rows[4].mid(0, 1) + r.rows[4].mid(6, 1), (QStringList{"1899/12/30", "0"}));
+}
+
 }  // namespace
