@@ -115,7 +115,6 @@ struct Program {
     app().ModelCode = model;
     main = std::make_unique<MainWindow>();
     main->load();
-    main->resize(1024, 740);
     main->show();
     settle();
     qApp->installEventFilter(&watch);
