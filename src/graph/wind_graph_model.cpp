@@ -31,6 +31,20 @@ QString WindPeriodList::title(int col) const {
 }
 
 uint8_t WindPeriodList::directionIndex(const QString& name) {
+  // Texts that share their storage with one met before hold the same
+  // characters: storage that texts share is never changed in place. Texts
+  // over storage of their own caller are compared by their characters.
+  const QChar* const data = name.constData();
+  const qsizetype size = name.size();
+  for (const SeenName& s : seen_)
+    if (s.text.constData() == data && s.text.size() == size) return s.index;
+  const uint8_t index = directionIndexOf(name);
+  constexpr size_t kSeenMax = 32;
+  if (seen_.size() < kSeenMax && name.data_ptr().isMutable()) seen_.push_back({name, index});
+  return index;
+}
+
+uint8_t WindPeriodList::directionIndexOf(const QString& name) {
   // The names made once: a year's records ask for every row.
   static const std::array<QString, kWindCalm + 1> names = [] {
     std::array<QString, kWindCalm + 1> n;
@@ -98,6 +112,10 @@ QString WindPeriodList::text(int32_t r, int col) const {
 
 void WindPeriodList::write(int32_t r, const WindGraphRow& row) {
   if (r < 1) return;
+  if (r == count() + 1) {
+    rows_.push_back(row);
+    return;
+  }
   if (r > count()) rows_.resize(static_cast<size_t>(r));
   rows_[static_cast<size_t>(r - 1)] = row;
 }
