@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,7 +38,12 @@ class StatusTextBox : public QWidget {
  protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::LayoutRequest) {
-      if (label_->sizeHint() != hint_ || label_->minimumSizeHint() != minHint_) updateGeometry();
+      if (label_->sizeHint() != hint_ || label_->minimumSizeHint() != minHint_) {
+        // The bar is laid out now, as it would have been for the label
+        // itself, not one turn of the event loop later.
+        updateGeometry();
+        if (QWidget* bar = parentWidget()) QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
+      }
       return true;
     }
     return QWidget::event(e);
