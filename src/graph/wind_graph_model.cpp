@@ -35,12 +35,11 @@ uint8_t WindPeriodList::directionIndex(const QString& name) {
   // characters: storage that texts share is never changed in place. Texts
   // over storage of their own caller are compared by their characters.
   const QChar* const data = name.constData();
-  const qsizetype size = name.size();
-  for (const SeenName& s : seen_)
-    if (s.text.constData() == data && s.text.size() == size) return s.index;
+  const size_t slot = (reinterpret_cast<uintptr_t>(data) >> 4) % seen_.size();
+  SeenName& s = seen_[slot];
+  if (s.text.constData() == data && s.text.size() == name.size() && !s.text.isNull()) return s.index;
   const uint8_t index = directionIndexOf(name);
-  constexpr size_t kSeenMax = 32;
-  if (seen_.size() < kSeenMax && name.data_ptr().isMutable()) seen_.push_back({name, index});
+  if (name.data_ptr().isMutable()) s = {name, index};
   return index;
 }
 
