@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,46 @@
 #include "platform/colors.h"
 
 namespace tv {
+
+namespace {
+
+// The status bar's text panel: a label in a box of its own. A label asks
+// for a new layout with every text it is given; a loop that names the day
+// it reads would so lay out the window, its sub-window and the frame's
+// work area again at every yield and repaint them whole. The box passes the
+// label's wish on only when the label's size hints really changed, which
+// is all the layout around it depends on; the label fills the box.
+class StatusTextBox : public QWidget {
+ public:
+  explicit StatusTextBox(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
+    setSizePolicy(label_->sizePolicy());
+  }
+  QLabel* label() const { return label_; }
+  QSize sizeHint() const override { return hint_ = label_->sizeHint(); }
+  QSize minimumSizeHint() const override { return minHint_ = label_->minimumSizeHint(); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) {
+      if (label_->sizeHint() != hint_ || label_->minimumSizeHint() != minHint_) {
+        // The bar is laid out now, as it would have been for the label
+        // itself, not one turn of the event loop later.
+        updateGeometry();
+        if (QWidget* bar = parentWidget()) QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
+      }
+      return true;
+    }
+    return QWidget::event(e);
+  }
+  void resizeEvent(QResizeEvent*) override { label_->setGeometry(rect()); }
+
+ private:
+  QLabel* label_;
+  // The hints last given to the layout.
+  mutable QSize hint_, minHint_;
+};
+
+}  // namespace
 
 QList<QMenu*> buildMenuBar(MenuModel& model, QWidget* owner, QHash<QString, QAction*>& actions,
                            QHash<QString, QMenu*>& menus, std::function<void(const QString&)> trigger) {
@@ -94,8 +135,9 @@ ChildWindow::ChildWindow(WindowKind kind, MenuModel bar, QWidget* parent)
   status_ = new QStatusBar(this);
   status_->setObjectName(QStringLiteral("sbStatusBar"));
   status_->setSizeGripEnabled(false);
-  statusPanel_ = new QLabel(status_);
-  status_->addWidget(statusPanel_, 1);
+  auto* text = new StatusTextBox(status_);
+  statusPanel_ = text->label();
+  status_->addWidget(text, 1);
   progress_ = new QProgressBar(status_);
   progress_->setObjectName(QStringLiteral("pbrLoad"));
   progress_->setTextVisible(false);

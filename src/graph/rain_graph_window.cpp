@@ -235,6 +235,10 @@ void RainGraphWindow::setUpMenus() {
   on("mnuFormBig", &RainGraphWindow::mnuFormBig_Click);
   on("mnuFormSmall", &RainGraphWindow::mnuFormSmall_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
+  // Made with its status bar shown and the item ticked: the menu rules tick
+  // it only for the current graph window, which this one becomes once it is
+  // made, and the progress bar of the file read into it shows with the tick.
+  menus().setChecked(L("mnuViewStatus"), true);
   // Without a file there is nothing to overwrite.
   menus().setEnabled(L("mnuFileSave"), false);
   syncMenus();

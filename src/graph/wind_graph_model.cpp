@@ -31,6 +31,19 @@ QString WindPeriodList::title(int col) const {
 }
 
 uint8_t WindPeriodList::directionIndex(const QString& name) {
+  // Texts that share their storage with one met before hold the same
+  // characters: storage that texts share is never changed in place. Texts
+  // over storage of their own caller are compared by their characters.
+  const QChar* const data = name.constData();
+  const size_t slot = (reinterpret_cast<uintptr_t>(data) >> 4) % seen_.size();
+  SeenName& s = seen_[slot];
+  if (s.text.constData() == data && s.text.size() == name.size() && !s.text.isNull()) return s.index;
+  const uint8_t index = directionIndexOf(name);
+  if (name.data_ptr().isMutable()) s = {name, index};
+  return index;
+}
+
+uint8_t WindPeriodList::directionIndexOf(const QString& name) {
   // The names made once: a year's records ask for every row.
   static const std::array<QString, kWindCalm + 1> names = [] {
     std::array<QString, kWindCalm + 1> n;
@@ -98,6 +111,10 @@ QString WindPeriodList::text(int32_t r, int col) const {
 
 void WindPeriodList::write(int32_t r, const WindGraphRow& row) {
   if (r < 1) return;
+  if (r == count() + 1) {
+    rows_.push_back(row);
+    return;
+  }
   if (r > count()) rows_.resize(static_cast<size_t>(r));
   rows_[static_cast<size_t>(r - 1)] = row;
 }

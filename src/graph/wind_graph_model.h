@@ -71,8 +71,18 @@ class WindPeriodList {
   size_t bytesPerRow() const { return sizeof(WindGraphRow); }
 
  private:
+  uint8_t directionIndexOf(const QString& name);
+
   std::vector<WindGraphRow> rows_;
   std::vector<QString> extraNames_;   // directions not among the 17 names, as read
+  // Names met before, kept with their index by where their text is stored.
+  // A reader hands the same text for every record of one direction: most
+  // look-ups compare its storage only, not its characters.
+  struct SeenName {
+    QString text;
+    uint8_t index = 0;
+  };
+  std::array<SeenName, 32> seen_{};
 };
 
 // Limit of the day index: days 0 .. kWindMaxDays - 1.

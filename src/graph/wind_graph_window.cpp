@@ -295,6 +295,10 @@ void WindGraphWindow::setUpMenus() {
   on("mnuEditDoubleView", &WindGraphWindow::mnuEditDoubleView_Click);
   on("mnuEditReset", &WindGraphWindow::mnuEditReset_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
+  // Made with its status bar shown and the item ticked: the menu rules tick
+  // it only for the current graph window, which this one becomes once it is
+  // made, and the progress bar of the file read into it shows with the tick.
+  menus().setChecked(L("mnuViewStatus"), true);
   // Without a file there is nothing to overwrite.
   menus().setEnabled(L("mnuFileSave"), false);
   menus().setChecked(L("mnuViewBunpu"), true);
@@ -362,10 +366,17 @@ void WindGraphWindow::GraphInit(int32_t l) {
   refreshView();
 }
 
+void WindGraphWindow::reserveRecords(qint64 records) {
+  // No more than a year of 1-minute periods is kept, with a day to spare.
+  constexpr qint64 kMostRows = int64_t(kWindMaxDays + 1) * 1440;
+  data.list.reserve(static_cast<size_t>(std::clamp<qint64>(records, 0, kMostRows)));
+}
+
 void WindGraphWindow::LoggerGraphSet(const std::vector<LoggerWindRow>& rows) {
   QPointer<WindGraphWindow> self(this);
   QProgressBar* bar = progressBar();
   ProgressBarInit(bar, static_cast<qint64>(rows.size()) + 1, this);
+  reserveRecords(static_cast<qint64>(rows.size()));
   int32_t l = 1;
   DateTime previous;
   qint64 n = 0;

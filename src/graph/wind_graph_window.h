@@ -53,6 +53,7 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
   bool dayScrollFull() const override { return data.full; }
   void LocalPointSet(int32_t row, const DateTime& date) { data.LocalPointSet(row, date); }
   bool isWindGraph() const override { return true; }
+  void reserveRecords(qint64 records) override;
   void LocalPointSet1(int32_t row, const DateTime& date) override { data.LocalPointSet1(row, date); }
   int32_t strGraph(const DateTime& date, int16_t hour, int16_t startMinute, int16_t endMinute, float peak,
                    float average, const QString& direction, int32_t row) override {

@@ -1,6 +1,7 @@
 #include "storage/rain_data_file.h"
 
 #include <QProgressBar>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -268,17 +269,29 @@ class RainColorMemo {
 };
 
 // The texts of the fifth field read so far (the wind direction names):
-// each is decoded once.
+// each is decoded once. A name is found by its length and first eight
+// bytes, compared as numbers; only longer names compare their bytes too.
 struct NameMemo {
   static constexpr int kSize = 32;
   std::array<QByteArray, kSize> bytes;
   std::array<QString, kSize> text;
+  std::array<uint64_t, kSize> head{};
+  std::array<qsizetype, kSize> size{};
   int count = 0;
   int last = 0;
+  static uint64_t headOf(QByteArrayView b) {
+    uint64_t h = 0;
+    std::memcpy(&h, b.data(), size_t(std::min<qsizetype>(b.size(), 8)));
+    return h;
+  }
+  bool matches(int i, QByteArrayView b, uint64_t h) const {
+    return size[size_t(i)] == b.size() && head[size_t(i)] == h && (b.size() <= 8 || bytes[size_t(i)] == b);
+  }
   QString get(QByteArrayView b) {
-    if (last < count && bytes[size_t(last)] == b) return text[size_t(last)];
+    const uint64_t h = headOf(b);
+    if (last < count && matches(last, b, h)) return text[size_t(last)];
     for (int i = 0; i < count; ++i)
-      if (bytes[size_t(i)] == b) {
+      if (matches(i, b, h)) {
         last = i;
         return text[size_t(i)];
       }
@@ -286,6 +299,8 @@ struct NameMemo {
     if (count < kSize) {
       bytes[size_t(count)] = b.toByteArray();
       text[size_t(count)] = t;
+      head[size_t(count)] = h;
+      size[size_t(count)] = b.size();
       last = count++;
     }
     return t;
@@ -414,6 +429,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     // least 24 bytes.
     if (grid && !wind)
       grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + reader.size() / 24 + 2, 1 << 26)));
+    // A wind record with its line end takes at least 28 bytes.
+    if (wind) window.reserveRecords(reader.size() / 28 + 2);
     fv.FileBusy = -1;
     QByteArrayView bytes;
     QString line;

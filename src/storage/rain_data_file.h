@@ -61,6 +61,9 @@ class RainLoadTarget {
   virtual bool defersMessages() const { return false; }
   // The wind graph window takes every record itself instead of a list.
   virtual bool isWindGraph() const { return false; }
+  // The wind graph hears how many records the file may hold at most, before
+  // they come (room is made for them at once).
+  virtual void reserveRecords(qint64 /*records*/) {}
   virtual void LocalPointSet1(int32_t /*row*/, const DateTime& /*date*/) {}
   virtual int32_t strGraph(const DateTime& /*date*/, int16_t /*hour*/, int16_t /*startMinute*/,
                            int16_t /*endMinute*/, float /*peak*/, float /*average*/, const QString& /*direction*/,

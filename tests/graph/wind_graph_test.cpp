@@ -138,6 +138,28 @@ TEST_F(WindList, StoredRowIsSixteenBytes) {
   EXPECT_EQ(l.g.list.text(1, 8), QStringLiteral("不明"));
 }
 
+TEST_F(WindList, DirectionNamesAreKnownByTheirCharactersWhereverTheyAreKept) {
+  WindPeriodList list;
+  // A text of its own for each look-up, then copies that share one storage.
+  auto copyOf = [](const QString& s) { return QString(s.constData(), s.size()); };
+  for (int pass = 0; pass < 2; ++pass)
+    for (int c = 0; c <= 16; ++c) EXPECT_EQ(list.directionIndex(copyOf(WindDirName(c))), c) << c;
+  const QString odd = QStringLiteral("不明") + QString();
+  const uint8_t oddIndex = list.directionIndex(odd);
+  EXPECT_GT(oddIndex, 16);
+  for (const QString& same : {odd, copyOf(odd), QString(odd)}) EXPECT_EQ(list.directionIndex(same), oddIndex);
+  // Characters changed in place under a text that does not own them: the
+  // look-up follows the characters.
+  QChar chars[2] = {u'北', u'東'};
+  const QString raw = QString::fromRawData(chars, 2);
+  EXPECT_EQ(list.directionIndex(raw), list.directionIndex(QStringLiteral("北東")));
+  chars[0] = u'南';
+  EXPECT_EQ(list.directionIndex(raw), list.directionIndex(QStringLiteral("南東")));
+  chars[1] = u'西';
+  EXPECT_EQ(list.directionIndex(raw), list.directionIndex(QStringLiteral("南西")));
+  EXPECT_NE(list.directionIndex(QStringLiteral("南東")), list.directionIndex(QStringLiteral("南西")));
+}
+
 // ---- view ----
 
 TEST_F(WindList, AutomaticScaleAndAxisLabels) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "common/app_state.h"
+#include "common/progress.h"
 #include "common/frame.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -364,7 +365,18 @@ TEST_F(WindDownloadTest, ADateAndTimeRangeConvertsToAWindGraphWhoseFileReopensUn
   download(w, 2, at(2007, 4, 1, 21, 5), at(2007, 4, 2, 2, 0));
   const int records = w->grid.recordCount();
   ASSERT_EQ(records, 30);   // periods starting 21:10 .. 02:00 of the next day
+  // The graph's bar and the busy pointer show while its rows are filled.
+  int steps = 0, shown = 0;
+  setProgressYield([&] {
+    auto* filling = qobject_cast<WindGraphWindow*>(main->activeChild());
+    if (!filling) return;
+    ++steps;
+    if (filling->progressBar()->isVisibleTo(filling) && main->cursor().shape() == Qt::WaitCursor) ++shown;
+  });
   w->mnuViewGraph_Click();
+  resetProgressYield();
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(shown, steps);
   auto* g = qobject_cast<WindGraphWindow*>(main->activeChild());
   ASSERT_NE(g, nullptr);
   QPointer<WindGraphWindow> graph(g);

@@ -25,6 +25,7 @@
 #include "common/helpers.h"
 #include "common/msgbox.h"
 #include "common/program_clock.h"
+#include "common/progress.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "graph/alarm_log_window.h"
@@ -240,6 +241,48 @@ TEST_F(WindLogTest, WindListShowsEveryColumnAndStaysHiddenWhileLoading) {
     if (c.model == MdlRainWind) {
       EXPECT_GE(v->rowAt(v->viewport()->height() - 1), 8);
     }
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}
+
+TEST_F(WindLogTest, AnOpenedDataFileShowsItsBarAndTheBusyPointerFromTheFirstStep) {
+  QString rain;
+  for (int h = 0; h < 48; ++h)
+    rain += QStringLiteral("2024/03/%1,%2:59,0.5,,,\r\n").arg(4 + h / 24, 2, 10, QChar('0')).arg(h % 24, 2, 10, QChar('0'));
+  struct Case {
+    const char* name;
+    QString text;
+  } cases[] = {{"rain", rain}, {"wind", windLines(4, 0, 144, 10)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QStringLiteral("data.csv"));
+    tvtest::writeText(file, c.text);
+    files->answers = {file};
+    // Steps of the load, and those that showed the bar with the status
+    // bar's item ticked and the busy pointer.
+    int steps = 0, bar = 0, ticked = 0, busy = 0;
+    setProgressYield([&] {
+      ChildWindow* w = main->activeChild();
+      if (!w) return;
+      ++steps;
+      bar += w->progressBar()->isVisibleTo(w);
+      ticked += w->menus().checked(QStringLiteral("mnuViewStatus"));
+      busy += main->cursor().shape() == Qt::WaitCursor;
+    });
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    resetProgressYield();
+    ChildWindow* w = main->activeChild();
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(bar, steps);
+    EXPECT_EQ(ticked, steps);
+    EXPECT_EQ(busy, steps);
+    // Done: the bar hidden, the arrow back, the status bar and its tick kept.
+    EXPECT_TRUE(w->progressBar()->isHidden());
+    EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(w->statusBar()->isVisibleTo(w));
+    EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewStatus")));
     w->closeFor(CloseReason::Code);
     settle();
   }

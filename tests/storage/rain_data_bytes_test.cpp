@@ -134,6 +134,29 @@ TEST_F(RainDataBytesTest, ManyDifferentNamesEachReadAsWritten) {
   for (int i = 0; i < 80; ++i) EXPECT_EQ(t.got[size_t(i)].item5, names[i]) << i;
 }
 
+TEST_F(RainDataBytesTest, NamesAlikeInTheirFirstBytesReadApart) {
+  // Names of the same first eight bytes (four characters of code page 932),
+  // of one length or another, one after the other and back again.
+  const QStringList names = {QStringLiteral("北北東東"), QStringLiteral("北北東東北"), QStringLiteral("北北東東南"),
+                             QStringLiteral("北北東"),   QStringLiteral("北北東東北北"), QStringLiteral("北"),
+                             QStringLiteral("北北"),     QStringLiteral("北北東東南")};
+  const QString file = path(QStringLiteral("n.csv"));
+  QByteArray bytes;
+  QStringList want;
+  for (int i = 0; i < 3 * names.size(); ++i) {
+    want << names[(i * 5) % names.size()];
+    bytes += cp932::encode(QStringLiteral("2004/05/02,00:%1-%2,1.0,1.0,%3,0\r\n")
+                               .arg(i, 2, 10, QChar('0'))
+                               .arg(i + 1, 2, 10, QChar('0'))
+                               .arg(want.back()));
+  }
+  writeBytes(file, bytes);
+  RecordingTarget t;
+  RainDataLoad(file, t, 2, nullptr);
+  ASSERT_EQ(t.got.size(), size_t(want.size()));
+  for (int i = 0; i < want.size(); ++i) EXPECT_EQ(t.got[size_t(i)].item5, want[i]) << i;
+}
+
 TEST_F(RainDataBytesTest, ConsecutiveRecordsOfOneDayAndTheNextAreDatedRight) {
   const QString file = path(QStringLiteral("d.csv"));
   writeBytes(file,
