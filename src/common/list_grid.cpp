@@ -109,7 +109,7 @@ void ListGrid::resize(int n) {
 
 void ListGrid::reserveRows(int n) {
   if (n <= capRows_) return;
-  growTo(n);
+  growTo(std::max(n, capRows_ + capRows_ / 2));
 }
 
 void ListGrid::setCols(int n) {

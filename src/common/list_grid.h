@@ -121,7 +121,11 @@ class ListGrid {
   }
   void setCols(int n);
   // Room for n rows without moving the cells again (a hint, no rows added).
+  // Room grows by half at least, so a list that asks for one row more
+  // after each row moves its cells a few times, not once a row.
   void reserveRows(int n);
+  // The rows there is room for.
+  int capacity() const { return capRows_; }
   int fixedRows() const { return rows_ > 0 ? 1 : 0; }
   int fixedCols() const { return cols_.empty() ? 0 : 1; }
 

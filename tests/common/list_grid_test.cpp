@@ -256,3 +256,25 @@ TEST_F(ListGridTest, ColumnWidthsFromTitlesAndFittedToTheirTexts) {
 }
 
 }  // namespace
+
+// A list filled row by row that asks for room before each row (a download
+// taking its records one at a time) moves its cells a few times, not once
+// a row.
+TEST_F(ListGridTest, RoomAskedRowByRowGrowsByHalfAtLeast) {
+  ListGrid g;
+  g.setCols(8);
+  int moves = 0, room = g.capacity();
+  for (int next = 1; next <= 100000; ++next) {
+    g.reserveRows(next + 1);
+    g.setRows(next + 1);
+    g.setText(next, 1, QStringLiteral("x"));
+    if (g.capacity() != room) ++moves, room = g.capacity();
+  }
+  EXPECT_LT(moves, 40);
+  EXPECT_EQ(g.text(100000, 1), QStringLiteral("x"));
+  // A room asked for at once is given as asked.
+  ListGrid once;
+  once.setCols(2);
+  once.reserveRows(5000);
+  EXPECT_EQ(once.capacity(), 5000);
+}
