@@ -163,11 +163,17 @@ ReceiveOutcome AnemoLogReceiver::tick(AnemoLogGrid& grid, bool maintenance) {
 std::optional<std::vector<LoggerWindRow>> anemoGridRows(const ListGrid& grid, int* failedRow) {
   std::vector<LoggerWindRow> rows;
   rows.reserve(static_cast<size_t>(std::max(grid.rows() - 1, 0)));
+  // Rows come a day at a time: each date text is read once.
+  QString lastText;
+  std::optional<DateTime> d;
   for (int r = 1; r < grid.rows(); ++r) {
     const QString date = grid.text(r, 2);
     if (date.isEmpty()) break;
     const QString period = grid.text(r, 3);
-    const auto d = DateTime::parse(date);
+    if (date != lastText) {
+      lastText = date;
+      d = DateTime::parse(date);
+    }
     const auto h = digitsAt(period, 1, 2), m = digitsAt(period, 4, 2), e = digitsAt(period, 7, 2);
     const auto peak = toSingle(grid.text(r, 4)), ave = toSingle(grid.text(r, 5));
     if (!d || !h || !m || !e || *h > 23 || *m > 59 || *e > 59 || !peak || !ave) {

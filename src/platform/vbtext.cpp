@@ -203,6 +203,8 @@ std::optional<int16_t> toInt16(const QString& s) { return parseIntegral<int16_t>
 std::optional<int32_t> toInt32(const QString& s) { return parseIntegral<int32_t>(s); }
 
 std::optional<double> toDouble(const QString& s) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  if (double v; plainDecimal(p, p + s.size(), v)) return v;
   QString t = s.trimmed();
   if (t.isEmpty()) return std::nullopt;
   bool ok = false;

@@ -43,6 +43,35 @@ std::optional<int32_t> toInt32(const QString& s);
 std::optional<float> toSingle(const QString& s);
 std::optional<double> toDouble(const QString& s);
 
+// A plain decimal [-]digits[.digits] with at most 15 significant digits,
+// read exactly as the general conversion reads it (one correctly rounded
+// division); false for any other text, which the caller then reads the
+// general way. Readers of large files take their numbers through here.
+template <class Char>
+bool plainDecimal(const Char* s, const Char* end, double& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  auto digit = [](Char c) { return c >= Char('0') && c <= Char('9'); };
+  const Char* p = s;
+  const bool negative = p < end && *p == Char('-');
+  if (negative) ++p;
+  const Char* digits = p;
+  uint64_t mantissa = 0;
+  int significant = 0, fraction = 0;
+  for (; p < end && digit(*p); ++p, ++significant) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - Char('0'));
+  if (p == digits) return false;
+  if (p < end && *p == Char('.')) {
+    const Char* frac = ++p;
+    for (; p < end && digit(*p); ++p, ++significant, ++fraction)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - Char('0'));
+    if (p == frac) return false;
+  }
+  if (p != end || significant > 15) return false;
+  double d = mantissa == 0 ? 0.0 : static_cast<double>(mantissa) / kPow10[fraction];
+  out = negative ? -d : d;
+  return true;
+}
+
 // The leading-number reading of a text, as Val does: "12.5mm" -> 12.5,
 // "abc" -> 0. Blanks inside are not skipped.
 double Val(const QString& s);

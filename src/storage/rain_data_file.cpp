@@ -3,7 +3,6 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -190,36 +189,8 @@ inline bool plainValue(const char* s, const char* end, float& out) {
     out = 0;
     return true;
   }
-  const char* p = s;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  const char* digits = p;
-  uint64_t mantissa = 0;
-  int significant = 0, fraction = 0;
-  for (; p < end && isDigit(*p); ++p, ++significant) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-  if (p == digits) return false;
-  if (p < end && *p == '.') {
-    const char* frac = ++p;
-    for (; p < end && isDigit(*p); ++p, ++significant, ++fraction)
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    if (p == frac) return false;
-  }
-  if (p != end) return false;
   double d;
-  if (mantissa == 0 && significant <= 15) {
-    d = negative ? -0.0 : 0.0;
-  } else if (significant <= 15) {
-    // An integer below 2^53 divided by an exact power of ten: one correctly
-    // rounded division gives the correctly rounded double.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    d = static_cast<double>(mantissa) / kPow10[fraction];
-    if (negative) d = -d;
-  } else {
-    const auto r = std::from_chars(s, end, d);
-    if (r.ec != std::errc() || r.ptr != end) return false;
-  }
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  if (!plainDecimal(s, end, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(d);
   return true;
 }

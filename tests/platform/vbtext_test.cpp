@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "platform/vbtext.h"
 
 using namespace tv;
@@ -67,4 +70,31 @@ TEST(Conversions, StoredTextsOutsideTheirTypeAreRefused) {
   EXPECT_EQ(toSingle(" -0.5 "), -0.5f);
   EXPECT_EQ(toDouble("nan"), std::nullopt);
   EXPECT_EQ(toDouble("inf"), std::nullopt);
+}
+
+// The plain decimals a reader takes the short way read to the very same
+// double as the general conversion, and every other text is left to it.
+TEST(VbText, PlainDecimalsReadAsTheGeneralConversionReadsThem) {
+  const char* const texts[] = {
+      "0",     "-0",        "0.0",  "-0.0", "12.5",  "0.1",   "0.3",   "2.675",  "99.95",   "-0.05",
+      "1.005", "123456789012345", "12345678901234.5", "0.000000000000001", "9007199254740993",
+      "1234567890123456", "00012.50", "1.",  ".5",    "+1.5",  " 1.5", "1.5 ", "1e3", "1,5",
+      "-",     "",          "0x10", "１２", "1.2.3", "--1",   "inf",   "nan",   "3.4028236e38",
+  };
+  for (const char* text : texts) {
+    const QString s = QString::fromUtf8(text);
+    bool ok = false;
+    const double general = s.trimmed().toDouble(&ok);
+    const std::optional<double> read = toDouble(s);
+    ASSERT_EQ(read.has_value(), ok && std::isfinite(general)) << text;
+    if (read) {
+      EXPECT_EQ(std::memcmp(&*read, &general, sizeof general), 0) << text << " " << *read << " " << general;
+    }
+    double plain = 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    if (plainDecimal(p, p + s.size(), plain)) {
+      ASSERT_TRUE(read) << text;
+      EXPECT_EQ(std::memcmp(&plain, &*read, sizeof plain), 0) << text;
+    }
+  }
 }
