@@ -8,6 +8,8 @@
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 #include "common/helpers.h"
+#include "logger/rain_log.h"
+#include "logger/wind_log.h"
 
 namespace tvbench {
 
@@ -84,6 +86,36 @@ const QString& alarmLog100kFile() {
     return f;
   }();
   return name;
+}
+
+const RainLogLists& rainMonthDownload() {
+  static const RainLogLists lists = [] {
+    RainLogLists l;
+    l.clear(RainHourRecord);
+    RainLogGenerator g;
+    int n = 0;
+    g.random = [&n] { return (n++ % 13) / 13.0; };
+    g.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), RainHourRecord);
+    g.run(l, 1 << 20);
+    return l;
+  }();
+  return lists;
+}
+
+void windMonthDownloadInto(AnemoLogGrid& grid) {
+  grid.msfListInit(false);
+  AnemoLogGenerator gen;
+  int n = 0;
+  gen.random = [&n] { return ((n++ * 37) % 100) / 100.0; };
+  gen.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), 1, false);
+  gen.run(grid, 1 << 20, false);
+}
+
+const AnemoLogGrid& windMonthDownload() {
+  static AnemoLogGrid grid;
+  static const bool filled = (windMonthDownloadInto(grid), true);
+  (void)filled;
+  return grid;
 }
 
 long long readLines(const QString& file) {

@@ -4,6 +4,11 @@
 // operator waits for.
 #include <QString>
 
+namespace tv {
+struct RainLogLists;
+class AnemoLogGrid;
+}
+
 namespace tvbench {
 
 // Ten years of hourly rain records (87,600 lines) from 2015/01/01.
@@ -17,6 +22,12 @@ const QString& windYearFile();
 // A rain alarm log of 100,000 records (written through the program's own
 // alarm-log writer as log 0).
 const QString& alarmLog100kFile();
+
+// A finished download of January 2024: hour records of the rain logger,
+// and 1-minute periods of the wind logger written into 'grid' (44,640 rows).
+const tv::RainLogLists& rainMonthDownload();
+void windMonthDownloadInto(tv::AnemoLogGrid& grid);
+const tv::AnemoLogGrid& windMonthDownload();
 
 // A plain line-by-line read of a file (the floor the readers are held to);
 // the number of lines.

@@ -15,12 +15,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_files.h"
 #include "common/list_grid.h"
 #include "graph/graph_print.h"
 #include "graph/graph_printer.h"
 #include "graph/rain_graph_model.h"
 #include "graph/rain_graph_window.h"
-#include "platform/cp932.h"
 #include "platform/settings_store.h"
 #include "shell/file_menu.h"
 
@@ -28,7 +28,7 @@ using namespace tv;
 
 namespace {
 
-constexpr int kRows = 87600;
+constexpr int kRows = tvbench::kRainTenYearsRows;
 
 const std::vector<RainHourRow>& tenYears() {
   static const std::vector<RainHourRow> rows = [] {
@@ -116,22 +116,7 @@ BENCHMARK(BM_PrintMonthPdf)->Unit(benchmark::kMillisecond);
 // ---- the same through the window: the File menu's open, the window's
 // picture, the real-time copy from a list and the window's print job.
 
-const QString& tenYearsFile() {
-  static QTemporaryDir dir;
-  static const QString file = [] {
-    const QString f = dir.filePath(QStringLiteral("ten-years.csv"));
-    QString text;
-    text.reserve(kRows * 24);
-    for (const RainHourRow& r : tenYears())
-      text += r.time.format(QStringLiteral("yyyy/MM/dd,HH")) + QStringLiteral(":59,") +
-              QString::number(r.value, 'f', 1) + QStringLiteral(",,,\r\n");
-    QFile out(f);
-    out.open(QIODevice::WriteOnly);
-    out.write(cp932::encode(text));
-    return f;
-  }();
-  return file;
-}
+const QString& tenYearsFile() { return tvbench::rainTenYearsFile(); }
 
 void BM_ReadFileFloor(benchmark::State& state) {
   const QString& file = tenYearsFile();

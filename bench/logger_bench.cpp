@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench_files.h"
 #include "common/rain_graph_link.h"
 #include "graph/rain_graph_window.h"
 #include "logger/rain_log.h"
@@ -19,19 +20,7 @@ using namespace tv;
 
 namespace {
 
-const RainLogLists& rainMonth() {
-  static const RainLogLists lists = [] {
-    RainLogLists l;
-    l.clear(RainHourRecord);
-    RainLogGenerator g;
-    int n = 0;
-    g.random = [&n] { return (n++ % 13) / 13.0; };
-    g.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), RainHourRecord);
-    g.run(l, 1 << 20);
-    return l;
-  }();
-  return lists;
-}
+const RainLogLists& rainMonth() { return tvbench::rainMonthDownload(); }
 
 void BM_RainMonthIntoGraphWindow(benchmark::State& state) {
   const RainLogLists& l = rainMonth();
@@ -46,19 +35,7 @@ void BM_RainMonthIntoGraphWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RainMonthIntoGraphWindow)->Unit(benchmark::kMillisecond);
 
-const AnemoLogGrid& windMonth() {
-  static const AnemoLogGrid grid = [] {
-    AnemoLogGrid g;
-    g.msfListInit(false);
-    AnemoLogGenerator gen;
-    int n = 0;
-    gen.random = [&n] { return ((n++ * 37) % 100) / 100.0; };
-    gen.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), 1, false);
-    gen.run(g, 1 << 20, false);
-    return g;
-  }();
-  return grid;
-}
+const AnemoLogGrid& windMonth() { return tvbench::windMonthDownload(); }
 
 void BM_WindMonthWriteFloor(benchmark::State& state) {
   const AnemoLogGrid& g = windMonth();

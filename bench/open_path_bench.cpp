@@ -253,35 +253,9 @@ BENCHMARK(BM_PathAlarmLog100kIntoList)->MeasureProcessCPUTime()->Unit(benchmark:
 // ---- a finished download converted into its graph (the graph command of
 // the download screen), a month of hour records or of 1-minute periods.
 
-const RainLogLists& rainMonth() {
-  static const RainLogLists lists = [] {
-    RainLogLists l;
-    l.clear(RainHourRecord);
-    RainLogGenerator g;
-    int n = 0;
-    g.random = [&n] { return (n++ % 13) / 13.0; };
-    g.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), RainHourRecord);
-    g.run(l, 1 << 20);
-    return l;
-  }();
-  return lists;
-}
+const RainLogLists& rainMonth() { return tvbench::rainMonthDownload(); }
 
-void windMonthInto(AnemoLogGrid& g) {
-  g.msfListInit(false);
-  AnemoLogGenerator gen;
-  int n = 0;
-  gen.random = [&n] { return ((n++ * 37) % 100) / 100.0; };
-  gen.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), 1, false);
-  gen.run(g, 1 << 20, false);
-}
-
-const AnemoLogGrid& windMonth() {
-  static AnemoLogGrid grid;
-  static const bool filled = (windMonthInto(grid), true);
-  (void)filled;
-  return grid;
-}
+const AnemoLogGrid& windMonth() { return tvbench::windMonthDownload(); }
 
 RainDownloadScreen& rainDownload() { return static_cast<RainDownloadScreen&>(*screens().downLoad); }
 WindDownloadScreen& windDownload() { return static_cast<WindDownloadScreen&>(*screens().anemoDownLoad); }
@@ -319,7 +293,7 @@ void BM_PathWindDownloadIntoGraph(benchmark::State& state) {
   runPath(state, {MdlWind,
                   [](Program& p) {
                     if (!windDownload().window()) p.main->trigger(QStringLiteral("mnuViewAnemoLoad"));
-                    if (WindDownloadWindow* w = windDownload().window()) windMonthInto(w->grid);
+                    if (WindDownloadWindow* w = windDownload().window()) tvbench::windMonthDownloadInto(w->grid);
                     windDownload().aRealFlg = 0;
                     windDownload().dLoadFlag_ = 0;
                   },

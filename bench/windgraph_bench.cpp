@@ -11,18 +11,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench_files.h"
 #include "common/helpers.h"
 #include "graph/alarm_log_list.h"
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
 #include "graph/alarm_log_window.h"
 #include "graph/wind_graph_window.h"
-#include "platform/cp932.h"
 #include "shell/file_menu.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
@@ -160,45 +159,11 @@ void BM_AlarmLogPreviewPage(benchmark::State& state) {
 }
 BENCHMARK(BM_AlarmLogPreviewPage)->Unit(benchmark::kMicrosecond);
 
-QTemporaryDir& benchDir() {
-  static QTemporaryDir d;
-  return d;
-}
-
-// The year as a wind data file.
-const QString& yearFile() {
-  static const QString name = [] {
-    const QString f = benchDir().filePath(QStringLiteral("wind2301.csv"));
-    QByteArray bytes;
-    bytes.reserve(40 * 525600);
-    for (const Rec& r : year()) {
-      QString line = QStringLiteral("%1,%2:%3-%4,%5,%6,%7,0\r\n")
-                         .arg(r.date.format(QStringLiteral("yyyy/MM/dd")))
-                         .arg(r.h, 2, 10, QChar(u'0'))
-                         .arg(r.m, 2, 10, QChar(u'0'))
-                         .arg(r.b, 2, 10, QChar(u'0'))
-                         .arg(double(r.peak), 0, 'f', 1)
-                         .arg(double(r.ave), 0, 'f', 1)
-                         .arg(r.dir);
-      bytes += cp932::encode(line);
-    }
-    QFile out(f);
-    if (out.open(QIODevice::WriteOnly)) out.write(bytes);
-    return f;
-  }();
-  return name;
-}
+const QString& yearFile() { return tvbench::windYearFile(); }
 
 void BM_WindYearFileFloor(benchmark::State& state) {
   const QString& f = yearFile();
-  for (auto _ : state) {
-    QFile in(f);
-    if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
-    int64_t lines = 0;
-    QByteArray line;
-    while (!(line = in.readLine()).isEmpty()) ++lines;
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(tvbench::readLines(f));
 }
 BENCHMARK(BM_WindYearFileFloor)->Unit(benchmark::kMillisecond);
 
@@ -222,22 +187,7 @@ void BM_WindYearOpenedFromFileMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_WindYearOpenedFromFileMenu)->Unit(benchmark::kMillisecond);
 
-const QString& logFile() {
-  static const QString name = [] {
-    const QString f = benchDir().filePath(QStringLiteral("alarm.csv"));
-    vars().LogFile[0] = f;
-    static const char16_t* types[] = {u"強度", u"1分", u"10分", u"1時間", u"24時間"};
-    QStringList lines;
-    for (int r = 1; r <= 100000; ++r)
-      lines << alarmLogRecord(DateTime::fromSecs(int64_t(40000 + r / 50) * 86400),
-                              QStringLiteral("%1:%2").arg(r % 24, 2, 10, QChar(u'0')).arg(r % 60, 2, 10, QChar(u'0')),
-                              QString::number((r * 7919) % 1000 / 10.0), QString::fromUtf16(types[r % 5]), 1 + r % 2,
-                              r % 2);
-    AlarmLogAppend(0, lines);
-    return f;
-  }();
-  return name;
-}
+const QString& logFile() { return tvbench::alarmLog100kFile(); }
 
 void BM_AlarmLogOpenedFromFileMenu(benchmark::State& state) {
   const QString& f = logFile();
