@@ -12,7 +12,9 @@
 //    plain copy of the texts of its records),
 // and the ratios path_x_read, model_x_read and around_x_model (what the
 // path costs beyond the model, against the model and its read together).
-// All figures are medians over the iterations.
+// All figures are medians over the iterations, but first_ms: the first open
+// of the run, as a freshly started program meets it when the benchmark
+// runs alone (--benchmark_filter).
 //
 // Run it on an X display (DISPLAY set) to measure what the operator sees;
 // without one it runs offscreen.
@@ -25,6 +27,8 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -156,6 +160,7 @@ struct Program {
 // 'modelOnly' runs the same open with no main window, 'read' is the
 // reference read.
 struct PathCase {
+  std::string name;
   int16_t model;
   std::function<void(Program&)> prepare;
   std::function<QWidget*(Program&)> open;
@@ -196,6 +201,11 @@ void runPath(benchmark::State& state, const PathCase& c) {
     if (!painted) break;
   }
   const double pathMs = median(path), modelMs = median(model), readMs = median(read);
+  // The very first open of the run, before any of this path's memory,
+  // fonts and windows were used once.
+  static std::map<std::string, double> first;
+  if (!path.empty()) first.emplace(c.name, path.front());
+  state.counters["first_ms"] = first.count(c.name) ? first[c.name] : 0;
   state.counters["path_ms"] = pathMs;
   state.counters["model_ms"] = modelMs;
   state.counters["read_ms"] = readMs;
@@ -213,7 +223,7 @@ void dropped(W* w) {
 
 void BM_PathRainTenYearsIntoGraph(benchmark::State& state) {
   const QString& file = tvbench::rainTenYearsFile();
-  runPath(state, {MdlRain, nullptr,
+  runPath(state, {"rain ten years", MdlRain, nullptr,
                   [&file](Program& p) -> QWidget* {
                     p.files->name = file;
                     p.main->trigger(QStringLiteral("mnuFileOpen"));
@@ -226,7 +236,7 @@ BENCHMARK(BM_PathRainTenYearsIntoGraph)->MeasureProcessCPUTime()->Unit(benchmark
 
 void BM_PathWindYearIntoGraph(benchmark::State& state) {
   const QString& file = tvbench::windYearFile();
-  runPath(state, {MdlWind, nullptr,
+  runPath(state, {"wind year", MdlWind, nullptr,
                   [&file](Program& p) -> QWidget* {
                     p.files->name = file;
                     p.main->trigger(QStringLiteral("mnuFileOpen"));
@@ -239,7 +249,7 @@ BENCHMARK(BM_PathWindYearIntoGraph)->MeasureProcessCPUTime()->Unit(benchmark::kM
 
 void BM_PathAlarmLog100kIntoList(benchmark::State& state) {
   const QString& file = tvbench::alarmLog100kFile();
-  runPath(state, {MdlRain, nullptr,
+  runPath(state, {"alarm log", MdlRain, nullptr,
                   [&file](Program& p) -> QWidget* {
                     p.files->name = file;
                     p.main->trigger(QStringLiteral("mnuFileOpenLog"));
@@ -261,7 +271,7 @@ RainDownloadScreen& rainDownload() { return static_cast<RainDownloadScreen&>(*sc
 WindDownloadScreen& windDownload() { return static_cast<WindDownloadScreen&>(*screens().anemoDownLoad); }
 
 void BM_PathRainDownloadIntoGraph(benchmark::State& state) {
-  runPath(state, {MdlRain,
+  runPath(state, {"rain download", MdlRain,
                   [](Program& p) {
                     if (!rainDownload().window()) p.main->trigger(QStringLiteral("mnuViewLoad"));
                     if (RainDownloadWindow* w = rainDownload().window()) w->lists = rainMonth();
@@ -290,7 +300,7 @@ void BM_PathRainDownloadIntoGraph(benchmark::State& state) {
 BENCHMARK(BM_PathRainDownloadIntoGraph)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_PathWindDownloadIntoGraph(benchmark::State& state) {
-  runPath(state, {MdlWind,
+  runPath(state, {"wind download", MdlWind,
                   [](Program& p) {
                     if (!windDownload().window()) p.main->trigger(QStringLiteral("mnuViewAnemoLoad"));
                     if (WindDownloadWindow* w = windDownload().window()) tvbench::windMonthDownloadInto(w->grid);
