@@ -30,12 +30,13 @@ QString WindPeriodList::title(int col) const {
   return QString::fromUtf16(titles[col]);
 }
 
-uint8_t WindPeriodList::directionIndex(const QString& name) {
+uint8_t WindPeriodList::directionIndex(const QString& name, int key) {
   // Texts that share their storage with one met before hold the same
   // characters: storage that texts share is never changed in place. Texts
   // over storage of their own caller are compared by their characters.
   const QChar* const data = name.constData();
-  const size_t slot = (reinterpret_cast<uintptr_t>(data) >> 4) % seen_.size();
+  const size_t slot = key >= 0 ? size_t(key) % seen_.size()
+                               : (reinterpret_cast<uintptr_t>(data) >> 4) % seen_.size();
   SeenName& s = seen_[slot];
   if (s.text.constData() == data && s.text.size() == name.size() && !s.text.isNull()) return s.index;
   const uint8_t index = directionIndexOf(name);
@@ -171,16 +172,17 @@ void WindGraphData::AnemoRowWrite(int32_t row, const WindGraphRow& r) {
 }
 
 int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_t b, float max, float ave,
-                                const QString& scp, int32_t row) {
+                                const QString& scp, int32_t row, int nameKey) {
   if (full || h < 0 || h > 23 || m < 0 || m > 59 || b < 0 || b > 59) return row;
   WindGraphRow rec;
-  rec.day = static_cast<int32_t>(dt.days());
+  const int64_t secs = dt.secs();
+  rec.day = static_cast<int32_t>(secs >= 0 ? secs / 86400 : dt.days());
   rec.hour = static_cast<int8_t>(h);
   rec.startMinute = static_cast<int8_t>(m);
   rec.endMinute = static_cast<int8_t>(b);
   rec.peak = max;
   rec.average = ave;
-  rec.direction = list.directionIndex(scp);
+  rec.direction = list.directionIndex(scp, nameKey);
   if (row < 2 || list.count() < row - 1) {
     row = std::max<int32_t>(row, 1);
     AnemoRowWrite(row, rec);
@@ -189,17 +191,23 @@ int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_
   const WindGraphRow& last = *list.row(row - 1);
   const int p = periodOf(last.startMinute, last.endMinute);
   const int q = periodOf(m, b);
-  const DateTime E = list.end(row - 1);
+  const int64_t e = int64_t(last.day) * 86400 + (last.endMinute == 0 ? last.hour + 1 : last.hour) * 3600 +
+                    last.endMinute * 60;
   const int64_t n = int64_t(rec.day) * 86400 + (b == 0 ? h + 1 : h) * 3600 + b * 60;
-  const DateTime N = DateTime::fromSecs(n);
   // A record that ends at or before the last row's end repeats or precedes
   // it: dropped.
-  if (N <= E) return row;
-  const auto after = [&](int minutes) { return E.addSecs(int64_t(minutes) * 60); };
-  if (N == after(p) || (p != q && N == after(p + q))) {
+  if (n <= e) return row;
+  if (n == e + int64_t(p) * 60 || (p != q && n == e + int64_t(p + q) * 60)) {
+    // The next row of the same day: no day to register.
+    if (row == list.count() + 1 && last.day == rec.day) {
+      list.append(rec);
+      return row + 1;
+    }
     AnemoRowWrite(row, rec);
     return full ? row : row + 1;
   }
+  const DateTime E = DateTime::fromSecs(e);
+  const DateTime N = DateTime::fromSecs(n);
   // Calm rows of i minutes from E up to the record's start, as long as a
   // whole period still fits before it.
   const int i = std::min(p, q);

@@ -59,8 +59,13 @@ class WindPeriodList {
 
   // Writes row r (r = count() + 1 appends; a row inside the list is replaced).
   void write(int32_t r, const WindGraphRow& row);
-  uint8_t directionIndex(const QString& name);
+  // The index of a direction name. 'key' (0 .. 31), when a reader gives
+  // one, is where the name is kept among the names met before: a reader
+  // gives one key to one name (a text of the same storage) at a time.
+  uint8_t directionIndex(const QString& name, int key = -1);
   void reserve(size_t n) { rows_.reserve(n); }
+  // A row after the last one.
+  void append(const WindGraphRow& row) { rows_.push_back(row); }
   void clear() { rows_.clear(); }
 
   // Titles: nine for models with direction, eight without.
@@ -110,7 +115,7 @@ class WindGraphData {
   // with calm rows of min(previous, record) minutes; a gap that does not
   // fall on that grid is filled up to where it stops fitting.
   int32_t strGraph(const DateTime& dt, int16_t h, int16_t m, int16_t b, float max, float ave, const QString& scp,
-                   int32_t row);
+                   int32_t row, int nameKey = -1);
   // The download conversion's day registration (the day index is built from
   // the rows' dates; these keep the status texts).
   void LocalPointSet(int32_t l, const DateTime& dt);

@@ -59,6 +59,11 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
                    float average, const QString& direction, int32_t row) override {
     return data.strGraph(date, hour, startMinute, endMinute, peak, average, direction, row);
   }
+  int32_t windRecord(const WindRecord& r, int32_t row, bool& full) final {
+    row = data.strGraph(r.date, r.hour, r.startMinute, r.endMinute, r.peak, r.average, *r.direction, row, r.nameKey);
+    full = data.full;
+    return row;
+  }
   // End of loading: shows the last day (l is the row after the last one).
   void GraphInit(int32_t l);
   // The wind download's conversion: the rows one by one (up to the year the

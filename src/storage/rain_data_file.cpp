@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -37,6 +38,10 @@ struct Record {
   int hour = 0, minute = 0, endMinute = 0;  // 0-23, 0-59, 0-99
   float v3 = 0, v4 = 0;
   QString item5;
+  // The fifth field as the records straight from the bytes give it: a text
+  // kept by the reader, with its key (see NameMemo); null for item5 itself.
+  const QString* name = nullptr;
+  int nameKey = -1;
 };
 
 enum class Parse { Ok, Blank, Short, Damaged };
@@ -181,6 +186,14 @@ int numberOf(const char* s, int n) {
   return v;
 }
 
+// The values "d.d" and "dd.d" as the plain decimal reading gives them: the
+// digits over ten, rounded to single.
+constexpr std::array<float, 1000> tenths = [] {
+  std::array<float, 1000> t{};
+  for (int k = 0; k < 1000; ++k) t[size_t(k)] = static_cast<float>(static_cast<double>(k) / 10.0);
+  return t;
+}();
+
 // A value field of the plain form [-]digits[.digits], or empty (0), parsed
 // to double and rounded to single as the general rules do. False for any
 // other form and for values out of range (the general rules decide those).
@@ -189,10 +202,36 @@ inline bool plainValue(const char* s, const char* end, float& out) {
     out = 0;
     return true;
   }
+  // The usual wind and rain values "d.d" and "dd.d", from the table.
+  const qsizetype n = end - s;
+  if (n == 3 && isDigit(s[0]) && s[1] == '.' && isDigit(s[2])) {
+    out = tenths[size_t((s[0] - '0') * 10 + (s[2] - '0'))];
+    return true;
+  }
+  if (n == 4 && isDigit(s[0]) && isDigit(s[1]) && s[2] == '.' && isDigit(s[3])) {
+    out = tenths[size_t((s[0] - '0') * 100 + (s[1] - '0') * 10 + (s[3] - '0'))];
+    return true;
+  }
   double d;
   if (!plainDecimal(s, end, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(d);
   return true;
+}
+
+// The first comma in [p, end), or end; eight bytes at a time.
+inline const char* commaIn(const char* p, const char* end) {
+  constexpr uint64_t ones = 0x0101010101010101ull, commas = ones * uint8_t(','), highs = ones * 0x80u;
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t x = w ^ commas;
+    // The lowest byte flagged here is the first comma (a borrow only
+    // flags bytes above a zero byte).
+    const uint64_t zero = (x - ones) & ~x & highs;
+    if (zero) return p + std::countr_zero(zero) / 8;
+  }
+  while (p < end && *p != ',') ++p;
+  return p;
 }
 
 // The day of the last date field read: consecutive records share it.
@@ -240,41 +279,65 @@ class RainColorMemo {
 };
 
 // The texts of the fifth field read so far (the wind direction names):
-// each is decoded once. A name is found by its length and first eight
-// bytes, compared as numbers; only longer names compare their bytes too.
+// each is decoded once and kept while the load lasts; its place is its key
+// (RainLoadTarget::WindRecord::nameKey). A name is found by its length and
+// first eight bytes, compared as numbers, through a small table of places;
+// only longer names compare their bytes too.
 struct NameMemo {
-  static constexpr int kSize = 32;
+  static constexpr int kSize = RainLoadTarget::kWindNameKeys;
   std::array<QByteArray, kSize> bytes;
   std::array<QString, kSize> text;
   std::array<uint64_t, kSize> head{};
   std::array<qsizetype, kSize> size{};
+  std::array<int8_t, 64> place;  // by hash of length and head: a place to try first, -1 none
   int count = 0;
-  int last = 0;
-  static uint64_t headOf(QByteArrayView b) {
-    uint64_t h = 0;
-    std::memcpy(&h, b.data(), size_t(std::min<qsizetype>(b.size(), 8)));
-    return h;
+  QString spare;  // the text of a name beyond the places
+  NameMemo() { place.fill(-1); }
+  // The first eight bytes of a name (not empty) as a number, the bytes past
+  // a shorter name zero. At least eight bytes of its line end with the
+  // name: they are read at once.
+  static uint64_t headInLine(QByteArrayView b) {
+    uint64_t h;
+    if (b.size() >= 8) {
+      std::memcpy(&h, b.data(), 8);
+      return h;
+    }
+    std::memcpy(&h, b.data() + b.size() - 8, 8);
+    const int pad = int(8 * (8 - b.size()));  // the bits of the bytes before the name
+    if constexpr (std::endian::native == std::endian::little) return h >> pad;
+    else return h & ((uint64_t(1) << (64 - pad)) - 1);
+  }
+  static size_t hashOf(uint64_t h, qsizetype n) {
+    return size_t(((h + uint64_t(n)) * 0x9E3779B97F4A7C15ull) >> 58);
   }
   bool matches(int i, QByteArrayView b, uint64_t h) const {
     return size[size_t(i)] == b.size() && head[size_t(i)] == h && (b.size() <= 8 || bytes[size_t(i)] == b);
   }
-  QString get(QByteArrayView b) {
-    const uint64_t h = headOf(b);
-    if (last < count && matches(last, b, h)) return text[size_t(last)];
+  // The text of the name and its key (-1 for a name beyond the places).
+  const QString& get(QByteArrayView b, uint64_t h, int& key) {
+    const size_t slot = hashOf(h, b.size());
+    const int p = place[slot];
+    if (p >= 0 && matches(p, b, h)) {
+      key = p;
+      return text[size_t(p)];
+    }
     for (int i = 0; i < count; ++i)
       if (matches(i, b, h)) {
-        last = i;
+        key = i;
         return text[size_t(i)];
       }
-    QString t = cp932::decode(b.toByteArray());
     if (count < kSize) {
       bytes[size_t(count)] = b.toByteArray();
-      text[size_t(count)] = t;
+      text[size_t(count)] = cp932::decode(bytes[size_t(count)]);
       head[size_t(count)] = h;
       size[size_t(count)] = b.size();
-      last = count++;
+      if (p < 0) place[slot] = static_cast<int8_t>(count);
+      key = count;
+      return text[size_t(count++)];
     }
-    return t;
+    key = -1;
+    spare = cp932::decode(b.toByteArray());
+    return spare;
   }
 };
 
@@ -295,31 +358,34 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
   } else if (*c0 != ',') {
     return false;
   }
-  if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2) || !digitBytes(s + 11, 2) ||
-      !digitBytes(s + 14, 2))
-    return false;
+  if (!digitBytes(s + 11, 2) || !digitBytes(s + 14, 2)) return false;
   const int hour = numberOf(s + 11, 2), minute = numberOf(s + 14, 2);
   if (hour > 23 || minute > 59) return false;
   const char* end = s + n;
-  const char* c1 = c0 + 1;
-  while (c1 < end && *c1 != ',') ++c1;
+  const char* c1 = commaIn(c0 + 1, end);
   if (c1 == end) return false;
-  const char* c2 = c1 + 1;
-  while (c2 < end && *c2 != ',') ++c2;
+  const char* c2 = commaIn(c1 + 1, end);
   if (c2 == end) return false;
-  const char* c3 = c2 + 1;
-  while (c3 < end && *c3 != ',') ++c3;
-  if (c3 == end) return false;
   // The fields up to here are digits and separators; the rest may hold no
   // quotes, '#', blanks or tabs.
-  for (const char* p = c2 + 1; p < end; ++p)
-    if (*p == '"' || *p == '#' || *p == ' ' || *p == '\t') return false;
+  const char* c3 = nullptr;
+  for (const char* p = c2 + 1; p < end; ++p) {
+    const char c = *p;
+    if (c == ',') {
+      if (!c3) c3 = p;
+    } else if (c == '"' || c == '#' || c == ' ' || c == '\t') {
+      return false;
+    }
+  }
+  if (!c3) return false;
   if (!plainValue(c0 + 1, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
   uint64_t text8;
   uint16_t text2;
   std::memcpy(&text8, s, 8);
   std::memcpy(&text2, s + 8, 2);
+  // The date field of the day before was all digits where digits belong.
   if (!memo.known || text8 != memo.text8 || text2 != memo.text2) {
+    if (!digitBytes(s, 4) || !digitBytes(s + 5, 2) || !digitBytes(s + 8, 2)) return false;
     memo.text8 = text8;
     memo.text2 = text2;
     memo.known = true;
@@ -333,8 +399,14 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
   r.hour = hour;
   r.minute = minute;
   r.endMinute = endMinute;
-  if (c3 == c2 + 1) r.item5.clear();
-  else r.item5 = names.get(QByteArrayView(c2 + 1, c3 - c2 - 1));
+  if (c3 == c2 + 1) {
+    r.name = &r.item5;  // null, as the general rules leave an empty item
+    r.nameKey = -1;
+  } else {
+    // The line holds at least 20 bytes before the name's end.
+    const QByteArrayView name(c2 + 1, c3 - c2 - 1);
+    r.name = &names.get(name, NameMemo::headInLine(name), r.nameKey);
+  }
   return true;
 }
 
@@ -428,11 +500,19 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
                                           : date + QStringLiteral(" Loading..."));
     };
     if (statusWindow || grid) setProgressBeforeYield(showStatus);
+    // The wind graph window is closed only while the user interface runs:
+    // it is asked again after each time it ran (and before the first line).
+    bool askOpen = true;
+    quint64 yieldsSeen = 0;
     while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
-      if (!window.MeaFlag()) {
-        stopped = true;
-        break;
+      if (!wind || askOpen || progressYieldCount() != yieldsSeen) {
+        askOpen = false;
+        yieldsSeen = progressYieldCount();
+        if (!window.MeaFlag()) {
+          stopped = true;
+          break;
+        }
       }
       Record r;
       Parse p = Parse::Ok;
@@ -455,8 +535,18 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       if (wind) {
         if (row > 2 && r.date != prevDate) window.LocalPointSet1(row, r.date);
         prevDate = r.date;
-        row = window.strGraph(r.date, static_cast<int16_t>(r.hour), static_cast<int16_t>(r.minute),
-                               static_cast<int16_t>(r.endMinute), r.v3, r.v4, r.item5, row);
+        RainLoadTarget::WindRecord w;
+        w.date = r.date;
+        w.hour = static_cast<int16_t>(r.hour);
+        w.startMinute = static_cast<int16_t>(r.minute);
+        w.endMinute = static_cast<int16_t>(r.endMinute);
+        w.peak = r.v3;
+        w.average = r.v4;
+        w.direction = r.name ? r.name : &r.item5;
+        w.nameKey = r.name ? r.nameKey : -1;
+        bool full = false;
+        row = window.windRecord(w, row, full);
+        if (full) break;
       } else if (grid) {
         if (plain)  // the day's parts are at hand
           row = RainGridAdd(row, memo.year, memo.month, memo.dayOfMonth, static_cast<int16_t>(r.hour), r.v3, *grid);
@@ -464,7 +554,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
           row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
         grid->setCellBackColor(row, 5, colors.of(r.v3));
       }
-      if (window.dayScrollFull()) break;
+      if (!wind && window.dayScrollFull()) break;
       if (statusWindow && (!anyShown || r.date != shownDate)) {
         anyShown = true;
         shownDate = r.date;

@@ -70,6 +70,22 @@ class RainLoadTarget {
                            int32_t row) {
     return row;
   }
+  // One wind record for the wind graph: the row for the next one; 'full'
+  // tells whether the day scroll bar reached a year with it. The reader
+  // hands the same text of a direction met before, with the same name key.
+  struct WindRecord {
+    DateTime date;
+    int16_t hour = 0, startMinute = 0, endMinute = 0;
+    float peak = 0, average = 0;
+    const QString* direction = nullptr;
+    int nameKey = -1;  // 0 .. kWindNameKeys - 1 while the load lasts; -1 for a text without a key
+  };
+  static constexpr int kWindNameKeys = 32;
+  virtual int32_t windRecord(const WindRecord& r, int32_t row, bool& full) {
+    row = strGraph(r.date, r.hour, r.startMinute, r.endMinute, r.peak, r.average, *r.direction, row);
+    full = dayScrollFull();
+    return row;
+  }
 };
 
 struct RainLoadInfo {

@@ -158,6 +158,20 @@ TEST_F(WindList, DirectionNamesAreKnownByTheirCharactersWhereverTheyAreKept) {
   chars[1] = u'西';
   EXPECT_EQ(list.directionIndex(raw), list.directionIndex(QStringLiteral("南西")));
   EXPECT_NE(list.directionIndex(QStringLiteral("南東")), list.directionIndex(QStringLiteral("南西")));
+  // A key stands for one name while a reader keeps it; the next reader may
+  // give the same key to another name, and to the raw characters of one.
+  for (int key = 0; key < 32; ++key) {
+    for (int c = 0; c <= 16; ++c) {
+      const QString name = copyOf(WindDirName((c + key) % 17));
+      EXPECT_EQ(list.directionIndex(name, key), (c + key) % 17) << key << ' ' << c;
+      EXPECT_EQ(list.directionIndex(name, key), (c + key) % 17) << key << ' ' << c;
+    }
+    EXPECT_EQ(list.directionIndex(odd, key), oddIndex) << key;
+  }
+  chars[0] = u'北';
+  EXPECT_EQ(list.directionIndex(raw, 3), list.directionIndex(QStringLiteral("北西")));
+  chars[1] = u'東';
+  EXPECT_EQ(list.directionIndex(raw, 3), list.directionIndex(QStringLiteral("北東")));
 }
 
 // ---- view ----

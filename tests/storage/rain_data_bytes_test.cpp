@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <map>
+#include <set>
 
 #include "common/list_grid.h"
+#include "common/progress.h"
 #include "platform/cp932.h"
 #include "platform/vbtext.h"
 #include "storage/rain_data_file.h"
@@ -155,6 +158,124 @@ TEST_F(RainDataBytesTest, NamesAlikeInTheirFirstBytesReadApart) {
   RainDataLoad(file, t, 2, nullptr);
   ASSERT_EQ(t.got.size(), size_t(want.size()));
   for (int i = 0; i < want.size(); ++i) EXPECT_EQ(t.got[size_t(i)].item5, want[i]) << i;
+}
+
+// A wind graph window as the wind data reader feeds it: every record with
+// its name key. It may be closed after a number of steps.
+class KeyedTarget : public RecordingTarget {
+ public:
+  bool MeaFlag() const override { return open; }
+  int32_t windRecord(const WindRecord& r, int32_t row, bool& full) override {
+    keys.push_back(r.nameKey);
+    return RecordingTarget::windRecord(r, row, full);
+  }
+  std::vector<int> keys;
+  bool open = true;
+};
+
+QByteArray windLine(const QString& time, const QString& v3, const QString& v4, const QString& name) {
+  return cp932::encode(QStringLiteral("2004/05/02,") + time + u',' + v3 + u',' + v4 + u',' + name +
+                       QStringLiteral(",0\r\n"));
+}
+
+TEST_F(RainDataBytesTest, WindFieldsOfEveryLengthReadAsTheGeneralRulesReadThem) {
+  // Each record as written, and with its name quoted (which the general
+  // rules read): the same values to the bit and the same names, whatever
+  // the lengths of the fields around the commas.
+  const QStringList values = {"",    "0",    "7",     "0.0",  "9.9",    "10.0",     "99.9",       "00.5",
+                              "5.25", "123.4", "-1.5", "1234567", "12345678.5", "0.000000001", "3.", "1.5x"};
+  const QStringList names = {"北",       "北北東", "ｶｰﾑ",   "N",          "NNE",         "不明な風向",
+                             "abcdefg",  "abcdefgh", "abcdefghi", "北北東東北北", "ﾃﾞｰﾀ欠測ﾃﾞｰﾀ"};
+  QByteArray plain, quoted;
+  int n = 0;
+  for (const QString& v3 : values)
+    for (const QString& v4 : values) {
+      const QString& name = names[n % names.size()];
+      const QString time = QStringLiteral("%1:%2-%3")
+                               .arg(n / 60 % 24, 2, 10, QChar('0'))
+                               .arg(n % 60, 2, 10, QChar('0'))
+                               .arg((n + 1) % 60, 2, 10, QChar('0'));
+      plain += windLine(time, v3, v4, name);
+      quoted += windLine(time, v3, v4, u'"' + name + u'"');
+      ++n;
+    }
+  const QString plainFile = path(QStringLiteral("plain.csv")), quotedFile = path(QStringLiteral("quoted.csv"));
+  writeBytes(plainFile, plain);
+  writeBytes(quotedFile, quoted);
+  KeyedTarget fast, general;
+  RainLoadInfo fastInfo, generalInfo;
+  RainDataLoad(plainFile, fast, 2, nullptr, &fastInfo);
+  RainDataLoad(quotedFile, general, 2, nullptr, &generalInfo);
+  EXPECT_GT(fastInfo.damagedLines, 0);
+  EXPECT_EQ(fastInfo.damagedLines, generalInfo.damagedLines);
+  EXPECT_EQ(fastInfo.records, generalInfo.records);
+  ASSERT_EQ(fast.got.size(), general.got.size());
+  for (size_t i = 0; i < fast.got.size(); ++i) {
+    const auto &a = fast.got[i], &b = general.got[i];
+    EXPECT_EQ(a.date, b.date) << i;
+    EXPECT_EQ(a.hour, b.hour) << i;
+    EXPECT_EQ(a.minute, b.minute) << i;
+    EXPECT_EQ(a.endMinute, b.endMinute) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.v3), std::bit_cast<uint32_t>(b.v3)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.v4), std::bit_cast<uint32_t>(b.v4)) << i;
+    EXPECT_EQ(a.item5, b.item5) << i;
+  }
+}
+
+TEST_F(RainDataBytesTest, NameKeysFollowTheNames) {
+  // More different names than there are keys, met again and again: one key
+  // for one name, none for the names beyond the keys.
+  const QString file = path(QStringLiteral("k.csv"));
+  QByteArray bytes;
+  QStringList want;
+  for (int i = 0; i < 200; ++i) {
+    want << (i % 5 == 4 ? QString() : QStringLiteral("風向%1").arg(i * 7 % 45));
+    bytes += windLine(QStringLiteral("%1:%2-%3")
+                          .arg(i / 60, 2, 10, QChar('0'))
+                          .arg(i % 60, 2, 10, QChar('0'))
+                          .arg((i + 1) % 60, 2, 10, QChar('0')),
+                      "1.0", "1.0", want.back());
+  }
+  writeBytes(file, bytes);
+  KeyedTarget t;
+  RainDataLoad(file, t, 2, nullptr);
+  ASSERT_EQ(t.got.size(), 200u);
+  std::map<int, QString> nameOfKey;
+  std::set<QString> keyed;
+  for (size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(t.got[i].item5, want[int(i)]) << i;
+    const int key = t.keys[i];
+    EXPECT_GE(key, -1) << i;
+    EXPECT_LT(key, RainLoadTarget::kWindNameKeys) << i;
+    if (key < 0) continue;
+    EXPECT_FALSE(want[int(i)].isEmpty()) << i;
+    auto [at, added] = nameOfKey.emplace(key, want[int(i)]);
+    EXPECT_EQ(at->second, want[int(i)]) << i;
+    keyed.insert(want[int(i)]);
+  }
+  EXPECT_EQ(nameOfKey.size(), size_t(RainLoadTarget::kWindNameKeys));
+  EXPECT_EQ(keyed.size(), size_t(RainLoadTarget::kWindNameKeys));
+}
+
+TEST_F(RainDataBytesTest, WindGraphClosedWhileLoadingStopsAtOnce) {
+  const QString file = path(QStringLiteral("w.csv"));
+  QByteArray bytes;
+  for (int i = 0; i < 20; ++i)
+    bytes += windLine(QStringLiteral("00:%1-%2").arg(i, 2, 10, QChar('0')).arg(i + 1, 2, 10, QChar('0')), "1.0",
+                      "1.0", "北");
+  writeBytes(file, bytes);
+  for (int closeAt : {1, 5, 20}) {
+    KeyedTarget t;
+    int steps = 0;
+    setProgressYield([&] {
+      if (++steps == closeAt) t.open = false;  // the operator closes the window
+    });
+    messages->clear();
+    EXPECT_EQ(RainDataLoad(file, t, 2, nullptr), 0) << closeAt;
+    EXPECT_EQ(t.got.size(), size_t(closeAt - 1)) << closeAt;
+    EXPECT_TRUE(messages->shown.isEmpty()) << closeAt;
+  }
+  resetProgressYield();
 }
 
 TEST_F(RainDataBytesTest, ConsecutiveRecordsOfOneDayAndTheNextAreDatedRight) {
