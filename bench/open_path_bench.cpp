@@ -221,42 +221,34 @@ void dropped(W* w) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A file opened through a File menu item: the chooser answers 'file', the
+// window of type W is the one waited for; 'open' is the same open with no
+// main window.
+template <class W>
+PathCase fileOpen(const char* name, int16_t model, const QString& file, const char* item,
+                  W* (*open)(const QString&)) {
+  return {name, model, nullptr,
+          [&file, item](Program& p) -> QWidget* {
+            p.files->name = file;
+            p.main->trigger(QString::fromLatin1(item));
+            return qobject_cast<W*>(p.main->activeChild());
+          },
+          [&file, open] { dropped(open(file)); },
+          [&file] { benchmark::DoNotOptimize(tvbench::readLines(file)); }};
+}
+
 void BM_PathRainTenYearsIntoGraph(benchmark::State& state) {
-  const QString& file = tvbench::rainTenYearsFile();
-  runPath(state, {"rain ten years", MdlRain, nullptr,
-                  [&file](Program& p) -> QWidget* {
-                    p.files->name = file;
-                    p.main->trigger(QStringLiteral("mnuFileOpen"));
-                    return qobject_cast<RainGraphWindow*>(p.main->activeChild());
-                  },
-                  [&file] { dropped(openRainDataGraph(file)); },
-                  [&file] { benchmark::DoNotOptimize(tvbench::readLines(file)); }});
+  runPath(state, fileOpen("rain ten years", MdlRain, tvbench::rainTenYearsFile(), "mnuFileOpen", &openRainDataGraph));
 }
 BENCHMARK(BM_PathRainTenYearsIntoGraph)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_PathWindYearIntoGraph(benchmark::State& state) {
-  const QString& file = tvbench::windYearFile();
-  runPath(state, {"wind year", MdlWind, nullptr,
-                  [&file](Program& p) -> QWidget* {
-                    p.files->name = file;
-                    p.main->trigger(QStringLiteral("mnuFileOpen"));
-                    return qobject_cast<WindGraphWindow*>(p.main->activeChild());
-                  },
-                  [&file] { dropped(openWindDataGraph(file)); },
-                  [&file] { benchmark::DoNotOptimize(tvbench::readLines(file)); }});
+  runPath(state, fileOpen("wind year", MdlWind, tvbench::windYearFile(), "mnuFileOpen", &openWindDataGraph));
 }
 BENCHMARK(BM_PathWindYearIntoGraph)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_PathAlarmLog100kIntoList(benchmark::State& state) {
-  const QString& file = tvbench::alarmLog100kFile();
-  runPath(state, {"alarm log", MdlRain, nullptr,
-                  [&file](Program& p) -> QWidget* {
-                    p.files->name = file;
-                    p.main->trigger(QStringLiteral("mnuFileOpenLog"));
-                    return qobject_cast<AlarmLogWindow*>(p.main->activeChild());
-                  },
-                  [&file] { dropped(openAlarmLog(file)); },
-                  [&file] { benchmark::DoNotOptimize(tvbench::readLines(file)); }});
+  runPath(state, fileOpen("alarm log", MdlRain, tvbench::alarmLog100kFile(), "mnuFileOpenLog", &openAlarmLog));
 }
 BENCHMARK(BM_PathAlarmLog100kIntoList)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
