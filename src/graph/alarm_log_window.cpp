@@ -588,7 +588,6 @@ void AlarmLogPreviewWindow::mnuFront_Click() {
 AlarmLogWindow* openAlarmLog(const QString& fileName) {
   auto* w = new AlarmLogWindow;
   if (Frame* f = frame()) f->addChild(w);
-  app().LogForm = w;
   QPointer<AlarmLogWindow> guard(w);
   // The load lets the user interface run, and the operator may close the
   // window meanwhile: the close is taken at once, but the window goes only

@@ -204,6 +204,10 @@ RainGraphWindow::RainGraphWindow(QWidget* parent)
   timReal.setInterval(1000);
   connect(&timReal, &QTimer::timeout, this, [this] { timReal_Timer(); });
 
+  // A new graph window is the current one from the start: its menus are
+  // set up as the current graph's (the status bar item ticked, so the
+  // progress bar of what is read into it shows).
+  app().GraphForm = this;
   setUpMenus();
   if (progressBar()) progressBar()->hide();
   setOuterSizeTwips(FormWidth, kFormHeight);
@@ -235,10 +239,6 @@ void RainGraphWindow::setUpMenus() {
   on("mnuFormBig", &RainGraphWindow::mnuFormBig_Click);
   on("mnuFormSmall", &RainGraphWindow::mnuFormSmall_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
-  // Made with its status bar shown and the item ticked: the menu rules tick
-  // it only for the current graph window, which this one becomes once it is
-  // made, and the progress bar of the file read into it shows with the tick.
-  menus().setChecked(L("mnuViewStatus"), true);
   // Without a file there is nothing to overwrite.
   menus().setEnabled(L("mnuFileSave"), false);
   syncMenus();

@@ -200,7 +200,7 @@ int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_
   if (n == e + int64_t(p) * 60 || (p != q && n == e + int64_t(p + q) * 60)) {
     // The next row of the same day: no day to register.
     if (row == list.count() + 1 && last.day == rec.day) {
-      list.append(rec);
+      list.write(row, rec);
       return row + 1;
     }
     AnemoRowWrite(row, rec);

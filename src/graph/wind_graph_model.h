@@ -64,8 +64,6 @@ class WindPeriodList {
   // gives one key to one name (a text of the same storage) at a time.
   uint8_t directionIndex(const QString& name, int key = -1);
   void reserve(size_t n) { rows_.reserve(n); }
-  // A row after the last one.
-  void append(const WindGraphRow& row) { rows_.push_back(row); }
   void clear() { rows_.clear(); }
 
   // Titles: nine for models with direction, eight without.

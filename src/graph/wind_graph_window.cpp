@@ -267,6 +267,10 @@ WindGraphWindow::WindGraphWindow(QWidget* parent)
   view.dayShown = [this](int32_t) { readDayPanel(data.Tstr); };
 
   view.AnemoGridDraw();
+  // A new graph window is the current one from the start: its menus are
+  // set up as the current graph's (the status bar item ticked, so the
+  // progress bar of what is read into it shows).
+  app().AnemoGraphForm = this;
   setUpMenus();
   // Odd models load with the list hidden, the others with it shown.
   menus().setChecked(L("mnuViewList"), !odd);
@@ -295,10 +299,6 @@ void WindGraphWindow::setUpMenus() {
   on("mnuEditDoubleView", &WindGraphWindow::mnuEditDoubleView_Click);
   on("mnuEditReset", &WindGraphWindow::mnuEditReset_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
-  // Made with its status bar shown and the item ticked: the menu rules tick
-  // it only for the current graph window, which this one becomes once it is
-  // made, and the progress bar of the file read into it shows with the tick.
-  menus().setChecked(L("mnuViewStatus"), true);
   // Without a file there is nothing to overwrite.
   menus().setEnabled(L("mnuFileSave"), false);
   menus().setChecked(L("mnuViewBunpu"), true);
@@ -615,7 +615,6 @@ void installWindGraphs() {
     QPointer<WindGraphWindow> self(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
     showChild(w);
-    app().AnemoGraphForm = w;
     setFrameBusy(true);
     w->LoggerGraphSet(rows);
     setFrameBusy(false);

@@ -42,7 +42,6 @@ class GraphLoadTarget : public RainLoadTarget {
 RainGraphWindow* newRainGraph() {
   auto* w = new RainGraphWindow;
   if (Frame* f = frame()) f->addChild(w);
-  app().GraphForm = w;
   return w;
 }
 
@@ -176,7 +175,6 @@ RainGraphWindow* openRainDataGraph(const QString& fileName) {
 WindGraphWindow* openWindDataGraph(const QString& fileName) {
   auto* w = new WindGraphWindow;
   if (Frame* f = frame()) f->addChild(w);
-  app().AnemoGraphForm = w;
   QPointer<WindGraphWindow> guard(w);
   const int32_t n = RainDataLoad(fileName, *w, 0, nullptr);
   if (!guard) return nullptr;

@@ -132,11 +132,18 @@ struct RowCells {
   bool wind = false;   // the unit is "m/s"
 };
 
-const QString& unitText(const QString& type) {
-  static const QString mmh = QStringLiteral("mm/h"), ms = QStringLiteral("m/s"), mm = QStringLiteral("mm");
-  if (type == QStringLiteral("強度")) return mmh;
-  if (type == QStringLiteral("平均") || type == QStringLiteral("瞬間")) return ms;
-  return mm;
+// The unit of a value by its alarm type: 0 "mm", 1 "mm/h" (強度), 2 "m/s"
+// (平均, 瞬間, the wind types).
+constexpr int kWindUnit = 2;
+int unitOf(const QString& type) {
+  if (type == QStringLiteral("強度")) return 1;
+  if (type == QStringLiteral("平均") || type == QStringLiteral("瞬間")) return kWindUnit;
+  return 0;
+}
+
+const QString& unitText(int unit) {
+  static const QString units[] = {QStringLiteral("mm"), QStringLiteral("mm/h"), QStringLiteral("m/s")};
+  return units[unit];
 }
 
 int levelKey(const QString& level) { return level == QStringLiteral("1次") ? 1 : 2; }
@@ -167,7 +174,7 @@ class RecordCells {
     QByteArray bytes;
     QString text;
     int key = 0;                    // its sort key
-    int unit = 0;                   // types: the unit of the value, 0 mm, 1 mm/h, 2 m/s
+    int unit = 0;                   // types: the unit of the value (unitOf)
   };
   struct Value {
     QString key;       // the sort key's text
@@ -201,8 +208,7 @@ const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteAr
     const auto key = typeKey(f.text);
     if (!key) return nullptr;
     f.key = *key;
-    const QString& unit = unitText(f.text);
-    f.unit = unit == QStringLiteral("mm") ? 0 : unit == QStringLiteral("mm/h") ? 1 : 2;
+    f.unit = unitOf(f.text);
   } else {
     f.key = which == 1 ? levelKey(f.text) : kindKey(f.text);
   }
@@ -280,13 +286,11 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
     if (!value) return false;
     Value entry;
     entry.key = numberText(*value);
-    entry.shown[0] = text + QStringLiteral("mm");
-    entry.shown[1] = text + QStringLiteral("mm/h");
-    entry.shown[2] = text + QStringLiteral("m/s");
+    for (int u = 0; u < 3; ++u) entry.shown[u] = text + unitText(u);
     it = values_.emplace(valueBytes, std::move(entry)).first;
   }
   const int u = type->unit;
-  out.wind = u == 2;
+  out.wind = u == kWindUnit;
   out.text = {&dayText_, &clock, &it->second.shown[u], &type->text, &level->text, &kind->text, &it->second.key};
   out.day = dayNumber_;
   out.time = hhmm;
@@ -413,12 +417,12 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
           if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
           continue;
         }
-        const QString& unit = unitText(row.type);
+        const int unit = unitOf(row.type);
         if (!lastDay || row.date != *lastDay) {
           lastDay = row.date;
           lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
         }
-        general = {lastDayText,        row.time,           row.value + unit,        pool.get(row.type),
+        general = {lastDayText,        row.time,           row.value + unitText(unit),        pool.get(row.type),
                    pool.get(row.level), pool.get(row.kind), numberText(row.valueKey)};
         for (size_t c = 0; c < general.size(); ++c) cells.text[c] = &general[c];
         cells.day = static_cast<int32_t>(row.date.days());
@@ -426,7 +430,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
         cells.type = row.typeKey;
         cells.level = levelKey(row.level);
         cells.kind = kindKey(row.kind);
-        cells.wind = unit == QStringLiteral("m/s");
+        cells.wind = unit == kWindUnit;
       }
       if (!in.windTitles && cells.wind) {
         in.windTitles = true;
