@@ -155,7 +155,69 @@ void ChildWindow::buildMenus() {
   menus_.onChange = [this](const MenuItem& it) { applyItem(it); };
 }
 
-void ChildWindow::applyItem(const MenuItem& item) { applyMenuItem(item, actions_, menuOf_); }
+void ChildWindow::applyItem(const MenuItem& item) {
+  if (!refusesCommand(item.name)) {
+    applyMenuItem(item, actions_, menuOf_);
+    return;
+  }
+  // Shown disabled while the window loads; the bar keeps the item's own state.
+  MenuItem shown = item;
+  shown.enabled = false;
+  applyMenuItem(shown, actions_, menuOf_);
+}
+
+void ChildWindow::applyAllItems() {
+  for (const MenuItem& it : menus_.items()) applyItem(it);
+}
+
+void ChildWindow::beginHold() {
+  if (holds_++ > 0) return;
+  // A close now must not delete the window: the sub-window's deletion at
+  // close, and the window's own, are put off until the last hold goes.
+  heldSub_ = subWindow();
+  heldSubDeletes_ = heldSub_ && heldSub_->testAttribute(Qt::WA_DeleteOnClose);
+  if (heldSubDeletes_) heldSub_->setAttribute(Qt::WA_DeleteOnClose, false);
+  heldSelfDeletes_ = testAttribute(Qt::WA_DeleteOnClose);
+  if (heldSelfDeletes_) setAttribute(Qt::WA_DeleteOnClose, false);
+  applyAllItems();
+  Q_EMIT loadingChanged();
+}
+
+void ChildWindow::endHold() {
+  if (holds_ <= 0 || --holds_ > 0) return;
+  if (unloaded_) {
+    // Closed while held: the deletion the close put off, now that the
+    // loop has returned.
+    if (heldSub_ && heldSubDeletes_) heldSub_->deleteLater();
+    else if (heldSelfDeletes_) deleteLater();
+  } else {
+    if (heldSub_ && heldSubDeletes_) heldSub_->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (heldSelfDeletes_) setAttribute(Qt::WA_DeleteOnClose, true);
+  }
+  heldSub_ = nullptr;
+  applyAllItems();
+  Q_EMIT loadingChanged();
+}
+
+namespace {
+int g_loadsRunning = 0;
+}  // namespace
+
+WindowHold::WindowHold(ChildWindow* window) : window_(window), hadWindow_(window != nullptr) {
+  if (window) window->beginHold();
+}
+
+WindowHold::~WindowHold() {
+  if (window_) window_->endHold();
+}
+
+bool WindowHold::stopped() const { return hadWindow_ && (!window_ || window_->isClosed()); }
+
+WindowLoad::WindowLoad(ChildWindow* window) : WindowHold(window) { ++g_loadsRunning; }
+
+WindowLoad::~WindowLoad() { --g_loadsRunning; }
+
+bool loadRunning() { return g_loadsRunning > 0; }
 
 QAction* ChildWindow::action(const QString& item) const { return actions_.value(MenuModel::canonical(item)); }
 
@@ -167,7 +229,27 @@ void ChildWindow::setHandler(const QString& item, std::function<void()> handler)
 
 bool ChildWindow::hasHandler(const QString& item) const { return handlers_.contains(MenuModel::canonical(item)); }
 
+bool ChildWindow::isDataCommand(const QString& item) {
+  static const QSet<QString> items = [] {
+    QSet<QString> s;
+    for (const char* name :
+         {"mnuFileSave", "mnuFileRename", "mnuFileAria", "mnuFilePrint", "mnuFilePrintView", "mnuFileMeaStart",
+          "mnuFileMeaStop", "mnuViewGraph", "mnuViewAnemoGraph", "mnuViewList", "mnuViewDay", "mnuViewWeek",
+          "mnuViewMonth", "mnuViewHour1", "mnuViewHour24", "mnuViewSeki", "mnuViewRen", "mnuViewPeak", "mnuViewAve",
+          "mnuViewBunpu", "mnuViewHindo", "mnuFormAuto", "mnuFormBig", "mnuFormSmall", "mnuEditDoubleView",
+          "mnuEditReset", "mnuScutSortUp", "mnuScutSortDown", "mnuScutGroupSet", "mnuScutGroupReset", "mnuScutAria"})
+      s.insert(MenuModel::canonical(QString::fromLatin1(name)));
+    return s;
+  }();
+  return items.contains(MenuModel::canonical(item));
+}
+
+bool ChildWindow::refusesCommand(const QString& item) const {
+  return holds_ > 0 && !item.isEmpty() && isDataCommand(item);
+}
+
 bool ChildWindow::trigger(const QString& item) {
+  if (refusesCommand(item)) return false;
   auto it = handlers_.find(MenuModel::canonical(item));
   if (it == handlers_.end() || !*it) return false;
   // Copy: the handler may replace itself or close the window.

@@ -79,8 +79,20 @@ class ChildWindow : public QWidget {
     });
   }
   bool hasHandler(const QString& item) const;
-  // Runs the item's handler; false when the window has none.
+  // Runs the item's handler; false when the window has none or refuses the
+  // item now (refusesCommand).
   bool trigger(const QString& item);
+
+  // True while a load fills the window or a save reads it (WindowHold).
+  bool isLoading() const { return holds_ > 0; }
+  // The items that read or change the window's data or its view of it:
+  // the saves, printing and its preview, the views and scales, observation
+  // start and stop.
+  static bool isDataCommand(const QString& item);
+  // True for a data command while the window loads: such an item does
+  // nothing then and shows disabled (on the bar and, through the menu
+  // rules, on the toolbar) until the load ends.
+  bool refusesCommand(const QString& item) const;
 
   // The content area above the status bar.
   QWidget* body() const { return body_; }
@@ -133,6 +145,8 @@ class ChildWindow : public QWidget {
  Q_SIGNALS:
   void activated();
   void unloaded();
+  // The window began or ended loading (isLoading).
+  void loadingChanged();
 
  protected:
   // Asked before the window closes; false keeps it open. The default closes.
@@ -146,9 +160,13 @@ class ChildWindow : public QWidget {
 
  private:
   friend class MainWindow;
+  friend class WindowHold;
   void buildMenus();
   void applyItem(const MenuItem& item);
+  void applyAllItems();
   void notifyActivated();
+  void beginHold();
+  void endHold();
 
   WindowKind kind_;
   MenuModel menus_;
@@ -163,7 +181,50 @@ class ChildWindow : public QWidget {
   CloseReason reason_ = CloseReason::User;
   bool unloaded_ = false;
   bool keepingSize_ = false;
+  // The holds on the window (WindowHold), and what the first one put off:
+  // the deletion at close of the sub-window and of the window itself.
+  int holds_ = 0;
+  QPointer<QMdiSubWindow> heldSub_;
+  bool heldSubDeletes_ = false, heldSelfDeletes_ = false;
 };
+
+// Holds a window while a loop that lets the user interface run (through
+// the progress helpers) works on its data: a file read into it, a download
+// converted into it, an observation screen's first data, a save of it.
+// Meanwhile
+//  - a close is taken at once: the window is hidden, leaves the frame's
+//    list of windows and reads as closed, so the loop stops at its next
+//    look (stopped());
+//  - the window is not deleted: the deletion its close would have posted
+//    is put off and posted when the last hold goes, after the loop
+//    returned, never under its call stack;
+//  - its data commands are refused and shown disabled.
+// Take the hold once the window is in the frame (showChild). Holds nest.
+// A null window is allowed (a screen without a window).
+class WindowHold {
+ public:
+  explicit WindowHold(ChildWindow* window);
+  ~WindowHold();
+  WindowHold(const WindowHold&) = delete;
+  WindowHold& operator=(const WindowHold&) = delete;
+  // True once the window held was closed (or went): the loop stops.
+  bool stopped() const;
+
+ private:
+  QPointer<ChildWindow> window_;
+  bool hadWindow_;
+};
+
+// A load: a hold that also counts as a load running (loadRunning), so
+// that no other load starts inside it.
+class WindowLoad : public WindowHold {
+ public:
+  explicit WindowLoad(ChildWindow* window);
+  ~WindowLoad();
+};
+
+// True while a load runs (a WindowLoad lives).
+bool loadRunning();
 
 // Moves a sub-window of the frame to a place the program chose (pixels of
 // the frame's child area), brought into the area in view (placeInView).

@@ -1,6 +1,7 @@
 #include "common/guards.h"
 
 #include "common/app_state.h"
+#include "common/child_window.h"
 #include "common/menu_model.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
@@ -20,6 +21,12 @@ void FileItemsEnable(MenuModel& menus, const QString& fileName) {
                            "mnuFilePrint", "mnuFilePrintSet", "mnuFilePrintView"})
     menus.setEnabled(QString::fromLatin1(item), !observing);
   if (fileName.isEmpty()) menus.setEnabled(QStringLiteral("mnuFileSave"), false);
+}
+
+bool LoadEndChk(const QString& title) {
+  if (!loadRunning()) return true;
+  MsgDisp(QStringLiteral("ﾌｧｲﾙの読み込み中です。読み込みが終わってから行って下さい。"), MsgIconStop, title);
+  return false;
 }
 
 bool MeaStopChk(const QString& title) {

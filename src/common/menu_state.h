@@ -19,6 +19,8 @@ struct MenuTarget {
   MenuModel* bar = nullptr;
   WindowKind kind = WindowKind::Other;
   bool current = true;
+  // The window that owns the bar, when it is a child window's.
+  const ChildWindow* window = nullptr;
 };
 
 struct ToolButton {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
+#include <utility>
 
 #include "common/child_window.h"
 
@@ -157,7 +158,9 @@ void resetProgressYield() {
   progress_detail::fast.left = 0;
 }
 
-void setProgressBeforeYield(std::function<void()> show) { beforeYieldFn() = std::move(show); }
+std::function<void()> setProgressBeforeYield(std::function<void()> show) {
+  return std::exchange(beforeYieldFn(), std::move(show));
+}
 
 void ProgressBarInit(QProgressBar* bar, qint64 n, ChildWindow* window) {
   if (!bar) return;

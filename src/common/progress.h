@@ -38,8 +38,9 @@ inline quint64 progressYieldCount();
 // Work for what the user interface shows (a status text that follows the
 // loop) that need not be done on every step: it runs just before a yield
 // hands control to the event loop (before every call of a yield tests
-// installed). Null to remove.
-void setProgressBeforeYield(std::function<void()> show);
+// installed). Null to remove. Returns the work installed before, for the
+// loop to put back when it ends.
+std::function<void()> setProgressBeforeYield(std::function<void()> show);
 
 // ---- the common case inline: a step between two looks at the clock ----
 namespace progress_detail {

@@ -589,18 +589,18 @@ AlarmLogWindow* openAlarmLog(const QString& fileName) {
   auto* w = new AlarmLogWindow;
   if (Frame* f = frame()) f->addChild(w);
   QPointer<AlarmLogWindow> guard(w);
-  // The load lets the user interface run, and the operator may close the
-  // window meanwhile: the close is taken at once, but the window goes only
-  // once the reader is done with its list and progress bar.
-  QPointer<QMdiSubWindow> sw = w->subWindow();
-  const bool deleteOnClose = sw && sw->testAttribute(Qt::WA_DeleteOnClose);
-  if (deleteOnClose) sw->setAttribute(Qt::WA_DeleteOnClose, false);
-  const bool refused = AlarmLogRead(fileName, *w);
-  if (deleteOnClose && sw) sw->setAttribute(Qt::WA_DeleteOnClose, true);
+  bool refused = true, stopped = false;
+  {
+    // The load lets the user interface run, and the operator may close the
+    // window meanwhile: the close is taken at once and ends the read, but
+    // the window goes only once the reader is done with it.
+    WindowLoad load(w);
+    refused = AlarmLogRead(fileName, *w);
+    stopped = load.stopped();
+  }
   if (!guard) return nullptr;
-  if (w->isClosed()) {
-    if (sw) sw->deleteLater();
-    else if (!frame()) delete guard.data();
+  if (stopped) {
+    if (!frame()) delete guard.data();
     return nullptr;
   }
   if (refused) {

@@ -428,7 +428,7 @@ void RainGraphWindow::syncDayList() {
 
 int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
   FileVars& fv = fileVars();
-  fv.FileBusy = -1;
+  const FileBusyHold busy;
   const int32_t last = source.rows() - 1;
   int32_t i = lists.copiedRow + 1;
   auto notify = std::move(msfList.onChange);
@@ -458,7 +458,6 @@ int32_t RainGraphWindow::RainRowsAppend(const ListGrid& source) {
   syncDayList();
   // A view the operator scrolled back stays where it is.
   if (view.scroll.value == 0) view.GraphDispMain(i);
-  fv.FileBusy = 0;
   refreshView();
   return i;
 }
@@ -603,9 +602,12 @@ void installRainGraphs() {
     auto* w = new RainGraphWindow;
     showChild(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
-    setFrameBusy(true);
-    w->LoggerGraphSet(rows);
-    setFrameBusy(false);
+    {
+      const WindowLoad load(w);
+      setFrameBusy(true);
+      w->LoggerGraphSet(rows);
+      setFrameBusy(false);
+    }
     if (w->progressBar()) w->progressBar()->hide();
     app().GraphForm = w;
     return w;

@@ -382,7 +382,7 @@ void WindGraphWindow::LoggerGraphSet(const std::vector<LoggerWindRow>& rows) {
   qint64 n = 0;
   for (const LoggerWindRow& r : rows) {
     ProgressBarSet(bar, ++n);
-    if (!self || !meaFlag_) return;
+    if (!self || !meaFlag_ || isClosed()) return;
     l = data.strGraph(r.date, r.hour, r.startMinute, r.endMinute, r.peak, r.average, r.direction, l);
     // The rows after the one that reached the year's last day are left out.
     if (data.full) break;
@@ -612,14 +612,24 @@ void WindGraphWindow::mnuFilePrintView_Click() {
 void installWindGraphs() {
   loggerWindGraphFactory() = [](const std::vector<LoggerWindRow>& rows) -> QWidget* {
     auto* w = new WindGraphWindow;
-    QPointer<WindGraphWindow> self(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
     showChild(w);
-    setFrameBusy(true);
-    w->LoggerGraphSet(rows);
-    setFrameBusy(false);
+    bool stopped = false;
+    {
+      // Held while it fills: a close is taken at once, ends the filling,
+      // and the window goes once it has returned.
+      const WindowLoad load(w);
+      setFrameBusy(true);
+      w->LoggerGraphSet(rows);
+      setFrameBusy(false);
+      stopped = load.stopped();
+    }
     // Closed while it was being filled: no graph.
-    return self && self->MeaFlag() ? self.data() : nullptr;
+    if (stopped || !w->MeaFlag()) {
+      if (!frame()) delete w;
+      return nullptr;
+    }
+    return w;
   };
 }
 

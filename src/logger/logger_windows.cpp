@@ -162,6 +162,11 @@ ErrLogScreen::ErrLogScreen() : MaintenanceScreen(WindowKind::ErrLogCollection, Q
   };
 }
 
+bool ErrLogScreen::ErrLogWrite(const QString& file) {
+  const WindowHold hold(window_);
+  return log.ErrLogWrite(file);
+}
+
 QListWidget* ErrLogScreen::list(int i) const {
   static const char* names[3] = {"lstData", "lstDate", "lstErr"};
   return window_ ? window_->findChild<QListWidget*>(QString::fromLatin1(names[i])) : nullptr;
@@ -203,7 +208,10 @@ void ErrLogScreen::closed() {
 
 void ErrLogScreen::mnuFileLog_Click() { log.mnuFileLog_Click(); }
 
+// The file's rows go to the screen, which outlives its window; the window
+// is held while the progress bar runs on it.
 bool ErrLogScreen::ErrLogRead(const QString& file) {
+  const WindowLoad load(window_);
   if (window_) BusyOn(window_);
   const bool ok = log.ErrLogRead(file);
   if (window_) BusyOff(window_);
@@ -271,6 +279,11 @@ HeaderScreen::HeaderScreen() : MaintenanceScreen(WindowKind::HeaderCollection, Q
   };
 }
 
+bool HeaderScreen::HeaderWrite(const QString& file) {
+  const WindowHold hold(window_);
+  return header.HeaderWrite(file);
+}
+
 QTableWidget* HeaderScreen::grid() const {
   return window_ ? window_->findChild<QTableWidget*>(QStringLiteral("msfList")) : nullptr;
 }
@@ -306,6 +319,7 @@ void HeaderScreen::mnuFileLog_Click() {
 }
 
 bool HeaderScreen::HeaderRead(const QString& file) {
+  const WindowLoad load(window_);
   if (window_) BusyOn(window_);
   const bool ok = header.HeaderRead(file);
   if (window_) BusyOff(window_);

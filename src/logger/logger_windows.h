@@ -87,7 +87,7 @@ class ErrLogScreen : public MaintenanceScreen {
   void mnuFileLog_Click() override;
   void mnuFileLogStop_Click() override { log.mnuFileLogStop_Click(); }
   bool ErrLogRead(const QString& file) override;
-  bool ErrLogWrite(const QString& file) override { return log.ErrLogWrite(file); }
+  bool ErrLogWrite(const QString& file) override;
   QListWidget* list(int i) const;   // 0 received, 1 date and time, 2 event
 
  protected:
@@ -120,7 +120,7 @@ class HeaderScreen : public MaintenanceScreen {
   void mnuFileLog_Click() override;
   void mnuFileLogStop_Click() override { header.mnuFileLogStop_Click(); }
   bool HeaderRead(const QString& file) override;
-  bool HeaderWrite(const QString& file) override { return header.HeaderWrite(file); }
+  bool HeaderWrite(const QString& file) override;
   QTableWidget* grid() const;
 
  protected:

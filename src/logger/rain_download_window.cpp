@@ -356,6 +356,8 @@ void RainDownloadWindow::mnuViewGraph_Click() {
     bringWindowForward(screen_.graph_ ? screen_.graph_.data() : app().GraphForm.data());
     return;
   }
+  // The conversion fills a graph window: not while another load runs.
+  if (!LoadEndChk(QStringLiteral("ﾃﾞｰﾀ変換"))) return;
   if (!lists.hasRecords()) {
     MsgDisp(QStringLiteral("ﾃﾞｰﾀがありません。"), MsgIconWarn, QStringLiteral("ﾃﾞｰﾀ変換"));
     return;

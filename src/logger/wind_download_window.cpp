@@ -279,6 +279,8 @@ void WindDownloadWindow::mnuViewGraph_Click() {
     bringWindowForward(screen_.graph_ ? screen_.graph_.data() : app().AnemoGraphForm.data());
     return;
   }
+  // The conversion fills a graph window: not while another load runs.
+  if (!LoadEndChk(QStringLiteral("ﾃﾞｰﾀ変換"))) return;
   if (grid.msfList.text(1, 1).isEmpty()) {
     MsgDisp(QStringLiteral("ﾃﾞｰﾀがありません。"), MsgIconWarn, QStringLiteral("ﾃﾞｰﾀ変換"));
     return;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -345,8 +346,39 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   return ErrNone;
 }
 
+namespace {
+// The files loads read, by their real path (a link leads to its file),
+// with a count each.
+QHash<QString, int>& filesInUse() {
+  static QHash<QString, int> files;
+  return files;
+}
+QString useKey(const QString& path) {
+  if (path.isEmpty()) return QString();
+  const QFileInfo fi(path);
+  const QString real = fi.canonicalFilePath();
+  return real.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : real;
+}
+}  // namespace
+
+FileInUse::FileInUse(const QString& path) : key_(useKey(path)) {
+  if (!key_.isEmpty()) ++filesInUse()[key_];
+}
+
+FileInUse::~FileInUse() {
+  if (key_.isEmpty()) return;
+  auto it = filesInUse().find(key_);
+  if (it != filesInUse().end() && --*it <= 0) filesInUse().erase(it);
+}
+
+bool fileInUse(const QString& path) {
+  const QHash<QString, int>& files = filesInUse();
+  return !files.isEmpty() && files.contains(useKey(path));
+}
+
 int writeLinesAtomic(const QString& path, const QStringList& lines) {
   if (path.isEmpty()) return ErrBadFileName;
+  if (fileInUse(path)) return ErrFileAlreadyOpen;
   QFileInfo fi(path);
   if (fi.isDir()) return ErrPathFileAccess;
   if (!QFileInfo(fi.absolutePath()).isDir()) return ErrPathNotFound;

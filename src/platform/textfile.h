@@ -18,6 +18,7 @@ enum FileError : int {
   ErrNone = 0,
   ErrBadFileName = 52,
   ErrFileNotFound = 53,
+  ErrFileAlreadyOpen = 55,
   ErrDeviceIO = 57,
   ErrFileExists = 58,
   ErrDiskFull = 61,
@@ -124,8 +125,25 @@ struct AppendRules {
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr);
 // Replaces the whole file; the old file stays untouched unless every byte of
-// the new one was written. 0 or the error number.
+// the new one was written. 0 or the error number; ErrFileAlreadyOpen, with
+// the file untouched, while a load reads it (FileInUse).
 int writeLinesAtomic(const QString& path, const QStringList& lines);
+
+// Marks a file as read by a load for the life of the object: a whole-file
+// write to it is refused meanwhile, so a save made while the load lets the
+// user interface run never replaces the file under it. Marks nest.
+class FileInUse {
+ public:
+  explicit FileInUse(const QString& path);
+  ~FileInUse();
+  FileInUse(const FileInUse&) = delete;
+  FileInUse& operator=(const FileInUse&) = delete;
+
+ private:
+  QString key_;
+};
+// True while a load reads the file.
+bool fileInUse(const QString& path);
 
 bool fileExists(const QString& path);
 

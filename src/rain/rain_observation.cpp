@@ -126,6 +126,9 @@ bool RainObservation::FirstDataLoad() {
     return false;
   }
   Form_Load();
+  // The window is held while its first data comes: a close then is taken
+  // at once and ends the load, and the window goes after it.
+  const WindowLoad load(window());
   dataLoadVisible = true;
   meaFlag_ = true;
   refresh(RainView::Panels);

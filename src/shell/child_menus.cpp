@@ -211,6 +211,11 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
     if (self) childActivated(*self);
   });
   QObject::connect(&w, &ChildWindow::unloaded, &w, [] { ToolBarOff(); });
+  // The toolbar follows the load of the active window.
+  QObject::connect(&w, &ChildWindow::loadingChanged, &w, [self] {
+    MainWindow* m = mainWindow();
+    if (self && !self->isClosed() && m && m->activeChild() == self) ToolBarSet(menuTarget(*self));
+  });
 }
 
 void MenuSet(ChildWindow& w) { MenuSet(menuTarget(w), &w); }

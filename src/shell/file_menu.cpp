@@ -45,13 +45,13 @@ RainGraphWindow* newRainGraph() {
   return w;
 }
 
-// Reads a file into a new graph window; the count read, -1 when the
-// window went away meanwhile.
+// Reads a file into a new graph window, held while it loads; the count
+// read, -1 when the window was closed meanwhile.
 int32_t loadInto(RainGraphWindow* w, const QString& fileName) {
-  QPointer<RainGraphWindow> guard(w);
+  WindowLoad load(w);
   GraphLoadTarget target(w);
   const int32_t n = RainDataLoad(fileName, target, 25, &w->msfList);
-  return guard ? n : -1;
+  return load.stopped() ? -1 : n;
 }
 
 // Closes a window that was made for a file it could not show.
@@ -159,12 +159,10 @@ void saveWindListRange(const ListGrid& grid) {
 
 RainGraphWindow* openRainDataGraph(const QString& fileName) {
   RainGraphWindow* w = newRainGraph();
-  QPointer<RainGraphWindow> guard(w);
   const int32_t n = loadInto(w, fileName);
-  if (!guard) return nullptr;
+  // Nothing read, or closed while it loaded.
   if (n + 1 < 2) {
-    w->closeFor(CloseReason::Code);
-    if (!frame()) delete guard.data();
+    dropWindow(w);
     return nullptr;
   }
   w->FileGraphSet(n);
@@ -175,10 +173,14 @@ RainGraphWindow* openRainDataGraph(const QString& fileName) {
 WindGraphWindow* openWindDataGraph(const QString& fileName) {
   auto* w = new WindGraphWindow;
   if (Frame* f = frame()) f->addChild(w);
-  QPointer<WindGraphWindow> guard(w);
-  const int32_t n = RainDataLoad(fileName, *w, 0, nullptr);
-  if (!guard) return nullptr;
-  // n is the row after the last one read: a graph needs two periods.
+  int32_t n = 0;
+  {
+    WindowLoad load(w);
+    n = RainDataLoad(fileName, *w, 0, nullptr);
+    if (load.stopped()) n = 0;
+  }
+  // n is the row after the last one read: a graph needs two periods (a
+  // window closed while it loaded has none).
   if (n - 1 < 2) {
     dropWindow(w);
     return nullptr;
@@ -190,6 +192,7 @@ WindGraphWindow* openWindDataGraph(const QString& fileName) {
 }
 
 void mnuFileOpen_Click() {
+  if (!LoadEndChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
   const QString name = FileOpenDlg(QStringLiteral("csv"), modelDataFile());
   if (name.isEmpty()) return;
@@ -202,12 +205,8 @@ void mnuFileOpen_Click() {
         // A rain-only installation does not show wind files: the reader
         // runs (and reports what it finds) into a window closed again.
         RainGraphWindow* w = newRainGraph();
-        QPointer<RainGraphWindow> guard(w);
         loadInto(w, name);
-        if (guard) {
-          w->closeFor(CloseReason::Code);
-          if (!frame()) delete guard.data();
-        }
+        dropWindow(w);
         break;
       }
       openWindDataGraph(name);
@@ -235,6 +234,7 @@ void mnuFileOpen_Click() {
 }
 
 void mnuFileOpenLog_Click() {
+  if (!LoadEndChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
   const QString name = FileOpenDlg(QStringLiteral("csv"), modelLogFile());
   if (name.isEmpty()) return;

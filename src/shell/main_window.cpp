@@ -182,6 +182,9 @@ void MainWindow::applyToolButton(int i) {
 bool MainWindow::trigger(const QString& item) {
   auto it = handlers_.find(MenuModel::canonical(item));
   if (it == handlers_.end()) return false;
+  // The frame's items that act on the active window (its saves) wait for
+  // its load to end.
+  if (ChildWindow* active = activeChild(); active && active->refusesCommand(item)) return true;
   auto h = *it;
   h();
   return true;
@@ -280,6 +283,8 @@ void MainWindow::mnuViewRainMea_Click() {
     s.bringToFront();
     return;
   }
+  // The screen's first data is a load: none runs inside another.
+  if (!LoadEndChk(QStringLiteral("雨量観測画面表示"))) return;
   if (s.FirstDataLoad()) s.mnuFileMeaStart_Click();
 }
 
@@ -291,6 +296,7 @@ void MainWindow::mnuViewAnemoMea_Click() {
     s.bringToFront();
     return;
   }
+  if (!LoadEndChk(QStringLiteral("風速観測画面表示"))) return;
   if (s.AnemoInit()) {
     if (s.MeaFlag()) s.AnemoDataLoad();
     if (s.MeaFlag()) s.mnuFileMeaStart_Click();
@@ -306,6 +312,7 @@ void MainWindow::mnuViewMea_Click() {
     s.bringToFront();
     return;
   }
+  if (!LoadEndChk(QStringLiteral("気象観測画面表示"))) return;
   s.AnemoInit();
 }
 

@@ -142,7 +142,7 @@ void applyModel(const MenuTarget& w, ModelColumn c) {
 }  // namespace
 
 MenuTarget menuTarget(ChildWindow& window) {
-  MenuTarget t{&window.menus(), window.kind(), true};
+  MenuTarget t{&window.menus(), window.kind(), true, &window};
   auto is = [&window](const QPointer<QWidget>& ref) {
     QWidget* w = ref.data();
     return w && (w == &window || (window.subWindow() && w == window.subWindow()));
@@ -261,6 +261,9 @@ void ToolBarSet(MenuTarget active) {
     default:
       break;
   }
+  // The keys that act on the window's data wait for its load to end.
+  if (active.window && active.window->isLoading())
+    for (int i : {3, 5, 6, 8, 9, 11, 12, 13, 15}) tb.setEnabled(i, false);
 }
 
 void ToolBarOff() {

@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <exception>
@@ -43,8 +44,26 @@ void printActive(ChildWindow* active) {
 
 // Keys of the frame run the main window's item of the same name, as if it
 // had been chosen in the main window's own menu.
+// The menu item each key that acts on a window's data stands for.
+QString dataItemOfKey(const QString& key) {
+  static const QHash<QString, QString> items = {
+      {QStringLiteral("保存"), QStringLiteral("mnuFileRename")},
+      {QStringLiteral("印刷"), QStringLiteral("mnuFilePrint")},
+      {QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ"), QStringLiteral("mnuFilePrintView")},
+      {QStringLiteral("ｸﾞﾗﾌ表示"), QStringLiteral("mnuViewGraph")},
+      {QStringLiteral("ﾘｽﾄ表示"), QStringLiteral("mnuViewList")},
+      {QStringLiteral("自動"), QStringLiteral("mnuFormAuto")},
+      {QStringLiteral("拡大"), QStringLiteral("mnuFormBig")},
+      {QStringLiteral("縮小"), QStringLiteral("mnuFormSmall")},
+      {QStringLiteral("観測開始"), QStringLiteral("mnuFileMeaStart")},
+  };
+  return items.value(key);
+}
+
 void runKey(MainWindow& window, const QString& key) {
   ChildWindow* active = window.activeChild();
+  // A key for the data of a window that is still loading does nothing.
+  if (active && active->refusesCommand(dataItemOfKey(key))) return;
   // Keys that act on the active child window; without one they do nothing.
   auto onActive = [active](void (ChildWindow::*handler)()) {
     if (active) (active->*handler)();

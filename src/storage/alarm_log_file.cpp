@@ -387,9 +387,14 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   LineReader reader;
   int error = reader.open(fileName);
   bool refused = error != 0;
+  // The window closed while the user interface ran: the read ends there,
+  // quietly.
+  ChildWindow* const window = w.window();
+  bool stopped = false;
   int i = 0;
   if (!refused) {
-    fileVars().FileBusy = -1;
+    const FileBusyHold busy;
+    const FileInUse inUse(fileName);
     // Room for every record at once (a record takes at least 30 bytes).
     grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 30 + 2, 1 << 24)));
     RecordCells records;
@@ -402,6 +407,10 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
     QByteArrayView bytes;
     while (reader.nextBytes(bytes)) {
       ProgressBarStep(bar, 1);
+      if (window && window->isClosed()) {
+        stopped = true;
+        break;
+      }
       RowCells cells;
       if (!records.read(bytes, cells)) {
         LogRow row;
@@ -449,11 +458,11 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       grid.setRow(i, 9, moreKeys);
     }
     if (reader.error() != 0) refused = true;  // a read that failed part way
-    fileVars().FileBusy = 0;
   }
   in.records = i;
   if (bar) bar->setVisible(false);
   setFrameBusy(false);
+  if (stopped) return true;
   if (!refused && i == 0 && in.damagedLines > 0) refused = true;
   if (refused || in.damagedLines > 0) MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   if (refused) return true;
@@ -472,6 +481,8 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
 }
 
 int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, int32_t lastRow) {
+  // The window stays while its rows are written, even when closed meanwhile.
+  const WindowHold hold(w.window());
   ListGrid& grid = w.msfLog();
   QProgressBar* bar = w.pbrLoad();
   setFrameBusy(true);

@@ -51,7 +51,8 @@ struct AlarmLogReadInfo {
 
 // Reads a log into the window's grid line by line. True when the file was
 // refused (missing or unreadable, not an alarm log, or nothing but damaged
-// lines; the message is shown); False when it loaded. A damaged line is
+// lines; the message is shown) or the window was closed while it was read
+// (nothing shown); False when it loaded. A damaged line is
 // skipped and reported once; the records read are kept.
 bool AlarmLogRead(const QString& fileName, AlarmLogTarget& logWindow, AlarmLogReadInfo* info = nullptr);
 

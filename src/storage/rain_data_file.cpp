@@ -474,7 +474,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       grid->reserveRows(static_cast<int>(std::min<qint64>(grid->rows() + reader.size() / 24 + 2, 1 << 26)));
     // A wind record with its line end takes at least 28 bytes.
     if (wind) window.reserveRecords(reader.size() / 28 + 2);
-    fv.FileBusy = -1;
+    const FileBusyHold busy;
+    const FileInUse inUse(fileName);
     QByteArrayView bytes;
     QString line;
     DateTime shownDate;
@@ -499,7 +500,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       StatusTextSet(window.window(), weather ? QStringLiteral("雨量ﾃﾞｰﾀ ") + date + QStringLiteral(" 読み込み中.....")
                                           : date + QStringLiteral(" Loading..."));
     };
-    if (statusWindow || grid) setProgressBeforeYield(showStatus);
+    std::function<void()> before;
+    if (statusWindow || grid) before = setProgressBeforeYield(showStatus);
     // The wind graph window is closed only while the user interface runs:
     // it is asked again after each time it ran (and before the first line).
     bool askOpen = true;
@@ -562,13 +564,12 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
     }
     if (statusWindow || grid) {
-      setProgressBeforeYield(nullptr);
+      setProgressBeforeYield(std::move(before));
       showStatus();
     }
     // A read that failed part way is reported as one at open; the records
     // read before it stay.
     if (!stopped && reader.error() != 0) in.error = reader.error();
-    fv.FileBusy = 0;
   }
 
   int32_t result = 0;
@@ -589,6 +590,8 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
 
 int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
                  ChildWindow* window) {
+  // The window stays while its rows are written, even when closed meanwhile.
+  const WindowHold hold(window);
   setFrameBusy(true);
   ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow + 1, window);
   QStringList lines;

@@ -13,6 +13,22 @@ SettingVars& vars() { return g_vars; }
 FileVars& fileVars() { return g_fileVars; }
 
 namespace {
+int g_fileBusyHolds = 0;
+}  // namespace
+
+FileBusyHold::FileBusyHold() {
+  ++g_fileBusyHolds;
+  g_fileVars.FileBusy = -1;
+}
+
+FileBusyHold::~FileBusyHold() {
+  if (--g_fileBusyHolds <= 0) {
+    g_fileBusyHolds = 0;
+    g_fileVars.FileBusy = 0;
+  }
+}
+
+namespace {
 size_t modelSide() { return app().ModelCode >= MdlRain ? 0 : 1; }
 }  // namespace
 

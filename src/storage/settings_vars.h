@@ -65,6 +65,16 @@ SettingVars& vars();
 const QString& modelDataFile();
 const QString& modelLogFile();
 FileVars& fileVars();
+// FileBusy for the life of the object: set at once, and cleared only when
+// the last of the holds that nest goes (a list copied in a tick that runs
+// while a file loads leaves the load's mark).
+class FileBusyHold {
+ public:
+  FileBusyHold();
+  ~FileBusyHold();
+  FileBusyHold(const FileBusyHold&) = delete;
+  FileBusyHold& operator=(const FileBusyHold&) = delete;
+};
 // Back to the state before the first load (tests).
 void resetVars();
 

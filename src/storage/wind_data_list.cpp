@@ -78,7 +78,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     ProgressBarInit(bar, bytes.size() + 1, target.window());
     // A record is at least 28 bytes long.
     grid.reserveRows(static_cast<int>(std::min<qsizetype>(bytes.size() / 28 + 2, 1 << 24)));
-    fv.FileBusy = -1;
+    const FileBusyHold busy;
     bool checked = false;
     QString shownDate;
     const char* data = bytes.constData();
@@ -130,7 +130,6 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
         }
       }
     }
-    fv.FileBusy = 0;
   }
 
   setFrameBusy(false);
@@ -151,6 +150,8 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
 
 int AnemoListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
                   ChildWindow* window) {
+  // The window stays while its rows are written, even when closed meanwhile.
+  const WindowHold hold(window);
   setFrameBusy(true);
   ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow, window);
   QStringList lines;

@@ -311,6 +311,9 @@ void WeatherObservation::AnemoInit() {
     return;
   }
   Form_Load();
+  // The window is held while its files load and its gaps fill: a close
+  // then is taken at once and ends the load, and the window goes after it.
+  const WindowLoad load(window());
   meaFlag_ = 2;
   loadText = QStringLiteral("データファイル読み込み中");
   refresh();

@@ -156,6 +156,9 @@ bool WindObservation::AnemoInit() {
     return false;
   }
   Form_Load();
+  // The window is held while its file loads: a close then is taken at
+  // once and ends the load, and the window goes after it.
+  const WindowLoad load(window());
   listVisible = false;
   clockVisible = true;
   timeText = ClockTime().format(QStringLiteral("HH:mm"));
@@ -186,6 +189,8 @@ void WindObservation::aveTimeRefused() {
 
 void WindObservation::AnemoDataLoad() {
   if (!loaded_) return;
+  // The missing periods are a load of the window too.
+  const WindowLoad load(window());
   setFrameBusy(true);
   loadText0 = QStringLiteral("通信中.....");
   refresh(WindView::Panels);

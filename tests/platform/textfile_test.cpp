@@ -332,3 +332,27 @@ TEST_F(LineFiles, AFailedAppendAfterARepairKeepsTheRepair) {
   }
   EXPECT_EQ(readBytes(f), QByteArray("R100;\r\n"));
 }
+
+// A file a load reads is not replaced while the load lasts, by whatever
+// name it is written to; the marks nest, and other files are written.
+TEST_F(LineFiles, AFileInUseByALoadIsNotReplaced) {
+  const QString file = path("data.csv");
+  ASSERT_EQ(writeLinesAtomic(file, {"old"}), 0);
+  const QStringList before = readAllLines(file);
+  const QString link = path("link.csv");
+  ASSERT_TRUE(QFile::link(file, link));
+  {
+    const FileInUse outer(file);
+    {
+      const FileInUse inner(file);
+      EXPECT_EQ(writeLinesAtomic(file, {"new"}), ErrFileAlreadyOpen);
+    }
+    for (const QString& name : {file, link, tmp.path() + "/./data.csv"})
+      EXPECT_EQ(writeLinesAtomic(name, {"new"}), ErrFileAlreadyOpen) << qPrintable(name);
+    EXPECT_TRUE(fileInUse(file));
+    EXPECT_EQ(readAllLines(file), before);
+    EXPECT_EQ(writeLinesAtomic(path("other.csv"), {"other"}), 0);
+  }
+  EXPECT_FALSE(fileInUse(file));
+  EXPECT_EQ(writeLinesAtomic(file, {"new"}), 0);
+}

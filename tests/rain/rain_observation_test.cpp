@@ -16,6 +16,9 @@
 #include "rain_support.h"
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
+#include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
+#include "common/list_grid.h"
 #include "support/files.h"
 #include "support/memory_port.h"
 #include "support/write_limit.h"
@@ -218,6 +221,45 @@ TEST_F(RainCycleTest, ADeferredHourlyCloseStillRecordsTheHourThatEnded) {
   EXPECT_EQ(app().RainDataCnt, 16);
   runTo(at(2004, 5, 1, 17, 0, 0));
   EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,16:59,0.0,,,"));
+}
+
+// A file loaded elsewhere holds the hour's record back for the whole of
+// its load, even when a shorter busy spell (a list copied in a tick) began
+// and ended inside it.
+TEST_F(RainCycleTest, AnHourEndingDuringAnotherLoadWaitsForTheWholeLoad) {
+  clockAt(at(2004, 5, 1, 13, 59, 0));
+  start();
+  press(1);
+  const int before = dataLines().size();
+  QString text;
+  for (int h = 0; h < 48; ++h) text += QStringLiteral("2004/04/%1,%2:59,0.0,,,\r\n").arg(29 + h / 24).arg(h % 24, 2, 10, QChar('0'));
+  const QString other = path(QStringLiteral("other.csv"));
+  writeText(other, text);
+  struct Reader : RainLoadTarget {
+    bool MeaFlag() const override { return true; }
+    QProgressBar* pbrLoad() override { return nullptr; }
+    ChildWindow* window() override { return nullptr; }
+  } reader;
+  int passes = 0;
+  QList<int> linesWhileLoading;
+  setProgressYield([&] {
+    ++passes;
+    if (passes == 1) {
+      const FileBusyHold copy;
+    }
+    if (passes == 2) runTo(at(2004, 5, 1, 14, 0, 30));
+    if (passes >= 2) linesWhileLoading << dataLines().size();
+  });
+  ListGrid grid;
+  EXPECT_EQ(RainDataLoad(other, reader, 2, &grid), 48);
+  resetProgressYield();
+  ASSERT_FALSE(linesWhileLoading.isEmpty());
+  for (int n : linesWhileLoading) EXPECT_EQ(n, before);
+  EXPECT_EQ(obs.HourPending, -1);
+  EXPECT_EQ(fileVars().FileBusy, 0);
+  tick();
+  ASSERT_EQ(dataLines().size(), before + 1);
+  EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,13:59,0.5,,,"));
 }
 
 TEST_F(RainCycleTest, ClosingWhileAnHourWaitsStillStoresIt) {

@@ -204,3 +204,37 @@ TEST_F(RainWindowTest, TheScreenOutlivesItsWindow) {
 }
 
 }  // namespace
+
+// The first data loads while the user interface runs: the operator's close
+// at a pass of the load is taken at once and ends the load, the window goes
+// after it (even with the deferred deletions run at that pass), and the
+// data file is left as it was.
+TEST_F(RainWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
+  QString text;
+  for (int h = 0; h < 48; ++h)
+    text += QStringLiteral("2004/04/%1,%2:59,0.5,,,\r\n").arg(29 + h / 24).arg(h % 24, 2, 10, QChar('0'));
+  for (int closeAt : {1, 5, 20}) {
+    SCOPED_TRACE(closeAt);
+    writeText(vars().DataFile[0], text);
+    const QByteArray bytes = readBytes(vars().DataFile[0]);
+    int passes = 0;
+    QPointer<RainWindow> closed;
+    setProgressYield([&] {
+      if (++passes != closeAt || !window) return;
+      closed = window;
+      window->subWindow()->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(closed.isNull());
+    });
+    main->mnuViewRainMea_Click();
+    resetProgressYield();
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_EQ(passes, closeAt);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(main->children().isEmpty());
+    EXPECT_FALSE(obs->MeaFlag());
+    EXPECT_EQ(app().RainDataCnt, 0);
+    EXPECT_EQ(readBytes(vars().DataFile[0]), bytes);
+  }
+}

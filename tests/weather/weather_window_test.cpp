@@ -5,6 +5,10 @@
 // while it rains.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
+#include "common/progress.h"
+
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -439,4 +443,32 @@ TEST_F(WeatherWindowTest, ScheduledRestartWaitsWhileTheLastHourHeldRain) {
   EXPECT_TRUE(RebootMayGo());
   EXPECT_TRUE(trigger.tick(prgClock().now()));
   EXPECT_EQ(asked, 1);
+}
+
+// Both files load and the missing hours and periods fill while the user
+// interface runs: the operator's close at a pass of that load is taken at
+// once and ends it, and the window goes after it, even with the deferred
+// deletions run at that pass.
+TEST_F(WeatherWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
+  for (int closeAt : {1, 5, 20}) {
+    SCOPED_TRACE(closeAt);
+    int passes = 0;
+    QPointer<WeatherWindow> closed;
+    setProgressYield([&] {
+      if (++passes != closeAt || !window()) return;
+      closed = window();
+      closed->subWindow()->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(closed.isNull());
+    });
+    open(at(2007, 4, 1, 13, 27, 0));
+    resetProgressYield();
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_EQ(passes, closeAt);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(main->children().isEmpty());
+    EXPECT_EQ(obs().MeaFlag(), 0);
+    EXPECT_FALSE(obs().isOpen());
+  }
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "common/placement.h"
+#include "common/progress.h"
 #include "common/screens.h"
 #include "shell/main_window.h"
 #include "shell/child_menus.h"
@@ -127,3 +128,31 @@ TEST(WindLayout, SpeedOnlyModelsAreCompact) {
 }
 
 }  // namespace
+
+// The missing periods fill while the user interface runs: the operator's
+// close at a pass of that load is taken at once and ends it, and the window
+// goes after it, even with the deferred deletions run at that pass.
+TEST_F(WindWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
+  for (int closeAt : {1, 5, 20}) {
+    SCOPED_TRACE(closeAt);
+    clockAt(at(2007, 4, 1, 13, 27, 0));
+    int passes = 0;
+    QPointer<WindWindow> closed;
+    setProgressYield([&] {
+      if (++passes != closeAt || !window) return;
+      closed = window;
+      window->subWindow()->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(closed.isNull());
+    });
+    main->mnuViewAnemoMea_Click();
+    resetProgressYield();
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_EQ(passes, closeAt);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(main->children().isEmpty());
+    EXPECT_FALSE(shared->MeaFlag());
+    EXPECT_FALSE(shared->isOpen());
+  }
+}
