@@ -47,8 +47,12 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   engine.CurAve[size_t(engine.AveIdx())] = 0.0f;
   engine.CurDir[size_t(engine.AveIdx())] = WindEngine::kCalm;
   int64_t made = 0;
+  bool stopped = false;
   for (int64_t k = 1; k <= periods; ++k) {
-    if (progress.going && !progress.going()) break;
+    if (progress.going && !progress.going()) {
+      stopped = true;
+      break;
+    }
     ProgressBarStep(bar, 1);
     const PeriodEnd e = periodEnd(firstEnd.addSecs((k - 1) * step));
     const QString date = e.date.format(QStringLiteral("yyyy/MM/dd"));
@@ -62,7 +66,8 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   }
   engine.PeriodPeak = 0.0f;
   app().AnemoDataCnt = count;
-  ProgressBarSet(bar, periods - 1);
+  // A fill stopped by a close lets the user interface run no more.
+  if (!stopped) ProgressBarSet(bar, periods - 1);
   // The memory of the last record only moves forward.
   const DateTime madeEnd = firstEnd.addSecs((made - 1) * step);
   if (made > 0 && madeEnd > last) {

@@ -257,7 +257,7 @@ TEST_F(RainCycleTest, AnHourEndingDuringAnotherLoadWaitsForTheWholeLoad) {
   for (int n : linesWhileLoading) EXPECT_EQ(n, before);
   EXPECT_EQ(obs.HourPending, -1);
   EXPECT_EQ(fileVars().FileBusy, 0);
-  tick();
+  runTo(at(2004, 5, 1, 14, 1, 10));
   ASSERT_EQ(dataLines().size(), before + 1);
   EXPECT_EQ(dataLines().last(), QStringLiteral("2004/05/01,13:59,0.5,,,"));
 }

@@ -209,7 +209,7 @@ TEST_F(FileMenuTest, AlarmLogOpenShowsItsWaitFromTheStartAndTakesACloseWhileLoad
   EXPECT_NE(main->cursor().shape(), Qt::WaitCursor);
 
   // Closed at the tenth pass: the event loop would delete a window that
-  // goes at its close there and then.
+  // goes at its close there and then. The read ends there, quietly.
   int steps = 0;
   QPointer<AlarmLogWindow> second;
   setProgressYield([&] {
@@ -221,7 +221,7 @@ TEST_F(FileMenuTest, AlarmLogOpenShowsItsWaitFromTheStartAndTakesACloseWhileLoad
   });
   files->answers = {file};
   main->trigger(QStringLiteral("mnuFileOpenLog"));
-  EXPECT_EQ(steps, 200) << "the load reads on to its end";
+  EXPECT_EQ(steps, 10) << "the load ends at the close";
   settle();
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(main->children(), QList<ChildWindow*>{w});

@@ -10,6 +10,7 @@
 
 #include "common/app_state.h"
 #include "common/menu_state.h"
+#include "common/msgbox.h"
 #include "common/progress.h"
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
@@ -81,7 +82,7 @@ class LoadHoldTest : public tvtest::ProgramTest {
     installMaintenanceScreens();
     printers = std::make_shared<CountingPrinters>();
     printDialogs = std::make_shared<CountingPrintDialogs>();
-    seams().printer = printers;
+    seams().printers = printers;
     seams().print = printDialogs;
     main = std::make_unique<MainWindow>();
     main->load();
@@ -122,22 +123,22 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
     const char* name;
     WindowKind kind;
     bool stops;  // the loop ends at the pass after the close
-    std::function<void(LoadHoldTest&)> load;
+    std::function<void()> load;
   };
   const Case cases[] = {
       {"rain file", WindowKind::RainGraph, true,
-       [](LoadHoldTest& t) { t.open(t.fileWith(QStringLiteral("rain.csv"), rainLines(72))); }},
+       [this] { open(fileWith(QStringLiteral("rain.csv"), rainLines(72))); }},
       {"wind file", WindowKind::WindGraph, true,
-       [](LoadHoldTest& t) { t.open(t.fileWith(QStringLiteral("wind.csv"), windLines(80))); }},
+       [this] { open(fileWith(QStringLiteral("wind.csv"), windLines(80))); }},
       {"wind file on the rain-only model", WindowKind::RainGraph, true,
-       [](LoadHoldTest& t) {
+       [this] {
          app().ModelCode = MdlRain;
-         t.open(t.fileWith(QStringLiteral("wind.csv"), windLines(80)));
+         open(fileWith(QStringLiteral("wind.csv"), windLines(80)));
          app().ModelCode = MdlRainWind;
        }},
       {"alarm log", WindowKind::AlarmLog, true,
-       [](LoadHoldTest& t) {
-         const QString file = t.path(QStringLiteral("alarm.csv"));
+       [this] {
+         const QString file = path(QStringLiteral("alarm.csv"));
          QFile::remove(file);
          vars().LogFile[0] = file;
          QStringList records;
@@ -146,11 +147,11 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
                                      QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar('0')), QStringLiteral("2.5"),
                                      QStringLiteral("1時間"), 1, 0);
          ASSERT_EQ(AlarmLogAppend(0, records), 0);
-         t.files->answers = {file};
-         t.main->trigger(QStringLiteral("mnuFileOpenLog"));
+         files->answers = {file};
+         main->trigger(QStringLiteral("mnuFileOpenLog"));
        }},
       {"wind download conversion", WindowKind::WindGraph, true,
-       [](LoadHoldTest&) {
+       [] {
          std::vector<LoggerWindRow> rows;
          for (int i = 0; i < 60; ++i) {
            LoggerWindRow r;
@@ -166,11 +167,11 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
          EXPECT_EQ(loggerWindGraphFactory()(rows), nullptr);
        }},
       {"error-log file", WindowKind::ErrLogCollection, false,
-       [](LoadHoldTest& t) {
+       [this] {
          screens().errLog->show();
          QString text = QStringLiteral("ｴﾗｰﾛｸﾞ,日付,時間,ｴﾗｰ\r\n");
          for (int i = 0; i < 60; ++i) text += QStringLiteral("2024/01/01,10:%1,E%1\r\n").arg(i % 60, 2, 10, QChar('0'));
-         t.open(t.fileWith(QStringLiteral("err.csv"), text));
+         open(fileWith(QStringLiteral("err.csv"), text));
        }},
   };
   for (const Case& c : cases) {
@@ -190,11 +191,13 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(closed.isNull()) << "deleted under its loader";
       });
-      c.load(*this);
+      c.load();
       resetProgressYield();
       ASSERT_FALSE(closed.isNull()) << "never closed";
       EXPECT_TRUE(goneFromFrame);
-      if (c.stops) EXPECT_EQ(passes, at);
+      if (c.stops) {
+        EXPECT_EQ(passes, at);
+      }
       settle();
       EXPECT_TRUE(closed.isNull());
       EXPECT_TRUE(main->children().isEmpty());
@@ -220,6 +223,7 @@ TEST_F(LoadHoldTest, CommandsAndASecondOpenAtAPassLeaveTheLoadAndTheFilesAlone) 
     loading = qobject_cast<RainGraphWindow*>(main->activeChild());
     ASSERT_TRUE(loading);
     graphType = loading->view.GraphType;
+    const auto asked = files->requests.size();  // the open's own
     // Shown disabled: the bar's items and the toolbar's keys.
     for (const char* item : {"mnuFileRename", "mnuFileAria", "mnuFilePrint", "mnuFilePrintView", "mnuViewWeek",
                              "mnuFormBig"})
@@ -240,7 +244,7 @@ TEST_F(LoadHoldTest, CommandsAndASecondOpenAtAPassLeaveTheLoadAndTheFilesAlone) 
     ToolBarClick(*main, 6);
     loading->trigger(QStringLiteral("mnuViewWeek"));
     ToolBarClick(*main, 12);
-    EXPECT_TRUE(files->requests.isEmpty());
+    EXPECT_EQ(files->requests.size(), asked);
     EXPECT_TRUE(modal->titles.isEmpty());
     EXPECT_TRUE(messages->shown.isEmpty());
     // A second open of either kind is refused, and tells why.
@@ -248,7 +252,7 @@ TEST_F(LoadHoldTest, CommandsAndASecondOpenAtAPassLeaveTheLoadAndTheFilesAlone) 
     main->trigger(QStringLiteral("mnuFileOpen"));
     files->answers = {log};
     loading->trigger(QStringLiteral("mnuFileOpenLog"));
-    EXPECT_TRUE(files->requests.isEmpty());
+    EXPECT_EQ(files->requests.size(), asked);
     ASSERT_EQ(messages->shown.size(), 2);
     for (const auto& m : messages->shown) {
       EXPECT_EQ(m.text, kWaitText);
