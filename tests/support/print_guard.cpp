@@ -32,6 +32,11 @@ bool GuardPrinters::admit(QPrinter& printer, QString* error) {
   return false;
 }
 
+bool GuardPrinters::useDefaultPrinter(QPrinter&) {
+  ADD_FAILURE() << "a test asked for the computer's default printer: install a printer seam";
+  return false;
+}
+
 bool GuardPrintDialogs::printDialog(QPrinter&) {
   ADD_FAILURE() << "a print dialog was opened with no answer set by the test";
   return false;

@@ -12,6 +12,7 @@ class GuardPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
+  bool useDefaultPrinter(QPrinter& printer) override;
 };
 
 class GuardPrintDialogs : public tv::PrintDialogSeam {
@@ -28,6 +29,7 @@ class NoPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter&) override { return false; }
   bool admit(QPrinter&, QString* error) override;
+  bool useDefaultPrinter(QPrinter&) override { return false; }
 };
 
 }  // namespace tvtest
