@@ -200,6 +200,11 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   child->show();
   sw->show();
   child->syncLayout();
+  // The area's own placement may leave a new window reaching past the view
+  // (below another window, its title bar alone showing): it starts in view
+  // as any window the program places. One the program puts somewhere
+  // itself is moved there after this.
+  placeSubWindow(sw, sw->pos());
   mdi_->setActiveSubWindow(sw);
   return sw;
 }
