@@ -359,16 +359,19 @@ void MainWindow::mnuMaintenance_Click() {
 }
 
 bool MainWindow::ProgramReboot() {
-  RebootRunSet(QCoreApplication::applicationFilePath());
-  mainSave();
-  QString error;
-  if (!systemSeam().reboot(&error)) {
-    // The tick may run under a modal dialog: a note, not a message box.
+  // The tick may run under a modal dialog: a note, not a message box.
+  const auto refused = [this](const QString& why) {
     QString text = QStringLiteral("再起動できませんでした。");
-    if (!error.isEmpty()) text += QLatin1Char(' ') + error;
+    if (!why.isEmpty()) text += QLatin1Char(' ') + why;
     statusBar()->showMessage(text);
     return false;
-  }
+  };
+  // A restart the program would not come back from stops the station: none.
+  if (!RebootRunSet(QCoreApplication::applicationFilePath()))
+    return refused(QStringLiteral("再起動後にﾌﾟﾛｸﾞﾗﾑを起動する登録ができません。"));
+  mainSave();
+  QString error;
+  if (!systemSeam().reboot(&error)) return refused(error);
   rebooting_ = true;
   endRun();
   return true;
