@@ -415,21 +415,6 @@ QSizeF pdfPageSize(const QString& pdf) {
   return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
-// The computer's printers as the reports find them: its default printer
-// of the moment prints into a file the test names (none: no printer).
-class FilePrinters : public PrinterSeam {
- public:
-  QString defaultFile;
-  bool usable(QPrinter& p) override { return p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty(); }
-  bool admit(QPrinter& p, QString*) override { return usable(p); }
-  bool useDefaultPrinter(QPrinter& p) override {
-    if (defaultFile.isEmpty()) return false;
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(defaultFile);
-    return true;
-  }
-};
-
 class AutoReportTest : public GraphWindowTest {
  protected:
   void SetUp() override {
@@ -439,7 +424,7 @@ class AutoReportTest : public GraphWindowTest {
     printers->defaultFile = pdf;
     seams().printers = printers;
   }
-  std::shared_ptr<FilePrinters> printers = std::make_shared<FilePrinters>();
+  std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
   void clockAt(DateTime t) { prgClock().restore(t); }
   QString statusText() const { return status->statusPanel()->text(); }
   RainGraphWindow* status = nullptr;

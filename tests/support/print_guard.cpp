@@ -47,6 +47,15 @@ bool GuardPrintDialogs::pageSetup(QPrinter&) {
   return false;
 }
 
+bool FilePrinters::usable(QPrinter& printer) { return printsIntoAFile(printer); }
+
+bool FilePrinters::useDefaultPrinter(QPrinter& printer) {
+  if (defaultFile.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(defaultFile);
+  return true;
+}
+
 bool NoPrinters::admit(QPrinter&, QString* error) {
   if (error) *error = QStringLiteral("No printer is installed.");
   return false;

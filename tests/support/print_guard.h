@@ -24,6 +24,17 @@ class GuardPrintDialogs : public tv::PrintDialogSeam {
 // Installs both as the run's fallback seams (test main).
 void installPrintGuards();
 
+// The computer's printers as the automatic reports find them: its default
+// printer of the moment prints into the file the test names (none: no
+// printer at all).
+class FilePrinters : public tv::PrinterSeam {
+ public:
+  QString defaultFile;
+  bool usable(QPrinter& printer) override;
+  bool admit(QPrinter& printer, QString*) override { return usable(printer); }
+  bool useDefaultPrinter(QPrinter& printer) override;
+};
+
 // A computer without a printer: nothing can take a job.
 class NoPrinters : public tv::PrinterSeam {
  public:

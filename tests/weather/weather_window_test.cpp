@@ -34,6 +34,7 @@
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 #include "support/link_test.h"
+#include "support/print_guard.h"
 #include "weather/weather_options_dialog.h"
 #include "weather/weather_window.h"
 #include "wind/wind_engine.h"
@@ -371,9 +372,9 @@ class WeatherReportTest : public WeatherWindowTest {
     installRainGraphs();
     resetGraphPrinter();
     pdf = path(QStringLiteral("report.pdf"));
-    QPrinter& p = graphPrinter();
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf);
+    // The reports go to the computer's default printer, which prints into the file.
+    printers->defaultFile = pdf;
+    seams().printers = printers;
   }
   void TearDown() override {
     resetGraphPrinter();
@@ -381,6 +382,7 @@ class WeatherReportTest : public WeatherWindowTest {
     WeatherWindowTest::TearDown();
   }
   QString pdf;
+  std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
 };
 
 TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
@@ -406,7 +408,7 @@ TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
 
 TEST_F(WeatherReportTest, AFailedPrintLeavesObservingRunning) {
   vars().PrnDate = 8;
-  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/report.pdf"));
+  printers->defaultFile = QStringLiteral("/nonexistent-folder/x/report.pdf");
   open(at(2007, 4, 10, 8, 1, 50));
   runTo(at(2007, 4, 10, 8, 2, 5));
   EXPECT_TRUE(window()->statusPanel()->text().contains(QStringLiteral("印刷ｴﾗｰ")));
