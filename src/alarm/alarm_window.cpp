@@ -1,12 +1,16 @@
 #include "alarm/alarm_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include "common/app_state.h"
@@ -33,6 +37,28 @@ std::array<SourceLines, kAlarmSources> g_lines;
 
 void dropAllLines() {
   for (SourceLines& l : g_lines) l = SourceLines();
+}
+
+// What a line names, without the value it measured ("瞬間 2次 12.3 m/s"
+// names the same alarm at 13.1 m/s). Values are the only decimals in a
+// line; periods and levels are whole numbers.
+QString alarmNamed(const QString& line) {
+  static const QRegularExpression value(QStringLiteral("[0-9]+\\.[0-9]+"));
+  return QString(line).remove(value);
+}
+
+// True when a source's new lines show an alarm its former ones did not: a
+// line that names another alarm (another kind, period or level) or one
+// more of the same, or a higher level. The same lines again, fewer lines,
+// or a new value of a shown alarm are nothing new.
+bool showsNewAlarm(const SourceLines& before, const SourceLines& now) {
+  if (!now.on) return false;
+  if (!before.on || now.alm > before.alm) return true;
+  QHash<QString, int> shown;
+  for (const QString& line : before.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) ++shown[alarmNamed(line)];
+  for (const QString& line : now.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    if (--shown[alarmNamed(line)] < 0) return true;
+  return false;
 }
 
 // Every source's lines, the highest level and the line count.
@@ -234,6 +260,28 @@ void AlarmWindow::mmcPlay_Done() {
   }
 }
 
+void AlarmWindow::bringIntoSight() {
+  // Raised, never activated: the operator may be typing in a dialog or
+  // another window, and keeps the keyboard.
+  if (QMdiSubWindow* sw = subWindow()) {
+    if (sw->isMinimized()) {
+      // The area activates a window it restores: the one the operator was
+      // in is made the active one again, with its focus.
+      QMdiArea* area = sw->mdiArea();
+      const QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
+      const QPointer<QWidget> focus = QApplication::focusWidget();
+      sw->showNormal();
+      if (area && active && active != sw && area->activeSubWindow() == sw) area->setActiveSubWindow(active);
+      if (focus && QApplication::focusWidget() != focus) focus->setFocus();
+    }
+    sw->raise();
+    placeSubWindow(sw, sw->pos());
+  } else {
+    if (isMinimized()) showNormal();
+    raise();
+  }
+}
+
 void AlarmWindow::cmdStop_Click() { stopSound(); }
 
 void AlarmWindow::cmdClose_Click() {
@@ -288,9 +336,13 @@ void unloadAlarmWindow() {
 }
 
 void alarmSourceOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt) {
-  g_lines[size_t(source)] = SourceLines{true, alm, text, cnt};
+  SourceLines& lines = g_lines[size_t(source)];
+  const SourceLines before = lines;
+  lines = SourceLines{true, alm, text, cnt};
   const Combined c = combinedLines();
-  loadAlarmWindow()->AlarmOn(c.alm, c.text, c.cnt);
+  AlarmWindow* w = loadAlarmWindow();
+  w->AlarmOn(c.alm, c.text, c.cnt);
+  if (showsNewAlarm(before, lines)) w->bringIntoSight();
 }
 
 void alarmSourceOff(AlarmSource source) {

@@ -66,6 +66,9 @@ class AlarmWindow : public ChildWindow {
   void AlarmOn(int16_t alm, const QString& s, int16_t cnt);
   // The text alone (cnt lines), the sound left as it is.
   void showText(const QString& s, int16_t cnt);
+  // Restored when minimised and raised above the frame's other child
+  // windows, wholly in the frame's view; the keyboard focus stays where it is.
+  void bringIntoSight();
 
   // Handlers.
   void cmdStop_Click();
@@ -107,9 +110,11 @@ void unloadAlarmWindow();
 
 // The lines of every source in one window. A source's lines replace its
 // earlier ones and the window shows every source's, loading when closed,
-// with the sound of the highest level of all; dropping a source's lines
-// refreshes the text of the others, or closes the window when none is
-// left. The acknowledge and any close of the window drop them all.
+// with the sound of the highest level of all; lines that show an alarm the
+// source's former ones did not (a new line, a higher level) bring the
+// window into sight again. Dropping a source's lines refreshes the text of
+// the others, or closes the window when none is left. The acknowledge and
+// any close of the window drop them all.
 void alarmSourceOn(AlarmSource source, int16_t alm, const QString& text, int16_t cnt);
 void alarmSourceOff(AlarmSource source);
 // The lines the window shows now (all sources, in source order).

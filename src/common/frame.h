@@ -19,7 +19,8 @@ namespace tv {
 class Frame {
  public:
   virtual ~Frame() = default;
-  // Adds a child window to the frame and shows it as the active one.
+  // Adds a child window to the frame and shows it as the active one, in the
+  // area in view (placeInView) wherever the area would put it.
   virtual QMdiSubWindow* addChild(ChildWindow* child) = 0;
   // The child windows, in the frame's order.
   virtual QList<ChildWindow*> children() const = 0;

@@ -39,6 +39,17 @@ QPrinter& graphPrinter() {
 
 void resetGraphPrinter() { printerRef().reset(); }
 
+std::unique_ptr<QPrinter> reportPrinter() {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printerSeam().useDefaultPrinter(*p)) return nullptr;
+  // Set up after the choice: a new printer brings its own sheet.
+  const QPageLayout setUp = graphPrinter().pageLayout();
+  p->setFullPage(true);
+  p->setPageSize(setUp.pageSize());
+  p->setPageOrientation(setUp.orientation());
+  return p;
+}
+
 QSizeF printerPageTwips(QPrinter& printer) {
   const QRectF r = printer.pageLayout().fullRect(QPageLayout::Point);
   return {r.width() * 20.0, r.height() * 20.0};

@@ -6,6 +6,7 @@
 // margins.
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 #include "graph/display_list.h"
 
@@ -16,6 +17,10 @@ namespace tv {
 QPrinter& graphPrinter();
 // A fresh printer (tests point it at a PDF file).
 void resetGraphPrinter();
+// The printer of the automatic reports: the computer's default printer at
+// the time of the report (the printer seam names it), with the sheet and
+// orientation of the program's printer. Null when there is no printer.
+std::unique_ptr<QPrinter> reportPrinter();
 
 // The printer's sheet in twips.
 QSizeF printerPageTwips(QPrinter& printer);

@@ -100,18 +100,17 @@ RainGraphColors rainGraphColors() {
 }
 
 RainPageSource rainPageFor(const RainGraphView& view, const RainGraphLists& lists, int16_t gType,
-                           const QString& title) {
+                           const QString& title, QPrinter& printer) {
   RainPageSource src = rainPageSource(view, lists);
   src.graphType = gType;
   src.title = title;
   src.frameBack = vars().PrnBackColor[0];
   src.colors = rainGraphColors();
-  static_cast<PaperPlacement&>(src) = printerPlacement(graphPrinter(), PageOrigin::Stored);
+  static_cast<PaperPlacement&>(src) = printerPlacement(printer, PageOrigin::Stored);
   return src;
 }
 
-bool printRainPage(const RainPageSource& src, QString* error) {
-  QPrinter& printer = graphPrinter();
+bool printRainPage(const RainPageSource& src, QString* error, QPrinter& printer) {
   if (!printerUsable(printer)) {
     if (error) *error = RunErrMsg(482);
     return false;

@@ -20,6 +20,7 @@
 #include "common/print_targets.h"
 #include "common/rain_graph_link.h"
 #include "graph/graph_print.h"
+#include "graph/graph_printer.h"
 #include "graph/rain_graph_model.h"
 #include "storage/rain_data_file.h"
 
@@ -42,9 +43,10 @@ RainGraphColors rainGraphColors();
 // kind to print, the page title, the frame's fill, the bar colours, the
 // printer's sheet and the stored margins.
 RainPageSource rainPageFor(const RainGraphView& view, const RainGraphLists& lists, int16_t gType,
-                           const QString& title);
-// Prints one page on the program's printer; false (and *error) on failure.
-bool printRainPage(const RainPageSource& src, QString* error);
+                           const QString& title, QPrinter& printer = graphPrinter());
+// Prints one page on the printer (the program's printer unless another is
+// given); false (and *error) on failure.
+bool printRainPage(const RainPageSource& src, QString* error, QPrinter& printer = graphPrinter());
 
 // Reads hourly rows of a list of the hourly rain layout (year, month, day,
 // hour, rain in columns 1 to 5); an empty or unreadable value cell gives a

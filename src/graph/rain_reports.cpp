@@ -1,11 +1,14 @@
 // The automatic daily and monthly rain reports.
 #include "graph/rain_reports.h"
 
+#include <QPrinter>
+
 #include "common/app_state.h"
 #include "common/list_grid.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "graph/auto_report.h"
+#include "graph/graph_printer.h"
 #include "graph/rain_graph_window.h"
 #include "storage/settings_vars.h"
 
@@ -33,10 +36,13 @@ void RainAutoPrintChk(const ListGrid& hourList, ChildWindow* window, RainReportM
   if (auto* rt = qobject_cast<RainGraphWindow*>(realTimeRainGraph())) view.hourlyBars = rt->view.hourlyBars;
   view.GraphDispMain(lists.hourCount() + 1);
 
+  // The computer's default printer as it is now: it may have changed since
+  // the program started.
+  const std::unique_ptr<QPrinter> printer = reportPrinter();
   QStringList failures;
   auto print = [&](int16_t gType, const QString& title, const QString& name) {
     QString error;
-    if (!printRainPage(rainPageFor(view, lists, gType, title), &error))
+    if (!printer || !printRainPage(rainPageFor(view, lists, gType, title, *printer), &error, *printer))
       failures << name + QStringLiteral(" ") + kPrintErrorTitle + QStringLiteral(" ") + RunErrMsg(482);
   };
   if (due.daily) {

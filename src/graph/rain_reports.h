@@ -1,6 +1,6 @@
 #pragma once
 // The automatic daily and monthly rain reports of an observing screen,
-// printed quietly on the program's printer.
+// printed quietly on the computer's default printer of the moment.
 //
 // A due report prints from a copy of the observing screen's hourly list
 // made for the report (never from whichever rain graph window is the

@@ -116,6 +116,15 @@ bool RealPrinterSeam::usable(QPrinter& printer) {
   return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {
+  // Asked of the print system every time, never remembered.
+  const QString name = QPrinterInfo::defaultPrinterName();
+  if (name.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPrinterName(name);
+  return printer.isValid();
+}
+
 bool RealSystemSeam::reboot(QString* error) {
   QProcess p;
   p.start(QStringLiteral("systemctl"), {QStringLiteral("reboot")});

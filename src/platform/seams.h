@@ -64,6 +64,10 @@ class PrinterSeam {
   // The last word before a job starts on 'printer': false refuses it, with
   // *error saying why.
   virtual bool admit(QPrinter& printer, QString* error) = 0;
+  // Points 'printer' at the computer's default printer as it is now (the
+  // operator may have chosen another since the program started); false
+  // when the computer has none.
+  virtual bool useDefaultPrinter(QPrinter& printer) = 0;
 };
 
 // Wave sound: one clip at a time. 'done' is called when a clip played to
@@ -166,6 +170,7 @@ class RealPrinterSeam : public PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter&, QString*) override { return true; }
+  bool useDefaultPrinter(QPrinter& printer) override;
 };
 class RealSystemSeam : public SystemSeam {
  public:

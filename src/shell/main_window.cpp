@@ -203,6 +203,11 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   child->show();
   sw->show();
   child->syncLayout();
+  // The area's own placement may leave a new window reaching past the view
+  // (below another window, its title bar alone showing): it starts in view
+  // as any window the program places. One the program puts somewhere
+  // itself is moved there after this.
+  placeSubWindow(sw, sw->pos());
   mdi_->setActiveSubWindow(sw);
   return sw;
 }
@@ -361,16 +366,19 @@ void MainWindow::mnuMaintenance_Click() {
 }
 
 bool MainWindow::ProgramReboot() {
-  RebootRunSet(QCoreApplication::applicationFilePath());
-  mainSave();
-  QString error;
-  if (!systemSeam().reboot(&error)) {
-    // The tick may run under a modal dialog: a note, not a message box.
+  // The tick may run under a modal dialog: a note, not a message box.
+  const auto refused = [this](const QString& why) {
     QString text = QStringLiteral("再起動できませんでした。");
-    if (!error.isEmpty()) text += QLatin1Char(' ') + error;
+    if (!why.isEmpty()) text += QLatin1Char(' ') + why;
     statusBar()->showMessage(text);
     return false;
-  }
+  };
+  // A restart the program would not come back from stops the station: none.
+  if (!RebootRunSet(QCoreApplication::applicationFilePath()))
+    return refused(QStringLiteral("再起動後にﾌﾟﾛｸﾞﾗﾑを起動する登録ができません。"));
+  mainSave();
+  QString error;
+  if (!systemSeam().reboot(&error)) return refused(error);
   rebooting_ = true;
   endRun();
   return true;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tv {
@@ -36,18 +38,30 @@ QString desktopExecArgument(const QString& argument) {
   return value;
 }
 
-void RebootRunSet(const QString& program) {
+bool RebootRunSet(const QString& program) {
   const QString path = rebootEntryPath();
   if (program.isEmpty()) {
     QFile::remove(path);
-    return;
+    return true;
+  }
+  // The desktop's launchers look the program up by its Exec text before
+  // they read a doubled '%' back, and find no such file: a program whose
+  // path holds a '%' is started through env, which they find, and which
+  // gets the path read back whole. env would take a path that also holds
+  // a '=' for a variable to set.
+  const bool throughEnv = program.contains(u'%');
+  if (throughEnv && program.contains(u'=')) {
+    QFile::remove(path);
+    return false;
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
   f.write("[Desktop Entry]\nType=Application\nName=TarveloReboot\nExec=");
+  if (throughEnv) f.write("/usr/bin/env ");
   f.write(desktopExecArgument(program).toUtf8());
   f.write("\n");
+  return f.commit();
 }
 
 }  // namespace tv

@@ -6,7 +6,10 @@
 
 namespace tv {
 
-void RebootRunSet(const QString& program);
+// False when no entry that starts 'program' could be written: the file
+// could not be written, or the launchers could not start that path (one
+// that holds both a '%' and a '=').
+bool RebootRunSet(const QString& program);
 QString rebootEntryPath();
 
 // One argument of an entry's Exec= line, as the desktop's launcher reads it

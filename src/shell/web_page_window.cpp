@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
@@ -106,12 +107,18 @@ void WebPageWindow::Form_Load(MainWindow* frame) {
   tbToolBar->update();
 
   // Sized and centred on the screen as every window of the program; inside
-  // the frame a place out of view is brought into it.
+  // the frame no larger than the frame's view (its title bar and close
+  // button in sight), and a place out of view is brought into it.
   QRect screen(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
   const QRect r =
       formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), 9900, 10140, osVersionNumber());
-  setOuterSizeTwips(r.width(), r.height());
+  QSize outer = r.size();
+  if (frame && subWindow()) {
+    const QSize view = frame->mdiArea()->viewport()->size();
+    outer = outer.boundedTo(QSize(pixelsToTwips(view.width()), pixelsToTwips(view.height())));
+  }
+  setOuterSizeTwips(outer.width(), outer.height());
   if (!placeInFrame(QPoint(twipsToPixels(r.left()), twipsToPixels(r.top()))))
     move(screen.left() + twipsToPixels(r.left()), screen.top() + twipsToPixels(r.top()));
 

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -413,6 +415,150 @@ TEST_F(TwoSourceAlarmTest, AcknowledgeReachesEverySource) {
   notifier->AlarmOn(AlarmSource::Anemo, 0, QStringLiteral("平均 1次 8.0 m/s\r\n"), 1);
   EXPECT_EQ(shown(), QStringLiteral("平均 1次 8.0 m/s"));
   setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
+}
+
+}  // namespace
+
+namespace {
+
+// The alarm window behind or under the observing screens: a new or higher
+// alarm brings it back into sight, the same alarm again does not.
+class AlarmInSightTest : public AlarmWindowTest {
+ protected:
+  void SetUp() override {
+    AlarmWindowTest::SetUp();
+    vars().WaveSet = 0;  // the default: no sound tells the operator anything
+    frame = std::make_unique<MainWindow>();
+    frame->resize(1000, 800);
+    frame->show();
+    QApplication::processEvents();
+    screens().rain = std::make_shared<ObservingRain>();
+  }
+  void TearDown() override {
+    frame.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AlarmWindowTest::TearDown();
+  }
+  // A child standing for an observing screen, with a field that has the
+  // keyboard.
+  QMdiSubWindow* openScreen(WindowKind kind) {
+    auto* c = new ChildWindow(kind);
+    field = new QLineEdit(c->body());
+    QMdiSubWindow* sw = frame->addChild(c);
+    sw->setGeometry(20, 40, 600, 500);
+    return sw;
+  }
+  // The operator clicks the screen: it becomes the active child, in front.
+  void clickScreen(QMdiSubWindow* screen) {
+    frame->mdiArea()->setActiveSubWindow(screen);
+    screen->raise();
+    field->setFocus();
+  }
+  QMdiSubWindow* alarmSub() { return window().subWindow(); }
+  QMdiSubWindow* inFront() const { return frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(); }
+  QRect view() const { return frame->mdiArea()->viewport()->rect(); }
+
+  std::unique_ptr<MainWindow> frame;
+  QLineEdit* field = nullptr;
+};
+
+TEST_F(AlarmInSightTest, ANewOrHigherAlarmComesInFrontOfTheScreenTheSameOneStaysBehind) {
+  struct Step {
+    const char* text;   // the source's lines
+    int16_t alm, cnt;
+    bool raised;        // in front again after the operator clicked the screen
+  };
+  struct Case {
+    const char* name;
+    AlarmSource source;
+    WindowKind screen;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"rain",
+       AlarmSource::Rain,
+       WindowKind::RainObservation,
+       {{"積算 1次 1時間\r\n", 0, 1, false},                    // the same minute after minute
+        {"積算 2次 1時間\r\n", 1, 1, true},                     // its level rises
+        {"積算 2次 1時間\r\n", 1, 1, false},
+        {"積算 2次 1時間\r\n連続 1次 10分\r\n", 1, 2, true},     // a line more
+        {"連続 1次 10分\r\n", 0, 1, false},                      // one line less
+        {"積算 1次 3時間\r\n", 0, 1, true}}},                    // another alarm in its place
+      {"wind",
+       AlarmSource::Anemo,
+       WindowKind::WindObservation,
+       {{"瞬間 1次 10.3 m/s\r\n", 0, 1, false},
+        {"瞬間 1次 11.0 m/s\r\n", 0, 1, false},                  // a new peak of the same alarm
+        {"瞬間 2次 12.3 m/s\r\n", 1, 1, true},
+        {"瞬間 2次 13.1 m/s\r\n", 1, 1, false},
+        {"瞬間 2次 13.1 m/s\r\n平均 1次 8.0 m/s\r\n", 1, 2, true}}},
+  };
+  for (const Case& c : cases) {
+    QMdiSubWindow* screen = openScreen(c.screen);
+    const Step& first = c.steps.front();
+    notifier->AlarmOn(c.source, first.alm, QString::fromUtf8(first.text), first.cnt);
+    EXPECT_EQ(inFront(), alarmSub()) << c.name << ": opens in front";
+    for (const Step& s : c.steps) {
+      clickScreen(screen);
+      ASSERT_EQ(inFront(), screen) << c.name;
+      notifier->AlarmOn(c.source, s.alm, QString::fromUtf8(s.text), s.cnt);
+      EXPECT_EQ(inFront() == alarmSub(), s.raised) << c.name << ": " << s.text;
+      // Raised, not activated: the screen keeps the keyboard.
+      EXPECT_EQ(frame->activeChild(), screen->widget()) << c.name << ": " << s.text;
+      EXPECT_TRUE(field->hasFocus()) << c.name << ": " << s.text;
+    }
+    window().cmdClose->click();
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(AlarmInSightTest, AMinimisedWindowIsRestoredInFrontAndInViewByANewAlarm) {
+  for (AlarmSource source : {AlarmSource::Rain, AlarmSource::Anemo}) {
+    const int n = int(source);
+    QMdiSubWindow* screen = openScreen(n == 0 ? WindowKind::RainObservation : WindowKind::WindObservation);
+    notifier->AlarmOn(source, 0, QStringLiteral("積算 1次 1時間\r\n"), 1);
+    const QSize normal = alarmSub()->size();
+    // Dragged mostly out of view first, then minimised.
+    alarmSub()->move(view().width() - 40, view().height() - 30);
+    alarmSub()->showMinimized();
+    clickScreen(screen);
+    notifier->AlarmOn(source, 0, QStringLiteral("積算 1次 1時間\r\n"), 1);
+    EXPECT_TRUE(alarmSub()->isMinimized()) << n << ": the same alarm leaves it as the operator put it";
+
+    notifier->AlarmOn(source, 1, QStringLiteral("積算 2次 1時間\r\n"), 1);
+    EXPECT_FALSE(alarmSub()->isMinimized()) << n;
+    EXPECT_EQ(alarmSub()->size(), normal) << n;
+    EXPECT_EQ(inFront(), alarmSub()) << n;
+    EXPECT_TRUE(view().contains(alarmSub()->geometry())) << n;
+    EXPECT_EQ(frame->activeChild(), screen->widget()) << n;
+    EXPECT_TRUE(field->hasFocus()) << n;
+    window().cmdClose->click();
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(AlarmInSightTest, ANewSourcesAlarmComesInFrontAndADialogKeepsTheKeyboard) {
+  QMdiSubWindow* rain = openScreen(WindowKind::RainObservation);
+  notifier->AlarmOn(AlarmSource::Rain, 0, QStringLiteral("積算 1次 1時間\r\n"), 1);
+  clickScreen(rain);
+  // The operator types in a settings dialog over the frame.
+  QDialog dialog(frame.get());
+  auto* typing = new QLineEdit(&dialog);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  dialog.activateWindow();
+  QApplication::setActiveWindow(&dialog);
+  typing->setFocus();
+  ASSERT_TRUE(typing->hasFocus());
+
+  // The wind screen's first alarm: lines of another source.
+  notifier->AlarmOn(AlarmSource::Anemo, 0, QStringLiteral("瞬間 1次 10.3 m/s\r\n"), 1);
+  EXPECT_EQ(inFront(), alarmSub());
+  EXPECT_EQ(QApplication::activeWindow(), &dialog);
+  EXPECT_TRUE(typing->hasFocus());
+  EXPECT_EQ(frame->activeChild(), rain->widget());
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "graph/auto_print_dialog.h"
+#include "graph/auto_report.h"
 #include "graph/graph_printer.h"
 #include "graph/margin_dialog.h"
 #include "graph/print_preview_window.h"
@@ -400,13 +405,26 @@ TEST_F(GraphWindowTest, PreviewMarginItemStoresTheOriginOrReportsAMissingPrinter
 
 // ---------------------------------------------------------------- reports
 
+// The sheet of a printed PDF in points, as pdfinfo reads it.
+QSizeF pdfPageSize(const QString& pdf) {
+  QProcess proc;
+  proc.start(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(proc.waitForFinished(30000));
+  static const QRegularExpression re(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))"));
+  const auto m = re.match(QString::fromUtf8(proc.readAllStandardOutput()));
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
 class AutoReportTest : public GraphWindowTest {
  protected:
   void SetUp() override {
     GraphWindowTest::SetUp();
     status = new RainGraphWindow;  // stands for the observing screen's window
     main->addChild(status);
+    printers->defaultFile = pdf;
+    seams().printers = printers;
   }
+  std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
   void clockAt(DateTime t) { prgClock().restore(t); }
   QString statusText() const { return status->statusPanel()->text(); }
   RainGraphWindow* status = nullptr;
@@ -462,7 +480,7 @@ TEST_F(AutoReportTest, FirstMonthlyReportAfterAFreshStartShowsTheWholeShortMonth
 TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
   vars().PrnDate = 0;
   fillHours(hours, at(2024, 3, 4), 24);
-  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/page.pdf"));
+  printers->defaultFile = QStringLiteral("/nonexistent-folder/x/page.pdf");
   marks.daily = false;
   clockAt(at(2024, 3, 5, 0, 2, 0));
   RainAutoPrintChk(hours, status, marks);
@@ -473,6 +491,43 @@ TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
   clockAt(at(2024, 3, 5, 0, 2, 10));
   RainAutoPrintChk(hours, status, marks);
   EXPECT_EQ(statusText(), QString());
+}
+
+TEST_F(AutoReportTest, ReportsGoToTheDefaultPrinterOfTheirTimeSetUpAsTheProgramsPrinter) {
+  vars().PrnDate = 0;
+  fillHours(hours, at(2024, 3, 4), 48);
+  // The operator's page set-up and print-dialog choice for the program's printer.
+  graphPrinter().setPageSize(QPageSize(QPageSize::A3));
+  graphPrinter().setPageOrientation(QPageLayout::Landscape);
+  const QString first = path(QStringLiteral("first.pdf")), second = path(QStringLiteral("second.pdf"));
+  struct Case {
+    const char* name;
+    QString defaultPrinter;  // the file the default printer prints into; empty: none
+    DateTime day;
+  } cases[] = {
+      {"the default printer at start", first, at(2024, 3, 5)},
+      {"another default printer chosen since", second, at(2024, 3, 6)},
+      {"no printer left", QString(), at(2024, 3, 7)},
+  };
+  for (const Case& c : cases) {
+    printers->defaultFile = c.defaultPrinter;
+    marks.daily = false;
+    clockAt(c.day.addSecs(2 * 60));
+    RainAutoPrintChk(hours, status, marks);
+    if (c.defaultPrinter.isEmpty()) {
+      EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ"))) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(QFile::exists(c.defaultPrinter)) << c.name;
+    EXPECT_TRUE(tvtest::hasWordContaining(readPdfWords(c.defaultPrinter), dailyReportTitle(c.day))) << c.name;
+    const QSizeF sheet = pdfPageSize(c.defaultPrinter);
+    EXPECT_NEAR(sheet.width(), 1191, 1) << c.name << ": A3 landscape";
+    EXPECT_NEAR(sheet.height(), 842, 1) << c.name << ": A3 landscape";
+    QFile::remove(c.defaultPrinter);
+  }
+  // The program's own printer is left as the operator set it.
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(graphPrinter().outputFileName(), pdf);
 }
 
 TEST_F(AutoReportTest, RealTimeGraphIsLeftAsTheOperatorHasIt) {

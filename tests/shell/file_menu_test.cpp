@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include "common/app_state.h"
+#include "common/placement.h"
 #include "common/screens.h"
 #include "common/progress.h"
 #include "graph/alarm_log_window.h"
@@ -226,4 +228,45 @@ TEST_F(FileMenuTest, AlarmLogOpenShowsItsWaitFromTheStartAndTakesACloseWhileLoad
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(main->children(), QList<ChildWindow*>{w});
   EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_F(FileMenuTest, AWindowOpenedOverAnotherStartsInView) {
+  const QString rain = path(QStringLiteral("rain.csv"));
+  tvtest::writeText(rain, twoDays());
+  const QString log = path(QStringLiteral("rLog.csv"));
+  tvtest::writeText(log, QStringLiteral("#2004-05-01#,\"13:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n"));
+  struct Case {
+    const char* name;
+    const char* first;   // the item that opens the window below, then the one over it
+    QString firstFile;
+    const char* second;
+    QString secondFile;
+  } cases[] = {
+      {"an alarm log over a rain graph", "mnuFileOpen", rain, "mnuFileOpenLog", log},
+      {"a rain graph over an alarm log", "mnuFileOpenLog", log, "mnuFileOpen", rain},
+      {"a rain graph over another", "mnuFileOpen", rain, "mnuFileOpen", rain},
+  };
+  // The frame at its default size, and a larger one.
+  for (QSize frameSize : {main->size(), QSize(1000, 800)}) {
+    main->resize(frameSize);
+    QApplication::processEvents();
+    const QRect view = main->mdiArea()->viewport()->rect();
+    for (const Case& c : cases) {
+      files->answers = {c.firstFile};
+      main->trigger(QString::fromLatin1(c.first));
+      files->answers = {c.secondFile};
+      main->trigger(QString::fromLatin1(c.second));
+      ASSERT_EQ(main->children().size(), 2) << c.name;
+      const QRect over = main->activeChild()->subWindow()->geometry();
+      // Wholly in view where it fits, else from the view's corner: its
+      // title bar and close button in sight.
+      EXPECT_EQ(over.topLeft(), placeInView(over, view)) << c.name << " in " << view.width() << "x" << view.height();
+      EXPECT_TRUE(view.contains(over.topLeft())) << c.name;
+      if (over.width() <= view.width() && over.height() <= view.height()) {
+        EXPECT_TRUE(view.contains(over)) << c.name << " in " << view.width() << "x" << view.height();
+      }
+      for (ChildWindow* w : main->children()) w->closeFor(CloseReason::Code);
+      settle();
+    }
+  }
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
@@ -171,6 +173,19 @@ TEST_F(ShellMaintenanceTest, ProgramRebootWritesTheEntryFirstAndAsksNothing) {
   EXPECT_TRUE(QFile::exists(rebootEntryPath()));  // the entry stays
 }
 
+TEST_F(ShellMaintenanceTest, ARestartThatWouldNotStartTheProgramAgainIsNotAsked) {
+  // The entry cannot be written: a folder stands in its place.
+  ASSERT_TRUE(QDir().mkpath(rebootEntryPath()));
+  MainWindow w;
+  w.load();
+  EXPECT_FALSE(w.ProgramReboot());
+  EXPECT_EQ(system->reboots, 0);
+  EXPECT_FALSE(w.unloaded());
+  EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("再起動できませんでした。")));
+  EXPECT_TRUE(messages->shown.isEmpty());
+  QDir(rebootEntryPath()).removeRecursively();
+}
+
 // Runs every dialog in an event loop of its own, as the real one does, and
 // has the main window tick once inside it.
 class LoopingModal : public ModalSeam {
@@ -252,19 +267,27 @@ TEST_F(ShellMaintenanceTest, RestartEntryQuotesTheProgramPath) {
       {"/opt/$HOME/tarvelo", R"("/opt/\\$HOME/tarvelo")"},
       {"/opt/`id`/tarvelo", R"("/opt/\\`id\\`/tarvelo")"},
       {"/opt/a\\b/tarvelo", R"("/opt/a\\\\b/tarvelo")"},
-      {"/opt/100%/tarvelo", R"("/opt/100%%/tarvelo")"},
+      // Launchers look for the first word as written: env is found, and
+      // starts the path read back.
+      {"/opt/100%/tarvelo", R"(/usr/bin/env "/opt/100%%/tarvelo")"},
+      {"/opt/%u %%/tarvelo", R"(/usr/bin/env "/opt/%%u %%%%/tarvelo")"},
       {"/opt/it's;&|<>~*?#()/tarvelo", R"("/opt/it's;&|<>~*?#()/tarvelo")"},
       {"/opt/ｽﾃｰｼｮﾝ/tarvelo", R"("/opt/ｽﾃｰｼｮﾝ/tarvelo")"},
   };
   for (const Case& c : cases) {
     const QString program = QString::fromUtf8(c.program);
-    RebootRunSet(program);
+    ASSERT_TRUE(RebootRunSet(program)) << c.program;
     QFile f(rebootEntryPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.program;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + QString::fromUtf8(c.exec))) << c.program << "\n"
                                                                                     << lines.join(u'\n').toStdString();
   }
+  // env would read a path with both a '%' and a '=' as a variable to set:
+  // no entry, and the restart is not asked (an entry left from before goes).
+  EXPECT_FALSE(RebootRunSet(QStringLiteral("/opt/a=b%/tarvelo")));
+  EXPECT_FALSE(QFile::exists(rebootEntryPath()));
+  EXPECT_TRUE(RebootRunSet(QStringLiteral("/opt/a=b/tarvelo")));
 }
 
 TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {

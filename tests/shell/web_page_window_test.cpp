@@ -288,24 +288,41 @@ TEST_F(WebPageWindowTest, FrameMenusAndToolbarFollowTheWindowAndComeBackWhenItCl
   EXPECT_EQ(pages()[0]->StartingAddress, inquiryPageAddress());
 }
 
-TEST_F(WebPageWindowTest, PlacedLikeEveryWindowAndLaidOutByItsSize) {
+TEST_F(WebPageWindowTest, PlacedLikeEveryWindowAndNoLargerThanTheFramesView) {
   store->map["OsVer"] = "6.1";
-  // The frame at its default size.
-  frame->resize(clientSizeFromOuter(6870, 8775));
-  QApplication::processEvents();
+  const QSize full(twipsToPixels(9900), twipsToPixels(10260));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect r = formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), 9900, 10140, 6.1);
+  const QPoint centred(twipsToPixels(r.left()), twipsToPixels(r.top()));
+  struct Case {
+    const char* name;
+    QSize frameOuterTwips;
+  } cases[] = {
+      {"the frame at its default size", {6870, 8775}},
+      {"a frame larger than the window", {16000, 14000}},
+  };
+  for (const Case& c : cases) {
+    frame->resize(clientSizeFromOuter(c.frameOuterTwips.width(), c.frameOuterTwips.height()));
+    QApplication::processEvents();
+    WebPageWindow* w = openLoaded();
+    ASSERT_NE(w, nullptr) << c.name;
+    QMdiSubWindow* sw = w->subWindow();
+    ASSERT_NE(sw, nullptr) << c.name;
+    const QRect view = frame->mdiArea()->viewport()->rect();
+    // Wholly in view, its close button included; centred by the screen,
+    // brought into the view.
+    EXPECT_EQ(sw->size(), full.boundedTo(view.size())) << c.name;
+    EXPECT_TRUE(view.contains(sw->geometry())) << c.name;
+    EXPECT_EQ(sw->pos(), placeInView(QRect(centred, sw->size()), view)) << c.name;
+    close(w);
+  }
+}
+
+TEST_F(WebPageWindowTest, LaidOutByItsSize) {
   WebPageWindow* w = openLoaded();
   ASSERT_NE(w, nullptr);
   QMdiSubWindow* sw = w->subWindow();
   ASSERT_NE(sw, nullptr);
-  EXPECT_EQ(sw->size(), QSize(twipsToPixels(9900), twipsToPixels(10260)));
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect r = formCenterRect(pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), 9900, 10140, 6.1);
-  // Centred by the screen, and started inside the frame's view.
-  const QRect view = frame->mdiArea()->viewport()->rect();
-  const QPoint centred(twipsToPixels(r.left()), twipsToPixels(r.top()));
-  EXPECT_EQ(sw->pos(), placeInView(QRect(centred, sw->size()), view));
-  EXPECT_TRUE(view.contains(sw->pos()));
-
   for (QSize size : {QSize(500, 400), QSize(760, 640)}) {
     sw->resize(size);
     QApplication::processEvents();

@@ -32,6 +32,11 @@ bool GuardPrinters::admit(QPrinter& printer, QString* error) {
   return false;
 }
 
+bool GuardPrinters::useDefaultPrinter(QPrinter&) {
+  ADD_FAILURE() << "a test asked for the computer's default printer: install a printer seam";
+  return false;
+}
+
 bool GuardPrintDialogs::printDialog(QPrinter&) {
   ADD_FAILURE() << "a print dialog was opened with no answer set by the test";
   return false;
@@ -40,6 +45,15 @@ bool GuardPrintDialogs::printDialog(QPrinter&) {
 bool GuardPrintDialogs::pageSetup(QPrinter&) {
   ADD_FAILURE() << "a printer set-up dialog was opened with no answer set by the test";
   return false;
+}
+
+bool FilePrinters::usable(QPrinter& printer) { return printsIntoAFile(printer); }
+
+bool FilePrinters::useDefaultPrinter(QPrinter& printer) {
+  if (defaultFile.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(defaultFile);
+  return true;
 }
 
 bool NoPrinters::admit(QPrinter&, QString* error) {

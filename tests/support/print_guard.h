@@ -12,6 +12,7 @@ class GuardPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
+  bool useDefaultPrinter(QPrinter& printer) override;
 };
 
 class GuardPrintDialogs : public tv::PrintDialogSeam {
@@ -23,11 +24,23 @@ class GuardPrintDialogs : public tv::PrintDialogSeam {
 // Installs both as the run's fallback seams (test main).
 void installPrintGuards();
 
+// The computer's printers as the automatic reports find them: its default
+// printer of the moment prints into the file the test names (none: no
+// printer at all).
+class FilePrinters : public tv::PrinterSeam {
+ public:
+  QString defaultFile;
+  bool usable(QPrinter& printer) override;
+  bool admit(QPrinter& printer, QString*) override { return usable(printer); }
+  bool useDefaultPrinter(QPrinter& printer) override;
+};
+
 // A computer without a printer: nothing can take a job.
 class NoPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter&) override { return false; }
   bool admit(QPrinter&, QString* error) override;
+  bool useDefaultPrinter(QPrinter&) override { return false; }
 };
 
 }  // namespace tvtest

@@ -38,6 +38,7 @@
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 #include "support/link_test.h"
+#include "support/print_guard.h"
 #include "weather/weather_options_dialog.h"
 #include "weather/weather_window.h"
 #include "wind/wind_engine.h"
@@ -375,9 +376,9 @@ class WeatherReportTest : public WeatherWindowTest {
     installRainGraphs();
     resetGraphPrinter();
     pdf = path(QStringLiteral("report.pdf"));
-    QPrinter& p = graphPrinter();
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf);
+    // The reports go to the computer's default printer, which prints into the file.
+    printers->defaultFile = pdf;
+    seams().printers = printers;
   }
   void TearDown() override {
     resetGraphPrinter();
@@ -385,6 +386,7 @@ class WeatherReportTest : public WeatherWindowTest {
     WeatherWindowTest::TearDown();
   }
   QString pdf;
+  std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
 };
 
 TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
@@ -410,7 +412,7 @@ TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
 
 TEST_F(WeatherReportTest, AFailedPrintLeavesObservingRunning) {
   vars().PrnDate = 8;
-  graphPrinter().setOutputFileName(QStringLiteral("/nonexistent-folder/x/report.pdf"));
+  printers->defaultFile = QStringLiteral("/nonexistent-folder/x/report.pdf");
   open(at(2007, 4, 10, 8, 1, 50));
   runTo(at(2007, 4, 10, 8, 2, 5));
   EXPECT_TRUE(window()->statusPanel()->text().contains(QStringLiteral("印刷ｴﾗｰ")));
