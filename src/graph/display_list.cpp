@@ -4,12 +4,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/seams.h"
 
@@ -281,6 +283,7 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
     if (list.hasBackground) painter.fillRect(QRectF(0, 0, list.width, list.height), toQColor(list.background));
   }
   painter.translate(list.originX, list.originY);
+  if (list.scale != 1) painter.scale(list.scale, list.scale);
 
   double fontPoints = -1;
   QFontMetricsF fm(painter.font());
@@ -339,7 +342,111 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
   painter.restore();
 }
 
-bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QString* error) {
+namespace {
+
+// Measures the texts of a job: one set of metrics per type size, each text
+// measured once (a long log repeats its dates, times and values).
+class TextMeasure {
+ public:
+  QRectF rect(const DisplayList& list, const DisplayItem& it) {
+    Sized& s = sized(list, it.fontPoints);
+    auto found = s.widths.constFind(it.text);
+    const double w = found != s.widths.constEnd() ? *found : *s.widths.insert(it.text, s.fm.horizontalAdvance(it.text));
+    return textRectOfWidth(s.fm, it, w);
+  }
+
+ private:
+  struct Sized {
+    double points;
+    QString family;
+    QFontMetricsF fm;
+    QHash<QString, double> widths;
+  };
+  Sized& sized(const DisplayList& list, double points) {
+    for (const std::unique_ptr<Sized>& s : sizes_)
+      if (s->points == points && s->family == list.fontFamily) return *s;
+    sizes_.push_back(std::make_unique<Sized>(Sized{points, list.fontFamily, QFontMetricsF(displayFont(list, points)), {}}));
+    return *sizes_.back();
+  }
+  std::vector<std::unique_ptr<Sized>> sizes_;
+};
+
+QRectF boundsOf(const DisplayList& list, TextMeasure& measure) {
+  QRectF out;
+  auto add = [&out](const QRectF& r) { out = out.isNull() ? r : out.united(r); };
+  for (const DisplayItem& it : list.items) {
+    const double half = it.penWidth > 0 ? it.penWidth / 2 : 0;
+    switch (it.kind) {
+      case DisplayItem::Line:
+      case DisplayItem::Box:
+        add(boxRect(it).adjusted(-half, -half, half, half));
+        break;
+      case DisplayItem::FilledBox:
+        add(boxRect(it));
+        break;
+      case DisplayItem::Circle: {
+        const double r = it.x2 + half;
+        add(QRectF(it.x1 - r, it.y1 - r, 2 * r, 2 * r));
+        break;
+      }
+      case DisplayItem::Text:
+        if (!it.text.isEmpty()) add(measure.rect(list, it));
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QRectF paintedBounds(const DisplayList& list) {
+  TextMeasure measure;
+  return boundsOf(list, measure);
+}
+
+QRectF printableAreaTwips(QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Point);
+  const QRectF sheet = layout.fullRect(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  const QRectF area = sheet.marginsRemoved(least);
+  return QRectF(area.left() * 20, area.top() * 20, area.width() * 20, area.height() * 20);
+}
+
+void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area) {
+  if (area.width() <= 0 || area.height() <= 0) return;
+  TextMeasure measure;
+  std::vector<QRectF> bounds;
+  bounds.reserve(pages.size());
+  // The largest scale at which each page's drawing fits the area at all,
+  // and the scale at which it fits from where the page's origin lies.
+  double sizeScale = 1, originScale = 1;
+  for (const DisplayList& p : pages) {
+    const QRectF b = boundsOf(p, measure);
+    bounds.push_back(b);
+    if (b.isNull()) continue;
+    if (b.width() > 0) sizeScale = std::min(sizeScale, area.width() / b.width());
+    if (b.height() > 0) sizeScale = std::min(sizeScale, area.height() / b.height());
+    auto room = [&originScale](double origin, double lo, double hi, double low, double high) {
+      if (high > 0) originScale = std::min(originScale, (hi - origin) / high);
+      if (low < 0) originScale = std::min(originScale, (origin - lo) / -low);
+    };
+    room(p.originX, area.left(), area.right(), b.left(), b.right());
+    room(p.originY, area.top(), area.bottom(), b.top(), b.bottom());
+  }
+  const double s = std::clamp(originScale, sizeScale / 2, sizeScale);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    DisplayList& p = pages[i];
+    const QRectF& b = bounds[i];
+    if (b.isNull()) continue;
+    p.scale = s;
+    // An origin that leaves too little room moves just as far as needed.
+    p.originX = std::clamp(p.originX, area.left() - s * b.left(), std::max(area.left() - s * b.left(), area.right() - s * b.right()));
+    p.originY = std::clamp(p.originY, area.top() - s * b.top(), std::max(area.top() - s * b.top(), area.bottom() - s * b.bottom()));
+  }
+}
+
+bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -350,6 +457,7 @@ bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QStrin
   // dialog, a page set-up) must not move the device's origin into its margins.
   printer.setFullPage(true);
   QPainter painter;
+  fitPagesToArea(pages, printableAreaTwips(printer));
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();
   for (size_t i = 0; i < pages.size(); ++i) {
