@@ -418,31 +418,51 @@ void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area) {
   TextMeasure measure;
   std::vector<QRectF> bounds;
   bounds.reserve(pages.size());
-  // The largest scale at which each page's drawing fits the area at all,
-  // and the scale at which it fits from where the page's origin lies.
-  double sizeScale = 1, originScale = 1;
+  // The largest scale at which each page's drawing fits the area at all.
+  double sizeScale = 1;
   for (const DisplayList& p : pages) {
     const QRectF b = boundsOf(p, measure);
     bounds.push_back(b);
     if (b.isNull()) continue;
     if (b.width() > 0) sizeScale = std::min(sizeScale, area.width() / b.width());
     if (b.height() > 0) sizeScale = std::min(sizeScale, area.height() / b.height());
-    auto room = [&originScale](double origin, double lo, double hi, double low, double high) {
-      if (high > 0) originScale = std::min(originScale, (hi - origin) / high);
-      if (low < 0) originScale = std::min(originScale, (origin - lo) / -low);
-    };
-    room(p.originX, area.left(), area.right(), b.left(), b.right());
-    room(p.originY, area.top(), area.bottom(), b.top(), b.bottom());
   }
-  const double s = std::clamp(originScale, sizeScale / 2, sizeScale);
+  // The origin at scale s on one axis: where the page puts it, moved
+  // inward as far as a drawing that begins before it needs.
+  auto inward = [](double origin, double lo, double s, double low) { return std::max(origin, lo - s * low); };
+  // Whether every page fits at scale s with its origin only moved inward.
+  auto fits = [&](double s) {
+    constexpr double kSlack = 1e-6;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const QRectF& b = bounds[i];
+      if (b.isNull()) continue;
+      if (inward(pages[i].originX, area.left(), s, b.left()) + s * b.right() > area.right() + kSlack) return false;
+      if (inward(pages[i].originY, area.top(), s, b.top()) + s * b.bottom() > area.bottom() + kSlack) return false;
+    }
+    return true;
+  };
+  double s = sizeScale;
+  if (!fits(s)) {
+    // The largest scale that fits, by halving: the room a page needs grows
+    // with its scale.
+    double lo = 0, hi = s;
+    for (int k = 0; k < 40; ++k) {
+      const double mid = (lo + hi) / 2;
+      (fits(mid) ? lo : hi) = mid;
+    }
+    s = std::max(lo, sizeScale / 2);
+  }
   for (size_t i = 0; i < pages.size(); ++i) {
     DisplayList& p = pages[i];
     const QRectF& b = bounds[i];
     if (b.isNull()) continue;
     p.scale = s;
-    // An origin that leaves too little room moves just as far as needed.
-    p.originX = std::clamp(p.originX, area.left() - s * b.left(), std::max(area.left() - s * b.left(), area.right() - s * b.right()));
-    p.originY = std::clamp(p.originY, area.top() - s * b.top(), std::max(area.top() - s * b.top(), area.bottom() - s * b.bottom()));
+    // An origin that still leaves too little room moves back just as far as needed.
+    auto place = [&](double origin, double lo, double hi, double low, double high) {
+      return std::min(inward(origin, lo, s, low), std::max(lo - s * low, hi - s * high));
+    };
+    p.originX = place(p.originX, area.left(), area.right(), b.left(), b.right());
+    p.originY = place(p.originY, area.top(), area.bottom(), b.top(), b.bottom());
   }
 }
 

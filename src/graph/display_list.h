@@ -135,12 +135,14 @@ QRectF paintedBounds(const DisplayList& list);
 QRectF printableAreaTwips(QPrinter& printer);
 
 // Fits the pages of one job into 'area' (sheet twips), so that nothing a
-// page draws falls off the printable area: a page that passes it is drawn
-// smaller, about its origin, so the stored margins keep their place; one
-// scale serves the whole job, so every page keeps the same type. Where the
-// origin itself leaves too little room (a margin past half of what the
-// page needs), the page keeps half the largest scale the area allows and
-// moves toward the printable corner instead. Pages that fit stay as they are.
+// page draws falls off the printable area. A drawing that begins before its
+// origin (an axis figure left of the page's edge) moves the page inward just
+// as far; a page that still passes the area's far edges is drawn smaller
+// about its origin, so the stored margins keep their place. One scale
+// serves the whole job, so every page keeps the same type. Where the origin
+// leaves too little room (a margin past half of what the page needs), the
+// page keeps half the largest scale the area allows and moves back toward
+// the printable corner. Pages that fit stay as they are.
 void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area);
 
 // Prints the pages as one job on 'printer' (a new sheet between pages),
