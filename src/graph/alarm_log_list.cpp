@@ -1,6 +1,7 @@
 // The alarm-log list: order, grouping, selection, printed and preview pages.
 #include "graph/alarm_log_list.h"
 
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -176,6 +177,21 @@ ListGrid AlarmLogList::shownGrid() const {
   for (int32_t r = 0; r < rows(); ++r)
     for (int c = 0; c < kCols; ++c) g.setText(r, c, text(r, c));
   return g;
+}
+
+QStringList AlarmLogList::columnTexts(int col) const {
+  QStringList out;
+  if (col < 0 || col >= kCols) return out;
+  // A log repeats few values: the set stays small however long the log.
+  QSet<QString> seen;
+  for (int32_t r = 1; r < rows(); ++r) {
+    QString t = grid.text(r, col);
+    if (!seen.contains(t)) {
+      seen.insert(t);
+      out << std::move(t);
+    }
+  }
+  return out;
 }
 
 int AlarmLogList::lastPrintColumn() const {

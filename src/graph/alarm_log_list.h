@@ -8,6 +8,7 @@
 // of 100,000 records sorts without copying its texts; the save builds a
 // grid in the shown order, and the writer finds the fields by their titles.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -75,6 +76,8 @@ class AlarmLogList {
 
   // The grid in the shown order (what the saves write).
   ListGrid shownGrid() const;
+  // The different texts of grid column 'col' under its title, each once.
+  QStringList columnTexts(int col) const;
 
   // The last printed column: 5 when a column is titled "雨量ﾃﾞｰﾀ", else 4.
   int lastPrintColumn() const;

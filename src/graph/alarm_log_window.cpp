@@ -197,8 +197,9 @@ void AlarmLogWindow::setProgressLeftTwips(int left) {
 void AlarmLogWindow::LogLoaded(const QString& fileName) {
   list.resetOrder();
   // The five wind columns take the width of the six rain columns; the kind
-  // column, empty for wind, lies beyond the shown width.
-  if (list.text(0, 2) == QStringLiteral("風速ﾃﾞｰﾀ")) setColumnWidths(windLogFormat());
+  // column, empty for wind, lies beyond the shown width. Every column is
+  // as wide as the texts the log holds need.
+  setColumnWidths(list.text(0, 2) == QStringLiteral("風速ﾃﾞｰﾀ") ? windLogFormat() : rainLogFormat());
   placeTwips(view_, list.grid.leftTwips, list.grid.topTwips, list.grid.widthTwips, list.grid.heightTwips);
   formWidth_ = list.rows() < 33 ? 6060 : 6300;
   setWindowTitle(fileName + kAlarmLogSuffix);
@@ -233,7 +234,9 @@ void AlarmLogWindow::refreshView() {
 }
 
 void AlarmLogWindow::setColumnWidths(const QString& format) {
-  // The titles and the widest texts of the cells under them.
+  // The titles and the widest texts of the cells under them; the value
+  // column also takes every value the log holds, with its unit ("211.9mm/h",
+  // a 96-hour total of "1234.5mm"), so none of them is cut.
   static const std::array<QStringList, AlarmLogList::kShown> widest = {
       QStringList{QStringLiteral("2024/12/31")},
       QStringList{QStringLiteral("23:59")},
@@ -241,10 +244,13 @@ void AlarmLogWindow::setColumnWidths(const QString& format) {
       QStringList{QStringLiteral("96時間"), QStringLiteral("瞬間"), QStringLiteral("平均")},
       QStringList{QStringLiteral("1次"), QStringLiteral("2次")},
       QStringList{QStringLiteral("積算"), QStringLiteral("連続")}};
+  constexpr int kValueColumn = 2;
   const std::vector<int> proportional = formatColumnWidths(format, kColumnsSpan);
   std::vector<QStringList> texts;
-  for (size_t c = 0; c < proportional.size() && c < widest.size(); ++c)
+  for (size_t c = 0; c < proportional.size() && c < widest.size(); ++c) {
     texts.push_back(QStringList{list.grid.text(0, int(c)).trimmed()} + widest[c]);
+    if (c == kValueColumn) texts.back() += list.columnTexts(kValueColumn);
+  }
   const std::vector<int> w = fitColumnWidths(*view_, proportional, texts);
   std::copy_n(w.begin(), std::min(w.size(), colWidths_.size()), colWidths_.begin());
 }

@@ -4,12 +4,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/seams.h"
 
@@ -281,6 +283,7 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
     if (list.hasBackground) painter.fillRect(QRectF(0, 0, list.width, list.height), toQColor(list.background));
   }
   painter.translate(list.originX, list.originY);
+  if (list.scale != 1) painter.scale(list.scale, list.scale);
 
   double fontPoints = -1;
   QFontMetricsF fm(painter.font());
@@ -339,7 +342,131 @@ void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPer
   painter.restore();
 }
 
-bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QString* error) {
+namespace {
+
+// Measures the texts of a job: one set of metrics per type size, each text
+// measured once (a long log repeats its dates, times and values).
+class TextMeasure {
+ public:
+  QRectF rect(const DisplayList& list, const DisplayItem& it) {
+    Sized& s = sized(list, it.fontPoints);
+    auto found = s.widths.constFind(it.text);
+    const double w = found != s.widths.constEnd() ? *found : *s.widths.insert(it.text, s.fm.horizontalAdvance(it.text));
+    return textRectOfWidth(s.fm, it, w);
+  }
+
+ private:
+  struct Sized {
+    double points;
+    QString family;
+    QFontMetricsF fm;
+    QHash<QString, double> widths;
+  };
+  Sized& sized(const DisplayList& list, double points) {
+    for (const std::unique_ptr<Sized>& s : sizes_)
+      if (s->points == points && s->family == list.fontFamily) return *s;
+    sizes_.push_back(std::make_unique<Sized>(Sized{points, list.fontFamily, QFontMetricsF(displayFont(list, points)), {}}));
+    return *sizes_.back();
+  }
+  std::vector<std::unique_ptr<Sized>> sizes_;
+};
+
+QRectF boundsOf(const DisplayList& list, TextMeasure& measure) {
+  QRectF out;
+  auto add = [&out](const QRectF& r) { out = out.isNull() ? r : out.united(r); };
+  for (const DisplayItem& it : list.items) {
+    const double half = it.penWidth > 0 ? it.penWidth / 2 : 0;
+    switch (it.kind) {
+      case DisplayItem::Line:
+      case DisplayItem::Box:
+        add(boxRect(it).adjusted(-half, -half, half, half));
+        break;
+      case DisplayItem::FilledBox:
+        add(boxRect(it));
+        break;
+      case DisplayItem::Circle: {
+        const double r = it.x2 + half;
+        add(QRectF(it.x1 - r, it.y1 - r, 2 * r, 2 * r));
+        break;
+      }
+      case DisplayItem::Text:
+        if (!it.text.isEmpty()) add(measure.rect(list, it));
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QRectF paintedBounds(const DisplayList& list) {
+  TextMeasure measure;
+  return boundsOf(list, measure);
+}
+
+QRectF printableAreaTwips(QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Point);
+  const QRectF sheet = layout.fullRect(QPageLayout::Point);
+  const QMarginsF least = layout.minimumMargins();
+  const QRectF area = sheet.marginsRemoved(least);
+  return QRectF(area.left() * 20, area.top() * 20, area.width() * 20, area.height() * 20);
+}
+
+void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area) {
+  if (area.width() <= 0 || area.height() <= 0) return;
+  TextMeasure measure;
+  std::vector<QRectF> bounds;
+  bounds.reserve(pages.size());
+  // The largest scale at which each page's drawing fits the area at all.
+  double sizeScale = 1;
+  for (const DisplayList& p : pages) {
+    const QRectF b = boundsOf(p, measure);
+    bounds.push_back(b);
+    if (b.isNull()) continue;
+    if (b.width() > 0) sizeScale = std::min(sizeScale, area.width() / b.width());
+    if (b.height() > 0) sizeScale = std::min(sizeScale, area.height() / b.height());
+  }
+  // The origin at scale s on one axis: where the page puts it, moved
+  // inward as far as a drawing that begins before it needs.
+  auto inward = [](double origin, double lo, double s, double low) { return std::max(origin, lo - s * low); };
+  // Whether every page fits at scale s with its origin only moved inward.
+  auto fits = [&](double s) {
+    constexpr double kSlack = 1e-6;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const QRectF& b = bounds[i];
+      if (b.isNull()) continue;
+      if (inward(pages[i].originX, area.left(), s, b.left()) + s * b.right() > area.right() + kSlack) return false;
+      if (inward(pages[i].originY, area.top(), s, b.top()) + s * b.bottom() > area.bottom() + kSlack) return false;
+    }
+    return true;
+  };
+  double s = sizeScale;
+  if (!fits(s)) {
+    // The largest scale that fits, by halving: the room a page needs grows
+    // with its scale.
+    double lo = 0, hi = s;
+    for (int k = 0; k < 40; ++k) {
+      const double mid = (lo + hi) / 2;
+      (fits(mid) ? lo : hi) = mid;
+    }
+    s = std::max(lo, sizeScale / 2);
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    DisplayList& p = pages[i];
+    const QRectF& b = bounds[i];
+    if (b.isNull()) continue;
+    p.scale = s;
+    // An origin that still leaves too little room moves back just as far as needed.
+    auto place = [&](double origin, double lo, double hi, double low, double high) {
+      return std::min(inward(origin, lo, s, low), std::max(lo - s * low, hi - s * high));
+    };
+    p.originX = place(p.originX, area.left(), area.right(), b.left(), b.right());
+    p.originY = place(p.originY, area.top(), area.bottom(), b.top(), b.bottom());
+  }
+}
+
+bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -350,6 +477,7 @@ bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QStrin
   // dialog, a page set-up) must not move the device's origin into its margins.
   printer.setFullPage(true);
   QPainter painter;
+  fitPagesToArea(pages, printableAreaTwips(printer));
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();
   for (size_t i = 0; i < pages.size(); ++i) {

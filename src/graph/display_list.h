@@ -53,6 +53,9 @@ class DisplayList {
   OleColor background = 0xFFFFFF;
   // Where list (0, 0) lies on the surface, in twips (printer margins).
   double originX = 0, originY = 0;
+  // The list's twips are drawn this size from the origin (below 1: a page
+  // made smaller to fit a printer's printable area).
+  double scale = 1;
   // Font family of every text; empty uses the program's Japanese face.
   QString fontFamily;
 
@@ -122,9 +125,29 @@ QPen displayPen(const DisplayItem& item, double dotsPerInch);
 // box (the preview's table cells); otherwise its text shows whole.
 void paintDisplayList(QPainter& painter, const DisplayList& list, double dotsPerInch, bool clipLabels = false);
 
-// Prints the pages as one job on 'printer' (a new sheet between pages). On
-// failure the job is aborted and *error, when given, says why; the caller
-// reports it ("印刷ｴﾗｰ").
-bool printPages(QPrinter& printer, const std::vector<DisplayList>& pages, QString* error = nullptr);
+// The extent of everything a list draws, in list twips: texts measured
+// with the font they are painted with, lines and outlines with half their
+// pen. Empty for a list that draws nothing.
+QRectF paintedBounds(const DisplayList& list);
+
+// The printable area of a printer's sheet, in sheet twips: the sheet less
+// the least margins of the printer's driver (the whole sheet for a PDF).
+QRectF printableAreaTwips(QPrinter& printer);
+
+// Fits the pages of one job into 'area' (sheet twips), so that nothing a
+// page draws falls off the printable area. A drawing that begins before its
+// origin (an axis figure left of the page's edge) moves the page inward just
+// as far; a page that still passes the area's far edges is drawn smaller
+// about its origin, so the stored margins keep their place. One scale
+// serves the whole job, so every page keeps the same type. Where the origin
+// leaves too little room (a margin past half of what the page needs), the
+// page keeps half the largest scale the area allows and moves back toward
+// the printable corner. Pages that fit stay as they are.
+void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area);
+
+// Prints the pages as one job on 'printer' (a new sheet between pages),
+// fitted to the printer's printable area. On failure the job is aborted and
+// *error, when given, says why; the caller reports it ("印刷ｴﾗｰ").
+bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr);
 
 }  // namespace tv

@@ -62,11 +62,9 @@ PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin) {
   place.pageHeight = sheet.height();
   // The printable area is the printer's own: the minimum margins of its
   // driver, not the page margins of the layout.
-  QPageLayout layout = printer.pageLayout();
-  layout.setUnits(QPageLayout::Point);
-  const QMarginsF least = layout.minimumMargins();
-  place.printableLeft = least.left() * 20.0;
-  place.printableTop = least.top() * 20.0;
+  const QRectF area = printableAreaTwips(printer);
+  place.printableLeft = area.left();
+  place.printableTop = area.top();
   if (origin == PageOrigin::Stored) {
     const StoredOrigin o = storedPageOrigin();
     place.sclLeft = o.left;

@@ -3,7 +3,8 @@
 // chosen and set up through the print and printer set-up dialogs. It paints
 // on the whole sheet; a page's origin lies at the corner of the printable
 // area of the printer chosen (its minimum margins), moved by the stored
-// margins.
+// margins; a page that would then pass the printable area is drawn smaller
+// to fit it (printPages), so nothing it holds is lost off the paper.
 #include <QSizeF>
 #include <QString>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "graph/graph_print.h"
 #include "graph/graph_printer.h"
 #include "graph_support.h"
+#include "support/pdf_words.h"
 #include "support/printers.h"
 
 using namespace tv;
@@ -237,34 +238,6 @@ TEST(RainDayPage, DryDayPrintsZeroTotals) {
   EXPECT_EQ(p.find("lblMaxUryou")->text, QStringLiteral("0.0mm"));
 }
 
-namespace {
-
-struct PdfWord {
-  double xMin, yMin, xMax, yMax;
-  QString text;
-};
-
-// The words of the first page, in twips (points × 20).
-std::vector<PdfWord> pdfWords(const QString& pdf, const QString& html) {
-  QProcess proc;
-  proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, html});
-  EXPECT_TRUE(proc.waitForFinished(30000));
-  QFile f(html);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  const QString doc = QString::fromUtf8(f.readAll());
-  static const QRegularExpression re(QStringLiteral(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-  std::vector<PdfWord> out;
-  for (auto it = re.globalMatch(doc); it.hasNext();) {
-    const auto m = it.next();
-    out.push_back({m.captured(1).toDouble() * 20, m.captured(2).toDouble() * 20, m.captured(3).toDouble() * 20,
-                   m.captured(4).toDouble() * 20, m.captured(5)});
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST_F(DayPage, PrintedToPdfAtItsPositions) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -280,23 +253,18 @@ TEST_F(DayPage, PrintedToPdfAtItsPositions) {
   QString error;
   ASSERT_TRUE(printPages(printer, {rainPrintPage(src)}, &error)) << error.toStdString();
 
-  const std::vector<PdfWord> words = pdfWords(pdf, dir.filePath(QStringLiteral("day.html")));
-  auto find = [&](const QString& s, double nearX) -> const PdfWord* {
-    const PdfWord* best = nullptr;
-    for (const PdfWord& w : words)
-      if (w.text == s && (!best || std::abs(w.xMin - nearX) < std::abs(best->xMin - nearX))) best = &w;
-    return best;
-  };
+  const std::vector<tvtest::PdfWord> words = tvtest::readPdfWords(pdf);
+  auto find = [&](const QString& s, double nearX) { return tvtest::findWord(words, s, nearX); };
   // Total, left-aligned at (1920, 6600) moved by the margins.
-  const PdfWord* total = find(QStringLiteral("92.5mm"), 3000);
+  const tvtest::PdfWord* total = find(QStringLiteral("92.5mm"), 3000);
   ASSERT_NE(total, nullptr);
   EXPECT_NEAR(total->xMin, 1920 + 1080, 40);
   EXPECT_NEAR(total->yMin, 6600 + 540, 60);
   // Maximum, and the table's value of 09:00 right-aligned at 6270.
-  const PdfWord* max = find(QStringLiteral("80.0mm"), 6000);
+  const tvtest::PdfWord* max = find(QStringLiteral("80.0mm"), 6000);
   ASSERT_NE(max, nullptr);
   EXPECT_NEAR(max->xMin, 4920 + 1080, 40);
-  const PdfWord* nine = find(QStringLiteral("12.5mm"), 7000);
+  const tvtest::PdfWord* nine = find(QStringLiteral("12.5mm"), 7000);
   ASSERT_NE(nine, nullptr);
   EXPECT_NEAR(nine->xMax, 6270 + 1080, 40);
   EXPECT_NEAR(nine->yMin, 7695 + 540, 60);

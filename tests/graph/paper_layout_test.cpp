@@ -5,6 +5,7 @@
 // whatever the printer's resolution.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -22,7 +23,8 @@
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
 #include "graph_support.h"
-#include "pdf_words.h"
+#include "storage/registry.h"
+#include "support/pdf_words.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
@@ -141,7 +143,13 @@ class PaperPages : public tvtest::ProgramTest {
     for (int i = 0; i < n; ++i)
       lines << alarmLogRecord(at(2026, 12, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar(u'0')),
                               QStringLiteral("1234.5"), QStringLiteral("24時間"), int16_t(1 + i % 2), int16_t(i % 2));
+    return logOf(lines);
+  }
+
+  // The alarm log of these records, as its window reads it.
+  AlarmLogList logOf(const QStringList& lines) {
     vars().LogFile[0] = path(QStringLiteral("log.csv"));
+    QFile::remove(vars().LogFile[0]);
     EXPECT_EQ(AlarmLogAppend(0, lines), 0);
     AlarmLogList list;
     LogGridInit(list.grid);
@@ -235,6 +243,130 @@ TEST_F(PaperPages, TheTitleLiesInsideThePrintableAreaWithMarginsZero) {
   const DisplayList sheet = kinds().front().paper(moved).front();
   EXPECT_EQ(sheet.originX, 360 + 1080);
   EXPECT_EQ(sheet.originY, 720 + 540);
+}
+
+// Every page kind printed on an office printer (a printable area inside the
+// sheet) with no stored margin and with a stored 20 mm top margin, and on a
+// printer without margins with that top margin: every record reaches the
+// paper, and nothing a page draws lies outside the printable area.
+TEST_F(PaperPages, EveryRecordAndEveryDrawnItemLiesInsideThePrintableArea) {
+  struct Job {
+    std::string name;
+    std::function<std::vector<DisplayList>(const PaperPlacement&)> pages;
+    QStringList records;   // a word of each record: each as often in the PDF as here
+    bool keepsSize = false;   // fits the area as laid out: printed at full size
+  };
+  std::vector<Job> jobs;
+  for (Kind& k : kinds()) {
+    QStringList records;
+    if (k.name.rfind("wind day", 0) == 0)
+      for (int t = 0; t < 1440; ++t) records << QStringLiteral("%1:%2").arg(t / 60, 2, 10, QChar(u'0')).arg(t % 60, 2, 10, QChar(u'0'));
+    if (k.name == "alarm-log page")
+      for (int i = 0; i < 130; ++i) records << QStringLiteral("1234.5mm");
+    jobs.push_back({k.name, k.paper, records, k.name.rfind("rain", 0) == 0});
+  }
+  // Alarm logs of a value each: rain totals and intensities, wind speeds.
+  auto log = [&](int n, bool wind) {
+    QStringList lines, records;
+    for (int i = 0; i < n; ++i) {
+      const QString value = wind ? QStringLiteral("%1.%2").arg(10 + i / 10).arg(i % 10) : QString::number(1000 + i) + QStringLiteral(".5");
+      const QString type = wind ? (i % 2 ? QStringLiteral("瞬間") : QStringLiteral("平均"))
+                                : (i % 3 ? QStringLiteral("96時間") : QStringLiteral("強度"));
+      lines << alarmLogRecord(at(2026, 12, 1 + i / 24), QStringLiteral("%1:00").arg(i % 24, 2, 10, QChar(u'0')), value,
+                              type, int16_t(1 + i % 2), wind ? int16_t(2) : int16_t(i % 2));
+      records << value + (wind ? QStringLiteral("m/s") : i % 3 ? QStringLiteral("mm") : QStringLiteral("mm/h"));
+    }
+    auto list = std::make_shared<AlarmLogList>(logOf(lines));
+    jobs.push_back({(wind ? "wind alarm log of " : "rain alarm log of ") + std::to_string(n),
+                    [list](const PaperPlacement& place) {
+                      return alarmLogPrintPages(*list, QStringLiteral("log.csvの警報ﾛｸﾞ"), place);
+                    },
+                    records});
+  };
+  for (int n : {65, 129, 131}) log(n, false);
+  log(131, true);
+
+  struct Printer {
+    const char* name;
+    bool office;
+    int16_t sclTop;
+  } printers[] = {{"office printer", true, 0},
+                  {"office printer, 20 mm top margin", true, -1080},
+                  {"printer without margins, 20 mm top margin", false, -1080}};
+  int n = 0;
+  for (const Printer& pr : printers) {
+    SaveSclPos(0, pr.sclTop);
+    for (const Job& job : jobs) {
+      SCOPED_TRACE(job.name + ", " + pr.name);
+      const QString pdf = path(QStringLiteral("job%1.pdf").arg(n++));
+      QPrinter printer(QPrinter::HighResolution);
+      if (pr.office) {
+        tvtest::setUpOfficePrinter(printer, pdf);
+      } else {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+      }
+      const QRectF area = printableAreaTwips(printer);
+      if (pr.office) {
+        EXPECT_EQ(area, tvtest::officePrintableArea());
+      }
+      const std::vector<DisplayList> pages = job.pages(printerPlacement(printer, PageOrigin::Stored));
+      std::vector<DisplayList> fitted = pages;
+      fitPagesToArea(fitted, area);
+      if (job.keepsSize) {
+        EXPECT_EQ(fitted.front().scale, 1);
+      }
+      QString error;
+      ASSERT_TRUE(printPages(printer, pages, &error)) << error.toStdString();
+
+      const QStringList faults = tvtest::printedFaults(pdf, area, job.records);
+      EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, first: "
+                                    << faults.mid(0, 5).join(QStringLiteral("; ")).toStdString();
+    }
+  }
+}
+
+// The rule every print job keeps: a page that passes the printable area is
+// drawn smaller about its origin (the stored margins keep their place), one
+// scale for the whole job; a drawing left of the origin moves the page in;
+// an origin past the area moves back into it.
+TEST(FitPagesToArea, ScalesAboutTheOriginWithOneScaleForTheJob) {
+  const QRectF area(QPointF(360, 720), QPointF(11540, 16120));
+  struct Case {
+    const char* name;
+    std::vector<double> heights;   // each page: a box 10000 wide from (left, 0)
+    double left, originY;
+    double scale, fittedOriginX, fittedOriginY;
+  } cases[] = {
+      {"fits", {15000}, 0, 720, 1, 360, 720},
+      {"passes the bottom", {16000}, 0, 720, 15400.0 / 16000, 360, 720},
+      {"20 mm top margin", {15000}, 0, 720 + 1080, 14320.0 / 15000, 360, 1800},
+      {"one scale for the job", {8000, 16000, 3000}, 0, 720, 15400.0 / 16000, 360, 720},
+      {"drawn left of the origin", {15000}, -50, 720, 1, 410, 720},
+      {"origin past the bottom", {15000}, 0, 17000, 0.5, 360, 16120 - 7500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DisplayList> pages;
+    for (double h : c.heights) {
+      DisplayList p;
+      p.originX = 360;
+      p.originY = c.originY;
+      p.box(c.left, 0, 10000, h, 0);
+      pages.push_back(p);
+    }
+    fitPagesToArea(pages, area);
+    for (const DisplayList& p : pages) {
+      EXPECT_NEAR(p.scale, c.scale, 1e-6);
+      EXPECT_NEAR(p.originX, c.fittedOriginX, 1e-3);
+      EXPECT_NEAR(p.originY, c.fittedOriginY, 1e-3);
+      const QRectF b = paintedBounds(p);
+      const QRectF drawn(p.originX + b.left() * p.scale, p.originY + b.top() * p.scale, b.width() * p.scale,
+                         b.height() * p.scale);
+      EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn));
+    }
+  }
 }
 
 // The printer of the print dialog: its printable area comes from the

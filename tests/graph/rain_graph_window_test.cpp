@@ -33,7 +33,7 @@
 #include "graph/rain_graph_window.h"
 #include "graph/rain_reports.h"
 #include "graph/title_dialog.h"
-#include "graph/pdf_words.h"
+#include "support/pdf_words.h"
 #include "platform/colors.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"

@@ -41,6 +41,7 @@
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
+#include "storage/registry.h"
 #include "storage/rain_data_file.h"
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
@@ -48,6 +49,7 @@
 #include "wind/wind_observation.h"
 #include "wind/wind_window.h"
 #include "support/fixture.h"
+#include "support/pdf_words.h"
 #include "support/print_guard.h"
 
 using namespace tv;
@@ -650,6 +652,47 @@ TEST_F(WindLogTest, AlarmLogShowsEveryColumnWithinItsWidth) {
   }
 }
 
+// Values with their units as long as a log holds them (a 96-hour total of
+// 1234.5 mm, an intensity of 211.9 mm/h, a gust of 99.9 m/s): every text of
+// the list shows whole in its column, in the list's own font.
+TEST_F(WindLogTest, AlarmLogShowsItsLongestValuesWhole) {
+  struct Record {
+    const char* value;
+    const char* type;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Record> records;
+    int columns;
+    const char* longest;
+  } cases[] = {{"rain", {{"1234.5", "96時間"}, {"211.9", "強度"}, {"5.5", "1時間"}}, 6, "1234.5mm"},
+               {"wind", {{"99.9", "瞬間"}, {"45.2", "平均"}}, 5, "99.9m/s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList lines;
+    for (size_t i = 0; i < c.records.size(); ++i)
+      lines << alarmLogRecord(*DateTime::fromParts(2024, 12, 31), QStringLiteral("23:5%1").arg(i),
+                              QString::fromUtf8(c.records[i].value), QString::fromUtf8(c.records[i].type), 2, 1);
+    AlarmLogWindow* w = openLog(lines, QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+    ASSERT_NE(w, nullptr);
+    QTableView* v = w->logView();
+    QApplication::processEvents();
+    const QHeaderView* h = v->horizontalHeader();
+    const QFontMetrics fm = v->fontMetrics();
+    bool sawLongest = false;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      for (int col = 0; col < c.columns; ++col) {
+        const QString t = v->model()->index(r, col).data().toString();
+        sawLongest = sawLongest || t == QString::fromUtf8(c.longest);
+        // The cell's room: its section less the grid line and a pixel each side.
+        EXPECT_EQ(fm.elidedText(t, Qt::ElideRight, h->sectionSize(col) - 3), t) << t.toStdString();
+      }
+    EXPECT_TRUE(sawLongest);
+    w->closeFor(CloseReason::Code);
+    settle();
+  }
+}
+
 // 範囲選択, then a drag from row 3 to row 10 or a click on row 3 and a
 // Shift-click on row 10: the view shows those rows chosen, and the range
 // save writes exactly them.
@@ -739,6 +782,50 @@ TEST_F(WindLogTest, AlarmLogOf129RecordsPrintsTwoPagesAndPreviewsThem) {
   EXPECT_EQ(seen[2], QStringLiteral("Page 1"));
   EXPECT_EQ(seen[3], QStringLiteral("Page 2"));
   EXPECT_EQ(seen[4], QStringLiteral("2024/01/06"));
+}
+
+// Printed through their windows on an office printer (its printable area
+// inside the sheet), with a stored 20 mm top margin: every record of a
+// 131-record alarm log and of a day of 1-minute wind periods reaches the
+// paper, and nothing lies outside the printable area.
+TEST_F(WindLogTest, LogAndWindDayPrintWholeInsideAnOfficePrintersArea) {
+  tvtest::setUpOfficePrinter(graphPrinter(), pdf);
+  SaveSclPos(0, -1080);
+  vars().DataPrint = 1;
+  struct Case {
+    const char* name;
+    std::function<void()> print;
+    QStringList records;   // a word of each record: each as often in the PDF as here
+  };
+  std::vector<Case> cases;
+  QStringList days;
+  for (int i = 0; i < 131; ++i) days << QStringLiteral("2024/01/%1").arg(1 + i / 24, 2, 10, QChar('0'));
+  cases.push_back({"alarm log of 131 records",
+                   [&] {
+                     AlarmLogWindow* w = openLog(logRecords(131));
+                     ASSERT_NE(w, nullptr);
+                     w->mnuFilePrint_Click();
+                   },
+                   days});
+  QStringList minutes;
+  for (int t = 0; t < 1440; ++t) minutes << QStringLiteral("%1:%2").arg(t / 60, 2, 10, QChar('0')).arg(t % 60, 2, 10, QChar('0'));
+  cases.push_back({"wind day of 1-minute periods",
+                   [&] {
+                     WindGraphWindow* w = openWind(windLines(4, 0, 1440, 1));
+                     ASSERT_NE(w, nullptr);
+                     w->mnuFilePrint_Click();
+                   },
+                   minutes});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pdf);
+    messages->clear();
+    c.print();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷"));
+    const QStringList faults = tvtest::printedFaults(pdf, tvtest::officePrintableArea(), c.records);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, first: " << faults.mid(0, 5).join(QStringLiteral("; ")).toStdString();
+  }
 }
 
 namespace {

@@ -24,7 +24,7 @@
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "graph/graph_printer.h"
-#include "graph/pdf_words.h"
+#include "support/pdf_words.h"
 #include "graph/rain_graph_window.h"
 #include "link/port_helpers.h"
 #include "rain/rain_dialogs.h"
