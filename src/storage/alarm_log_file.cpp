@@ -143,8 +143,8 @@ int kindKey(const QString& kind) {
 
 // Records as this program writes them (#YYYY-MM-DD#,"HH:MM","12.5","1時間",
 // "1次","積算", nothing around the items) are read from their bytes: the
-// few texts a log repeats are made once, the rest taken from tables kept
-// by their bytes. Any other line, or a text these tables do not take, goes
+// few texts a log repeats become the grid's names once, found again by
+// their bytes. Any other line, or a text these tables do not take, goes
 // the general way (decoded, its items read by the sequential-input rules);
 // a line read here gives the cells the general way gives it.
 class RecordCells {
