@@ -183,10 +183,8 @@ QString ListGrid::typedText(CellKind kind, uint32_t e) const {
     }
     case CellKind::Date:
       return DateTime::fromSecs(decodeInt(e, 4) * 86400).format(QStringLiteral("yyyy/MM/dd"));
-    case CellKind::Clock: {
-      const int m = static_cast<int>(decodeInt(e, 2));
-      return twoDigits(m / 60) + u':' + twoDigits(m % 60);
-    }
+    case CellKind::Clock:
+      return clockText(static_cast<int>(decodeInt(e, 2)));
     case CellKind::Value: {
       const uint32_t bits = e - 2;
       float v;
@@ -199,6 +197,8 @@ QString ListGrid::typedText(CellKind kind, uint32_t e) const {
       return {};
   }
 }
+
+QString ListGrid::clockText(int minutes) { return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60); }
 
 QString ListGrid::cellText(size_t row, const Column& c) const {
   if (c.kind == CellKind::Text) return c.texts[row];
@@ -283,6 +283,7 @@ bool ListGrid::setRowSlow(int row, int first, const Cell* cells, size_t n) {
     const Cell& x = cells[i];
     const int col = first + static_cast<int>(i);
     if (x.kind == CellKind::Value && x.e == kEmpty) all &= setUnheldValue(row, col, x.value);
+    else if (x.kind == CellKind::Name && x.e == kEmpty) all &= setText(row, col, QString());
     else all &= setTyped(row, col, x.kind, x.e, x.shown);
   }
   return all;
@@ -303,22 +304,23 @@ bool ListGrid::setUnheldValue(int row, int col, float v) {
 bool ListGrid::setName(int row, int col, const QString& name) {
   if (!contains(row, col)) return false;
   if (name.isEmpty()) return setText(row, col, name);
+  return setTyped(row, col, CellKind::Name, static_cast<uint32_t>(nameIndex(name)) + 2, 0);
+}
+
+int ListGrid::nameIndex(const QString& name) {
+  if (name.isEmpty()) return -1;
   // A grid holds a few names (the directions): comparing them costs less
   // than hashing the name.
   if (names_.size() <= 32) {
     for (size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) return setTyped(row, col, CellKind::Name, static_cast<uint32_t>(i) + 2, 0);
+      if (names_[i] == name) return static_cast<int>(i);
   }
   auto it = nameIndex_.constFind(name);
-  uint32_t index;
-  if (it != nameIndex_.constEnd()) {
-    index = *it;
-  } else {
-    index = static_cast<uint32_t>(names_.size());
-    names_.push_back(name);
-    nameIndex_.insert(name, index);
-  }
-  return setTyped(row, col, CellKind::Name, index + 2, 0);
+  if (it != nameIndex_.constEnd()) return static_cast<int>(*it);
+  const uint32_t index = static_cast<uint32_t>(names_.size());
+  names_.push_back(name);
+  nameIndex_.insert(name, index);
+  return static_cast<int>(index);
 }
 
 bool ListGrid::copyCell(int row, int col, const ListGrid& from, int fromRow, int fromCol) {

@@ -164,6 +164,9 @@ class ListGrid {
     return bits < 0xFFFFFFFEu ? setTyped(row, col, CellKind::Value, bits + 2, 0) : setUnheldValue(row, col, v);
   }
   bool setName(int row, int col, const QString& name);
+  // The place of a name in the grid's table of names, added when new; -1
+  // for an empty name (an empty cell). For nameCell.
+  int nameIndex(const QString& name);
 
   // A typed cell for setRow: the value as the single writes above take it.
   struct Cell {
@@ -175,6 +178,17 @@ class ListGrid {
   static Cell numberCell(int32_t v) { return {CellKind::Number, encodeInt(v, 4), v, 0}; }
   static Cell yearCell(int year) { return {CellKind::Year, encodeInt(year, 2), year, 0}; }
   static Cell twoDigitCell(int v) { return {CellKind::TwoDigit, encodeInt(v, 2), v, 0}; }
+  static Cell dateCell(int64_t days) { return {CellKind::Date, encodeInt(days, 4), days, 0}; }
+  static Cell clockCell(int minutes) {
+    return {CellKind::Clock, minutes >= 0 && minutes < 1440 ? encodeInt(minutes, 2) : kEmpty, minutes, 0};
+  }
+  // The name at 'index' of nameIndex (in a column of another kind, its
+  // text); -1 an empty cell.
+  static Cell nameCell(int index) {
+    return {CellKind::Name, index < 0 ? kEmpty : static_cast<uint32_t>(index) + 2, 0, 0};
+  }
+  // The text of a clock cell of 'minutes' (0 to 1439): "HH:NN".
+  static QString clockText(int minutes);
   static Cell valueCell(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -189,12 +203,16 @@ class ListGrid {
       Column* c = cols_.data() + first;
       bool plain = true;
       for (size_t i = 0; i < N; ++i)
-        plain &= c[i].kind == cells[i].kind && cells[i].e != kEmpty &&
-                 (row >= c[i].ownTextEnd || load(c[i], static_cast<size_t>(row)) != kOwnText);
+        plain &= cells[i].e == kEmpty
+                     ? cells[i].kind == CellKind::Name && emptyAt(c[i], static_cast<size_t>(row))
+                     : c[i].kind == cells[i].kind &&
+                           (row >= c[i].ownTextEnd || load(c[i], static_cast<size_t>(row)) != kOwnText);
       if (plain) {
         // Columns of the cells' kinds, over no own text: every cell is a
-        // value the column holds.
-        for (size_t i = 0; i < N; ++i) storeAs(c[i], static_cast<size_t>(row), cells[i].e, widthOf(cells[i].kind));
+        // value the column holds (an empty name over an empty cell leaves
+        // it so).
+        for (size_t i = 0; i < N; ++i)
+          if (cells[i].e != kEmpty) storeAs(c[i], static_cast<size_t>(row), cells[i].e, widthOf(cells[i].kind));
         changed();
         return true;
       }
@@ -328,6 +346,12 @@ class ListGrid {
     }
   }
   bool setRowSlow(int row, int first, const Cell* cells, size_t n);
+  // The cell shows nothing (for the cells of a row being written).
+  static bool emptyAt(const Column& c, size_t row) {
+    if (c.kind == CellKind::Text) return c.texts[row].isEmpty();
+    if (c.width) return load(c, row) == kEmpty;
+    return static_cast<int>(row) >= c.ownTextEnd;
+  }
   static uint32_t load(const Column& c, size_t row) {
     if (c.width == 2) {
       uint16_t v;

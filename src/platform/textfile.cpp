@@ -132,7 +132,9 @@ bool LineReader::fill() {
     }
     const qsizetype from = end_;
     end_ += n;
-    if (std::memchr(data_.constData() + from, '\n', static_cast<size_t>(n))) return true;
+    if (std::memchr(data_.constData() + from, '\n', static_cast<size_t>(n)) ||
+        std::memchr(data_.constData() + from, '\r', static_cast<size_t>(n)))
+      return true;
   }
 }
 
@@ -209,15 +211,16 @@ off_t endBeforeNuls(int fd, off_t size) {
   return 0;
 }
 
-// Start of the line that holds the byte before 'end'; -1 on a read error.
-off_t lineStartBefore(int fd, off_t end) {
+// Start of the line that holds the byte before 'end' (just past the CR or
+// LF before it); -1 on a read error.
+off_t fileLineStartBefore(int fd, off_t end) {
   QByteArray buf;
   off_t pos = end;
   while (pos > 0) {
     const off_t from = std::max<off_t>(0, pos - kBlock);
     if (!readAt(fd, from, pos - from, buf)) return -1;
-    const qsizetype nl = buf.lastIndexOf('\n');
-    if (nl >= 0) return from + nl + 1;
+    const qsizetype start = lineStartBefore(buf.constData(), buf.size());
+    if (start > 0) return from + start;
     pos = from;
   }
   return 0;
@@ -236,15 +239,20 @@ int repairTail(int fd, const AppendRules& rules) {
 
   const off_t contentEnd = endBeforeNuls(fd, size);
   if (contentEnd < 0) return EIO;
-  const off_t lineStart = lineStartBefore(fd, contentEnd);
-  if (lineStart < 0) return EIO;
-
-  bool cut = contentEnd == lineStart;  // nothing but NUL bytes after the last line end
+  // A CR at the end is the start of the last line's CR LF: the line is the
+  // one before it (after the line end before that, which may be a CR alone).
   bool endsInCr = false;
-  if (!cut) {
+  if (contentEnd > 0) {
     QByteArray tail;
     if (!readAt(fd, contentEnd - 1, 1, tail)) return EIO;
     endsInCr = tail[0] == '\r';
+  }
+  const off_t lineStart = fileLineStartBefore(fd, contentEnd - (endsInCr ? 1 : 0));
+  if (lineStart < 0) return EIO;
+
+  bool cut = contentEnd == lineStart;  // nothing but NUL bytes after the last line end
+  if (!cut) {
+    QByteArray tail;
     if (contentEnd - lineStart <= kLongestRecord) {
       if (!readAt(fd, lineStart, contentEnd - lineStart, tail)) return EIO;
       tail.replace('\0', QByteArray());
@@ -269,13 +277,10 @@ std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
   if (!readAt(fd, from, st.st_size - from, buf)) return std::nullopt;
   qsizetype end = buf.size();
   while (end > 0) {
-    qsizetype lineEnd = end;
-    if (buf[lineEnd - 1] == '\n') --lineEnd;
-    const qsizetype nl = lineEnd > 0 ? buf.lastIndexOf('\n', lineEnd - 1) : -1;
-    if (nl < 0 && from > 0) break;  // the first line of the block may be a piece of one
-    const qsizetype start = nl + 1;
-    qsizetype len = lineEnd - start;
-    if (len > 0 && buf[start + len - 1] == '\r') --len;
+    const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
+    const qsizetype start = lineStartBefore(buf.constData(), lineEnd);
+    if (start == 0 && from > 0) break;  // the first line of the block may be a piece of one
+    const qsizetype len = lineEnd - start;
     if (len > 0) {
       if (auto k = rules.orderKey(cp932::decode(QByteArray::fromRawData(buf.constData() + start, len)))) return k;
     }

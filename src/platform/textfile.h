@@ -1,6 +1,6 @@
 #pragma once
-// Line files in code page 932 with CR LF line ends. Failures are reported as
-// the program's run-time error numbers (53 file not found, 76 path not
+// Line files in code page 932, written with CR LF line ends and read with
+// any. Failures are reported as the program's run-time error numbers (53 file not found, 76 path not
 // found, 61 disk full, 70 permission denied, ...), which RunErrMsg turns
 // into the operator's message.
 #include <QByteArray>
@@ -33,11 +33,55 @@ enum FileError : int {
 // Maps a system error (errno) of an operation on 'path' to an error number.
 int fileErrorFromErrno(int err, const QString& path);
 
+// Line ends: CR LF, LF, or a CR alone each end a line (files edited on
+// other systems may use any of them); CR LF is one line end.
+//
+// The line that starts at 'p' among the 'n' bytes there: true with its
+// length and 'next', the bytes it takes with its line end (next == length
+// for a last line without one). False when the bytes hold no line end, or
+// end in a CR that an LF may follow, and 'final' is false (more bytes may
+// come); with 'final' the end of the bytes ends the last line.
+inline bool splitLine(const char* p, qsizetype n, bool final, qsizetype& length, qsizetype& next) {
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(n)));
+  const qsizetype beforeLf = lf ? lf - p : n;
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(beforeLf)));
+  if (cr) {
+    length = cr - p;
+    if (length + 1 < n) {
+      next = length + (cr[1] == '\n' ? 2 : 1);
+      return true;
+    }
+    next = n;
+    return final;  // the LF of a CR LF may be still to come
+  }
+  length = next = beforeLf;
+  if (lf) {
+    next = beforeLf + 1;
+    return true;
+  }
+  return final;
+}
+
+// The start of the line that ends at 'end' (where its line end begins, or
+// the end of the bytes): just past the line end before it, 0 when none.
+inline qsizetype lineStartBefore(const char* p, qsizetype end) {
+  while (end > 0 && p[end - 1] != '\n' && p[end - 1] != '\r') --end;
+  return end;
+}
+
+// Where the line end that ends just before 'at' begins (CR LF, LF or CR);
+// 'at' when there is none.
+inline qsizetype lineEndBefore(const char* p, qsizetype at) {
+  if (at > 0 && p[at - 1] == '\n') return at >= 2 && p[at - 2] == '\r' ? at - 2 : at - 1;
+  if (at > 0 && p[at - 1] == '\r') return at - 1;
+  return at;
+}
+
 // Reads a file line by line, a block at a time into one reused buffer (a
-// large file never lands in memory whole); lines end at LF with an optional
-// CR before it; a last line without its line end is still returned and
-// lastLineComplete() tells so. A read that fails part way ends the lines
-// there and error() tells why.
+// large file never lands in memory whole); lines end as splitLine tells; a
+// last line without its line end is still returned and lastLineComplete()
+// tells so. A read that fails part way ends the lines there and error()
+// tells why.
 class LineReader {
  public:
   LineReader() = default;
@@ -50,18 +94,15 @@ class LineReader {
   // The same, the line's bytes as they are in the file (no line end); they
   // stay valid until the next line is read.
   bool nextBytes(QByteArrayView& line) {
-    const char* start = data_.constData() + pos_;
-    const char* nl = pos_ < end_ ? static_cast<const char*>(std::memchr(start, '\n', size_t(end_ - pos_))) : nullptr;
-    if (!nl) {  // the line runs past the buffer: read on
-      if (!fill()) return false;
-      start = data_.constData() + pos_;
-      nl = static_cast<const char*>(std::memchr(start, '\n', size_t(end_ - pos_)));
+    qsizetype len = 0, next = 0;
+    for (;;) {
+      const qsizetype avail = end_ - pos_;
+      if (avail > 0 && splitLine(data_.constData() + pos_, avail, eof_ || error_ != 0, len, next)) break;
+      if (!fill()) return false;  // the line runs past the buffer: read on
     }
-    qsizetype len = nl ? nl - start : end_ - pos_;
-    complete_ = nl != nullptr;
-    pos_ += nl ? len + 1 : len;
-    if (len > 0 && start[len - 1] == '\r') --len;
-    line = QByteArrayView(start, len);
+    line = QByteArrayView(data_.constData() + pos_, len);
+    complete_ = next > len;
+    pos_ += next;
     ++line_;
     return true;
   }
@@ -73,8 +114,8 @@ class LineReader {
   int error() const { return error_; }       // 0, or why a read failed part way
 
  private:
-  // Makes the buffer hold a whole line from pos_ on (or the rest of the
-  // file); false when nothing is left or the read failed.
+  // Reads on until the buffer holds a line end past pos_ (or the rest of
+  // the file); false when nothing is left or the read failed.
   bool fill();
   void close();
   QByteArray data_;

@@ -108,28 +108,17 @@ Line parseLine(const QString& line, LogRow& row) {
   return Line::Ok;
 }
 
-// Texts kept once: a text equal to one already kept is replaced by it.
-struct TextPool {
-  std::vector<QString> texts;
-  TextPool() { texts.reserve(32); }
-  const QString& get(const QString& s) {
-    for (const QString& t : texts)
-      if (t == s) return t;
-    if (texts.size() < 32) {
-      texts.push_back(s);
-      return texts.back();
-    }
-    return s;
-  }
-};
-
-// The cells of one row and the unit of its value: texts in columns 0-5 and
-// the value's key in column 8, the other keys as whole numbers (their
-// cells show them as the decimal texts the general way writes).
+// The cells of one row, compact: the day and the clock as numbers, the
+// texts as places in the grid's table of names (nameIndex), the sort keys
+// as whole numbers.
 struct RowCells {
-  std::array<const QString*, 7> text{};   // columns 0-5, 8
-  int32_t day = 0, time = 0, type = 0, level = 0, kind = 0;   // columns 6, 7, 9, 10, 11
-  bool wind = false;   // the unit is "m/s"
+  int32_t day = 0;              // columns 0 (its date) and 6
+  int minutes = 0;              // column 1, a clock "HH:MM"
+  const QString* time = nullptr;  // column 1 instead, a text no clock shows
+  int value = -1, type = -1, level = -1, kind = -1;  // columns 2-5
+  int valueKey = -1;            // column 8
+  int32_t hhmm = 0, typeKey = 0, levelKey = 0, kindKey = 0;  // columns 7, 9, 10, 11
+  bool wind = false;            // the unit is "m/s"
 };
 
 // The unit of a value by its alarm type: 0 "mm", 1 "mm/h" (強度), 2 "m/s"
@@ -154,13 +143,13 @@ int kindKey(const QString& kind) {
 
 // Records as this program writes them (#YYYY-MM-DD#,"HH:MM","12.5","1時間",
 // "1次","積算", nothing around the items) are read from their bytes: the
-// few texts a log repeats are made once, the rest taken from tables kept
-// by their bytes. Any other line, or a text these tables do not take, goes
+// few texts a log repeats become the grid's names once, found again by
+// their bytes. Any other line, or a text these tables do not take, goes
 // the general way (decoded, its items read by the sequential-input rules);
 // a line read here gives the cells the general way gives it.
 class RecordCells {
  public:
-  RecordCells() {
+  explicit RecordCells(ListGrid& grid) : grid_(grid) {
     // The tables never move their entries: room for all of them is held.
     types_.reserve(32);
     levels_.reserve(32);
@@ -172,23 +161,23 @@ class RecordCells {
  private:
   struct Field {  // a type, level or kind text met, with what it gives
     QByteArray bytes;
-    QString text;
+    int name = -1;                  // its place among the grid's names
     int key = 0;                    // its sort key
     int unit = 0;                   // types: the unit of the value (unitOf)
   };
   struct Value {
-    QString key;       // the sort key's text
-    QString shown[3];  // the text with the unit, by unit: mm, mm/h, m/s
+    int key = -1;                   // the sort key's text, as a name
+    int shown[3] = {-1, -1, -1};    // the text with the unit, by unit (mm, mm/h, m/s), as names
   };
   // The entry of a type, level or kind, made on its first use; null when
   // it is no text the table takes.
   const Field* field(std::vector<Field>& fields, QByteArrayView bytes, int which);
+  ListGrid& grid_;
   std::vector<Field> types_, levels_, kinds_;
-  std::vector<QString> clocks_ = std::vector<QString>(10000);
+  QString time_;  // a clock text no clock cell shows (hour above 23 or minute above 59)
   std::unordered_map<uint64_t, Value> values_;
   char day_[10] = {};
   bool haveDay_ = false;
-  QString dayText_;
   int32_t dayNumber_ = 0;
 };
 
@@ -199,19 +188,20 @@ const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteAr
   if (fields.size() >= 32) return nullptr;
   bool ok = true;
   Field f;
-  f.text = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), &ok);
+  const QString text = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), &ok);
   if (!ok) return nullptr;
   if (which == 0) {
     // A date literal where the type belongs refuses the file: the general
     // way tells so.
-    if (f.text.startsWith(QStringLiteral("#20"))) return nullptr;
-    const auto key = typeKey(f.text);
+    if (text.startsWith(QStringLiteral("#20"))) return nullptr;
+    const auto key = typeKey(text);
     if (!key) return nullptr;
     f.key = *key;
-    f.unit = unitOf(f.text);
+    f.unit = unitOf(text);
   } else {
-    f.key = which == 1 ? levelKey(f.text) : kindKey(f.text);
+    f.key = which == 1 ? levelKey(text) : kindKey(text);
   }
+  f.name = grid_.nameIndex(text);
   f.bytes = bytes.toByteArray();
   fields.push_back(std::move(f));
   return &fields.back();
@@ -236,7 +226,6 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
     if (!day) return false;
     std::memcpy(day_, p + 1, 10);
     haveDay_ = true;
-    dayText_ = day->format(QStringLiteral("yyyy/MM/dd"));
     dayNumber_ = static_cast<int32_t>(day->days());
   }
   p += 14;
@@ -244,9 +233,14 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
   if (end - p < 8 || !digit(p[0]) || !digit(p[1]) || p[2] != ':' || !digit(p[3]) || !digit(p[4]) || p[5] != '"' ||
       p[6] != ',' || p[7] != '"')
     return false;
-  const int hhmm = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[3] - '0') * 10 + (p[4] - '0');
-  QString& clock = clocks_[size_t(hhmm)];
-  if (clock.isEmpty()) clock = QString::fromLatin1(p, 5);
+  const int hh = (p[0] - '0') * 10 + (p[1] - '0'), mm = (p[3] - '0') * 10 + (p[4] - '0');
+  out.time = nullptr;
+  out.minutes = hh * 60 + mm;
+  if (hh > 23 || mm > 59) {
+    time_ = QString::fromLatin1(p, 5);
+    out.time = &time_;
+  }
+  out.hhmm = hh * 100 + mm;
   p += 8;
   // The value: digits, perhaps a point and more digits, at most 8 bytes.
   const char* v = p;
@@ -281,22 +275,25 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
   if (!kind) return false;
   auto it = values_.find(valueBytes);
   if (it == values_.end()) {
-    const QString text = QString::fromLatin1(v, valueLength);
-    const auto value = toSingle(text);
+    const auto value = toSingle(QString::fromLatin1(v, valueLength));
     if (!value) return false;
     Value entry;
-    entry.key = numberText(*value);
-    for (int u = 0; u < 3; ++u) entry.shown[u] = text + unitText(u);
-    it = values_.emplace(valueBytes, std::move(entry)).first;
+    entry.key = grid_.nameIndex(numberText(*value));
+    it = values_.emplace(valueBytes, entry).first;
   }
   const int u = type->unit;
+  int& shown = it->second.shown[u];
+  if (shown < 0) shown = grid_.nameIndex(QString::fromLatin1(v, valueLength) + unitText(u));
   out.wind = u == kWindUnit;
-  out.text = {&dayText_, &clock, &it->second.shown[u], &type->text, &level->text, &kind->text, &it->second.key};
   out.day = dayNumber_;
-  out.time = hhmm;
-  out.type = type->key;
-  out.level = level->key;
-  out.kind = kind->key;
+  out.value = shown;
+  out.type = type->name;
+  out.level = level->name;
+  out.kind = kind->name;
+  out.valueKey = it->second.key;
+  out.typeKey = type->key;
+  out.levelKey = level->key;
+  out.kindKey = kind->key;
   return true;
 }
 
@@ -395,15 +392,12 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   if (!refused) {
     const FileBusyHold busy;
     const FileInUse inUse(fileName);
-    // Room for every record at once (a record takes at least 30 bytes).
-    grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 30 + 2, 1 << 24)));
-    RecordCells records;
-    // The few texts that repeat from record to record are kept once.
-    TextPool pool;
-    std::optional<DateTime> lastDay;
-    QString lastDayText;
+    // Room for the records of a log this program wrote (each takes at
+    // least 44 bytes); a file of shorter lines makes the room grow.
+    grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 44 + 2, 1 << 24)));
+    RecordCells records(grid);
     // The texts of a line read the general way.
-    std::array<QString, 7> general;
+    QString generalTime;
     QByteArrayView bytes;
     while (reader.nextBytes(bytes)) {
       ProgressBarStep(bar, 1);
@@ -427,18 +421,24 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
           continue;
         }
         const int unit = unitOf(row.type);
-        if (!lastDay || row.date != *lastDay) {
-          lastDay = row.date;
-          lastDayText = row.date.format(QStringLiteral("yyyy/MM/dd"));
-        }
-        general = {lastDayText,        row.time,           row.value + unitText(unit),        pool.get(row.type),
-                   pool.get(row.level), pool.get(row.kind), numberText(row.valueKey)};
-        for (size_t c = 0; c < general.size(); ++c) cells.text[c] = &general[c];
+        cells = RowCells{};
         cells.day = static_cast<int32_t>(row.date.days());
-        cells.time = row.timeKey;
-        cells.type = row.typeKey;
-        cells.level = levelKey(row.level);
-        cells.kind = kindKey(row.kind);
+        // The time as a clock when a clock shows it so, else as it is.
+        const int h = row.timeKey / 100, m = row.timeKey % 100;
+        cells.minutes = h * 60 + m;
+        if (row.timeKey < 0 || h > 23 || m > 59 || row.time != ListGrid::clockText(cells.minutes)) {
+          generalTime = row.time;
+          cells.time = &generalTime;
+        }
+        cells.value = grid.nameIndex(row.value + unitText(unit));
+        cells.type = grid.nameIndex(row.type);
+        cells.level = grid.nameIndex(row.level);
+        cells.kind = grid.nameIndex(row.kind);
+        cells.valueKey = grid.nameIndex(numberText(row.valueKey));
+        cells.hhmm = row.timeKey;
+        cells.typeKey = row.typeKey;
+        cells.levelKey = levelKey(row.level);
+        cells.kindKey = kindKey(row.kind);
         cells.wind = unit == kWindUnit;
       }
       if (!in.windTitles && cells.wind) {
@@ -449,13 +449,15 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       }
       ++i;
       if (i >= grid.rows()) grid.setRows(i + 1);
-      for (int c = 0; c < 6; ++c) grid.setText(i, c, *cells.text[size_t(c)]);
-      grid.setText(i, 8, *cells.text[6]);
-      const ListGrid::Cell keys[] = {ListGrid::numberCell(cells.day), ListGrid::numberCell(cells.time)};
-      grid.setRow(i, 6, keys);
-      const ListGrid::Cell moreKeys[] = {ListGrid::numberCell(cells.type), ListGrid::numberCell(cells.level),
-                                         ListGrid::numberCell(cells.kind)};
-      grid.setRow(i, 9, moreKeys);
+      const ListGrid::Cell row[] = {
+          ListGrid::dateCell(cells.day),          ListGrid::clockCell(cells.time ? 0 : cells.minutes),
+          ListGrid::nameCell(cells.value),        ListGrid::nameCell(cells.type),
+          ListGrid::nameCell(cells.level),        ListGrid::nameCell(cells.kind),
+          ListGrid::numberCell(cells.day),        ListGrid::numberCell(cells.hhmm),
+          ListGrid::nameCell(cells.valueKey),     ListGrid::numberCell(cells.typeKey),
+          ListGrid::numberCell(cells.levelKey),   ListGrid::numberCell(cells.kindKey)};
+      grid.setRow(i, 0, row);
+      if (cells.time) grid.setText(i, 1, *cells.time);
     }
     if (reader.error() != 0) refused = true;  // a read that failed part way
   }

@@ -103,7 +103,8 @@ Parse parseFast(QStringView s, Record& r, bool& handled) {
   if (!timeOf(s.mid(11, 5), r)) return Parse::Damaged;
   if (!valueOf(rest.left(c1), r.v3)) return Parse::Damaged;
   if (!valueOf(rest.mid(c1 + 1, c2 - c1 - 1), r.v4)) return Parse::Damaged;
-  r.item5 = rest.mid(c2 + 1, c3 - c2 - 1).toString();
+  // Blanks around the item go, as the general item rules drop them.
+  r.item5 = rest.mid(c2 + 1, c3 - c2 - 1).trimmed().toString();
   return Parse::Ok;
 }
 
@@ -328,7 +329,7 @@ struct NameMemo {
       }
     if (count < kSize) {
       bytes[size_t(count)] = b.toByteArray();
-      text[size_t(count)] = cp932::decode(bytes[size_t(count)]);
+      text[size_t(count)] = textOf(bytes[size_t(count)]);
       head[size_t(count)] = h;
       size[size_t(count)] = b.size();
       if (p < 0) place[slot] = static_cast<int8_t>(count);
@@ -336,9 +337,13 @@ struct NameMemo {
       return text[size_t(count++)];
     }
     key = -1;
-    spare = cp932::decode(b.toByteArray());
+    spare = textOf(b.toByteArray());
     return spare;
   }
+  // A name's text without the blanks around it (a full-width blank, a
+  // vertical tab or a form feed among them), as the general item rules read
+  // it: the bytes taken here hold no plain blank or tab.
+  static QString textOf(const QByteArray& b) { return cp932::decode(b).trimmed(); }
 };
 
 // A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." or, for wind records,

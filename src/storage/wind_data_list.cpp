@@ -85,13 +85,11 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
     while (pos < size) {
-      qsizetype end = bytes.indexOf('\n', pos);
-      const bool last = end < 0;
-      if (last) end = size;
-      qsizetype stop = end;
-      if (stop > pos && data[stop - 1] == '\r') --stop;
-      const QByteArrayView line(data + pos, stop - pos);
-      pos = end + 1;
+      qsizetype length = 0, next = 0;
+      splitLine(data + pos, size - pos, true, length, next);
+      const bool last = next == length;  // no line end: the end of the file
+      const QByteArrayView line(data + pos, length);
+      pos += next;
       ProgressBarSet(bar, pos);
       if (!target.MeaFlag()) {
         stopped = true;

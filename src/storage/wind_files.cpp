@@ -180,7 +180,9 @@ struct RecordMemo {
         lastName = i;
         return names[i];
       }
-    QString text = cp932::decode(b.toByteArray());
+    // Without the blanks around it, a full-width blank among them, as a
+    // text item reads.
+    QString text = cp932::decode(b.toByteArray()).trimmed();
     if (nameCount < kNames) {
       nameBytes[nameCount] = b.toByteArray();
       names[nameCount] = text;
@@ -258,12 +260,12 @@ std::optional<DateTime> windFileLastEnd(const QString& fileName) {
   // The last line that reads as a record; a cut-off tail is passed over.
   qsizetype end = bytes.size();
   while (end > 0) {
-    const qsizetype nl = bytes.lastIndexOf('\n', end - 1);
-    const qsizetype begin = nl < 0 ? 0 : nl + 1;
-    const QByteArrayView line = trimmed(QByteArrayView(bytes).sliced(begin, end - begin));
+    const qsizetype lineEnd = lineEndBefore(bytes.constData(), end);
+    const qsizetype begin = lineStartBefore(bytes.constData(), lineEnd);
+    const QByteArrayView line = trimmed(QByteArrayView(bytes).sliced(begin, lineEnd - begin));
     if (!line.isEmpty())
       if (const auto r = parseWindRecord(line)) return r->endTime();
-    end = nl < 0 ? 0 : nl;
+    end = begin;
   }
   return std::nullopt;
 }
@@ -309,18 +311,18 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
 
 WindFilePeriod windFilePeriod(const QString& fileName) {
   WindFilePeriod out;
-  QFile f(fileName);
-  if (!f.exists()) {
+  if (!QFile::exists(fileName)) {
     out.error = ErrFileNotFound;
     return out;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
+  LineReader reader;
+  if (reader.open(fileName) != 0) {
     out.error = ErrPermission;
     return out;
   }
-  while (!f.atEnd()) {
-    const QByteArray line = f.readLine(4096);
-    const QByteArrayView v = trimmed(QByteArrayView(line).chopped(line.endsWith('\n') ? 1 : 0));
+  QByteArrayView line;
+  while (reader.nextBytes(line)) {
+    const QByteArrayView v = trimmed(line);
     if (v.isEmpty()) continue;
     if (const auto r = parseWindRecord(v)) {
       out.hasRecord = true;
@@ -355,12 +357,10 @@ int writeWindDayFile(const QString& fileName, const WindDayFile& day) {
 
 WindDayFile parseWindDayFile(const QByteArray& bytes) {
   WindDayFile day;
-  const QString text = cp932::decode(bytes);
-  const QStringList lines = text.split(u'\n');
   int n = 0;
-  for (const QString& raw : lines) {
-    QString line = raw;
-    if (line.endsWith(u'\r')) line.chop(1);
+  for (qsizetype pos = 0, length = 0, next = 0; pos < bytes.size(); pos += next) {
+    splitLine(bytes.constData() + pos, bytes.size() - pos, true, length, next);
+    const QString line = cp932::decode(bytes.mid(pos, length));
     const QVector<SeqItem> items = parseSeqItems(line);
     if (items.size() < 3) break;
     if (n < 17) {

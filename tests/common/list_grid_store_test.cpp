@@ -60,6 +60,50 @@ TEST_F(ListGridStoreTest, TypedCellsShowTheirTexts) {
   }
 }
 
+TEST_F(ListGridStoreTest, RowsOfDatesClocksAndNames) {
+  // Rows written at once, as the alarm-log reader writes them: each cell
+  // shows its text whatever its column held.
+  ListGrid g;
+  g.setCols(4);
+  g.setRows(5);
+  const int value = g.nameIndex(QStringLiteral("12.5mm")), kind = g.nameIndex(QStringLiteral("積算"));
+  EXPECT_EQ(g.nameIndex(QStringLiteral("12.5mm")), value);
+  EXPECT_EQ(g.nameIndex(QString()), -1);
+  const int64_t d = day(2004, 5, 1).days();
+  using C = ListGrid::Cell;
+  const C first[] = {ListGrid::dateCell(d), ListGrid::clockCell(9 * 60 + 5), ListGrid::nameCell(value),
+                     ListGrid::nameCell(kind)};
+  ASSERT_TRUE(g.setRow(1, 0, first));
+  // A clock no clock cell holds, a name in a clock column, an empty name
+  // over a name and over a text.
+  const C second[] = {ListGrid::dateCell(d + 1), ListGrid::clockCell(25 * 60), ListGrid::nameCell(kind),
+                      ListGrid::nameCell(-1)};
+  g.setText(2, 3, QStringLiteral("x"));
+  ASSERT_TRUE(g.setRow(2, 0, second));
+  const C third[] = {ListGrid::dateCell(d), ListGrid::nameCell(g.nameIndex(QStringLiteral("9:5"))),
+                     ListGrid::nameCell(value), ListGrid::nameCell(-1)};
+  ASSERT_TRUE(g.setRow(3, 0, third));
+  const C again[] = {ListGrid::dateCell(d), ListGrid::clockCell(0), ListGrid::nameCell(value), ListGrid::nameCell(-1)};
+  ASSERT_TRUE(g.setRow(1, 0, again));
+  const QStringList want[] = {{"2004/05/01", "00:00", "12.5mm", ""},
+                              {"2004/05/02", "25:00", "積算", ""},
+                              {"2004/05/01", "9:5", "12.5mm", ""},
+                              {"", "", "", ""}};
+  for (int r = 1; r <= 4; ++r) {
+    QStringList got;
+    for (int c = 0; c < 4; ++c) got << g.text(r, c);
+    EXPECT_EQ(got, want[r - 1]) << r;
+  }
+  EXPECT_EQ(g.colKind(0), CellKind::Date);
+  EXPECT_EQ(g.colKind(1), CellKind::Clock);
+  EXPECT_EQ(g.colKind(2), CellKind::Name);
+  // Sorted rows keep their cells.
+  ASSERT_TRUE(g.permuteRows({0, 3, 2, 1, 4}));
+  EXPECT_EQ(g.text(1, 1), QStringLiteral("9:5"));
+  EXPECT_EQ(g.text(2, 1), QStringLiteral("25:00"));
+  EXPECT_EQ(g.text(3, 2), QStringLiteral("12.5mm"));
+}
+
 TEST_F(ListGridStoreTest, AnyTextWrittenReadsBack) {
   ListGrid g;
   GridInit(g, 4, 6);

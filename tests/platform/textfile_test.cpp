@@ -101,6 +101,38 @@ TEST_F(LineFiles, ReadsCrLfAndLfLinesAndATruncatedLastLine) {
   EXPECT_EQ(err, 0);
 }
 
+// CR LF, LF and a CR alone each end a line; CR LF is one line end.
+TEST_F(LineFiles, EveryKindOfLineEndEndsALine) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    bool lastComplete;
+  };
+  const Case cases[] = {
+      {"CR alone", "a\rb\rc\r", {"a", "b", "c"}, true},
+      {"CR alone, the last line without one", "a\rb", {"a", "b"}, false},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}, true},
+      {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}, false},
+      {"empty lines", "\r\ra\n\nb\r\n\r\n", {"", "", "a", "", "b", ""}, true},
+      {"a CR before a CR LF", "a\r\r\nb", {"a", "", "b"}, false},
+      {"LF then CR", "a\n\rb\r", {"a", "", "b"}, true},
+      {"a lone CR file", "\r", {""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path("ends.csv"), c.bytes);
+    LineReader r;
+    ASSERT_EQ(r.open(path("ends.csv")), 0);
+    QStringList lines;
+    QString l;
+    while (r.next(l)) lines << l;
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(r.lastLineComplete(), c.lastComplete);
+    EXPECT_EQ(r.position(), c.bytes.size());
+  }
+}
+
 // A file of several read blocks: lines that straddle a block's end, a line
 // longer than a block, and the end of the file on a block's edge.
 TEST_F(LineFiles, LinesAcrossReadBlocksComeBackWhole) {
@@ -109,7 +141,7 @@ TEST_F(LineFiles, LinesAcrossReadBlocksComeBackWhole) {
   for (int i = 0; i < 60000; ++i) {
     QByteArray l = "2024/03/15,12:59," + QByteArray::number(i) + QByteArray(i % 37, 'x');
     want << l;
-    bytes += l + (i % 3 ? "\r\n" : "\n");
+    bytes += l + (i % 3 == 1 ? "\r\n" : i % 3 ? "\r" : "\n");
   }
   want << QByteArray(700 * 1024, 'L');
   bytes += want.last() + "\r\n";
@@ -144,6 +176,22 @@ TEST_F(LineFiles, LinesAcrossReadBlocksComeBackWhole) {
     EXPECT_EQ(r.atEnd(), ++n == 2);
   }
   EXPECT_EQ(n, 2);
+
+  // A CR LF cut in two by a block's end is one line end; so is a CR that
+  // ends a block and the file.
+  for (const QByteArray& after : {QByteArray("\nnext\r\n"), QByteArray("\nnext\r"), QByteArray("next\r"),
+                                  QByteArray("\n"), QByteArray()}) {
+    SCOPED_TRACE(after.toStdString());
+    const QByteArray first = QByteArray(256 * 1024 - 1, 'c');
+    writeBytes(path("split.csv"), first + "\r" + after);
+    ASSERT_EQ(r.open(path("split.csv")), 0);
+    QList<QByteArray> got;
+    while (r.nextBytes(l)) got << l.toByteArray();
+    const QList<QByteArray> expected =
+        after.contains("next") ? QList<QByteArray>{first, "next"} : QList<QByteArray>{first};
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(r.lastLineComplete());
+  }
 }
 
 TEST_F(LineFiles, ReportsFailuresAsRunTimeErrorNumbers) {
@@ -281,6 +329,10 @@ TEST_F(LineFiles, AnAppendRepairsTheEndOfTheFileItContinues) {
        "R100;\r\nR200;\r\n"},
       {"a whole record without its line end", "R100;\r\nR150;", "R100;\r\nR150;\r\nR200;\r\n"},
       {"a whole record and a CR", "R100;\r\nR150;\r", "R100;\r\nR150;\r\nR200;\r\n"},
+      {"lines ended by CR alone", "R100;\rR150;\r", "R100;\rR150;\r\nR200;\r\n"},
+      {"lines ended by CR alone, then a whole record", "R100;\rR150;", "R100;\rR150;\r\nR200;\r\n"},
+      {"lines ended by CR alone, then a cut-off record", "R100;\rR150;\rR1", "R100;\rR150;\rR200;\r\n"},
+      {"a cut-off record and a CR", "R100;\r\nR1\r", "R100;\r\nR200;\r\n"},
       {"a whole record, then NUL bytes", QByteArray("R100;\r\nR150;") + QByteArray(20, '\0'),
        "R100;\r\nR150;\r\nR200;\r\n"},
       {"junk", "R100;\r\nhello", "R100;\r\nhello\r\nR200;\r\n"},
@@ -317,6 +369,11 @@ TEST_F(LineFiles, AnAppendNeverWritesARecordAtOrBeforeTheLastOne) {
             0);
   EXPECT_EQ(written, (QStringList{"other", "R151;", "R160;"}));
   EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;", "note", "other", "R151;", "R160;"}));
+  // Records ended by CR alone are records too.
+  writeBytes(f, "R100;\rR150;\r");
+  ASSERT_EQ(appendLines(f, {"R120;", "R151;"}, threeDigitRecords(), &written), 0);
+  EXPECT_EQ(written, QStringList{"R151;"});
+  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;", "R151;"}));
   // A cut-off last record does not count: its hour may be written again.
   writeBytes(f, "R100;\r\nR15");
   ASSERT_EQ(appendLines(f, {"R150;"}, threeDigitRecords(), &written), 0);

@@ -95,6 +95,33 @@ TEST_F(AlarmLogFileTest, ReadFillsRowsAndSortKeys) {
   EXPECT_EQ(fileVars().FileBusy, 0);
 }
 
+TEST_F(AlarmLogFileTest, ALogsRowsAreCompact) {
+  // Dates, clocks and sort keys as numbers, the texts a log repeats as
+  // names: a large log takes little room a row (and no more room than its
+  // records need).
+  QStringList lines;
+  const char16_t* types[] = {u"強度", u"1分", u"10分", u"1時間", u"24時間"};
+  for (int r = 1; r <= 5000; ++r)
+    lines << alarmLogRecord(day(2004, 5, 1).addDays(r / 50),
+                            QStringLiteral("%1:%2").arg(r % 24, 2, 10, QChar(u'0')).arg(r % 60, 2, 10, QChar(u'0')),
+                            QString::number((r * 7919) % 1000 / 10.0), QString::fromUtf16(types[r % 5]),
+                            int16_t(1 + r % 2), int16_t(r % 2));
+  ASSERT_EQ(AlarmLogAppend(0, lines), 0);
+  // The window's grid as it starts: no kinds in its columns yet.
+  FakeLogWindow w;
+  w.grid.clear();
+  w.grid.setRows(32);
+  w.grid.setCols(12);
+  w.grid.setFormatString(kRainTitles);
+  AlarmLogReadInfo info;
+  EXPECT_FALSE(AlarmLogRead(vars().LogFile[0], w, &info));
+  EXPECT_EQ(info.records, 5000);
+  EXPECT_LE(double(w.grid.storedBytes()) / 5000, 64.0);
+  EXPECT_EQ(w.row(5000), (QStringList{day(2004, 5, 1).addDays(100).format(QStringLiteral("yyyy/MM/dd")), "08:20",
+                                      "0mm/h", "強度", "1次", "積算", QString::number(day(2004, 5, 1).days() + 100),
+                                      "820", "0", "0", "1", "1"}));
+}
+
 TEST_F(AlarmLogFileTest, RowCountsAroundTheVisibleGrid) {
   struct Case {
     int records;

@@ -222,6 +222,39 @@ TEST_F(RainDataBytesTest, WindFieldsOfEveryLengthReadAsTheGeneralRulesReadThem) 
   }
 }
 
+TEST_F(RainDataBytesTest, BlanksAroundANameGoOnEveryPath) {
+  // A name padded with blanks the item rules drop (a full-width blank, a
+  // vertical tab, a form feed): read from its bytes, with a value only the
+  // item rules read (an exponent), or with a plain blank elsewhere (the
+  // general rules), the record gives the bare name.
+  const QString name = QStringLiteral("北北東");
+  const QString pads[] = {QStringLiteral("\u3000"), QStringLiteral("\v"), QStringLiteral("\f"),
+                          QStringLiteral("\u3000\f\v")};
+  QByteArray bytes;
+  int n = 0;
+  for (const QString& pad : pads)
+    for (const QString& padded : {pad + name, name + pad, pad + name + pad})
+      for (const char* v3 : {"1.0", "1e0", " 1.0"}) {
+        bytes += windLine(QStringLiteral("%1:%2-%3")
+                              .arg(n / 60, 2, 10, QChar('0'))
+                              .arg(n % 60, 2, 10, QChar('0'))
+                              .arg((n + 1) % 60, 2, 10, QChar('0')),
+                          QString::fromLatin1(v3), QStringLiteral("2.0"), padded);
+        ++n;
+      }
+  const QString file = path(QStringLiteral("padded.csv"));
+  writeBytes(file, bytes);
+  KeyedTarget t;
+  RainLoadInfo info;
+  RainDataLoad(file, t, 2, nullptr, &info);
+  EXPECT_EQ(info.damagedLines, 0);
+  ASSERT_EQ(t.got.size(), size_t(n));
+  for (size_t i = 0; i < t.got.size(); ++i) {
+    EXPECT_EQ(t.got[i].item5, name) << i;
+    EXPECT_EQ(t.got[i].v3, 1.0f) << i;
+  }
+}
+
 TEST_F(RainDataBytesTest, NameKeysFollowTheNames) {
   // More different names than there are keys, met again and again: one key
   // for one name, none for the names beyond the keys.

@@ -122,6 +122,15 @@ TEST_F(WindFilesTest, ParsesRecordLinesFromBytes) {
   EXPECT_EQ(r->peak, static_cast<float>(17.35));
   EXPECT_EQ(r->periodMinutes(), 1);
 
+  // Blanks around the direction go, a full-width blank, a vertical tab and
+  // a form feed among them, as a text item reads.
+  for (const QString& padded : {QStringLiteral("\u3000北東"), QStringLiteral("北東\u3000"), QStringLiteral("\v北東\f"),
+                                QStringLiteral(" \t北東\u3000 ")}) {
+    r = parse(QStringLiteral("2007/04/30,13:00-10,1.0,1.0,") + padded + QStringLiteral(",0"));
+    ASSERT_TRUE(r) << padded.toStdString();
+    EXPECT_EQ(r->direction, QStringLiteral("北東")) << padded.toStdString();
+  }
+
   for (const char* bad : {"", "2007/04/30", "2007/04/30,23:50-00,1.0,2.0", "2007/02/30,23:50-00,1.0,2.0,北,0",
                           "2007/04/30,24:00-10,1.0,2.0,北,0", "2007/04/30,23:50,1.0,2.0,北,0",
                           "2007/04/30,23:50-00,1.0x,2.0,北,0", "abcd/04/30,23:50-00,1.0,2.0,北,0",
