@@ -187,8 +187,8 @@ TEST_F(LineFiles, LinesAcrossReadBlocksComeBackWhole) {
     ASSERT_EQ(r.open(path("split.csv")), 0);
     QList<QByteArray> got;
     while (r.nextBytes(l)) got << l.toByteArray();
-    const QList<QByteArray> expected =
-        after.contains("next") ? QList<QByteArray>{first, "next"} : QList<QByteArray>{first};
+    QList<QByteArray> expected{first};
+    if (after.contains("next")) expected << QByteArray("next");
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(r.lastLineComplete());
   }
