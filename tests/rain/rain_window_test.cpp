@@ -15,6 +15,7 @@
 #include "rain_support.h"
 #include "shell/main_window.h"
 #include "support/files.h"
+#include "support/load_close.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -217,21 +218,11 @@ TEST_F(RainWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
     SCOPED_TRACE(closeAt);
     writeText(vars().DataFile[0], text);
     const QByteArray bytes = readBytes(vars().DataFile[0]);
-    int passes = 0;
-    QPointer<RainWindow> closed;
-    setProgressYield([&] {
-      if (++passes != closeAt || !window) return;
-      closed = window;
-      window->subWindow()->close();
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      EXPECT_FALSE(closed.isNull());
-    });
-    main->mnuViewRainMea_Click();
-    resetProgressYield();
-    ASSERT_FALSE(closed.isNull());
-    EXPECT_EQ(passes, closeAt);
+    const auto r = tvtest::closeDuringLoad(closeAt, [&] { return window.data(); }, [&] { main->mnuViewRainMea_Click(); });
+    ASSERT_FALSE(r.closed.isNull());
+    EXPECT_EQ(r.passes, closeAt);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(r.closed.isNull());
     EXPECT_TRUE(main->children().isEmpty());
     EXPECT_FALSE(obs->MeaFlag());
     EXPECT_EQ(app().RainDataCnt, 0);

@@ -27,6 +27,7 @@
 #include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/load_close.h"
 
 using namespace tv;
 
@@ -179,28 +180,21 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
     for (int at : {1, 5, 20}) {
       SCOPED_TRACE(QStringLiteral("%1, closed at pass %2").arg(QString::fromLatin1(c.name)).arg(at).toStdString());
       messages->clear();
-      int passes = 0;
-      QPointer<ChildWindow> closed;
-      bool goneFromFrame = false;
-      setProgressYield([&] {
-        if (++passes != at) return;
-        ChildWindow* w = main->activeChild();
-        ASSERT_TRUE(w && w->kind() == c.kind);
-        closed = w;
-        w->subWindow()->close();
-        goneFromFrame = !main->children().contains(w);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(closed.isNull()) << "deleted under its loader";
-      });
-      c.load();
-      resetProgressYield();
-      ASSERT_FALSE(closed.isNull()) << "never closed";
-      EXPECT_TRUE(goneFromFrame);
+      const auto r = tvtest::closeDuringLoad(
+          at,
+          [&]() -> ChildWindow* {
+            ChildWindow* w = main->activeChild();
+            EXPECT_TRUE(w && w->kind() == c.kind);
+            return w && w->kind() == c.kind ? w : nullptr;
+          },
+          c.load);
+      ASSERT_FALSE(r.closed.isNull()) << "never closed";
+      EXPECT_TRUE(r.goneFromFrame);
       if (c.stops) {
-        EXPECT_EQ(passes, at);
+        EXPECT_EQ(r.passes, at);
       }
       settle();
-      EXPECT_TRUE(closed.isNull());
+      EXPECT_TRUE(r.closed.isNull());
       EXPECT_TRUE(main->children().isEmpty());
       EXPECT_TRUE(messages->shown.isEmpty()) << qPrintable(messages->shown.value(0).text);
     }

@@ -37,6 +37,7 @@
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
+#include "support/load_close.h"
 #include "support/link_test.h"
 #include "support/print_guard.h"
 #include "weather/weather_options_dialog.h"
@@ -454,21 +455,11 @@ TEST_F(WeatherWindowTest, ScheduledRestartWaitsWhileTheLastHourHeldRain) {
 TEST_F(WeatherWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
   for (int closeAt : {1, 5, 20}) {
     SCOPED_TRACE(closeAt);
-    int passes = 0;
-    QPointer<WeatherWindow> closed;
-    setProgressYield([&] {
-      if (++passes != closeAt || !window()) return;
-      closed = window();
-      closed->subWindow()->close();
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      EXPECT_FALSE(closed.isNull());
-    });
-    open(at(2007, 4, 1, 13, 27, 0));
-    resetProgressYield();
-    ASSERT_FALSE(closed.isNull());
-    EXPECT_EQ(passes, closeAt);
+    const auto r = tvtest::closeDuringLoad(closeAt, [&] { return window(); }, [&] { open(at(2007, 4, 1, 13, 27, 0)); });
+    ASSERT_FALSE(r.closed.isNull());
+    EXPECT_EQ(r.passes, closeAt);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(r.closed.isNull());
     EXPECT_TRUE(main->children().isEmpty());
     EXPECT_EQ(obs().MeaFlag(), 0);
     EXPECT_FALSE(obs().isOpen());

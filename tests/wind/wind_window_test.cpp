@@ -17,6 +17,7 @@
 #include "shell/child_menus.h"
 #include "shell/menu_rules.h"
 #include "wind/wind_window.h"
+#include "support/load_close.h"
 #include "wind_support.h"
 
 using namespace tv;
@@ -136,21 +137,11 @@ TEST_F(WindWindowTest, ACloseWhileTheFirstDataLoadsEndsTheLoad) {
   for (int closeAt : {1, 5, 20}) {
     SCOPED_TRACE(closeAt);
     clockAt(at(2007, 4, 1, 13, 27, 0));
-    int passes = 0;
-    QPointer<WindWindow> closed;
-    setProgressYield([&] {
-      if (++passes != closeAt || !window) return;
-      closed = window;
-      window->subWindow()->close();
-      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      EXPECT_FALSE(closed.isNull());
-    });
-    main->mnuViewAnemoMea_Click();
-    resetProgressYield();
-    ASSERT_FALSE(closed.isNull());
-    EXPECT_EQ(passes, closeAt);
+    const auto r = tvtest::closeDuringLoad(closeAt, [&] { return window.data(); }, [&] { main->mnuViewAnemoMea_Click(); });
+    ASSERT_FALSE(r.closed.isNull());
+    EXPECT_EQ(r.passes, closeAt);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(r.closed.isNull());
     EXPECT_TRUE(main->children().isEmpty());
     EXPECT_FALSE(shared->MeaFlag());
     EXPECT_FALSE(shared->isOpen());
