@@ -404,17 +404,19 @@ void RainGraphWindow::syncDayList() {
   }
   const bool writeWhite = fileVars().GraphMode == 1;
   for (int32_t d = std::max<int32_t>(1, daysShown_); d <= n; ++d) {
-    msfList24.setText(d, 0, QString::number(d));
+    // Typed cells: the same texts ("1", "2024", "05", "05", "##0.0"), kept
+    // as numbers rather than a text each.
+    msfList24.setNumber(d, 0, d);
     const RainDayRow* day = lists.day(d);
     if (!day) {
       for (int c = 1; c <= 4; ++c) msfList24.setText(d, c, QString());
       continue;
     }
     const QDate date = day->date.date();
-    msfList24.setText(d, 1, QString::number(date.year()).rightJustified(4, u'0'));
-    msfList24.setText(d, 2, QString::number(date.month()).rightJustified(2, u'0'));
-    msfList24.setText(d, 3, QString::number(date.day()).rightJustified(2, u'0'));
-    msfList24.setText(d, 4, Format(day->total, QStringLiteral("##0.0")));
+    msfList24.setYear(d, 1, date.year());
+    msfList24.setTwoDigit(d, 2, date.month());
+    msfList24.setTwoDigit(d, 3, date.day());
+    msfList24.setValue(d, 4, day->total);
     int16_t column = 0;
     const OleColor c = RainAlarmColor(day->total, column, 1440, 1);
     if (c != kWhite || writeWhite) msfList24.setCellBackColor(d, 4, c);
