@@ -118,6 +118,11 @@ TEST_F(GraphWindowTest, FileGraphShowsItsDayAndTheListToggleWidensTheWindowForGo
   EXPECT_EQ(w->view.TotalMax, 25);
   EXPECT_EQ(w->view.uryou[4], QStringLiteral("80")) << "scale follows the 80 mm hour";
   EXPECT_EQ(w->msfList24.text(1, 4), QStringLiteral("92.5"));
+  // The day row's number and date as the list shows them.
+  EXPECT_EQ(w->msfList24.text(1, 0), QStringLiteral("1"));
+  EXPECT_EQ(w->msfList24.text(1, 1), QStringLiteral("2024"));
+  EXPECT_EQ(w->msfList24.text(1, 2), QStringLiteral("03"));
+  EXPECT_EQ(w->msfList24.text(1, 3), QStringLiteral("04"));
   EXPECT_TRUE(w->menus().checked(QStringLiteral("mnuViewDay")));
   EXPECT_FALSE(w->menus().enabled(QStringLiteral("mnuViewHour24")));
 
