@@ -156,6 +156,19 @@ void ListGrid::claim(Column& c, CellKind kind) {
       if ((k & 0xFFFFF) == c.id) store(c, static_cast<size_t>(k >> 20), kOwnText);
 }
 
+void ListGrid::widen(Column& c) {
+  const size_t n = c.cells.size() / 2;
+  ZeroArray<uint8_t> wide(n * 4);
+  for (size_t r = 0; r < n; ++r) {
+    uint16_t v;
+    std::memcpy(&v, c.cells.data() + r * 2, 2);
+    const uint32_t e = v;
+    std::memcpy(wide.data() + r * 4, &e, 4);
+  }
+  c.cells.swap(wide);
+  c.width = 4;
+}
+
 void ListGrid::makeTextColumn(Column& c) {
   std::vector<QString> texts(static_cast<size_t>(capRows_));
   for (int r = 0; r < rows_; ++r) texts[static_cast<size_t>(r)] = cellText(static_cast<size_t>(r), c);

@@ -205,14 +205,16 @@ class ListGrid {
       for (size_t i = 0; i < N; ++i)
         plain &= cells[i].e == kEmpty
                      ? cells[i].kind == CellKind::Name && emptyAt(c[i], static_cast<size_t>(row))
-                     : c[i].kind == cells[i].kind &&
+                     : c[i].kind == cells[i].kind && (cells[i].e <= 0xFFFF || c[i].width == 4) &&
                            (row >= c[i].ownTextEnd || load(c[i], static_cast<size_t>(row)) != kOwnText);
       if (plain) {
         // Columns of the cells' kinds, over no own text: every cell is a
         // value the column holds (an empty name over an empty cell leaves
         // it so).
         for (size_t i = 0; i < N; ++i)
-          if (cells[i].e != kEmpty) storeAs(c[i], static_cast<size_t>(row), cells[i].e, widthOf(cells[i].kind));
+          if (cells[i].e != kEmpty)
+            storeAs(c[i], static_cast<size_t>(row), cells[i].e,
+                    cells[i].kind == CellKind::Name ? c[i].width : widthOf(cells[i].kind));
         changed();
         return true;
       }
@@ -326,11 +328,11 @@ class ListGrid {
       case CellKind::Year:
       case CellKind::TwoDigit:
       case CellKind::Clock:
+      case CellKind::Name:  // until a name's place needs more (widen)
         return 2;
       case CellKind::Number:
       case CellKind::Date:
       case CellKind::Value:
-      case CellKind::Name:
         return 4;
       default:
         return 0;
@@ -363,13 +365,17 @@ class ListGrid {
     return v;
   }
   static void store(Column& c, size_t row, uint32_t e) {
-    if (c.width == 2) {
+    if (c.width == 2 && e <= 0xFFFF) {
       const uint16_t v = static_cast<uint16_t>(e);
       std::memcpy(c.cells.data() + row * 2, &v, 2);
-    } else {
-      std::memcpy(c.cells.data() + row * 4, &e, 4);
+      return;
     }
+    if (c.width == 2) widen(c);
+    std::memcpy(c.cells.data() + row * 4, &e, 4);
   }
+  // A column of names kept in 2 bytes a cell takes 4 (its places of
+  // names reach past what 2 bytes hold); only names go past 0xFFFF.
+  static void widen(Column& c);
   uint64_t key(size_t row, const Column& c) const { return (static_cast<uint64_t>(row) << 20) | c.id; }
   // The common case inline: a value the column holds, over no own text.
   bool setTyped(int row, int col, CellKind kind, uint32_t e, int64_t shown) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "common/list_grid.h"
@@ -191,6 +192,44 @@ TEST_F(ListGridStoreTest, RowsAndColumnsCanBeReordered) {
   EXPECT_EQ(g.text(1, 3), QString());
   EXPECT_EQ(g.text(0, 3), QString());
   EXPECT_EQ(g.text(1, 2), QStringLiteral("05"));
+}
+
+TEST_F(ListGridStoreTest, NamesPastTwoBytesOfPlacesKeepEveryCell) {
+  // A column of names starts small; names met after the first 65,534 make
+  // it take more room, by a row write or a single write, and every cell
+  // written before still shows its name (an own text too).
+  const int n = 70000;
+  struct Case {
+    const char* how;
+    std::function<void(ListGrid&, int row, const QString&)> write;
+  };
+  const Case cases[] = {
+      {"row", [](ListGrid& g, int r, const QString& t) {
+         const ListGrid::Cell cells[] = {ListGrid::nameCell(g.nameIndex(t))};
+         g.setRow(r, 0, cells);
+       }},
+      {"single", [](ListGrid& g, int r, const QString& t) { g.setName(r, 0, t); }},
+  };
+  for (const Case& c : cases) {
+    ListGrid g;
+    g.setCols(2);
+    g.setRows(n + 1);
+    g.setText(2, 0, QStringLiteral("own"));
+    for (int r = 3; r <= n; ++r) c.write(g, r, QStringLiteral("n%1").arg(r));
+    g.setName(1, 0, QStringLiteral("n1"));
+    EXPECT_EQ(g.colKind(0), CellKind::Name) << c.how;
+    for (int r : {1, 2, 3, 1000, 65535, 65536, 65537, 65538, n}) {
+      const QString want = r == 2 ? QStringLiteral("own") : QStringLiteral("n%1").arg(r);
+      EXPECT_EQ(g.text(r, 0), want) << c.how << " row " << r;
+    }
+    ASSERT_TRUE(g.permuteRows([&] {
+      std::vector<int> order(size_t(n) + 1);
+      for (int r = 0; r <= n; ++r) order[size_t(r)] = r == 0 ? 0 : n + 1 - r;
+      return order;
+    }()));
+    EXPECT_EQ(g.text(1, 0), QStringLiteral("n%1").arg(n)) << c.how;
+    EXPECT_EQ(g.text(n - 1, 0), QStringLiteral("own")) << c.how;
+  }
 }
 
 TEST_F(ListGridStoreTest, HourlyRowsAreCompact) {
