@@ -204,6 +204,9 @@ FreshOpen freshOpenHere(const PathCase& c, const QString& file) {
   Program p(c.model);
   if (c.prepare) c.prepare(p);
   Program::settle();
+  // The main window painted and idle first: its first paint, fonts and
+  // frame are the program's start, not the open.
+  const bool mainPainted = p.untilPainted(p.main.get());
   const int messagesBefore = p.messages->count;
   const double m0 = residentMb();
   const double t0 = cpuMs();
@@ -211,8 +214,9 @@ FreshOpen freshOpenHere(const PathCase& c, const QString& file) {
   const bool painted = w && p.untilPainted(w);
   out.cpuMs = cpuMs() - t0;
   out.residentMb = residentMb() - m0;
-  out.ok = painted && p.messages->count == messagesBefore;
-  if (!painted) out.error = "the window did not open or paint";
+  out.ok = mainPainted && painted && p.messages->count == messagesBefore;
+  if (!mainPainted) out.error = "the main window did not paint";
+  else if (!painted) out.error = "the window did not open or paint";
   else if (!out.ok) out.error = p.messages->last.toStdString();
   return out;
 }
