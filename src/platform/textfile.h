@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,25 +42,39 @@ int fileErrorFromErrno(int err, const QString& path);
 // for a last line without one). False when the bytes hold no line end, or
 // end in a CR that an LF may follow, and 'final' is false (more bytes may
 // come); with 'final' the end of the bytes ends the last line.
-inline bool splitLine(const char* p, qsizetype n, bool final, qsizetype& length, qsizetype& next) {
-  const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(n)));
-  const qsizetype beforeLf = lf ? lf - p : n;
-  const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(beforeLf)));
-  if (cr) {
-    length = cr - p;
-    if (length + 1 < n) {
-      next = length + (cr[1] == '\n' ? 2 : 1);
-      return true;
-    }
-    next = n;
-    return final;  // the LF of a CR LF may be still to come
+// The first CR or LF among the 'n' bytes at 'p', null when there is none.
+// It is looked for a short stretch at a time: a file that uses only one of
+// the two is then not searched to the end of the bytes for every line.
+inline const char* findLineEnd(const char* p, qsizetype n) {
+  constexpr qsizetype kStretch = 256;
+  for (qsizetype at = 0; at < n; at += kStretch) {
+    const char* s = p + at;
+    const size_t len = static_cast<size_t>(std::min(kStretch, n - at));
+    const char* lf = static_cast<const char*>(std::memchr(s, '\n', len));
+    const char* cr = static_cast<const char*>(std::memchr(s, '\r', lf ? size_t(lf - s) : len));
+    if (cr) return cr;
+    if (lf) return lf;
   }
-  length = next = beforeLf;
-  if (lf) {
-    next = beforeLf + 1;
+  return nullptr;
+}
+
+inline bool splitLine(const char* p, qsizetype n, bool final, qsizetype& length, qsizetype& next) {
+  const char* e = findLineEnd(p, n);
+  if (!e) {
+    length = next = n;
+    return final;
+  }
+  length = e - p;
+  if (*e == '\n') {
+    next = length + 1;
     return true;
   }
-  return final;
+  if (length + 1 < n) {
+    next = length + (e[1] == '\n' ? 2 : 1);
+    return true;
+  }
+  next = n;
+  return final;  // the LF of a CR LF may be still to come
 }
 
 // The start of the line that ends at 'end' (where its line end begins, or
