@@ -219,6 +219,12 @@ WindowLoad::~WindowLoad() { --g_loadsRunning; }
 
 bool loadRunning() { return g_loadsRunning > 0; }
 
+bool loadHeld(ChildWindow* window, const std::function<void()>& fill) {
+  const WindowLoad load(window);
+  fill();
+  return load.stopped();
+}
+
 QAction* ChildWindow::action(const QString& item) const { return actions_.value(MenuModel::canonical(item)); }
 
 QMenu* ChildWindow::menu(const QString& item) const { return menuOf_.value(MenuModel::canonical(item)); }

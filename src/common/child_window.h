@@ -226,6 +226,10 @@ class WindowLoad : public WindowHold {
 // True while a load runs (a WindowLoad lives).
 bool loadRunning();
 
+// Runs 'fill' as a load of the window (WindowLoad); true when the window was
+// closed meanwhile (fill stopped at its next look and the window goes later).
+bool loadHeld(ChildWindow* window, const std::function<void()>& fill);
+
 // Moves a sub-window of the frame to a place the program chose (pixels of
 // the frame's child area), brought into the area in view (placeInView).
 // Every placement by code goes through here.

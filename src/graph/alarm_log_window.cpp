@@ -595,15 +595,11 @@ AlarmLogWindow* openAlarmLog(const QString& fileName) {
   auto* w = new AlarmLogWindow;
   if (Frame* f = frame()) f->addChild(w);
   QPointer<AlarmLogWindow> guard(w);
-  bool refused = true, stopped = false;
-  {
-    // The load lets the user interface run, and the operator may close the
-    // window meanwhile: the close is taken at once and ends the read, but
-    // the window goes only once the reader is done with it.
-    WindowLoad load(w);
-    refused = AlarmLogRead(fileName, *w);
-    stopped = load.stopped();
-  }
+  // The load lets the user interface run, and the operator may close the
+  // window meanwhile: the close is taken at once and ends the read, but the
+  // window goes only once the reader is done with it.
+  bool refused = true;
+  const bool stopped = loadHeld(w, [&] { refused = AlarmLogRead(fileName, *w); });
   if (!guard) return nullptr;
   if (stopped) {
     if (!frame()) delete guard.data();

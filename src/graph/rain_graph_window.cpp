@@ -603,12 +603,11 @@ void installRainGraphs() {
     auto* w = new RainGraphWindow;
     showChild(w);
     w->setWindowTitle(QStringLiteral("変換中....."));
-    {
-      const WindowLoad load(w);
+    loadHeld(w, [&] {
       setFrameBusy(true);
       w->LoggerGraphSet(rows);
       setFrameBusy(false);
-    }
+    });
     if (w->progressBar()) w->progressBar()->hide();
     app().GraphForm = w;
     return w;

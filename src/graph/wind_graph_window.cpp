@@ -614,16 +614,13 @@ void installWindGraphs() {
     auto* w = new WindGraphWindow;
     w->setWindowTitle(QStringLiteral("変換中....."));
     showChild(w);
-    bool stopped = false;
-    {
-      // Held while it fills: a close is taken at once, ends the filling,
-      // and the window goes once it has returned.
-      const WindowLoad load(w);
+    // Held while it fills: a close is taken at once, ends the filling, and
+    // the window goes once it has returned.
+    const bool stopped = loadHeld(w, [&] {
       setFrameBusy(true);
       w->LoggerGraphSet(rows);
       setFrameBusy(false);
-      stopped = load.stopped();
-    }
+    });
     // Closed while it was being filled: no graph.
     if (stopped || !w->MeaFlag()) {
       if (!frame()) delete w;

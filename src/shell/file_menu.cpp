@@ -48,10 +48,10 @@ RainGraphWindow* newRainGraph() {
 // Reads a file into a new graph window, held while it loads; the count
 // read, -1 when the window was closed meanwhile.
 int32_t loadInto(RainGraphWindow* w, const QString& fileName) {
-  WindowLoad load(w);
   GraphLoadTarget target(w);
-  const int32_t n = RainDataLoad(fileName, target, 25, &w->msfList);
-  return load.stopped() ? -1 : n;
+  int32_t n = 0;
+  const bool stopped = loadHeld(w, [&] { n = RainDataLoad(fileName, target, 25, &w->msfList); });
+  return stopped ? -1 : n;
 }
 
 // Closes a window that was made for a file it could not show.
@@ -174,11 +174,7 @@ WindGraphWindow* openWindDataGraph(const QString& fileName) {
   auto* w = new WindGraphWindow;
   if (Frame* f = frame()) f->addChild(w);
   int32_t n = 0;
-  {
-    WindowLoad load(w);
-    n = RainDataLoad(fileName, *w, 0, nullptr);
-    if (load.stopped()) n = 0;
-  }
+  if (loadHeld(w, [&] { n = RainDataLoad(fileName, *w, 0, nullptr); })) n = 0;
   // n is the row after the last one read: a graph needs two periods (a
   // window closed while it loaded has none).
   if (n - 1 < 2) {
