@@ -7,7 +7,6 @@
 #include "common/list_grid.h"
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
-#include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -30,7 +29,6 @@ QString RainHourBook::hourRecord(const DateTime& date, int hour, int minute, flo
 void RainHourBook::clear() {
   pending_.clear();
   unwritten_.clear();
-  unwrittenLog_.clear();
   lastHour_.reset();
 }
 
@@ -66,9 +64,7 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
     if (isNew(hourStart(p.date, p.hour))) listHour(list, p);
   pending_.clear();
   // Records that wait go first, in order.
-  int e = writeHours();
-  const int l = writeLog({});
-  if (e == 0) e = l;
+  const int e = writeHours();
   if (error) *error = e;
   return true;
 }
@@ -85,19 +81,10 @@ int RainHourBook::writeHours() {
   return e;
 }
 
-int RainHourBook::writeLog(const QStringList& records) {
-  unwrittenLog_ += records;
-  if (unwrittenLog_.isEmpty()) return 0;
-  const int e = AlarmLogAppend(0, unwrittenLog_);
-  if (e == 0) unwrittenLog_.clear();
-  return e;
-}
-
 int RainHourBook::flush(ListGrid& list) {
   int e = 0;
   close(list, std::nullopt, false, &e);
   unwritten_.clear();
-  unwrittenLog_.clear();
   return e;
 }
 
@@ -109,9 +96,6 @@ QString RainHourBook::faultText(int error) const {
       text += QStringLiteral(" ～ ") + hourStamp(unwritten_.back()) + QStringLiteral(" (") +
               QString::number(unwritten_.size()) + QStringLiteral("時間分)");
   }
-  if (!unwrittenLog_.isEmpty())
-    text += QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: ") + QString::number(unwrittenLog_.size()) +
-            QStringLiteral("件");
   return text;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // The hourly records of a rain observation screen on their way to the
 // hourly list and the rain data file: hours closed while the data file is
-// busy, hours listed whose records wait for a failed write, alarm-log
-// records that wait the same way, and the last hour stored or listed, so
-// that no hour at or before it is listed or written again. The rain screen
+// busy, hours listed whose records wait for a failed write, and the last
+// hour stored or listed, so that no hour at or before it is listed or
+// written again. The rain screen
 // and the combined screen each keep one book; the book writes, the screen
 // tells the operator (faultText) and chooses when.
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,9 +39,6 @@ class RainHourBook {
   // false. Otherwise the waiting hours are listed and every waiting record
   // written (error: the write's error).
   bool close(ListGrid& list, const std::optional<Hour>& ended, bool fileBusy, int* error);
-  // Appends the alarm-log records (and those that wait) to the rain alarm
-  // log; returns the error, the records wait on failure.
-  int writeLog(const QStringList& records);
   // The closing of the screen: hours that wait are listed and every record
   // written once more.
   int flush(ListGrid& list);
@@ -50,7 +46,6 @@ class RainHourBook {
   QString faultText(int error) const;
 
   const std::vector<Hour>& unwrittenHours() const { return unwritten_; }
-  const QStringList& unwrittenLogRecords() const { return unwrittenLog_; }
   static QString hourRecord(const DateTime& date, int hour, int minute, float value);
 
  private:
@@ -60,7 +55,6 @@ class RainHourBook {
 
   std::vector<Hour> pending_;      // closed hours waiting for a busy file
   std::vector<Hour> unwritten_;    // listed hours whose records wait
-  QStringList unwrittenLog_;       // alarm-log records that wait
   std::optional<int64_t> lastHour_;
 };
 

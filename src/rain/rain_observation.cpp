@@ -39,6 +39,8 @@ const QString& captionOnline() {
   return t;
 }
 QString hhmm(const DateTime& t) { return t.format(QStringLiteral("HH:mm")); }
+// A failure that goes on is told again at most once an hour.
+constexpr int64_t kRecordPeriod = 3600;
 }  // namespace
 
 RainObservation::RainObservation(WindowFactory factory)
@@ -86,6 +88,8 @@ void RainObservation::Form_Load() {
   RecvBuf.clear();
   meaFlag_ = false;
   hours_.clear();
+  log_.clear();
+  messages_.clear();
   lastFill = GapFill{};
   pulseText = QStringLiteral("0.0");
   dataLoadVisible = palsVisible = clockVisible = false;
@@ -133,12 +137,9 @@ bool RainObservation::FirstDataLoad() {
   meaFlag_ = true;
   refresh(RainView::Panels);
 
-  // Messages of the opening wait for the first tick.
-  holdMessages_ = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{holdMessages_};
+  // Messages of the opening wait until observing runs (the load lets the
+  // event loop run).
+  const ObservationMessages::Hold hold;
   RainLoadInfo info;
   const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
@@ -158,7 +159,8 @@ bool RainObservation::FirstDataLoad() {
   // written again.
   hours_.setLastStored(fv.LastDate, fv.LastHour);
   // The load's message waits until observing runs.
-  if (info.messageDue) queueMessage(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  if (info.messageDue)
+    messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
@@ -175,7 +177,7 @@ bool RainObservation::FirstDataLoad() {
                                 DateTime::fromSecs(lastFill.first).format(QStringLiteral("yyyy/MM/dd HH:59")) +
                                 QStringLiteral(" から行いました"));
   // Messages of the opening (an unreadable file, a failed write) are shown
-  // after the first tick: observing does not wait for them.
+  // from the event loop once this returns: observing does not wait for them.
   return true;
 }
 
@@ -202,12 +204,11 @@ void RainObservation::saveRecords(const QStringList& records) {
 }
 
 void RainObservation::reportWriteFault(int error) {
-  queueMessage(hours_.faultText(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  if (!inTick_ && !holdMessages_) showPendingError();
+  messages_.writeFault(hours_.faultText(error), vars().DataFile[0], error, kRecordPeriod);
 }
 
 void RainObservation::writeLog(const QStringList& records) {
-  if (const int e = hours_.writeLog(records)) reportWriteFault(e);
+  if (const int e = log_.append(records)) messages_.writeFault(log_.faultText(e), log_.fileName(), e, kRecordPeriod);
 }
 
 void RainObservation::mnuFileMeaStart_Click() {
@@ -255,11 +256,13 @@ void RainObservation::unloadState(bool withUi) {
   // Hours that waited for a busy file or a failed write still reach it;
   // what fails now is told (with a window) and lost with the screen.
   HourPending = 0;
-  holdMessages_ = true;
   if (const int e = hours_.flush(msfList)) reportWriteFault(e);
-  holdMessages_ = false;
-  if (withUi) showPendingError();
-  messages_.clear();
+  writeLog({});
+  log_.clear();
+  // What waits is shown now (the timer has stopped), or after the box that
+  // is shown; without a window the program is going away.
+  if (withUi) messages_.showNow();
+  else messages_.clear();
   app().RainDataCnt = 0;
   // A window's unload hook turns the toolbar off.
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();
@@ -369,6 +372,8 @@ void RainObservation::sbStatusBar_MouseUp(int) { StatusTextSet(window(), QString
 
 void RainObservation::timRs_Timer() {
   if (inTick_) return;
+  // Messages the tick raises are shown from the event loop after it.
+  const ObservationMessages::Hold hold;
   inTick_ = true;
   bool mailDue = false;
   if (WaitTicks != 0) {
@@ -396,15 +401,13 @@ void RainObservation::timRs_Timer() {
     AutoPrintChk();
   }
   inTick_ = false;
-  // What may wait for the operator (the mail system, a message) runs after
-  // the tick, so the ticks go on meanwhile.
+  // The mail goes after the tick's own work.
   if (mailDue && !sendingMail_) {
     sendingMail_ = true;
     alarmNotifier().AlarmMailSend(MailSide::Rain, CloseDate, hhmm(CloseTime),
                                   menus().enabled(QStringLiteral("mnuFileMeaStart")));
     sendingMail_ = false;
   }
-  showPendingError();
 }
 
 void RainObservation::AutoPrintChk() {
@@ -430,8 +433,9 @@ void RainObservation::MinuteProc() {
   DispRefresh();
   AlarmDisp();
 
+  // Records that wait for the log are tried again with every close.
   const QStringList records = engine.minuteAlarmLog(CloseDate, hhmm(CloseTime));
-  if (!records.isEmpty()) writeLog(records);
+  if (!records.isEmpty() || !log_.pending().isEmpty()) writeLog(records);
 }
 
 void RainObservation::DispRefresh() {
@@ -486,31 +490,9 @@ void RainObservation::HourProc(bool hourEnded) {
 
 // ---- messages ----
 
-void RainObservation::queueMessage(const QString& text, int style, const QString& title) {
-  for (PendingMessage& m : messages_) {
-    if (m.title == title) {
-      m = {text, style, title};
-      return;
-    }
-  }
-  messages_.push_back({text, style, title});
-}
-
 void RainObservation::reportWriteError(int error) {
   if (error == 0) return;
-  queueMessage(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  if (!inTick_ && !holdMessages_) showPendingError();
-}
-
-void RainObservation::showPendingError() {
-  // One message at a time; the ticks go on while it is shown.
-  while (!messages_.empty() && !showingMessage_) {
-    const PendingMessage m = messages_.front();
-    messages_.pop_front();
-    showingMessage_ = true;
-    MsgDisp(m.text, m.style, m.title);
-    showingMessage_ = false;
-  }
+  messages_.writeFault(RunErrMsg(error), vars().DataFile[0], error, kRecordPeriod);
 }
 
 RainObservation* rainObservation() { return dynamic_cast<RainObservation*>(screens().rain.get()); }

@@ -14,7 +14,6 @@
 #include <QString>
 #include <cstdint>
 #include <array>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "common/gap_fill.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_messages.h"
 #include "common/observation_screen.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
@@ -31,6 +31,7 @@
 #include "rain/rain_display.h"
 #include "rain/rain_engine.h"
 #include "rain/rain_hour_book.h"
+#include "storage/alarm_log_file.h"
 #include "storage/rain_data_file.h"
 
 namespace tv {
@@ -175,24 +176,20 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   using PendingHour = RainHourBook::Hour;
   const std::vector<PendingHour>& unwrittenHours() const { return hours_.unwrittenHours(); }
   // Alarm-log records waiting for the log the same way.
-  const QStringList& unwrittenLogRecords() const { return hours_.unwrittenLogRecords(); }
-  // Messages waiting to be shown after the tick (one at a time).
-  size_t messagesWaiting() const { return messages_.size(); }
+  const QStringList& unwrittenLogRecords() const { return log_.pending(); }
+  // Messages waiting to be shown from the event loop (one at a time).
+  size_t messagesWaiting() const { return messages_.waiting(); }
 
  private:
   friend class RainScreenGauge;
   void refresh(int parts);
   void setCaption(const QString& text);
-  // Messages of the observation paths (the opening included) are shown
-  // after a tick, so the timer never waits for the operator; a newer one
-  // of the same title takes the place of one still waiting.
-  void queueMessage(const QString& text, int style, const QString& title);
+  // A failed write of the data file (records of the gauge's history).
   void reportWriteError(int error);
-  // A failed write of the hours or the log: the error and what waits.
+  // A failed write of the hours: the error and the hours that wait.
   void reportWriteFault(int error);
   // Records of the gauge's history go straight to the file.
   void saveRecords(const QStringList& records);
-  void showPendingError();
   // The waiting alarm-log records and these, written in order; what fails
   // stays waiting.
   void writeLog(const QStringList& records);
@@ -202,16 +199,12 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   bool meaFlag_ = false;
   bool loaded_ = false;
   bool inTick_ = false;
-  bool showingMessage_ = false;
-  bool holdMessages_ = false;   // messages wait for the next tick
   bool sendingMail_ = false;
-  struct PendingMessage {
-    QString text;
-    int style;
-    QString title;
-  };
-  std::deque<PendingMessage> messages_;
-  RainHourBook hours_;                      // hours and log records on their way
+  // Messages of the observation paths (the opening included): shown from
+  // the event loop, so the timer never waits for the operator.
+  ObservationMessages messages_;
+  RainHourBook hours_;                      // hours on their way
+  AlarmLogAppender log_{0};                 // alarm-log records on their way
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
   // The alarm lines last made and what they were made from (per slot its

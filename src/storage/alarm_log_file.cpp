@@ -1,5 +1,6 @@
 #include "storage/alarm_log_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <algorithm>
@@ -360,6 +361,34 @@ int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
   int e = appendLines(file, records, alarmLogRules());
   setFrameBusy(false);
   return e;
+}
+
+QString AlarmLogAppender::fileName() const {
+  return logIndex_ >= 0 && logIndex_ <= 1 ? vars().LogFile[static_cast<size_t>(logIndex_)] : QString();
+}
+
+int AlarmLogAppender::append(const QStringList& records) {
+  pending_ += records;
+  if (pending_.isEmpty()) return 0;
+  const int e = AlarmLogAppend(logIndex_, pending_);
+  // A failed append leaves the file as it was: every record waits.
+  if (e == 0) pending_.clear();
+  return e;
+}
+
+QString AlarmLogAppender::faultText(int error) const {
+  QString text = RunErrMsg(error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(fileName());
+  if (pending_.isEmpty()) return text;
+  const auto stamp = [](const QString& record) {
+    LogRow row;
+    if (parseLine(record, row) != Line::Ok) return QString();
+    return row.date.format(QStringLiteral("yyyy/MM/dd ")) + row.time;
+  };
+  text += QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: ") + stamp(pending_.front());
+  if (pending_.size() > 1)
+    text += QStringLiteral(" ～ ") + stamp(pending_.back()) + QStringLiteral(" (") + QString::number(pending_.size()) +
+            QStringLiteral("件)");
+  return text;
 }
 
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,

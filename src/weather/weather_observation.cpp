@@ -32,6 +32,9 @@
 namespace tv {
 
 namespace {
+// A failure of the rain side that goes on is told again at most once an
+// hour (the wind side: once an averaging period).
+constexpr int64_t kHourPeriod = 3600;
 // The File items that stay off while the screen observes.
 constexpr std::initializer_list<const char*> kFileItems = {"mnuFileOpen", "mnuFileOpenLog", "mnuFileRename", "mnuFileAria"};
 const QString& stopTitle() {
@@ -170,7 +173,8 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   }
   void hourDataSave(const DateTime& date, int hour, int minute, float value) override {
     if (vars().AutoSave[0] != 1) return;
-    s_.reportWriteError(DataAppendLines(vars().DataFile[0], {RainHourBook::hourRecord(date, hour, minute, value)}));
+    s_.reportWriteError(DataAppendLines(vars().DataFile[0], {RainHourBook::hourRecord(date, hour, minute, value)}),
+                        vars().DataFile[0], kHourPeriod);
   }
   void totalsShow() override {
     s_.display.DispRefresh(s_.rain, s_.RainIntensity);
@@ -246,6 +250,8 @@ void WeatherObservation::Form_Load() {
   LastAlarmText.clear();
   messages_.clear();
   hours_.clear();
+  rainLog_.clear();
+  windLog_.clear();
   rainHasLast_ = windHasLast_ = false;
   windFillAllowed_ = rainFillAllowed_ = true;
   pulseText = QStringLiteral("0.0");
@@ -314,6 +320,8 @@ void WeatherObservation::AnemoInit() {
   // The window is held while its files load and its gaps fill: a close
   // then is taken at once and ends the load, and the window goes after it.
   const WindowLoad load(window());
+  // Messages wait until the loads are over.
+  const ObservationMessages::Hold hold;
   meaFlag_ = 2;
   loadText = QStringLiteral("データファイル読み込み中");
   refresh();
@@ -338,7 +346,8 @@ int16_t WeatherObservation::WeatherFileLoad() {
   rainHasLast_ = a.RainDataCnt > 0;
   rainLastDate_ = fv.LastDate;
   rainLastHour_ = fv.LastHour;
-  if (rainInfo.messageDue) queueMessage(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  if (rainInfo.messageDue)
+    messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A rain file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noRainFile = rainInfo.error == ErrFileNotFound || rainInfo.error == ErrPathNotFound;
@@ -387,7 +396,8 @@ int16_t WeatherObservation::WeatherDataLoad() {
     std::vector<WindRecord> records;
     made = fillWindGap(wind, windList, last, windHasLast_, start,
                        {pbrLoad(), window(), QStringLiteral("風速ﾃﾞｰﾀ "), [this] { return meaFlag_ != 0; }}, records);
-    if (!records.empty()) reportWriteError(appender_.append(vars().DataFile[1], records));
+    if (!records.empty())
+      reportWriteError(appender_.append(vars().DataFile[1], records), vars().DataFile[1], windPeriod());
   }
   if (meaFlag_ != 2 || !loaded_) return 0;
   if (made > 0 || windHasLast_) {
@@ -400,10 +410,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
   }
   int error = 0;
   if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
-  if (error != 0) {
-    ++writeErrors;
-    queueMessage(hours_.faultText(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  }
+  reportHourFault(error);
   rainList.visible = false;
   windList.visible = false;
   palsVisible = true;
@@ -471,10 +478,18 @@ void WeatherObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   // Hours and records that wait get one more try.
   HourPending = 0;
-  if (const int e = hours_.flush(rainList)) reportWriteError(e);
-  if (appender_.pendingCount() > 0 && wind.settings().recordsOn) reportWriteError(appender_.append(vars().DataFile[1], {}));
-  if (withUi) showPending();
-  messages_.clear();
+  reportHourFault(hours_.flush(rainList));
+  if (appender_.pendingCount() > 0 && wind.settings().recordsOn)
+    reportWriteError(appender_.append(vars().DataFile[1], {}), vars().DataFile[1], windPeriod());
+  // Alarm-log records too; what fails now is told and goes with the screen.
+  writeLog(rainLog_, {}, kHourPeriod);
+  writeLog(windLog_, {}, windPeriod());
+  rainLog_.clear();
+  windLog_.clear();
+  // What waits is shown now (the timers have stopped), or after the box
+  // that is shown; without a window the program is going away.
+  if (withUi) messages_.showNow();
+  else messages_.clear();
   setAlarmAcknowledgeHook(AlarmSource::Weather, {});
   alarmNotifier().AlarmOff(AlarmSource::Weather);
   AppState& a = app();
@@ -614,6 +629,8 @@ void WeatherObservation::sbStatusBar_MouseUp(int) { StatusTextSet(window(), QStr
 
 void WeatherObservation::timTime_Timer() {
   if (inTick_) return;
+  // Messages the tick raises are shown from the event loop after it.
+  const ObservationMessages::Hold hold;
   inTick_ = true;
   bool mailDue = false;
   if (meaFlag_ == 1 && loaded_) {
@@ -670,7 +687,6 @@ void WeatherObservation::timTime_Timer() {
                                   menus().enabled(QStringLiteral("mnuFileMeaStart")));
     sendingMail_ = false;
   }
-  showPending();
 }
 
 void WeatherObservation::timRs_Timer() {
@@ -691,13 +707,9 @@ void WeatherObservation::applyWind(const WindTickResult& out) {
                            WindEngine::WindDirName(r.dir), windList);
   }
   if (!out.records.empty() || appender_.pendingCount() > 0)
-    reportWriteError(appender_.append(vars().DataFile[1], out.records));
-  if (!out.alarmLog.empty()) {
-    QStringList records;
-    for (const WindAlarmEvent& e : out.alarmLog)
-      records << alarmLogRecord(e.date, e.time, e.logValue(), e.type(), e.level, 2);
-    reportWriteError(AlarmLogAppend(1, records));
-  }
+    reportWriteError(appender_.append(vars().DataFile[1], out.records), vars().DataFile[1], windPeriod());
+  if (!out.alarmLog.empty() || !windLog_.pending().isEmpty())
+    writeLog(windLog_, windAlarmLogRecords(out.alarmLog), windPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
   app().AnemoDataCnt = wind.AnemoDataCnt;
   fileVars().HindoCnt = wind.HindoCnt;
@@ -716,7 +728,10 @@ void WeatherObservation::writeDayFile() {
   wind.setStamp(StampDate.datePart().addSecs(StampTime.timePart().secs()));
   const ProgramClock& c = prgClock();
   wind.dayFileDue(c.PrgHour, c.PrgMinute, out);
-  reportWriteError(writeWindDayFile(windDayFileName(vars().DataFile[1], out.dayFileDate), out.dayFile));
+  // The day file goes with the data file: a failure of both (a folder that
+  // is gone) is one failure.
+  const QString& data = vars().DataFile[1];
+  reportWriteError(writeWindDayFile(windDayFileName(data, out.dayFileDate), out.dayFile), data, windPeriod());
   StatusTextSet(window(), QString());
 }
 
@@ -724,9 +739,9 @@ void WeatherObservation::MinuteProc() {
   rain.closeMinute();
   pulseText = QStringLiteral("0.0");
   display.DispRefresh(rain, RainIntensity);
+  // Records that wait for the log are tried again with every close.
   const QStringList records = rain.minuteAlarmLog(StampDate, hhmm(StampTime));
-  if (!records.isEmpty())
-    if (const int e = hours_.writeLog(records)) reportWriteError(e);
+  if (!records.isEmpty() || !rainLog_.pending().isEmpty()) writeLog(rainLog_, records, kHourPeriod);
 }
 
 void WeatherObservation::HourProc() {
@@ -741,10 +756,7 @@ void WeatherObservation::HourProc() {
     SaveDemoDate(prgClock().now());
     settingsStore().sync();
   }
-  if (e != 0) {
-    ++writeErrors;
-    queueMessage(hours_.faultText(e), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  }
+  reportHourFault(e);
 }
 
 void WeatherObservation::WeatherAlarmDisp() {
@@ -769,30 +781,18 @@ void WeatherObservation::AutoPrintChk() {
 
 // ---- messages ----
 
-void WeatherObservation::queueMessage(const QString& text, int style, const QString& title) {
-  for (Message& m : messages_)
-    if (m.title == title) {
-      m = {text, style, title};
-      return;
-    }
-  messages_.push_back({text, style, title});
-}
-
-void WeatherObservation::reportWriteError(int error) {
+void WeatherObservation::reportWriteError(int error, const QString& file, int64_t period, const QString& text) {
   if (error == 0) return;
   ++writeErrors;
-  queueMessage(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) : text, file, error, period);
 }
 
-void WeatherObservation::showPending() {
-  // One at a time; observing goes on while a message is shown.
-  while (!messages_.empty() && !showing_ && !inTick_) {
-    const Message m = messages_.front();
-    messages_.pop_front();
-    showing_ = true;
-    MsgDisp(m.text, m.style, m.title);
-    showing_ = false;
-  }
+void WeatherObservation::reportHourFault(int error) {
+  if (error != 0) reportWriteError(error, vars().DataFile[0], kHourPeriod, hours_.faultText(error));
+}
+
+void WeatherObservation::writeLog(AlarmLogAppender& log, const QStringList& records, int64_t period) {
+  if (const int e = log.append(records)) reportWriteError(e, log.fileName(), period, log.faultText(e));
 }
 
 void installWeatherScreen(WeatherObservation::WindowFactory factory) {

@@ -13,13 +13,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_messages.h"
 #include "common/observation_screen.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
@@ -27,6 +27,7 @@
 #include "rain/rain_display.h"
 #include "rain/rain_engine.h"
 #include "rain/rain_hour_book.h"
+#include "storage/alarm_log_file.h"
 #include "storage/wind_files.h"
 #include "wind/wind_display.h"
 #include "wind/wind_engine.h"
@@ -161,8 +162,12 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   WeatherStored& storedRecords();
   // The computer's clock as the exchange reads it (tests set their own).
   std::function<DateTime()> computerClock;
-  // Messages waiting to be shown after the tick (one at a time).
-  size_t messagesWaiting() const { return messages_.size(); }
+  // Messages waiting to be shown from the event loop (one at a time).
+  size_t messagesWaiting() const { return messages_.waiting(); }
+  // Alarm-log records waiting for the rain and the wind log (a write
+  // failed), oldest first.
+  const QStringList& unwrittenRainLog() const { return rainLog_.pending(); }
+  const QStringList& unwrittenWindLog() const { return windLog_.pending(); }
 
  private:
   class RainLoad;
@@ -175,30 +180,33 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   void ClockStep();
   void applyWind(const WindTickResult& out);
   void writeDayFile();
-  void queueMessage(const QString& text, int style, const QString& title);
-  void reportWriteError(int error);
-  void showPending();
+  // A failed write of 'file', told again at most once a 'period' (seconds);
+  // text: the message (the error's text when empty).
+  void reportWriteError(int error, const QString& file, int64_t period, const QString& text = {});
+  // A failed write of the rain hours (names the hours that wait).
+  void reportHourFault(int error);
+  // The waiting records of an alarm log and these, written in order; what
+  // fails stays waiting.
+  void writeLog(AlarmLogAppender& log, const QStringList& records, int64_t period);
+  int64_t windPeriod() const { return int64_t(wind.AveTime()) * 60; }
   void unloadState(bool withUi);
 
   WindowFactory factory_;
   std::unique_ptr<WindSource> windSource_;
   WindDataAppender appender_;
   RainHourBook hours_;
+  AlarmLogAppender rainLog_{0}, windLog_{1};
+  // Messages of the observation paths: shown from the event loop, so the
+  // timers never wait for the operator.
+  ObservationMessages messages_;
   WindTickResult out_;
   int16_t meaFlag_ = 0;
   bool loaded_ = false;
   bool inTick_ = false;
-  bool showing_ = false;
   bool sendingMail_ = false;
   bool rainHasLast_ = false, windHasLast_ = false, windFillAllowed_ = true, rainFillAllowed_ = true;
   DateTime rainLastDate_;
   int16_t rainLastHour_ = 0;
-  struct Message {
-    QString text;
-    int style;
-    QString title;
-  };
-  std::deque<Message> messages_;
   std::unique_ptr<LineHost> lineHost_;
   std::unique_ptr<WeatherLink> line_;
   std::unique_ptr<WeatherStored> stored_;

@@ -6,6 +6,7 @@
 
 #include "common/helpers.h"
 #include "platform/vbtext.h"
+#include "storage/alarm_log_file.h"
 
 namespace tv {
 
@@ -102,6 +103,13 @@ WindSample SimulatedWindSource::sample(const DateTime& now) {
 QString WindAlarmEvent::type() const { return index <= 1 ? QStringLiteral("瞬間") : QStringLiteral("平均"); }
 QString WindAlarmEvent::logValue() const { return Format(value, QStringLiteral("#0.0")); }
 QString WindAlarmEvent::mailValue() const { return Format(value, QStringLiteral("##0.0")); }
+
+QStringList windAlarmLogRecords(const std::vector<WindAlarmEvent>& events) {
+  QStringList records;
+  records.reserve(static_cast<qsizetype>(events.size()));
+  for (const WindAlarmEvent& e : events) records << alarmLogRecord(e.date, e.time, e.logValue(), e.type(), e.level, 2);
+  return records;
+}
 
 QString WindAlarmEvent::mailLine() const {
   return type() + QString::number(level) + QStringLiteral("次警報  ") + mailValue() + QStringLiteral("m/s  ") +

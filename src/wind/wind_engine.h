@@ -13,6 +13,7 @@
 // and the combined screen each run one engine. Nothing in a tick yields, so
 // a tick never runs inside another.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -91,6 +92,8 @@ struct WindAlarmEvent {
   // The mail line: "瞬間2次警報  12.3m/s  2007/04/30  9:05:07" + CR LF.
   QString mailLine() const;
 };
+// The alarm-log records of events, in order.
+QStringList windAlarmLogRecords(const std::vector<WindAlarmEvent>& events);
 
 // The lines this source shows in the alarm window.
 struct WindAlarmDisplay {

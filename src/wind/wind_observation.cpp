@@ -18,7 +18,6 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
-#include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
@@ -107,6 +106,8 @@ void WindObservation::Form_Load() {
   if (factory_) factory_(*this);
 
   caption = QStringLiteral("初期化中...");
+  messages_.clear();
+  log_.clear();
   MenuSet();
   layout = WindLayout::forModel(app().ModelCode);
   FormWidth = layout.BaseWidth;
@@ -157,8 +158,10 @@ bool WindObservation::AnemoInit() {
   }
   Form_Load();
   // The window is held while its file loads: a close then is taken at
-  // once and ends the load, and the window goes after it.
+  // once and ends the load, and the window goes after it. Messages wait
+  // until the load is over.
   const WindowLoad load(window());
+  const ObservationMessages::Hold hold;
   listVisible = false;
   clockVisible = true;
   timeText = ClockTime().format(QStringLiteral("HH:mm"));
@@ -191,6 +194,7 @@ void WindObservation::AnemoDataLoad() {
   if (!loaded_) return;
   // The missing periods are a load of the window too.
   const WindowLoad load(window());
+  const ObservationMessages::Hold hold;
   setFrameBusy(true);
   loadText0 = QStringLiteral("通信中.....");
   refresh(WindView::Panels);
@@ -245,7 +249,7 @@ void WindObservation::AnemoOfflineSet() {
 
 void WindObservation::saveRecords(const std::vector<WindRecord>& records) {
   if (records.empty() && appender_.pendingCount() == 0) return;
-  reportWriteError(appender_.append(vars().DataFile[1], records));
+  reportWriteError(appender_.append(vars().DataFile[1], records), vars().DataFile[1]);
 }
 
 void WindObservation::mnuFileMeaStart_Click() {
@@ -289,8 +293,11 @@ void WindObservation::unloadState(bool withUi) {
   // Records that waited for a failed write get one more try.
   if (appender_.pendingCount() > 0 && engine.settings().recordsOn) {
     const int e = appender_.append(vars().DataFile[1], {});
-    if (withUi) reportWriteError(e);
+    if (withUi) reportWriteError(e, vars().DataFile[1]);
   }
+  // Alarm-log records too; what fails now is told and goes with the screen.
+  if (withUi) writeLog({});
+  log_.clear();
   // The screen's alarm lines go with it.
   setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
   alarmNotifier().AlarmOff(AlarmSource::Anemo);
@@ -301,7 +308,10 @@ void WindObservation::unloadState(bool withUi) {
   loaded_ = false;
   view_ = nullptr;
   msfList.clear();
-  if (withUi) showPending();
+  // What waits is shown now (the timer has stopped), or after the box that
+  // is shown; without a window the program is going away.
+  if (withUi) messages_.showNow();
+  else messages_.clear();
 }
 
 void WindObservation::Form_Activate() {
@@ -363,6 +373,8 @@ void WindObservation::sbStatusBar_MouseUp(int) {
 
 void WindObservation::timTime_Timer() {
   if (inTick_) return;
+  // Messages the tick raises are shown from the event loop after it.
+  const ObservationMessages::Hold hold;
   inTick_ = true;
   bool mailDue = false;
   if (meaFlag_ && loaded_) {
@@ -379,15 +391,13 @@ void WindObservation::timTime_Timer() {
     }
   }
   inTick_ = false;
-  // What may wait for the operator (the mail system, a message) runs after
-  // the tick, so the ticks go on meanwhile.
+  // The mail goes after the tick's own work.
   if (mailDue && !sendingMail_) {
     sendingMail_ = true;
     alarmNotifier().AlarmMailSend(MailSide::Anemo, out_.mailDate, out_.mailTime,
                                   menus().enabled(QStringLiteral("mnuFileMeaStart")));
     sendingMail_ = false;
   }
-  showPending();
 }
 
 void WindObservation::AnemoClockStep() {
@@ -415,12 +425,7 @@ void WindObservation::applyTick(const WindTickResult& out) {
     fv.LastMinute = int16_t(end.minute());
   }
   if (!out.records.empty() || appender_.pendingCount() > 0) saveRecords(out.records);
-  if (!out.alarmLog.empty()) {
-    QStringList records;
-    for (const WindAlarmEvent& e : out.alarmLog)
-      records << alarmLogRecord(e.date, e.time, e.logValue(), e.type(), e.level, 2);
-    reportWriteError(AlarmLogAppend(1, records));
-  }
+  if (!out.alarmLog.empty() || !log_.pending().isEmpty()) writeLog(windAlarmLogRecords(out.alarmLog));
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
 
   // The alarm window: this screen's lines.
@@ -434,7 +439,9 @@ void WindObservation::applyTick(const WindTickResult& out) {
   }
 
   if (out.dayFileDue) {
-    reportWriteError(writeWindDayFile(windDayFileName(v.DataFile[1], out.dayFileDate), out.dayFile));
+    // The day file goes with the data file: a failure of both (a folder
+    // that is gone) is one failure.
+    reportWriteError(writeWindDayFile(windDayFileName(v.DataFile[1], out.dayFileDate), out.dayFile), v.DataFile[1]);
     StatusTextSet(window(), QString());
   }
   showValues();
@@ -452,11 +459,15 @@ void WindObservation::showValues() {
 
 // ---- messages ----
 
-void WindObservation::reportWriteError(int error) {
+void WindObservation::writeLog(const QStringList& records) {
+  if (const int e = log_.append(records)) reportWriteError(e, log_.fileName(), log_.faultText(e));
+}
+
+void WindObservation::reportWriteError(int error, const QString& file, const QString& text) {
   if (error == 0) return;
   ++writeErrors;
-  pendingError_ = error;
-  if (!inTick_) showPending();
+  // A failure that goes on is told again at most once an averaging period.
+  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) : text, file, error, recordPeriod());
 }
 
 void WindObservation::reportFault(const QString& what) {
@@ -464,24 +475,7 @@ void WindObservation::reportFault(const QString& what) {
   // Reported once; observing goes on.
   if (faultShown_) return;
   faultShown_ = true;
-  pendingFault_ = what.isEmpty() ? RunErrMsg(51) : what;
-}
-
-void WindObservation::showPending() {
-  // One message at a time; the ticks go on while it is shown.
-  while (!showing_ && (pendingError_ != 0 || !pendingFault_.isEmpty())) {
-    showing_ = true;
-    if (pendingError_ != 0) {
-      const int e = pendingError_;
-      pendingError_ = 0;
-      showWriteError(e);
-    } else {
-      const QString f = pendingFault_;
-      pendingFault_.clear();
-      MsgDisp(f, MsgIconStop, title());
-    }
-    showing_ = false;
-  }
+  messages_.post(what.isEmpty() ? RunErrMsg(51) : what, MsgIconStop, title());
 }
 
 }  // namespace tv

@@ -20,10 +20,12 @@
 #include "common/child_window.h"
 #include "common/list_grid.h"
 #include "common/menu_model.h"
+#include "common/observation_messages.h"
 #include "common/observation_screen.h"
 #include "common/screens.h"
 #include "platform/colors.h"
 #include "platform/datetime.h"
+#include "storage/alarm_log_file.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
 #include "wind/wind_display.h"
@@ -117,6 +119,12 @@ class WindObservation : public AnemoScreen,
   // The values, graph and panels shown: WindScreenView.
   int32_t writeErrors = 0;      // write failures reported (tests)
   int32_t tickFaults = 0;       // faults caught at the tick boundary
+  // Alarm-log records waiting for the log (a write failed), oldest first.
+  const QStringList& unwrittenLogRecords() const { return log_.pending(); }
+  // Data records waiting for the data file.
+  int unwrittenRecords() const { return appender_.pendingCount(); }
+  // Messages waiting to be shown from the event loop (one at a time).
+  size_t messagesWaiting() const { return messages_.waiting(); }
 
 
   // Pieces of the start-up, public for tests.
@@ -142,25 +150,31 @@ class WindObservation : public AnemoScreen,
   void showValues();
   WindSettings settingsFromVars() const;
   void saveRecords(const std::vector<WindRecord>& records);
-  void reportWriteError(int error);
+  // The waiting alarm-log records and these, written in order; what fails
+  // stays waiting.
+  void writeLog(const QStringList& records);
+  // A failed write of 'file'; text: the message (the error's text when
+  // empty).
+  void reportWriteError(int error, const QString& file, const QString& text = {});
   void reportFault(const QString& what);
-  void showPending();
+  int64_t recordPeriod() const { return int64_t(engine.AveTime()) * 60; }
   void unloadState(bool withUi);
 
   WindowFactory factory_;
   std::unique_ptr<WindSource> source_;
   WindDataAppender appender_;
+  AlarmLogAppender log_{1};
+  // Messages of the observation paths: shown from the event loop, so the
+  // timer never waits for the operator.
+  ObservationMessages messages_;
   WindTickResult out_;
   bool meaFlag_ = false;
   bool loaded_ = false;
   bool inTick_ = false;
-  bool showing_ = false;
   bool sendingMail_ = false;
   bool faultShown_ = false;
   bool fillAllowed_ = true;     // the loaded file may be continued
   bool hasLast_ = false;        // the file gave a last record
-  int pendingError_ = 0;
-  QString pendingFault_;
 };
 
 // Installs the wind observation screen (with its window in the main

@@ -20,6 +20,7 @@
 #include "storage/settings_vars.h"
 #include "common/list_grid.h"
 #include "support/files.h"
+#include "support/held_box.h"
 #include "support/memory_port.h"
 #include "support/write_limit.h"
 
@@ -403,18 +404,18 @@ TEST_F(RainCycleTest, ClosedWhileItsFileLoadsItStopsQuietly) {
   EXPECT_TRUE(messages->shown.isEmpty());
 }
 
-TEST_F(RainCycleTest, WriteFailuresShowOneMessageAfterTheTickAndLoseNothing) {
+TEST_F(RainCycleTest, WriteFailuresShowOneMessageFromTheEventLoopAndLoseNothing) {
   clockAt(at(2004, 5, 1, 13, 0, 0));
   writeText(vars().DataFile[0], QStringLiteral("2004/05/01,12:59,1.0,,,\r\n"));
   start();
   const QByteArray stored = readBytes(vars().DataFile[0]);
-  bool shownInTick = false;
+  bool clockMoved = false;
   int ticksDuring = 0;
   messages->responder = [&](const tvtest::ShownMessage&) {
-    // The ticks go on while the message is shown.
+    // The box is shown outside the tick: a tick runs meanwhile.
     const DateTime t = prgClock().now();
     obs.timRs_Timer();
-    shownInTick = prgClock().now() == t;
+    clockMoved = prgClock().now() != t;
     ++ticksDuring;
     return int(MsgOK);
   };
@@ -424,11 +425,14 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageAfterTheTickAndLoseNothing) {
     tvtest::WriteLimit full(stored.size());
     tick();  // 14:00:00, the hourly close fails
   }
+  EXPECT_TRUE(messages->shown.isEmpty()) << "nothing is shown from the tick";
+  EXPECT_EQ(obs.messagesWaiting(), 1u);
+  runQueuedCalls();
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
   // The message names the hour that waits.
   EXPECT_EQ(messages->shown.last().text,
             RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
-  EXPECT_FALSE(shownInTick);
+  EXPECT_TRUE(clockMoved);
   EXPECT_EQ(ticksDuring, 1);
   EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
   EXPECT_EQ(app().RainDataCnt, 2) << "the list keeps the hour";
@@ -459,10 +463,16 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_EQ(obs.unwrittenHours().size(), 3u);
   EXPECT_EQ(obs.unwrittenLogRecords().size(), 2);
   EXPECT_EQ(app().RainDataCnt, 4);
-  ASSERT_FALSE(messages->shown.isEmpty());
-  EXPECT_EQ(messages->shown.last().text, RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
-                                                                      "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"
-                                                                      "\r\n書き込みを待っている警報ﾛｸﾞ: 2件"));
+  // The data file and the log are told apart, each naming what waits, and
+  // each once: the retries of the same hour say nothing more.
+  runQueuedCalls();
+  ASSERT_EQ(messages->shown.size(), 2);
+  EXPECT_EQ(messages->shown[0].text, RunErrMsg(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
+                                         QDir::toNativeSeparators(vars().LogFile[0]) +
+                                         QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
+                                                        "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)"));
+  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
+                                                                  "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
   runTo(at(2004, 5, 1, 16, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
                                       "2004/05/01,14:59,0.0,,,", "2004/05/01,15:59,0.0,,,"}));
@@ -471,7 +481,7 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
 }
 
-TEST_F(RainCycleTest, OpeningMessagesWaitForTheFirstTickAndTheTimerRunsMeanwhile) {
+TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUnderThem) {
   // A damaged line in the file, and no room for the fill.
   const QByteArray stored = "garbage\r\n2004/05/01,09:59,0.0,,,\r\n";
   writeBytes(vars().DataFile[0], stored);
@@ -492,7 +502,7 @@ TEST_F(RainCycleTest, OpeningMessagesWaitForTheFirstTickAndTheTimerRunsMeanwhile
     EXPECT_TRUE(messages->shown.isEmpty()) << "nothing waits for a button while the screen opens";
     EXPECT_TRUE(obs.timerOn);
     EXPECT_EQ(obs.messagesWaiting(), 2u);
-    tick();
+    runQueuedCalls();
   }
   ASSERT_EQ(messages->shown.size(), 2);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));

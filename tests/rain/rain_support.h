@@ -108,7 +108,7 @@ class RainScreenTest : public RainTest {
     main = std::make_unique<tv::MainWindow>();
     main->show();
     obs = std::make_shared<tv::RainObservation>([this](tv::RainObservation& o) -> tv::RainView* {
-      window = new tv::RainWindow(o, /*realTimer*/ false);
+      window = new tv::RainWindow(o, realTimer);
       return window;
     });
     obs->randomIntensity = [] { return 3; };
@@ -123,6 +123,7 @@ class RainScreenTest : public RainTest {
   std::unique_ptr<tv::MainWindow> main;
   std::shared_ptr<tv::RainObservation> obs;
   QPointer<tv::RainWindow> window;
+  bool realTimer = false;   // the window's timer runs (tests that hold a box open)
 };
 
 }  // namespace tvtest

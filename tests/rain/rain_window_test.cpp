@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 #include "common/list_grid_view.h"
@@ -14,7 +16,9 @@
 #include "rain/rain_window.h"
 #include "rain_support.h"
 #include "shell/main_window.h"
+#include "platform/textfile.h"
 #include "support/files.h"
+#include "support/held_box.h"
 #include "support/load_close.h"
 
 using namespace tv;
@@ -202,6 +206,72 @@ TEST_F(RainWindowTest, TheScreenOutlivesItsWindow) {
   EXPECT_FALSE(obs->MeaFlag());
   EXPECT_EQ(obs->view(), nullptr);
   EXPECT_TRUE(obs->UryouChk());
+}
+
+// The real timer, with a box held open as a real one is: the message of a
+// failed write is shown from the event loop, and the screen observes on
+// under it (clock, totals, alarm checks), then goes on after the answer.
+class RainUnderABoxTest : public RainWindowTest {
+ protected:
+  void SetUp() override {
+    realTimer = true;
+    RainWindowTest::SetUp();
+  }
+  // The largest of the totals shown (the day's, here).
+  float dayTotal() const { return *std::max_element(obs->engine.SekiTotal.begin(), obs->engine.SekiTotal.end()); }
+};
+
+TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer) {
+  // The data file's folder does not exist: the hours filled at the opening
+  // cannot be written.
+  vars().DataFile[0] = path(QStringLiteral("gone/rData.csv"));
+  prgClock().restore(at(2004, 5, 1, 13, 50, 0));
+  main->timTime().stop();
+  DateTime clockBefore, clockAfter;
+  float sumBefore = -1, sumAfter = -1;
+  qsizetype alarmsBefore = -1, alarmsAfter = -1;
+  QString timeBefore, timeAfter;
+  int boxes = 0;
+  messages->responder = [&](const ShownMessage& m) {
+    if (m.title != QStringLiteral("ﾌｧｲﾙの書き込み")) return int(MsgOK);
+    if (++boxes > 1) return int(MsgOK);
+    clockBefore = prgClock().now();
+    sumBefore = dayTotal();
+    alarmsBefore = notifier->ons.size();
+    timeBefore = window->Text1()->text();
+    // Pulses while the box waits: enough rain for the hour's alarm.
+    holdBox(1500, [&] {
+      for (int i = 0; i < 4; ++i) window->cmdPals()->click();
+    }, 100);
+    clockAfter = prgClock().now();
+    sumAfter = dayTotal();
+    alarmsAfter = notifier->ons.size();
+    timeAfter = window->Text1()->text();
+    return int(MsgOK);
+  };
+  openAndStart();
+  window->timRs().setInterval(1);
+  EXPECT_EQ(boxes, 0) << "the box is shown from the event loop";
+  holdBox(2500);
+  ASSERT_GE(boxes, 1);
+  EXPECT_GT(clockAfter.secs() - clockBefore.secs(), 120) << "the clock ran under the box";
+  EXPECT_NE(timeAfter, timeBefore) << "the window showed it";
+  EXPECT_GT(sumAfter, sumBefore) << "the minutes closed with their rain";
+  EXPECT_GT(alarmsAfter, alarmsBefore) << "the alarm checks ran";
+  EXPECT_TRUE(obs->MeaFlag());
+  EXPECT_GT(obs->unwrittenHours().size(), 0u);
+  // An hour's retries raise no new box within the hour of the answer.
+  EXPECT_LE(boxes, 1 + int((prgClock().now().secs() - clockAfter.secs()) / 3600));
+  // The folder comes back: the hours that waited are written once, in order.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+  const DateTime next = DateTime::fromSecs(prgClock().now().secs() / 3600 * 3600 + 3600);
+  window->timRs().stop();
+  while (prgClock().now() <= next) obs->timRs_Timer();
+  EXPECT_TRUE(obs->unwrittenHours().empty());
+  const QStringList l = readAllLines(vars().DataFile[0]);
+  ASSERT_FALSE(l.isEmpty());
+  EXPECT_TRUE(l.first().startsWith(QStringLiteral("2004/05/01,00:59,")));
+  for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // check and a week of observing.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "common/alarm_notify.h"
@@ -14,6 +15,7 @@
 #include "shell/main_window.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
 #include "weather/weather_observation.h"
 #include "wind/wind_engine.h"
 
@@ -230,6 +232,47 @@ TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {
   EXPECT_EQ(obs().wind.AnemoAlarmState[0], 2);
   EXPECT_EQ(notifier->ons.size(), ons);
   EXPECT_FALSE(notifier->shown) << notifier->offs << " " << obs().LastAlarmText.toStdString();
+}
+
+TEST_F(WeatherTest, AlarmLogRecordsOfBothSidesWaitForAFailedWriteAndAreWrittenOnceInOrder) {
+  SettingVars& v = vars();
+  v.SekiAlarmOn[1] = 1;
+  v.SekiAlarm1[1] = 1.0f;
+  v.SekiAlarm2[1] = 2.0f;
+  v.AnemoAlarm = {20.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  v.LogFile = {path(QStringLiteral("gone/rLog.csv")), path(QStringLiteral("gone/aLog.csv"))};
+  clockAt(at(2007, 4, 10, 12, 55, 30));
+  open();
+  for (int i = 0; i < 4; ++i) obs().cmdPals_Click();
+  runTo(at(2007, 4, 10, 12, 56, 1));            // the rain minute 12:55: a record
+  samples->next = [](const DateTime&) { return WindSample{25.0f, 0}; };
+  obs().timTime_Timer();                         // a wind record
+  samples->next = [](const DateTime&) { return WindSample{27.0f, 0}; };
+  obs().timTime_Timer();                         // a higher one
+  EXPECT_EQ(obs().unwrittenRainLog().size(), 1);
+  EXPECT_EQ(obs().unwrittenWindLog().size(), 2);
+  tvtest::runQueuedCalls();
+  // One box for each log, naming it and what waits.
+  ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+  EXPECT_TRUE(messages->shown[0].text.contains(QDir::toNativeSeparators(v.LogFile[0])));
+  EXPECT_TRUE(messages->shown[0].text.endsWith(QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2007/04/10 12:55")));
+  EXPECT_TRUE(messages->shown[1].text.contains(QDir::toNativeSeparators(v.LogFile[1])));
+  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral(" (2件)")));
+  // The folder comes back: the wind records go with the next tick, the
+  // rain record with the next minute's close; each once, in order.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+  runTo(at(2007, 4, 10, 12, 57, 5));
+  EXPECT_TRUE(obs().unwrittenRainLog().isEmpty());
+  EXPECT_TRUE(obs().unwrittenWindLog().isEmpty());
+  const QStringList rainLog = lines(QStringLiteral("gone/rLog.csv"));
+  const QStringList windLog = lines(QStringLiteral("gone/aLog.csv"));
+  ASSERT_EQ(rainLog.size(), 1);
+  EXPECT_TRUE(rainLog[0].startsWith(QStringLiteral("#2007-04-10#,\"12:55\"")));
+  ASSERT_EQ(windLog.size(), 2);
+  EXPECT_TRUE(windLog[0].contains(QStringLiteral("\"25.0\"")));
+  EXPECT_TRUE(windLog[1].contains(QStringLiteral("\"27.0\"")));
+  tvtest::runQueuedCalls();
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
 }
 
 TEST_F(WeatherTest, AlarmMessageLinesCountAcknowledgedStates) {

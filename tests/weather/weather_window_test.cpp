@@ -9,7 +9,9 @@
 
 #include "common/progress.h"
 
+#include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include "platform/textfile.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
 #include "support/instrument_sim.h"
 #include "support/load_close.h"
 #include "support/link_test.h"
@@ -93,7 +96,7 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     v.DispPeriodCnt = 2;
     v.BarColor[0] = 0xFF0000;
     v.BackColor[0] = 0xFFFFFF;
-    installWeatherScreen([](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, false); });
+    installWeatherScreen([this](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, realTimer); });
     auto s = std::make_unique<Samples>();
     samples = s.get();
     obs().setWindSource(std::move(s));
@@ -123,6 +126,7 @@ class WeatherWindowTest : public tvtest::ProgramTest {
 
   std::unique_ptr<MainWindow> main;
   Samples* samples = nullptr;
+  bool realTimer = false;   // the window's timers run (tests that hold a box open)
 };
 
 // A rain download that holds the line while it runs.
@@ -136,6 +140,81 @@ class RunningDownload : public LoggerScreen {
 QSize twipsOf(const WeatherObservation& o) { return {o.FormWidth, o.layout.FormHeight}; }
 
 }  // namespace
+
+// The real timers, with a box held open as a real one is: the message of a
+// failed write is shown from the event loop and the screen observes on
+// under it (clock, rain totals, wind seconds and averages, alarm checks).
+class WeatherUnderABoxTest : public WeatherWindowTest {
+ protected:
+  class CountingNotifier : public QuietNotifier {
+   public:
+    void AlarmOn(AlarmSource, int16_t, const QString&, int16_t) override { ++ons; }
+    int ons = 0;
+  };
+  void SetUp() override {
+    realTimer = true;
+    WeatherWindowTest::SetUp();
+    notifier = std::make_shared<CountingNotifier>();
+    setAlarmNotifier(notifier);
+    SettingVars& v = vars();
+    v.AveTime = 1;
+    v.DataFile[1] = path(QStringLiteral("gone/aData.csv"));
+    v.AnemoAlarm = {10.0f, 0.0f, 20.0f, 0.0f, 0.0f};
+  }
+  std::shared_ptr<CountingNotifier> notifier;
+};
+
+TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer) {
+  struct Seen {
+    DateTime clock;
+    int32_t samples = 0;
+    int windRows = 0;
+    float rain = 0;
+    int alarms = 0;
+    QString time;
+  };
+  const auto look = [&] {
+    const WeatherObservation& o = obs();
+    return Seen{prgClock().now(), o.wind.SampleCnt, o.windList.rows(),
+                *std::max_element(o.rain.SekiTotal.begin(), o.rain.SekiTotal.end()), notifier->ons, o.timeText};
+  };
+  Seen before, after;
+  int boxes = 0;
+  messages->responder = [&](const tvtest::ShownMessage& m) {
+    EXPECT_EQ(m.title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+    if (++boxes == 1) {
+      before = look();
+      // Rain and a strong wind while the box waits.
+      tvtest::holdBox(1500, [&] {
+        for (int i = 0; i < 4; ++i) window()->cmdPals()->click();
+        samples->next = WindSample{25.0f, 4};
+      }, 100);
+      after = look();
+    }
+    return int(MsgOK);
+  };
+  open(at(2007, 4, 1, 0, 0, 30));
+  ASSERT_NE(window(), nullptr);
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  main->timTime().stop();
+  window()->timTime().setInterval(1);
+  tvtest::holdBox(2500);
+  ASSERT_GE(boxes, 1);
+  EXPECT_GT(after.clock.secs() - before.clock.secs(), 60) << "the clock ran under the box";
+  EXPECT_NE(after.time, before.time);
+  EXPECT_GT(after.samples, before.samples) << "the wind seconds were sampled";
+  EXPECT_GT(after.windRows, before.windRows) << "the wind averages were made";
+  EXPECT_GT(after.rain, before.rain) << "the rain minutes closed with their pulses";
+  EXPECT_GT(after.alarms, before.alarms) << "the alarm checks ran";
+  EXPECT_EQ(obs().MeaFlag(), 1);
+  // The folder comes back: the waiting wind records are written once, in order.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+  window()->timTime().stop();
+  obs().timTime_Timer();
+  const QStringList l = readAllLines(path(QStringLiteral("gone/aData0704.csv")));
+  ASSERT_FALSE(l.isEmpty());
+  for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";
+}
 
 TEST_F(WeatherWindowTest, OpensOnBothModelsWithItsLayoutAndMenus) {
   struct Case {

@@ -2,11 +2,15 @@
 // cycle's records, day file and alarms, midnight and month ends, a week.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <stdexcept>
 
 #include "common/msgbox.h"
 #include "storage/wind_files.h"
+#include "support/held_box.h"
+#include "support/write_limit.h"
 #include "wind_support.h"
 
 using namespace tv;
@@ -171,6 +175,9 @@ TEST_F(WindScreenTest, AFaultInATickIsReportedOnceAndObservingGoesOn) {
   obs->timTime_Timer();
   obs->timTime_Timer();
   EXPECT_EQ(obs->tickFaults, 2);
+  // Shown from the event loop, not from the tick.
+  EXPECT_EQ(messages->count(QStringLiteral("風速観測")), 0);
+  runQueuedCalls();
   EXPECT_EQ(messages->count(QStringLiteral("風速観測")), 1);
   source->next = {};
   const DateTime before = prgClock().now();
@@ -198,6 +205,102 @@ long residentKb() {
   if (!f.open(QIODevice::ReadOnly)) return 0;
   const QList<QByteArray> p = f.readAll().split(' ');
   return p.size() > 1 ? p[1].toLong() * 4 : 0;
+}
+
+TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPeriodAndLosesNoRecord) {
+  SettingVars& v = vars();
+  v.AveTime = 1;
+  v.DataFile[1] = path(QStringLiteral("gone/aData.csv"));
+  clockAt(at(2007, 4, 1, 0, 0, 30));
+  ASSERT_TRUE(open());
+  int answered = 0;
+  messages->responder = [&](const ShownMessage&) {
+    ++answered;
+    return int(MsgOK);
+  };
+  // Ten program minutes; every tick is followed by the event loop, as the
+  // timer's are. Each box is answered at once.
+  for (int i = 0; i < 600; ++i) {
+    obs->timTime_Timer();
+    runQueuedCalls();
+  }
+  const int boxes = messages->count(QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_LE(boxes, 10);
+  EXPECT_GE(boxes, 2) << "a failure that goes on is told again";
+  EXPECT_EQ(answered, boxes);
+  EXPECT_EQ(messages->shown.value(0).text, RunErrMsg(ErrPathNotFound));
+  EXPECT_EQ(obs->unwrittenRecords(), 10);
+  EXPECT_TRUE(obs->MeaFlag());
+  // The folder comes back: every waiting record is written once, in order,
+  // with the next retry.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+  obs->timTime_Timer();
+  EXPECT_EQ(obs->unwrittenRecords(), 0);
+  runTo(at(2007, 4, 1, 0, 12, 30));
+  const QStringList l = lines(QStringLiteral("gone/aData0704.csv"));
+  ASSERT_EQ(l.size(), 12);
+  for (int i = 0; i < 12; ++i)
+    EXPECT_TRUE(l[i].startsWith(QStringLiteral("2007/04/01,00:%1-").arg(i, 2, 10, QLatin1Char('0')))) << l[i].toStdString();
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), boxes);
+}
+
+TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder) {
+  // A log whose folder is missing, then made; and a full disk, then room.
+  struct Case {
+    const char* name;
+    QString log;
+    int error;
+    std::function<std::unique_ptr<WriteLimit>()> fail;
+    std::function<void()> mend;
+  };
+  const QString existing = QStringLiteral("#2007-04-10#,\"08:00:00\",\"11.0\",\"瞬間\",\"1次\",\"\"");
+  std::unique_ptr<WriteLimit> limit;
+  const Case cases[] = {
+      {"missing folder", path(QStringLiteral("gone/wLog.csv")), ErrPathNotFound, [] { return nullptr; },
+       [&] { ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone")))); }},
+      {"full disk", path(QStringLiteral("wLog.csv")), ErrDiskFull,
+       [&] { return std::make_unique<WriteLimit>(QFileInfo(path(QStringLiteral("wLog.csv"))).size()); },
+       [&] { limit.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    obs.reset();
+    messages->clear();
+    QFile::remove(path(QStringLiteral("wLog.csv")));
+    ASSERT_TRUE(writeLinesAtomic(path(QStringLiteral("wLog.csv")), {existing}) == 0);
+    SettingVars& v = vars();
+    v.LogFile[1] = c.log;
+    v.AnemoAlarm = {10.0f, 0.0f, 20.0f, 0.0f, 0.0f};
+    clockAt(at(2007, 4, 10, 9, 0, 10));
+    ASSERT_TRUE(open());
+    const float values[] = {12.0f, 14.0f, 21.0f, 5.0f, 5.0f, 5.0f, 16.0f};
+    int n = 0;
+    source->next = [&](const DateTime&) { return WindSample{values[std::min(n++, 6)], 0}; };
+    limit = c.fail();
+    for (int i = 0; i < 3; ++i) obs->timTime_Timer();   // 12.0, 14.0 and 21.0 at 9:00:11-13
+    runQueuedCalls();
+    ASSERT_EQ(obs->unwrittenLogRecords().size(), 3);
+    ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+    // The box names the log and the records that wait.
+    EXPECT_EQ(messages->shown[0].text, RunErrMsg(c.error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
+                                           QDir::toNativeSeparators(c.log) +
+                                           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2007/04/10 9:00:11 ～ "
+                                                          "2007/04/10 9:00:13 (3件)"));
+    obs->timTime_Timer();   // the retry fails again, quietly
+    runQueuedCalls();
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+    c.mend();
+    obs->timTime_Timer();   // no new record: the waiting ones go alone
+    const QStringList written = readAllLines(c.log);
+    const QStringList logged = written.mid(written.value(0) == existing ? 1 : 0);
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("\"9:00:11\",\"12.0\",\"瞬間\",\"1次\"")));
+    EXPECT_TRUE(logged[1].contains(QStringLiteral("\"14.0\"")));
+    EXPECT_TRUE(logged[2].contains(QStringLiteral("\"21.0\",\"瞬間\",\"2次\"")));
+    EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
+    runTo(at(2007, 4, 10, 9, 0, 18));   // 16.0 after the clear: one more record
+    EXPECT_EQ(readAllLines(c.log).size(), written.size() + 1);
+  }
 }
 
 TEST_F(WindScreenTest, SevenDaysAtProgramSpeed) {

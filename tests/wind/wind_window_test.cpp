@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,6 +18,8 @@
 #include "shell/child_menus.h"
 #include "shell/menu_rules.h"
 #include "wind/wind_window.h"
+#include "platform/textfile.h"
+#include "support/held_box.h"
 #include "support/load_close.h"
 #include "wind_support.h"
 
@@ -33,7 +36,7 @@ class WindWindowTest : public WindTest {
     main = std::make_unique<MainWindow>();
     main->show();
     shared = std::make_shared<WindObservation>([this](WindObservation& o) -> WindView* {
-      window = new WindWindow(o, /*realTimer*/ false);
+      window = new WindWindow(o, realTimer);
       ++windows;
       return window;
     });
@@ -50,6 +53,7 @@ class WindWindowTest : public WindTest {
   std::shared_ptr<WindObservation> shared;
   QPointer<WindWindow> window;
   int windows = 0;
+  bool realTimer = false;   // the window's timer runs (tests that hold a box open)
 };
 
 TEST_F(WindWindowTest, TheViewItemOpensOnceThenOnlyBringsTheWindowForward) {
@@ -117,6 +121,113 @@ TEST_F(WindWindowTest, AtTheFramesDefaultSizeScrollingBringsEveryPartIntoView) {
   area->horizontalScrollBar()->setValue(0);
   area->verticalScrollBar()->setValue(0);
   EXPECT_TRUE(shown.contains(sw->geometry().topLeft()));
+}
+
+// The real timer, with a box held open as a real one is: the message of a
+// failed write is shown from the event loop and the screen observes on
+// under it; it can be stopped and closed, or go away, while the box waits.
+class WindUnderABoxTest : public WindWindowTest {
+ protected:
+  void SetUp() override {
+    realTimer = true;
+    WindWindowTest::SetUp();
+    SettingVars& v = vars();
+    v.AveTime = 1;
+    v.DataFile[1] = path(QStringLiteral("gone/aData.csv"));
+    v.AnemoAlarm = {10.0f, 0.0f, 20.0f, 0.0f, 0.0f};
+    clockAt(at(2007, 4, 1, 0, 0, 30));
+    main->timTime().stop();
+    // Speeds that rise every second: a new alarm peak at every check.
+    auto source = std::make_unique<ChosenSource>();
+    source->next = [n = 0](const DateTime&) mutable { return WindSample{std::min(10.0f + 0.1f * float(n++), 99.0f), 0}; };
+    shared->setSource(std::move(source));
+  }
+  // Opens the screen and lets its timer run fast.
+  void openFast() {
+    main->mnuViewAnemoMea_Click();
+    ASSERT_TRUE(window);
+    window->timTime().setInterval(1);
+  }
+};
+
+TEST_F(WindUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer) {
+  struct Seen {
+    DateTime clock;
+    int32_t samples = 0;
+    int rows = 0;
+    qsizetype alarms = 0;
+    QString time;
+  };
+  const auto look = [&] {
+    return Seen{prgClock().now(), shared->engine.SampleCnt, shared->msfList.rows(), notifier->ons.size(), shared->timeText};
+  };
+  Seen before, after;
+  int boxes = 0;
+  messages->responder = [&](const ShownMessage& m) {
+    EXPECT_EQ(m.title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+    if (++boxes == 1) {
+      before = look();
+      holdBox(1500);
+      after = look();
+    }
+    return int(MsgOK);
+  };
+  openFast();
+  EXPECT_EQ(boxes, 0);
+  holdBox(2500);
+  ASSERT_GE(boxes, 1);
+  EXPECT_GT(after.clock.secs() - before.clock.secs(), 60) << "the clock ran under the box";
+  EXPECT_NE(after.time, before.time);
+  EXPECT_GT(after.samples, before.samples) << "the seconds were sampled";
+  EXPECT_GT(after.rows, before.rows) << "the averages of the periods were made";
+  EXPECT_GT(after.alarms, before.alarms) << "the alarm checks ran";
+  // After the answer at most one box a period.
+  EXPECT_LE(boxes, 2 + int((prgClock().now().secs() - after.clock.secs()) / 60));
+  EXPECT_TRUE(shared->MeaFlag());
+  EXPECT_GT(shared->unwrittenRecords(), 0);
+  // The folder comes back: every waiting record is written once, in order.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+  window->timTime().stop();
+  const int waiting = shared->unwrittenRecords();
+  shared->timTime_Timer();
+  EXPECT_EQ(shared->unwrittenRecords(), 0);
+  const QStringList l = readAllLines(path(QStringLiteral("gone/aData0704.csv")));
+  ASSERT_EQ(l.size(), waiting);
+  for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";
+}
+
+TEST_F(WindUnderABoxTest, TheScreenIsStoppedAndClosedWhileItsBoxIsOpen) {
+  int boxes = 0;
+  messages->responder = [&](const ShownMessage& m) {
+    if (m.title == QStringLiteral("風速観測")) return int(MsgYes);   // stop: yes
+    if (++boxes == 1) holdBox(600, [&] { ASSERT_TRUE(window); window->trigger(QStringLiteral("mnuFileMeaStop")); }, 100);
+    return int(MsgOK);
+  };
+  openFast();
+  holdBox(1000);
+  EXPECT_EQ(messages->count(QStringLiteral("風速観測")), 1);
+  EXPECT_FALSE(shared->isOpen());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  const qsizetype shown = messages->shown.size();
+  holdBox(200);
+  EXPECT_EQ(messages->shown.size(), shown) << "nothing more after the close";
+}
+
+TEST_F(WindUnderABoxTest, TheScreenMayGoAwayWithTheProgramWhileItsBoxIsOpen) {
+  messages->responder = [&](const ShownMessage&) {
+    holdBox(400, [&] {
+      // The frame goes, then the screen itself.
+      main.reset();
+      screens().anemo = std::make_shared<AnemoScreen>();
+      shared.reset();
+    }, 100);
+    return int(MsgOK);
+  };
+  openFast();
+  holdBox(800);
+  EXPECT_FALSE(shared);
+  EXPECT_TRUE(window.isNull());
 }
 
 TEST(WindLayout, SpeedOnlyModelsAreCompact) {

@@ -1,0 +1,123 @@
+#include "common/observation_messages.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <vector>
+
+#include "common/app_state.h"
+#include "common/msgbox.h"
+
+namespace tv {
+
+namespace {
+// Every screen's queue, for one box at a time across them.
+std::vector<ObservationMessages*>& queues() {
+  static std::vector<ObservationMessages*> q;
+  return q;
+}
+int holds = 0;
+int boxes = 0;
+
+int64_t programSeconds() { return prgClock().now().secs(); }
+}  // namespace
+
+ObservationMessages::ObservationMessages() : alive_(std::make_shared<bool>(true)) {
+  queues().push_back(this);
+}
+
+ObservationMessages::~ObservationMessages() {
+  *alive_ = false;
+  auto& q = queues();
+  q.erase(std::remove(q.begin(), q.end(), this), q.end());
+}
+
+bool ObservationMessages::boxShown() { return boxes > 0; }
+
+bool ObservationMessages::mayShow() { return boxes == 0 && holds == 0; }
+
+void ObservationMessages::post(const QString& text, int style, const QString& title, const QString& key,
+                               int64_t period) {
+  if (!key.isEmpty()) {
+    // The failure is on the screen now, or was answered within its period.
+    if (showing_ && shownKey_ == key) return;
+    const auto it = answered_.constFind(key);
+    if (it != answered_.cend()) {
+      const int64_t since = programSeconds() - *it;
+      if (since >= 0 && since < period) return;
+    }
+    for (Message& m : queue_)
+      if (m.key == key) {
+        m = {text, style, title, key, period};
+        return;
+      }
+  }
+  queue_.push_back({text, style, title, key, period});
+  schedule();
+}
+
+void ObservationMessages::writeFault(const QString& text, const QString& file, int error, int64_t period) {
+  post(text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error), period);
+}
+
+void ObservationMessages::clear() {
+  queue_.clear();
+  answered_.clear();
+}
+
+void ObservationMessages::schedule() {
+  if (scheduled_ || queue_.empty() || !mayShow()) return;
+  scheduled_ = true;
+  // Shown from the event loop, never from the caller (a tick): the box's
+  // own loop then runs the screens' timers. The call does nothing once this
+  // object is gone.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this, alive = std::weak_ptr<bool>(alive_)] {
+        const std::shared_ptr<bool> here = alive.lock();
+        if (!here || !*here) return;
+        scheduled_ = false;
+        if (mayShow()) showOne();
+      },
+      Qt::QueuedConnection);
+}
+
+void ObservationMessages::scheduleAll() {
+  // A copy: a show may end a screen and its queue.
+  const std::vector<ObservationMessages*> all = queues();
+  for (ObservationMessages* q : all)
+    if (std::find(queues().begin(), queues().end(), q) != queues().end()) q->schedule();
+}
+
+bool ObservationMessages::showOne() {
+  if (queue_.empty()) return true;
+  const Message m = queue_.front();
+  queue_.pop_front();
+  const std::shared_ptr<bool> alive = alive_;
+  showing_ = true;
+  shownKey_ = m.key;
+  ++boxes;
+  MsgDisp(m.text, m.style, m.title);
+  --boxes;
+  if (*alive) {
+    showing_ = false;
+    shownKey_.clear();
+    if (!m.key.isEmpty()) answered_.insert(m.key, programSeconds());
+  }
+  // The next message, of this screen or another, follows from the event loop.
+  scheduleAll();
+  return *alive;
+}
+
+void ObservationMessages::showNow() {
+  while (!queue_.empty() && mayShow())
+    if (!showOne()) return;
+}
+
+ObservationMessages::Hold::Hold() { ++holds; }
+
+ObservationMessages::Hold::~Hold() {
+  if (--holds == 0) scheduleAll();
+}
+
+}  // namespace tv

@@ -1,0 +1,81 @@
+#pragma once
+// The messages an observation screen raises while it observes (failed
+// writes, faults of its source, the load's own). They are never shown from
+// inside the tick that raised them: a box runs its own event loop, and Qt
+// does not deliver a timer's timeout again while its handler still runs, so
+// a box shown from a tick would stop the screen until someone answers it.
+// They wait here and are shown from the event loop (a queued call), one box
+// at a time across every screen, while the screens' timers tick on under it.
+//
+// A failure that goes on (the same key: the same file and error) is told
+// once; after the operator answered it, it is told again only once its
+// record period of program time has passed. A message whose key still waits
+// takes the place of the waiting one (its text is the newer).
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace tv {
+
+class ObservationMessages {
+ public:
+  ObservationMessages();
+  ~ObservationMessages();
+  ObservationMessages(const ObservationMessages&) = delete;
+  ObservationMessages& operator=(const ObservationMessages&) = delete;
+
+  // Queues a message. key: what makes two messages the same failure (empty:
+  // none is the same as another); period: seconds of program time after an
+  // answer in which the same failure is not told again.
+  void post(const QString& text, int style, const QString& title, const QString& key = {}, int64_t period = 0);
+  // A failed write of 'file' ("ﾌｧｲﾙの書き込み"); the key is the file and the
+  // error.
+  void writeFault(const QString& text, const QString& file, int error, int64_t period);
+
+  // Shows what waits at once, one box after the other (a screen that
+  // closes: its timers have stopped). While a box is shown they follow it.
+  void showNow();
+  // Forgets what waits and what was answered (a screen that opens).
+  void clear();
+  size_t waiting() const { return queue_.size(); }
+
+  // While one lives, no box is shown: a tick runs, or a load that lets the
+  // event loop run. What waits is shown from the event loop after the last
+  // one ends.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+
+  // True while any observation message box is shown.
+  static bool boxShown();
+
+ private:
+  struct Message {
+    QString text;
+    int style = 0;
+    QString title;
+    QString key;
+    int64_t period = 0;
+  };
+  static void scheduleAll();
+  static bool mayShow();
+  void schedule();
+  // Shows the first message that waits; false when this object went with
+  // the box.
+  bool showOne();
+
+  std::deque<Message> queue_;
+  QHash<QString, int64_t> answered_;   // key -> program time (s) of the answer
+  QString shownKey_;             // the key of the box shown now
+  bool showing_ = false;
+  bool scheduled_ = false;
+  std::shared_ptr<bool> alive_;   // false (and gone) with this object
+};
+
+}  // namespace tv
