@@ -8,9 +8,14 @@ namespace {
 const QString kSection = QStringLiteral("Settings/");
 }
 
-QSettingsStore::QSettingsStore()
-    : s_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                     QStringLiteral("Tarvelo"), QStringLiteral("Tarvelo"))) {}
+namespace {
+std::unique_ptr<QSettings> openUserSettings() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelo"),
+                                     QStringLiteral("Tarvelo"));
+}
+}  // namespace
+
+QSettingsStore::QSettingsStore() : s_(openUserSettings()) {}
 
 QSettingsStore::~QSettingsStore() = default;
 
@@ -24,7 +29,16 @@ std::optional<QString> QSettingsStore::read(const QString& key) const {
 
 void QSettingsStore::write(const QString& key, const QString& text) { s_->setValue(kSection + key, text); }
 
-void QSettingsStore::sync() { s_->sync(); }
+bool QSettingsStore::sync() {
+  s_->sync();
+  if (s_->status() == QSettings::NoError) return true;
+  // A settings object keeps the first error it met for good, so a failed
+  // write, or one that failed before, is tried again by a fresh object on
+  // the same file: the values that wait are shared with it, and opening it
+  // writes them.
+  s_ = openUserSettings();
+  return s_->status() == QSettings::NoError;
+}
 
 QString QSettingsStore::fileName() const { return s_->fileName(); }
 

@@ -18,7 +18,11 @@ class SettingsStore {
   // The stored text, or nullopt when the key does not exist.
   virtual std::optional<QString> read(const QString& key) const = 0;
   virtual void write(const QString& key, const QString& text) = 0;
-  virtual void sync() {}
+  // Puts what was written on disk. False when it could not be written; the
+  // values wait and the next sync tries them again.
+  virtual bool sync() { return true; }
+  // The file the values are kept in (empty for a store without one).
+  virtual QString fileName() const { return {}; }
 };
 
 class QSettingsStore : public SettingsStore {
@@ -27,8 +31,8 @@ class QSettingsStore : public SettingsStore {
   ~QSettingsStore() override;
   std::optional<QString> read(const QString& key) const override;
   void write(const QString& key, const QString& text) override;
-  void sync() override;
-  QString fileName() const;
+  bool sync() override;
+  QString fileName() const override;
 
  private:
   std::unique_ptr<QSettings> s_;

@@ -291,6 +291,22 @@ std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
 
 }  // namespace
 
+std::optional<int64_t> fileLastRecordKey(const QString& path,
+                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey) {
+  if (path.isEmpty() || !orderKey) return std::nullopt;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<int64_t> key;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    AppendRules rules;
+    rules.orderKey = orderKey;
+    key = lastRecordKey(fd, rules);
+  }
+  ::close(fd);
+  return key;
+}
+
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written) {
   if (written) written->clear();
   if (path.isEmpty()) return ErrBadFileName;

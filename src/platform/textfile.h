@@ -180,6 +180,12 @@ struct AppendRules {
 // the lines that were written (those the order rule let through).
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr);
+// The order key of the last line that has one among a file's last lines
+// (the reach the append rules look at), as 'orderKey' reads the lines; a
+// line it gives no key is passed over. Empty when the file is missing or
+// unreadable or no line there has a key.
+std::optional<int64_t> fileLastRecordKey(const QString& path,
+                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey);
 // Replaces the whole file; the old file stays untouched unless every byte of
 // the new one was written. 0 or the error number; ErrFileAlreadyOpen, with
 // the file untouched, while a load reads it (FileInUse).

@@ -545,8 +545,7 @@ void MainWindow::mainSave() {
     SaveMainPos(p);
   }
   SettingSave();
-  SaveDemoDate(app().clock.now());
-  settingsStore().sync();
+  SaveAtExit(app().clock.now());
 }
 
 }  // namespace tv

@@ -13,6 +13,7 @@
 #include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/main_window.h"
+#include "storage/newest_record.h"
 #include "storage/registry.h"
 
 namespace tv {
@@ -72,9 +73,15 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
 
 void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cast<int16_t>(index); }
 
+DateTime resumeInstant(const DateTime& saved) {
+  const RecordFiles files{GetFile(0), GetFile(1), {GetFile(2), GetFile(3)}};
+  const std::optional<DateTime> newest = newestRecordEnd(files, saved, saved.addDays(kResumeReachDays));
+  return newest ? *newest : saved;
+}
+
 void ModelSelectDialog::cmdOK_Click() {
   if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
-  app().clock.restore(GetDemoDate());
+  app().clock.restore(resumeInstant(GetDemoDate()));
   ok_ = true;
   accept();
 }

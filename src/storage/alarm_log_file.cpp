@@ -546,4 +546,14 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, i
   return e;
 }
 
+std::optional<int64_t> alarmLogRecordKey(const QString& line) {
+  LogRow row;
+  if (parseLine(line, row) != Line::Ok) return std::nullopt;
+  const qsizetype colon = row.time.indexOf(u':');
+  const auto hour = toInt32(row.time.left(colon));
+  const auto minute = toInt32(row.time.mid(colon + 1));
+  if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return std::nullopt;
+  return row.date.secs() + int64_t(*hour) * 3600 + int64_t(*minute) * 60;
+}
+
 }  // namespace tv

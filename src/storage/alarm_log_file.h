@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "platform/datetime.h"
 
@@ -87,5 +88,9 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& logWindow, int32_t fir
 
 // Titles of the wind log (no kind column).
 QString windLogFormat();
+
+// The instant a record line names by its date and time "HH:MM" (seconds);
+// nullopt for a line that is no record.
+std::optional<int64_t> alarmLogRecordKey(const QString& line);
 
 }  // namespace tv

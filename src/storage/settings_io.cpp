@@ -1,8 +1,11 @@
 #include "storage/settings_io.h"
 
+#include <QDir>
 #include <functional>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
+#include "platform/settings_store.h"
 #include "storage/file_set_dialog.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -176,6 +179,18 @@ void SettingSave() {
   for (int16_t n = 1; n <= 30; ++n) SaveRebootDate(n, v.RebootDate[n]);
   SaveDefault();
   settingsStore().sync();
+}
+
+bool SaveAtExit(const DateTime& clock) {
+  SaveDemoDate(clock);
+  SettingsStore& store = settingsStore();
+  if (store.sync()) return true;
+  const QString file = QDir::toNativeSeparators(store.fileName());
+  const QString time = clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  MsgDisp(QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(file) + QStringLiteral("\r\n") +
+              QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time),
+          MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  return false;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-#include <functional>
 // Load-all and save-all of the settings variables, by instrument model.
+#include <functional>
+
+#include "platform/datetime.h"
 
 namespace tv {
 
@@ -11,6 +13,11 @@ void SettingLoad();
 // Writes the variables for the current model, the port objects' number and
 // settings, and last the first-run mark.
 void SettingSave();
+// The end of a run: saves the program clock as the instant the next start
+// resumes at and puts every setting on disk. When the settings file cannot
+// be written it says so ("ﾌｧｲﾙの書き込み"), naming the file and the clock
+// that is not kept, and gives false.
+bool SaveAtExit(const DateTime& clock);
 
 // The next scheduled restart from the restart settings; the restart
 // subsystem installs the computation (until then nothing is scheduled).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -33,5 +34,38 @@ TEST(QSettingsStoreTest, KeepsEveryTextUnchanged) {
   QSettingsStore again;
   for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(again.read(QStringLiteral("Title%1").arg(i)), texts[i]) << i;
   EXPECT_EQ(again.read("Port0"), std::nullopt);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+}
+
+// A sync tells whether the values reached the file. One that failed keeps
+// the values, and a later sync that can write them says so (the settings
+// object alone would report its first error for good).
+TEST(QSettingsStoreTest, SyncTellsEachTimeWhetherTheFileWasWritten) {
+  QTemporaryDir dir;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+  const QString folder = dir.filePath("Tarvelo");
+  auto block = [&] {
+    QFile f(folder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  {
+    QSettingsStore s;
+    EXPECT_EQ(s.fileName(), dir.filePath("Tarvelo/Tarvelo.ini"));
+    block();
+    s.write("DemoDate", "2026/12/13 5:27:00");
+    EXPECT_FALSE(s.sync());
+    s.write("Title0", "a");
+    EXPECT_FALSE(s.sync()) << "still blocked";
+    EXPECT_EQ(s.read("DemoDate"), "2026/12/13 5:27:00") << "the values wait";
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(s.sync());
+    EXPECT_TRUE(s.sync());
+    s.write("Title1", "b");
+    EXPECT_TRUE(s.sync());
+  }
+  QSettingsStore again;
+  EXPECT_EQ(again.read("DemoDate"), "2026/12/13 5:27:00");
+  EXPECT_EQ(again.read("Title0"), "a");
+  EXPECT_EQ(again.read("Title1"), "b");
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
 }

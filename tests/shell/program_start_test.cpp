@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
+#include "storage/alarm_log_file.h"
 #include "storage/file_set_dialog.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
@@ -339,4 +340,80 @@ TEST_F(ProgramStart, ADataFolderThatCannotBeMadeIsToldAndEndsTheStart) {
     EXPECT_EQ(messages->shown[0].style, MsgIconStop) << c.name;
     EXPECT_EQ(QDir::currentPath(), kept.working) << c.name;
   }
+}
+
+// A run that is killed saves no clock: the next start resumes at the end of
+// the newest record it wrote, not at the clock of the last clean exit.
+TEST_F(ProgramStart, AKilledRunResumesAtItsNewestRecord) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  vars().DataFile[0] = path(QStringLiteral("rData.csv"));
+  vars().LogFile[0] = path(QStringLiteral("rLog.csv"));
+  const DateTime stoppedAt = app().clock.now();
+  exitProgram(w);
+
+  // The next run observes for some hours, writes an hour and an alarm, and
+  // is killed: nothing is saved.
+  restartProcess();
+  MainWindow* killed = Main();
+  ASSERT_NE(killed, nullptr);
+  EXPECT_EQ(app().clock.now(), stoppedAt);
+  const DateTime hour = DateTime::fromSecs(stoppedAt.addSecs(2 * 3600).secs() / 3600 * 3600);
+  EXPECT_EQ(DataAppendLines(vars().DataFile[0], {dataRecord(hour.datePart(), hour.format(QStringLiteral("HH:59")),
+                                                            QStringLiteral("0.5"), {}, {}, {})}),
+            0);
+  const DateTime alarm = hour.addSecs(3600 + 5 * 60);
+  EXPECT_EQ(AlarmLogAppend(0, {alarmLogRecord(alarm.datePart(), alarm.format(QStringLiteral("HH:mm")),
+                                              QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0)}),
+            0);
+  app().clock.restore(alarm.addSecs(40));
+  delete killed;
+
+  restartProcess();
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(app().clock.now(), alarm.addSecs(60)) << "the end of the alarm's minute";
+  {
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/DemoDate").toString(), stoppedAt.standardText()) << "the kill saved nothing";
+  }
+  // A clean exit keeps the clock it ran on.
+  again->timTime_Timer();
+  const DateTime ranOn = app().clock.now();
+  EXPECT_GT(ranOn, alarm.addSecs(60));
+  exitProgram(again);
+  restartProcess();
+  MainWindow* last = Main();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(app().clock.now(), ranOn);
+  exitProgram(last);
+}
+
+TEST_F(ProgramStart, AnExitWhoseSettingsCannotBeWrittenSaysSoNamingTheFile) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  // The settings folder gives way to a file of its name: nothing can be
+  // written below it, whoever runs the program.
+  const QString folder = config.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const DateTime shown = app().clock.now();
+  messages->answers = {MsgYes, MsgOK};
+  w->trigger(QStringLiteral("mnuFileExit"));
+  ASSERT_TRUE(w->unloaded());
+  ASSERT_EQ(messages->shown.size(), 2);
+  EXPECT_EQ(messages->shown[0].title, kExitTitle);
+  const tvtest::ShownMessage& m = messages->shown[1];
+  EXPECT_EQ(m.title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_EQ(m.style, MsgIconStop);
+  EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(iniFile()))) << m.text.toStdString();
+  EXPECT_TRUE(m.text.contains(shown.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")))) << m.text.toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(mainWindow(), nullptr);
+  QFile::remove(folder);
 }
