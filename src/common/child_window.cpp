@@ -275,12 +275,31 @@ bool ChildWindow::closeFor(CloseReason reason) {
 }
 
 void ChildWindow::setOuterSizeTwips(int width, int height) {
-  QSize client = clientSizeFromOuter(width, height);
+  const QSize outer(twipsToPixels(width), twipsToPixels(height));
   if (QMdiSubWindow* sw = subWindow()) {
-    sw->resize(twipsToPixels(width), twipsToPixels(height));
+    askedOuter_ = QSize();
+    sw->resize(outer);
   } else {
-    resize(client);
+    // Kept for the sub-window the frame gives the window: the sub-window
+    // would otherwise take the size its contents hint at.
+    askedOuter_ = outer;
+    resize(clientSizeFromOuter(width, height));
   }
+}
+
+bool ChildWindow::event(QEvent* e) {
+  const bool done = QWidget::event(e);
+  if (e->type() == QEvent::ParentChange && askedOuter_.isValid()) {
+    if (QMdiSubWindow* sw = subWindow()) {
+      // Put in its sub-window: the sub-window takes the size asked for
+      // before, so the frame neither sizes it by its hint nor places it by
+      // a size it does not have.
+      const QSize outer = askedOuter_;
+      askedOuter_ = QSize();
+      sw->resize(outer);
+    }
+  }
+  return done;
 }
 
 void ChildWindow::keepOuterSizeTwips(int width, int height) {

@@ -109,7 +109,8 @@ class ChildWindow : public QWidget {
   // True once the window's close was accepted (it is being taken down).
   bool isClosed() const { return unloaded_; }
 
-  // Outer size in twips (the frame adds its borders).
+  // Outer size in twips (the frame adds its borders). Asked before the
+  // window is in the frame, it is the size its sub-window takes.
   void setOuterSizeTwips(int width, int height);
   // The same in the normal state only (neither minimized nor maximized);
   // the resize it causes itself is let pass.
@@ -157,6 +158,7 @@ class ChildWindow : public QWidget {
   virtual void onActivated() {}
 
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   friend class MainWindow;
@@ -181,6 +183,8 @@ class ChildWindow : public QWidget {
   CloseReason reason_ = CloseReason::User;
   bool unloaded_ = false;
   bool keepingSize_ = false;
+  // The outer size (pixels) asked for while the window had no sub-window.
+  QSize askedOuter_;
   // The holds on the window (WindowHold), and what the first one put off:
   // the deletion at close of the sub-window and of the window itself.
   int holds_ = 0;

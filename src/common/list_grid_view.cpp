@@ -112,8 +112,13 @@ void ListGridView::sync() {
     setGeometry(twipsToPixels(grid_.leftTwips), twipsToPixels(grid_.topTwips), twipsToPixels(grid_.widthTwips),
                 twipsToPixels(grid_.heightTwips));
   if (parentWidget()) setVisible(grid_.visible);
+  if (!grid_.colWidthsTwips.empty()) {
+    // The widths its owner gave the list, whatever the texts.
+    setColumnWidthsTwips(*this, grid_.colWidthsTwips);
+    if (grid_.titleHeightTwips > 0) horizontalHeader()->setFixedHeight(std::max(1, twipsToPixels(grid_.titleHeightTwips)));
+  }
   if (!isVisible()) return;
-  resizeColumnsToContents();
+  if (grid_.colWidthsTwips.empty()) resizeColumnsToContents();
   if (grid_.rows() > 1) scrollTo(model_->index(std::max(0, grid_.topRow() - 1), 0), PositionAtTop);
 }
 
@@ -222,7 +227,7 @@ std::vector<int> fitColumnWidths(const QTableView& view, const std::vector<int>&
   return widths;
 }
 
-void setListSizesTwips(QTableView& view, const std::vector<int>& colWidthsTwips, int rowHeightTwips) {
+void setColumnWidthsTwips(QTableView& view, const std::vector<int>& colWidthsTwips) {
   if (!dynamic_cast<GridCellDelegate*>(view.itemDelegate())) view.setItemDelegate(new GridCellDelegate(&view));
   QHeaderView* h = view.horizontalHeader();
   h->setMinimumSectionSize(1);
@@ -231,9 +236,14 @@ void setListSizesTwips(QTableView& view, const std::vector<int>& colWidthsTwips,
   for (size_t c = 0; c < colWidthsTwips.size() && static_cast<int>(c) < h->count(); ++c) {
     twips += colWidthsTwips[c];
     const int next = twipsToPixels(twips);
-    h->resizeSection(static_cast<int>(c), next - edge);
+    if (h->sectionSize(static_cast<int>(c)) != next - edge) h->resizeSection(static_cast<int>(c), next - edge);
     edge = next;
   }
+}
+
+void setListSizesTwips(QTableView& view, const std::vector<int>& colWidthsTwips, int rowHeightTwips) {
+  setColumnWidthsTwips(view, colWidthsTwips);
+  QHeaderView* h = view.horizontalHeader();
   const int rowHeight = std::max(1, twipsToPixels(rowHeightTwips));
   h->setFixedHeight(rowHeight);
   QHeaderView* v = view.verticalHeader();

@@ -70,4 +70,9 @@ std::vector<int> fitColumnWidths(const QTableView& view, const std::vector<int>&
 // pixels, so the columns together take the pixels of their total.
 void setListSizesTwips(QTableView& view, const std::vector<int>& colWidthsTwips, int rowHeightTwips);
 
+// Gives a list view fixed column widths in twips (rounded at the column
+// edges, as above) and cells that keep their texts a pixel from their
+// sides; the rows keep their heights.
+void setColumnWidthsTwips(QTableView& view, const std::vector<int>& colWidthsTwips);
+
 }  // namespace tv

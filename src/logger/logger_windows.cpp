@@ -19,6 +19,7 @@
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/menu_state.h"
+#include "common/placement.h"
 #include "common/progress.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
@@ -222,7 +223,7 @@ bool ErrLogScreen::ErrLogRead(const QString& file) {
 
 HeaderSelectDialog::HeaderSelectDialog(int16_t& kind, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ﾍｯﾀﾞ種類選択"));
-  resize(twipsToPixels(4455), twipsToPixels(3660));
+  FormCenter(this, 4455, 3660);
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("吸い上げを行うﾍｯﾀﾞの種類を選択して下さい。"), this));
   for (int i = 0; i < 4; ++i) {

@@ -30,6 +30,8 @@ namespace {
 const QString kCaption = QStringLiteral("風速ﾃﾞｰﾀ収集");
 const QString kBusyCaption = QStringLiteral("通信中.....");
 const QString kCloseTitle = QStringLiteral("ﾛｶﾞｰﾃﾞｰﾀ収集の終了");
+// The window's height, and its width beside the record grid's.
+constexpr int kHeightTwips = 7560, kFrameRoomTwips = 860;
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
@@ -109,7 +111,7 @@ WindDownloadWindow::WindDownloadWindow(WindDownloadScreen& screen, QWidget* pare
   grid.msfList.heightTwips = 5550;
   listView->sync();
   screen_.dLoadFlag_ = 0;
-  setOuterSizeTwips(grid.GridWidth + 860, 7560);
+  setOuterSizeTwips(grid.GridWidth + kFrameRoomTwips, kHeightTwips);
 }
 
 WindDownloadWindow::~WindDownloadWindow() {
@@ -153,6 +155,11 @@ void WindDownloadWindow::OpenMenuChk() {
 }
 
 void WindDownloadWindow::onActivated() { OpenMenuChk(); }
+
+void WindDownloadWindow::resizeEvent(QResizeEvent* e) {
+  ChildWindow::resizeEvent(e);
+  keepOuterSizeTwips(grid.GridWidth + kFrameRoomTwips, kHeightTwips);
+}
 
 // ---------------------------------------------------------------- start and stop
 

@@ -83,6 +83,8 @@ class WindDownloadWindow : public ChildWindow {
   bool queryClose(CloseReason reason) override;
   void unload() override;
   void onActivated() override;
+  // In the normal state the window keeps the grid's width and its height.
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void AnemoDateComboInit();

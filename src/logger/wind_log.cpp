@@ -40,6 +40,9 @@ void AnemoLogGrid::msfListInit(bool maintenance) {
   GridWidth = maintenance ? 9075 : 8110;
   widthTwips = GridWidth;
   msfList.widthTwips = GridWidth;
+  msfList.colWidthsTwips = {600, 2520, 1200, 840, 960, 960, 960};
+  if (maintenance) msfList.colWidthsTwips.push_back(960);
+  msfList.titleHeightTwips = 300;
   msfList.setTopRow(1);
   next_ = 1;
 }

@@ -11,7 +11,6 @@
 #include "common/app_state.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
-#include "platform/colors.h"
 #include "platform/settings_store.h"
 #include "platform/seams.h"
 
@@ -23,7 +22,7 @@ bool MaintenancePasswordMatches(const QString& typed) { return typed == QLatin1S
 
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ﾊﾟｽﾜｰﾄﾞの入力"));
-  resize(twipsToPixels(3870), twipsToPixels(1995));
+  FormCenter(this, 3870, 1995);
   auto* g = new QGridLayout(this);
   auto* l = new QLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ(&P):"), this);
   txtPassword = new QLineEdit(this);
@@ -95,7 +94,7 @@ void SaveLoginPassword() { settingsStore().write(QStringLiteral("PassWord"), Log
 
 LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ﾛｸﾞｵﾝ"));
-  resize(twipsToPixels(3870), twipsToPixels(1995));
+  FormCenter(this, 3870, 1995);
   auto* g = new QGridLayout(this);
   txtUserName = new QLineEdit(this);
   txtPassword = new QLineEdit(this);

@@ -14,7 +14,7 @@
 #include "common/frame.h"
 #include "common/helpers.h"
 #include "common/screens.h"
-#include "platform/colors.h"
+#include "common/placement.h"
 #include "platform/seams.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
@@ -87,7 +87,7 @@ bool RebootTrigger::tick(const DateTime& now) {
 
 RebootDialog::RebootDialog(QWidget* parent) : SettingsDialog(parent) {
   setWindowTitle(QStringLiteral("再起動ﾌﾟﾛﾊﾟﾃｨ"));
-  resize(twipsToPixels(6270), twipsToPixels(6420));
+  FormCenter(this, 6270, 6420);
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(new QLabel(QStringLiteral("再起動設定"), this));
   picReboot = new QWidget(this);

@@ -104,7 +104,7 @@ AriaSaveDialog::AriaSaveDialog(const AriaRange& existing, QWidget* parent)
   v->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, &AriaSaveDialog::cmdOK_Click);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  resize(4335 / 15, 3540 / 15);
+  FormCenter(this, 4335, 3540);
 }
 
 void AriaSaveDialog::cmdOK_Click() {
