@@ -4,8 +4,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace tv {
+
+QFont programFont() {
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setPointSizeF(9);
+  return font;
+}
 
 QFont formFont(double points, bool bold) {
   QFont f = QApplication::font();
@@ -44,5 +54,82 @@ QComboBox* namedList(const QString& name, QWidget* parent) {
 }
 
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text, Qt::MatchExactly)); }
+
+namespace {
+
+// The application's style with a narrower drop arrow on closed lists: the
+// room the arrow gives up goes to the text.
+class NarrowArrowStyle : public QProxyStyle {
+ public:
+  // Pixels of the narrower arrow (its separator line included).
+  static constexpr int kArrow = 13;
+
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                       const QWidget* w) const override {
+    QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+    if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField)) return r;
+    const QRect arrow = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
+    const int spare = arrow.width() - kArrow;
+    if (spare <= 0) return r;
+    const bool rtl = opt->direction == Qt::RightToLeft;
+    if (sc == SC_ComboBoxArrow)
+      rtl ? r.setRight(r.right() - spare) : r.setLeft(r.left() + spare);
+    else
+      rtl ? r.setLeft(r.left() - spare) : r.setRight(r.right() + spare);
+    return r;
+  }
+};
+
+QStyle* narrowArrowStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new NarrowArrowStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+int widestEntry(const QComboBox* c) {
+  const QFontMetrics fm(c->font());
+  int widest = 0;
+  for (int i = 0; i < c->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(c->itemText(i)));
+  return widest;
+}
+
+}  // namespace
+
+int closedListTextRoom(const QComboBox* c) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(c);
+  opt.editable = c->isEditable();
+  opt.frame = c->hasFrame();
+  opt.subControls = QStyle::SC_All;
+  return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width() - 2;
+}
+
+void fitClosedList(QComboBox* c) {
+  const int widest = widestEntry(c);
+  if (widest <= closedListTextRoom(c)) return;
+  c->setStyle(narrowArrowStyle());
+  if (const int missing = widest - closedListTextRoom(c); missing > 0) c->resize(c->width() + missing, c->height());
+}
+
+void fitLabelTo(QLabel* l, const QString& widest) {
+  const QFontMetrics fm(l->font());
+  int indent = l->indent();
+  if (indent < 0 && l->frameWidth()) indent = fm.horizontalAdvance(u'x') / 2 - l->margin();
+  const int room = l->contentsRect().width() - 2 * l->margin() - std::max(indent, 0);
+  const int missing = fm.size(0, widest).width() - room;
+  if (missing <= 0) return;
+  QRect g = l->geometry();
+  const Qt::Alignment h = l->alignment() & Qt::AlignHorizontal_Mask;
+  if (h & Qt::AlignRight)
+    g.setLeft(g.left() - missing);
+  else if (h & Qt::AlignHCenter)
+    g.adjust(-(missing + 1) / 2, 0, missing / 2 + 1, 0);
+  else
+    g.setRight(g.right() + missing);
+  l->setGeometry(g);
+}
 
 }  // namespace tv

@@ -13,6 +13,10 @@ class QWidget;
 
 namespace tv {
 
+// The program's own font (the application font it sets at start): the
+// Japanese gothic face at 9 points.
+QFont programFont();
+
 // The application font at 'points', bold or not.
 QFont formFont(double points, bool bold);
 
@@ -30,5 +34,19 @@ QLabel* wrappedNote(const QString& text, QWidget* parent);
 QComboBox* namedList(const QString& name, QWidget* parent);
 // Selects the item showing 'text'; none when the list does not offer it.
 void selectText(QComboBox* c, const QString& text);
+
+// Makes a closed drop-down list show each of its entries whole: where the
+// box leaves too little room beside its drop arrow, the arrow is drawn
+// narrower; where even that is not enough, the box grows to the right as
+// far as its widest entry needs. Called once the list holds its entries.
+void fitClosedList(QComboBox* c);
+// The room a closed list leaves its text, in pixels (the edit field beside
+// the arrow, less the pixel the text keeps from each side).
+int closedListTextRoom(const QComboBox* c);
+
+// Widens a label whose widest text ('widest', in the label's font) does not
+// fit, keeping the edge its text is aligned to (both edges move for a
+// centred text).
+void fitLabelTo(QLabel* l, const QString& widest);
 
 }  // namespace tv

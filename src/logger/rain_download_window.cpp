@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/guards.h"
 #include "common/helpers.h"
@@ -132,6 +133,8 @@ RainDownloadWindow::RainDownloadWindow(RainDownloadScreen& screen, QWidget* pare
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
   if (progressBar()) progressBar()->hide();
   RainDateComboInit();
+  for (int i = 0; i < 2; ++i)
+    for (QComboBox* c : {cmbYear[i], cmbMonth[i], cmbDay[i]}) fitClosedList(c);
   screen_.Flag_ = false;
   screen_.dLoadFlag_ = 0;
   setOuterSizeTwips(kWidth, kHeight);

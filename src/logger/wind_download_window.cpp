@@ -6,6 +6,7 @@
 #include <QProgressBar>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/guards.h"
 #include "common/helpers.h"
@@ -105,6 +106,8 @@ WindDownloadWindow::WindDownloadWindow(WindDownloadScreen& screen, QWidget* pare
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
   if (progressBar()) progressBar()->hide();
   AnemoDateComboInit();
+  for (int i = 0; i < 2; ++i)
+    for (QComboBox* c : {cmbYear[i], cmbMonth[i], cmbDay[i], cmbHour[i], cmbMini[i]}) fitClosedList(c);
   msfListInit();
   grid.msfList.leftTwips = 240;
   grid.msfList.topTwips = 1080;

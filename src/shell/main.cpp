@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
+#include "common/form_widgets.h"
 #include "common/msgbox.h"
 #include "common/program_icon.h"
 #include "graph/rain_graph_window.h"
@@ -32,9 +32,7 @@ int main(int argc, char** argv) {
   QTranslator qtJa;
   if (qtJa.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtJa);
-  QFont font(QStringLiteral("IPAPGothic"));
-  font.setPointSizeF(9);
-  QApplication::setFont(font);
+  QApplication::setFont(tv::programFont());
   tv::installMessageBox();
   tv::installMenuRules();
   tv::installAlarmNotification();

@@ -68,6 +68,12 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
     const int k = int(i);
     anemo_[i] = formLabel(graphFrame_, QStringLiteral("lblAnemo_%1").arg(k), QString::number(k * 2), 0,
                           360 + 2520 - 480 * k - 100, 345, 195, 8, false, Qt::AlignRight);
+    // The "0" of the scale would sit on the unit row below the graph; it
+    // stands on the zero line instead, just above that row.
+    if (k == 0) {
+      anemo_[i]->move(0, px(2880 - 195));
+      anemo_[i]->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    }
     hour_[i] = formLabel(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
                          false, Qt::AlignHCenter);
     mini_[i] = formLabel(graphFrame_, QStringLiteral("lblMini_%1").arg(k), QString(), 360 + 600 * k, 3120, 360, 195, 8,
@@ -95,12 +101,17 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
   hindoPanel_->resize(px(2895), px(3375));
   hindoTitle_ = formLabel(hindoPanel_, nameOf(n.hindoTitle), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
                           Qt::AlignHCenter);
+  // Two columns of direction names and percentages. A name of three
+  // characters and "100.00%" need the whole width of a column: the names
+  // start at its left edge, the percentages end at its right edge and grow
+  // to the left as far as their longest text needs.
   for (size_t i = 0; i < 17; ++i) {
     const int k = int(i), col = k < 9 ? 0 : 1, row = k < 9 ? k : k - 9;
-    formLabel(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 120 + 1440 * col,
+    formLabel(hindoPanel_, QStringLiteral("lblHindoTani_%1").arg(k), WindEngine::WindDirName(k), 60 + 1440 * col,
               480 + 320 * row, 720, 255);
-    hindo_[i] = formLabel(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 780 + 1440 * col,
+    hindo_[i] = formLabel(hindoPanel_, QStringLiteral("lblHindo_%1").arg(k), QStringLiteral("0.00%"), 840 + 1440 * col,
                           480 + 320 * row, 600, 255, 9, false, Qt::AlignRight);
+    fitLabelTo(hindo_[i], QStringLiteral("100.00%"));
   }
   hindoPanel_->hide();
 }
