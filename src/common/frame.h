@@ -19,9 +19,13 @@ namespace tv {
 class Frame {
  public:
   virtual ~Frame() = default;
-  // Adds a child window to the frame and shows it as the active one, in the
-  // area in view (placeInView) wherever the area would put it.
-  virtual QMdiSubWindow* addChild(ChildWindow* child) = 0;
+  // How a new child window is shown: as the active one, or in front of the
+  // others while the active window and the widget with the keyboard stay
+  // as they are (a window that must not take the keys being typed).
+  enum class Show { Active, InFront };
+  // Adds a child window to the frame and shows it, in the area in view
+  // (placeInView) wherever the area would put it.
+  virtual QMdiSubWindow* addChild(ChildWindow* child, Show how = Show::Active) = 0;
   // The child windows, in the frame's order.
   virtual QList<ChildWindow*> children() const = 0;
   virtual ChildWindow* activeChild() const = 0;
