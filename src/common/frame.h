@@ -43,6 +43,13 @@ void setFrame(Frame* frame);
 // shown on its own.
 void showChild(ChildWindow* window);
 
+// A new graph window that a logger download's conversion fills: shown as
+// the active child titled "変換中....." and filled as a held load under
+// the hourglass. False when the operator closed it meanwhile: the filling
+// ended there and the window goes (at once without a frame); the caller
+// then has no graph.
+bool fillConvertedGraph(ChildWindow* window, const std::function<void()>& fill);
+
 // The hourglass over the whole frame while the program is busy (a file
 // read or written, a page printed), the arrow again after.
 void setFrameBusy(bool busy);
