@@ -316,12 +316,13 @@ AlarmWindow* frmAlarm() { return g_alarm.data(); }
 
 AlarmWindow* loadAlarmWindow() {
   if (g_alarm) return g_alarm.data();
-  // The owner is taken before the window becomes the active one.
   const QRect owner = AlarmWindow::ownerRectTwips();
   auto* w = new AlarmWindow;
   g_alarm = w;
   if (Frame* m = frame()) {
-    m->addChild(w);
+    // In front, never activated: the operator may be typing in another
+    // window, and keeps the keyboard.
+    m->addChild(w, Frame::Show::InFront);
   } else {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();

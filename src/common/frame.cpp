@@ -18,6 +18,21 @@ void showChild(ChildWindow* window) {
 }
 void setFrame(Frame* f) { g_frame = f; }
 
+bool fillConvertedGraph(ChildWindow* window, const std::function<void()>& fill) {
+  window->setWindowTitle(QStringLiteral("変換中....."));
+  showChild(window);
+  // Held while it fills: a close is taken at once, ends the filling, and
+  // the window goes once it has returned.
+  const bool stopped = loadHeld(window, [&] {
+    setFrameBusy(true);
+    fill();
+    setFrameBusy(false);
+  });
+  if (!stopped) return true;
+  if (!frame()) delete window;
+  return false;
+}
+
 ChildWindow* childOfKind(WindowKind kind) {
   if (!g_frame) return nullptr;
   for (ChildWindow* c : g_frame->children())

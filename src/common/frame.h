@@ -19,9 +19,13 @@ namespace tv {
 class Frame {
  public:
   virtual ~Frame() = default;
-  // Adds a child window to the frame and shows it as the active one, in the
-  // area in view (placeInView) wherever the area would put it.
-  virtual QMdiSubWindow* addChild(ChildWindow* child) = 0;
+  // How a new child window is shown: as the active one, or in front of the
+  // others while the active window and the widget with the keyboard stay
+  // as they are (a window that must not take the keys being typed).
+  enum class Show { Active, InFront };
+  // Adds a child window to the frame and shows it, in the area in view
+  // (placeInView) wherever the area would put it.
+  virtual QMdiSubWindow* addChild(ChildWindow* child, Show how = Show::Active) = 0;
   // The child windows, in the frame's order.
   virtual QList<ChildWindow*> children() const = 0;
   virtual ChildWindow* activeChild() const = 0;
@@ -38,6 +42,13 @@ void setFrame(Frame* frame);
 // Adds the window to the frame as the active child; without a frame it is
 // shown on its own.
 void showChild(ChildWindow* window);
+
+// A new graph window that a logger download's conversion fills: shown as
+// the active child titled "変換中....." and filled as a held load under
+// the hourglass. False when the operator closed it meanwhile: the filling
+// ended there and the window goes (at once without a frame); the caller
+// then has no graph.
+bool fillConvertedGraph(ChildWindow* window, const std::function<void()>& fill);
 
 // The hourglass over the whole frame while the program is busy (a file
 // read or written, a page printed), the arrow again after.

@@ -579,7 +579,16 @@ void RainGraphWindow::LoggerGraphSet(const std::vector<LoggerRainRow>& rows) {
   msfList.reserveRows(count + 1);
   if (msfList.rows() < count + 1) msfList.setRows(count + 1);
   if (count > 0) msfList.widthTwips = 3565;
+  // A step of the bar for every row; the operator may close the window
+  // meanwhile, which ends the filling.
+  QProgressBar* bar = progressBar();
+  ProgressBarInit(bar, count + 1, this);
   for (int r = 1; r <= count; ++r) {
+    ProgressBarSet(bar, r);
+    if (isClosed()) {
+      msfList.onChange = std::move(notify);
+      return;
+    }
     const LoggerRainRow& x = rows[static_cast<size_t>(r - 1)];
     msfList.setText(r, 0, QString::number(r));
     msfList.setText(r, 1, QString::number(x.year));
@@ -601,13 +610,7 @@ void installRainGraphs() {
   };
   loggerRainGraphFactory() = [](const std::vector<LoggerRainRow>& rows) -> QWidget* {
     auto* w = new RainGraphWindow;
-    showChild(w);
-    w->setWindowTitle(QStringLiteral("変換中....."));
-    loadHeld(w, [&] {
-      setFrameBusy(true);
-      w->LoggerGraphSet(rows);
-      setFrameBusy(false);
-    });
+    if (!fillConvertedGraph(w, [&] { w->LoggerGraphSet(rows); })) return nullptr;
     if (w->progressBar()) w->progressBar()->hide();
     app().GraphForm = w;
     return w;

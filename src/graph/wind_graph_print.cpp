@@ -31,13 +31,27 @@ void viewText(DisplayList& p, double x, double y, const QString& s, const char* 
   p.text(x, y, s, TextAlign::Left, kPreviewPoints, kBlack, tag, index);
 }
 
+// The hour marks "0", "3", .. "21", each centred under its grid line: on
+// paper, or on the preview under the same line where the preview draws it.
+constexpr double kHourMarkWidth = 450;   // the preview's label box
+void hourMarks(DisplayList& p, bool preview) {
+  for (int i = 0; i <= 7; ++i) {
+    const int line = kWindGrid.start + kWindGrid.step * i;
+    const QString mark = QString::number(3 * i);
+    if (preview)
+      p.label(previewX(line) - kHourMarkWidth / 2, 3240, kHourMarkWidth, mark, TextAlign::Center, kPreviewPoints,
+              "lblDay", i);
+    else
+      paperText(p, line, 5880, mark, TextAlign::Center, "lblDay", i);
+  }
+}
+
 void PrintAnemoHead(DisplayList& p, const WindPageSource& src) {
   paperText(p, 0, 0, src.title, TextAlign::Left, "Title");
   paperText(p, 5160, 600, src.dateCaption, TextAlign::Center, "lblDate");
   paperText(p, 60, 480, QStringLiteral("[m/s]"), TextAlign::Left, "lblTani", 0);
   paperText(p, 9120, 5880, QStringLiteral("[時]"), TextAlign::Left, "lblTani", 1);
-  for (int i = 0; i <= 7; ++i)
-    paperText(p, 840 + 1080 * i, 5880, QString::number(3 * i), TextAlign::Center, "lblDay", i);
+  hourMarks(p, false);
   paperText(p, 480, 6200, QStringLiteral("瞬間最大風速:"), TextAlign::Left, "lblSeki");
 }
 
@@ -234,7 +248,7 @@ void WindPreview::PrintView(int32_t j) {
     viewText(p, 90, 360, QStringLiteral("[m/s]"), "lblTani", 0);
     viewText(p, 4800, 3240, QStringLiteral("[時]"), "lblTani", 1);
     viewText(p, 600, 3540, QStringLiteral("瞬間最大風速:"), "lblSeki");
-    for (int i = 0; i <= 7; ++i) viewText(p, 360 + 540 * i, 3240, QString::number(3 * i), "lblDay", i);
+    hourMarks(p, true);
     ViewGraphFrame(p, kWindGrid, src.frameBack);
     for (int i = 0; i <= 4; ++i) viewText(p, 0, 3060 - 600 * i, numberText(i * 1200.0 / scale), "lblUryou", i);
     if (combined) {

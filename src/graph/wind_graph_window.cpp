@@ -612,20 +612,7 @@ void WindGraphWindow::mnuFilePrintView_Click() {
 void installWindGraphs() {
   loggerWindGraphFactory() = [](const std::vector<LoggerWindRow>& rows) -> QWidget* {
     auto* w = new WindGraphWindow;
-    w->setWindowTitle(QStringLiteral("変換中....."));
-    showChild(w);
-    // Held while it fills: a close is taken at once, ends the filling, and
-    // the window goes once it has returned.
-    const bool stopped = loadHeld(w, [&] {
-      setFrameBusy(true);
-      w->LoggerGraphSet(rows);
-      setFrameBusy(false);
-    });
-    // Closed while it was being filled: no graph.
-    if (stopped || !w->MeaFlag()) {
-      if (!frame()) delete w;
-      return nullptr;
-    }
+    if (!fillConvertedGraph(w, [&] { w->LoggerGraphSet(rows); })) return nullptr;
     return w;
   };
 }

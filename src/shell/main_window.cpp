@@ -194,7 +194,10 @@ void MainWindow::setHandler(const QString& item, std::function<void()> handler) 
   handlers_.insert(MenuModel::canonical(item), std::move(handler));
 }
 
-QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
+QMdiSubWindow* MainWindow::addChild(ChildWindow* child, Show how) {
+  // Where the keyboard is before the window comes.
+  const QPointer<QMdiSubWindow> active = mdi_->activeSubWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
   QMdiSubWindow* sw = mdi_->addSubWindow(child);
   sw->setAttribute(Qt::WA_DeleteOnClose);
   sw->setWindowIcon(programIcon());
@@ -208,7 +211,14 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child) {
   // as any window the program places. One the program puts somewhere
   // itself is moved there after this.
   placeSubWindow(sw, sw->pos());
-  mdi_->setActiveSubWindow(sw);
+  if (how == Show::Active) {
+    mdi_->setActiveSubWindow(sw);
+  } else {
+    // In front, while the window and the widget that had the keyboard keep it.
+    if (mdi_->activeSubWindow() != active) mdi_->setActiveSubWindow(active);
+    sw->raise();
+    if (focus && QApplication::focusWidget() != focus) focus->setFocus();
+  }
   return sw;
 }
 

@@ -37,7 +37,7 @@ class MainWindow : public QMainWindow, public Frame {
   QTimer& timTime() { return timer_; }
 
   // Adds a child window to the frame and shows it.
-  QMdiSubWindow* addChild(ChildWindow* child) override;
+  QMdiSubWindow* addChild(ChildWindow* child, Show how = Show::Active) override;
   ChildWindow* activeChild() const override;
   QList<ChildWindow*> children() const override;
   QWidget* dialogParent() override { return this; }

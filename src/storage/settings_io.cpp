@@ -38,15 +38,20 @@ void loadRainHalf(SettingVars& v, SerialPort& rain) {
   }
   v.BarColor[0] = GetBarColor(0);
   v.BackColor[0] = GetBackColor(0);
-  v.GraphBarColor[0] = GetBarColor(2);
-  v.GraphBackColor[0] = GetBackColor(2);
-  v.PrnBackColor[0] = GetBackColorWhite(4);
   v.Alarm1Color[0] = GetAlarmColor(0);
   v.Alarm1Color[1] = GetAlarmColorCyan(1);
   v.Alarm2Color[0] = GetAlarmColor(2);
   v.Alarm2Color[1] = GetAlarmColorCyan(3);
   rain.setCommPort(GetPort(0));
   rain.setSettings(GetCom(0));
+}
+
+// The colours of rain graphs, drawn and printed: every model opens rain
+// data files (File > 開く), so every model has them, stored or default.
+void loadRainGraphColors(SettingVars& v) {
+  v.GraphBarColor[0] = GetBarColor(2);
+  v.GraphBackColor[0] = GetBackColor(2);
+  v.PrnBackColor[0] = GetBackColorWhite(4);
 }
 
 void loadWindHalf(SettingVars& v, int16_t model, SerialPort& rain, SerialPort& wind) {
@@ -85,6 +90,7 @@ void SettingLoad() {
   AppState& a = app();
   const int16_t model = a.ModelCode;
   if (model > 7) loadRainHalf(v, *a.RainComm);
+  loadRainGraphColors(v);
   if (model != 8) loadWindHalf(v, model, *a.RainComm, *a.AnemoComm);
   for (int16_t n = 0; n <= 4; ++n) {
     v.MailFlag[n] = GetMailFlag(n) ? -1 : 0;

@@ -200,21 +200,12 @@ RecordMemo& recordMemo() {
 }  // namespace
 
 std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
+  // The items as every data file is read: quotes dropped, blanks around
+  // plain items dropped; the sixth and later are not read.
+  std::array<SeqSpan, 5> spans;
+  if (seqItemSpans(line, spans.data(), qsizetype(spans.size())) < qsizetype(spans.size())) return std::nullopt;
   std::array<QByteArrayView, 5> f;
-  {
-    QByteArrayView rest = line;
-    for (size_t i = 0; i < f.size(); ++i) {
-      const qsizetype at = rest.indexOf(',');
-      if (at < 0) {
-        if (i + 1 < f.size()) return std::nullopt;
-        f[i] = trimmed(rest);
-        rest = {};
-      } else {
-        f[i] = trimmed(rest.first(at));
-        rest = rest.sliced(at + 1);
-      }
-    }
-  }
+  for (size_t i = 0; i < f.size(); ++i) f[i] = line.sliced(spans[i].begin, spans[i].end - spans[i].begin);
   RecordMemo& memo = recordMemo();
   if (memo.dateBytes.isEmpty() || memo.dateBytes != f[0]) {
     std::array<QByteArrayView, 3> d;

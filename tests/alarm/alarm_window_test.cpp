@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 
 #include "alarm/alarm_service.h"
 #include "alarm/alarm_window.h"
@@ -293,8 +295,12 @@ TEST_F(AlarmWindowTest, OpensInTheFrameCentredOverTheObservingScreen) {
   const QPoint at = alarmWindowPosition(QRect(pixelsToTwips(20), pixelsToTwips(40), pixelsToTwips(600), pixelsToTwips(500)));
   EXPECT_EQ(w.subWindow()->pos(), QPoint(twipsToPixels(at.x()), twipsToPixels(at.y())));
   EXPECT_EQ(w.subWindow()->size(), QSize(twipsToPixels(kAlarmWidthTwips), twipsToPixels(kAlarmHeightTwips)));
-  // Active, with the frame's own menus (the window has none) and the
-  // toolbar buttons disabled.
+  // In front, not activated: the screen stays the active window.
+  EXPECT_EQ(frame->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), w.subWindow());
+  EXPECT_EQ(frame->activeChild(), rain);
+  // Activated by the operator: the frame's own menus (the window has none)
+  // and the toolbar buttons disabled.
+  frame->mdiArea()->setActiveSubWindow(w.subWindow());
   EXPECT_EQ(frame->activeChild(), &w);
   bool ownMenus = false;
   for (QAction* a : frame->menuBar()->actions())
@@ -559,6 +565,78 @@ TEST_F(AlarmInSightTest, ANewSourcesAlarmComesInFrontAndADialogKeepsTheKeyboard)
   EXPECT_EQ(QApplication::activeWindow(), &dialog);
   EXPECT_TRUE(typing->hasFocus());
   EXPECT_EQ(frame->activeChild(), rain->widget());
+}
+
+// The keys the operator types go where the keyboard is (the focus widget),
+// as real key presses do.
+void typeKeys(const char* keys) { QTest::keyClicks(nullptr, QString::fromLatin1(keys)); }
+
+// The title bar of a sub-window as it is drawn.
+QImage titleBarOf(QMdiSubWindow* sw) {
+  const int height = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
+  return sw->grab(QRect(0, 0, sw->width(), height)).toImage();
+}
+
+// An alarm that has to make the window (the first of a run, and the next one
+// after the acknowledge closed it) shows it in front while the operator types
+// in a field of another window: every key arrives in that field, the active
+// window and the focus stay, and the window has the same title buttons
+// (no maximise button) however it was made.
+TEST_F(AlarmInSightTest, AnAlarmThatMakesTheWindowLeavesTheKeyboardWhereItIs) {
+  frame->activateWindow();
+  QApplication::setActiveWindow(frame.get());
+  for (AlarmSource source : {AlarmSource::Rain, AlarmSource::Anemo}) {
+    const bool rain = source == AlarmSource::Rain;
+    SCOPED_TRACE(rain ? "rain" : "wind");
+    QMdiSubWindow* screen = openScreen(rain ? WindowKind::RainObservation : WindowKind::WindObservation);
+    clickScreen(screen);
+    ASSERT_TRUE(field->hasFocus());
+    const QString level1 = rain ? QStringLiteral("積算 1次 1時間\r\n") : QStringLiteral("瞬間 1次 10.3 m/s\r\n");
+    const QString level2 = rain ? QStringLiteral("積算 2次 1時間\r\n") : QStringLiteral("瞬間 2次 12.3 m/s\r\n");
+    auto keyboardStayed = [&](const char* when) {
+      EXPECT_EQ(frame->mdiArea()->activeSubWindow(), screen) << when;
+      EXPECT_EQ(QApplication::focusWidget(), field) << when;
+    };
+
+    typeKeys("ab");
+    ASSERT_EQ(frmAlarm(), nullptr);
+    notifier->AlarmOn(source, 0, level1, 1);
+    ASSERT_NE(frmAlarm(), nullptr);
+    EXPECT_EQ(inFront(), alarmSub());
+    keyboardStayed("first alarm");
+    const Qt::WindowFlags firstFlags = alarmSub()->windowFlags();
+    const QImage firstTitle = titleBarOf(alarmSub());
+    typeKeys("cd");
+    // A higher level raises the window that is there.
+    notifier->AlarmOn(source, 1, level2, 1);
+    keyboardStayed("a higher alarm");
+    EXPECT_EQ(alarmSub()->windowFlags(), firstFlags);
+    typeKeys("ef");
+
+    // Acknowledged: the window closes; the operator goes back to typing.
+    window().cmdClose->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frmAlarm(), nullptr);
+    clickScreen(screen);
+    typeKeys("gh");
+    notifier->AlarmOn(source, 0, level1, 1);
+    ASSERT_NE(frmAlarm(), nullptr);
+    EXPECT_EQ(inFront(), alarmSub());
+    keyboardStayed("alarm after the acknowledge");
+    typeKeys("ij");
+    EXPECT_EQ(field->text(), QStringLiteral("abcdefghij"));
+
+    // The same title buttons both ways: close and minimise, no maximise.
+    EXPECT_EQ(alarmSub()->windowFlags(), firstFlags);
+    EXPECT_FALSE(firstFlags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(firstFlags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(firstFlags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(titleBarOf(alarmSub()), firstTitle);
+
+    window().cmdClose->click();
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

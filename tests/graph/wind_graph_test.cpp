@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "common/helpers.h"
+#include "graph/graph_print.h"
 #include "graph/rain_graph_model.h"
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
@@ -358,6 +359,38 @@ TEST_F(WindList, OnePagePreviewHasNoPaging) {
   EXPECT_FALSE(p.nextVisible);
   EXPECT_EQ(p.page.find("lblPage"), nullptr);
   EXPECT_NE(p.page.find("lblHindoTitle"), nullptr);
+}
+
+// The preview shows the printed page: each hour mark sits centred under its
+// grid line on paper, and under the same line in the preview.
+TEST_F(WindList, ThePreviewsHourMarksSitUnderTheirLinesAsOnPaper) {
+  Loader l;
+  for (int t = 0; t < 1440; t += 10) l.add(day(2024, 5, 1), t / 60, t % 60, (t % 60 + 10) % 60);
+  l.g.GraphInit(l.row);
+  for (bool withDirection : {true, false}) {
+    WindPageSource src = sourceOf(l.g, 10);
+    src.withDirection = withDirection;
+    const DisplayList paper = windPrintPages(src).front();
+    WindPreview preview(src);
+    preview.open();
+    // The vertical grid lines of the preview's frame.
+    std::vector<double> lines;
+    for (const DisplayItem* it : preview.page.all(DisplayItem::Line))
+      if (it->dashed && it->x1 == it->x2) lines.push_back(it->x1);
+    ASSERT_EQ(lines.size(), 8u);
+    for (int i = 0; i <= 7; ++i) {
+      SCOPED_TRACE(i);
+      const DisplayItem* onPaper = paper.find("lblDay", i);
+      const DisplayItem* shown = preview.page.find("lblDay", i);
+      ASSERT_TRUE(onPaper && shown);
+      EXPECT_EQ(shown->text, onPaper->text);
+      const double paperX = paintedTextRect(paper, *onPaper).center().x();
+      const double shownX = paintedTextRect(preview.page, *shown).center().x();
+      EXPECT_NEAR(paperX, 840 + 1080 * i, 1);
+      EXPECT_NEAR(shownX, previewX(paperX), 1);
+      EXPECT_NEAR(shownX, lines[size_t(i)], 1);
+    }
+  }
 }
 
 namespace {

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "common/app_state.h"
 #include "common/placement.h"
 #include "common/screens.h"
 #include "common/progress.h"
+#include "platform/colors.h"
 #include "graph/alarm_log_window.h"
+#include "graph/graph_print.h"
 #include "graph/rain_graph_window.h"
 #include "shell/child_menus.h"
 #include "shell/file_menu.h"
@@ -89,6 +92,64 @@ TEST_F(FileMenuTest, OpenRainFileMakesItsGraphAndEmptyFileLeavesNoWindow) {
   main->trigger(QStringLiteral("mnuFileOpen"));
   settle();
   EXPECT_EQ(main->children().size(), 1);
+}
+
+// Every model opens rain data files: a wind-only model draws and prints
+// them in the rain graph colours, stored or default, never all black.
+TEST_F(FileMenuTest, ARainFileOnAWindOnlyModelIsDrawnInTheRainGraphColours) {
+  const QString file = path(QStringLiteral("rain.csv"));
+  tvtest::writeText(file, twoDays());
+  struct Case {
+    const char* name;
+    int16_t model;
+    bool stored;
+    OleColor bar, back, paper;
+  };
+  const Case cases[] = {
+      {"speed meter, stored", MdlSpeed, true, 0x0000FF, 0x00FFFF, 0xC0C0C0},
+      {"direction and speed meter, stored", MdlWind, true, 0x0000FF, 0x00FFFF, 0xC0C0C0},
+      {"direction and speed meter, default", MdlWind, false, 0xFFFF00, kButtonFace, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main.reset();
+    settle();
+    store->map.remove(QStringLiteral("BarColor2"));
+    store->map.remove(QStringLiteral("BackColor2"));
+    store->map.remove(QStringLiteral("BackColor4"));
+    if (c.stored) {
+      store->map[QStringLiteral("BarColor2")] = QString::number(c.bar);
+      store->map[QStringLiteral("BackColor2")] = QString::number(c.back);
+      store->map[QStringLiteral("BackColor4")] = QString::number(c.paper);
+    }
+    // As a fresh program has them.
+    vars().GraphBarColor[0] = vars().GraphBackColor[0] = vars().PrnBackColor[0] = 0;
+    app().ModelCode = c.model;
+    main = std::make_unique<MainWindow>();
+    main->load();
+    main->show();
+    files->answers = {file};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    auto* g = qobject_cast<RainGraphWindow*>(main->activeChild());
+    ASSERT_NE(g, nullptr);
+
+    // On screen: the graph's background and its bars.
+    const DisplayList& shown = g->view.graph;
+    EXPECT_TRUE(shown.hasBackground);
+    EXPECT_EQ(shown.background, c.back);
+    const auto bars = shown.tagged("bar");
+    ASSERT_FALSE(bars.empty());
+    for (const DisplayItem* b : bars) EXPECT_EQ(b->color, c.bar);
+    // On paper: the frame's fill and the bars.
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const DisplayList paper = rainPrintPage(rainPageFor(g->view, g->lists, g->GraphType(), g->windowTitle(), pdf));
+    ASSERT_NE(paper.find("frame"), nullptr);
+    EXPECT_EQ(paper.find("frame")->color, c.paper);
+    const auto paperBars = paper.tagged("bar");
+    ASSERT_FALSE(paperBars.empty());
+    for (const DisplayItem* b : paperBars) EXPECT_EQ(b->color, c.bar);
+  }
 }
 
 TEST_F(FileMenuTest, OpenRefusedWhileObserving) {

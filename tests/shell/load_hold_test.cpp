@@ -12,6 +12,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
 #include "graph/alarm_log_window.h"
@@ -80,6 +81,7 @@ class LoadHoldTest : public tvtest::ProgramTest {
     store->map["Default"] = "1";
     app().ModelCode = MdlRainWind;
     installMenuRules();
+    installRainGraphs();
     installWindGraphs();
     installMaintenanceScreens();
     printers = std::make_shared<CountingPrinters>();
@@ -167,6 +169,14 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
            rows.push_back(r);
          }
          EXPECT_EQ(loggerWindGraphFactory()(rows), nullptr);
+       }},
+      {"rain download conversion", WindowKind::RainGraph, true,
+       [] {
+         std::vector<LoggerRainRow> rows;
+         for (int i = 0; i < 72; ++i)
+           rows.push_back({2024, 3, static_cast<int16_t>(1 + i / 24), static_cast<int16_t>(i % 24),
+                           i % 5 == 0 ? 1.5f : 0.0f});
+         EXPECT_EQ(loggerRainGraphFactory()(rows), nullptr);
        }},
       {"error-log file", WindowKind::ErrLogCollection, false,
        [this] {
