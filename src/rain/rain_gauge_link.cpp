@@ -218,7 +218,7 @@ void RainGaugeLink::fetchEnded(LinkEnd why) {
     host_.setMeaFlag(false);
     host_.offlineSet();
     host_.waitTicks() = 0;
-    MsgDisp(timeoutText(), MsgIconStop, initTitle());
+    host_.message(timeoutText(), MsgIconStop, initTitle());
   }
   PortClose(rainPort());
   host_.setTimer(false);
@@ -323,6 +323,8 @@ void RainGaugeLink::FetchRange(int mode, QByteArray& from, QByteArray& to, int d
 void RainGaugeLink::RecClear() { store_.clear(); }
 
 void RainGaugeLink::setRecords(const QList<QByteArray>& records) { store_ = records; }
+
+void RainGaugeHost::message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
 
 DateTime& RainGaugeHost::lastRowDate() { return fileVars().LastDate; }
 int16_t& RainGaugeHost::lastRowHour() { return fileVars().LastHour; }

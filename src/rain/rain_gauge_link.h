@@ -77,6 +77,9 @@ class RainGaugeHost {
   virtual void totalsShow() {}
   // Closes the screen (its unload sets MeaFlag False).
   virtual void unloadWindow() {}
+  // A message of the exchange; a screen shows it from the event loop, so
+  // the tick that raised it never waits for the answer.
+  virtual void message(const QString& text, int style, const QString& title);
 };
 
 class RainGaugeLink {

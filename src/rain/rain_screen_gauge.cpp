@@ -73,4 +73,8 @@ void RainScreenGauge::unloadWindow() {
   else s_.Form_Unload();
 }
 
+void RainScreenGauge::message(const QString& text, int style, const QString& title) {
+  s_.messages_.post(text, style, title);
+}
+
 }  // namespace tv

@@ -42,6 +42,7 @@ class RainScreenGauge : public RainGaugeHost {
   void offlineSet() override;
   void totalsShow() override;
   void unloadWindow() override;
+  void message(const QString& text, int style, const QString& title) override;
 
   // The diagnostic list: readings received and repeat requests.
   QStringList List1;

@@ -180,6 +180,7 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
     s_.display.DispRefresh(s_.rain, s_.RainIntensity);
     s_.refresh();
   }
+  void message(const QString& text, int style, const QString& title) override { s_.messages_.post(text, style, title); }
 
  private:
   WeatherObservation& s_;

@@ -143,7 +143,7 @@ void WeatherStored::fetchEnded(LinkEnd why) {
   } else if (why == LinkEnd::Timeout && host_.meaFlag() != 0) {
     link_.WeatherCmdEnd(0);
     host_.offlineSet();
-    MsgDisp(timeoutText(), MsgIconStop, initTitle());
+    host_.message(timeoutText(), MsgIconStop, initTitle());
   } else {
     link_.WeatherCmdEnd(0);
   }

@@ -12,6 +12,7 @@
 #include "rain_support.h"
 #include "storage/settings_vars.h"
 #include "support/files.h"
+#include "support/held_box.h"
 #include "support/instrument_sim.h"
 
 using namespace tv;
@@ -106,6 +107,9 @@ TEST_F(RainScreenGaugeTest, SilentGaugeTimesOutAndClosesTheScreen) {
   obs.gauge().MeaInit();
   for (int i = 0; i < 1000 && obs.gauge().busy(); ++i) tick();
   EXPECT_EQ(obs.gauge().meaInitResult(), false);
+  // The message is shown from the event loop, not from the tick.
+  EXPECT_TRUE(messages->shown.isEmpty());
+  runQueuedCalls();
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].title, "観測ｲﾆｼｬﾗｲｽﾞ");
   EXPECT_EQ(sim.commands.size(), 1 + 4);
