@@ -1,14 +1,17 @@
 #pragma once
-// The newest record the program wrote to its data files and alarm logs, as
-// the instant it was written at the earliest: the program clock resumes
-// there when the program ended without saving it (killed, a power cut).
+// The newest record the program wrote to its data files and alarm logs, by
+// the end of the period or minute it names: when the program ended without
+// saving its clock (killed, a power cut), the clock resumes there, so the
+// next period observed is the one after it and no record is stamped before
+// one already written.
 //
 //   rain data file     2026/12/13,05:59,1.5,,,            06:00:00, the end of its minute
 //   wind monthly files 2026/12/13,05:40-50,12.3,4.5,北,0  05:50:00, the end of its period
 //   alarm logs         #2026-12-13#,"05:50","12.5",...    05:51:00, the end of its minute
 //
-// Each file is read by the reader its writer relies on to keep records in
-// order, so the clock and the files agree on what was written.
+// The data files are read by the readers their appenders use to keep the
+// records in order (so the clock and the appenders agree on the last
+// record), the alarm logs by the rules their reader reads a record by.
 #include <QString>
 #include <array>
 #include <optional>
