@@ -261,11 +261,11 @@ class ListGrid {
   GridLook look;
   // Placement in its window, twips.
   int leftTwips = 0, topTwips = 0, widthTwips = 0, heightTwips = 0;
-  // Column widths (twips, column 0 first) and the title row's height
-  // (twips) where the list's owner sets them; none: the columns take the
-  // widths of their texts and the title row its usual height.
+  // Column widths (twips, column 0 first), the title row's height and the
+  // data rows' height (twips) where the list's owner sets them; none: the
+  // columns take the widths of their texts and the rows their usual height.
   std::vector<int> colWidthsTwips;
-  int titleHeightTwips = 0;
+  int titleHeightTwips = 0, rowHeightTwips = 0;
   bool visible = true;
 
   // Called after every change (the view refreshes from it).

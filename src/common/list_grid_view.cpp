@@ -117,6 +117,13 @@ void ListGridView::sync() {
     setColumnWidthsTwips(*this, grid_.colWidthsTwips);
     if (grid_.titleHeightTwips > 0) horizontalHeader()->setFixedHeight(std::max(1, twipsToPixels(grid_.titleHeightTwips)));
   }
+  if (grid_.rowHeightTwips > 0) {
+    const int rowHeight = std::max(1, twipsToPixels(grid_.rowHeightTwips));
+    if (verticalHeader()->defaultSectionSize() != rowHeight) {
+      verticalHeader()->setMinimumSectionSize(1);
+      verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
+  }
   if (!isVisible()) return;
   if (grid_.colWidthsTwips.empty()) resizeColumnsToContents();
   if (grid_.rows() > 1) scrollTo(model_->index(std::max(0, grid_.topRow() - 1), 0), PositionAtTop);

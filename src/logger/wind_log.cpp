@@ -43,6 +43,10 @@ void AnemoLogGrid::msfListInit(bool maintenance) {
   msfList.colWidthsTwips = {600, 2520, 1200, 840, 960, 960, 960};
   if (maintenance) msfList.colWidthsTwips.push_back(960);
   msfList.titleHeightTwips = 300;
+  // The first 23 data rows (15 pixels each) fill the window's 5550-twip
+  // grid under its heading without a scroll bar: the grid widens for one
+  // only once rows are added.
+  msfList.rowHeightTwips = 225;
   msfList.setTopRow(1);
   next_ = 1;
 }

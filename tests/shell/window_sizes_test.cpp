@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableView>
 #include <functional>
 
@@ -228,8 +229,11 @@ TEST_F(WindowSizesTest, WindDownloadGridTakesItsColumnWidthsInBothModes) {
     const QString heading = grid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
     EXPECT_EQ(heading, QStringLiteral("受信ﾃﾞｰﾀ"));
     EXPECT_LE(h->fontMetrics().horizontalAdvance(heading), h->sectionSize(1) - 4);
-    // The grid lies inside the window.
+    // The grid lies inside the window and shows its 23 empty rows whole,
+    // without scroll bars.
     EXPECT_TRUE(w->rect().contains(grid->geometry())) << maintenance;
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << maintenance;
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << maintenance;
     // The window is the grid's width + 860 twips.
     EXPECT_EQ(w->subWindow()->width(), twipsToPixels((maintenance ? 9075 : 8110) + 860)) << maintenance;
     closeAll();
@@ -334,7 +338,9 @@ TEST_F(WindowSizesTest, DialogsOfTheWindowsHaveTheirFixedSizes) {
     ASSERT_EQ(shown.size(), c.dialogs.size()) << c.name;
     for (qsizetype i = 0; i < shown.size(); ++i) {
       const Shown& want = c.dialogs[i];
-      if (!want.title.isEmpty()) EXPECT_EQ(shown[i].title, want.title) << c.name;
+      if (!want.title.isEmpty()) {
+        EXPECT_EQ(shown[i].title, want.title) << c.name;
+      }
       EXPECT_EQ(QSize(shown[i].width, shown[i].height), clientSizeFromOuter(want.width, want.height + 120))
           << c.name << ": " << shown[i].title.toStdString();
     }
