@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
+#include <QtMath>
 #include <algorithm>
 
 namespace tv {
@@ -89,10 +90,15 @@ QStyle* narrowArrowStyle() {
   return style;
 }
 
+// A text's width in whole pixels, a part of a pixel counting whole (glyphs
+// may be placed at fractions of a pixel).
+int textPixels(const QFont& font, const QString& text) {
+  return qCeil(QFontMetricsF(font).size(0, text).width());
+}
+
 int widestEntry(const QComboBox* c) {
-  const QFontMetrics fm(c->font());
   int widest = 0;
-  for (int i = 0; i < c->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(c->itemText(i)));
+  for (int i = 0; i < c->count(); ++i) widest = std::max(widest, textPixels(c->font(), c->itemText(i)));
   return widest;
 }
 
@@ -119,7 +125,7 @@ void fitLabelTo(QLabel* l, const QString& widest) {
   int indent = l->indent();
   if (indent < 0 && l->frameWidth()) indent = fm.horizontalAdvance(u'x') / 2 - l->margin();
   const int room = l->contentsRect().width() - 2 * l->margin() - std::max(indent, 0);
-  const int missing = fm.size(0, widest).width() - room;
+  const int missing = textPixels(l->font(), widest) - room;
   if (missing <= 0) return;
   QRect g = l->geometry();
   const Qt::Alignment h = l->alignment() & Qt::AlignHorizontal_Mask;

@@ -146,9 +146,6 @@ struct Opened {
 };
 
 TEST_F(TextsWhole, EveryWindowAndDialogShowsItsTextsWhole) {
-  // The maintenance unlock shows every screen's items (and walks its dialog).
-  main->trigger(QStringLiteral("mnuMaintenance"));
-  ASSERT_TRUE(main->PASS);
   const std::vector<Opened> windows = {
       {"気象観測画面", WindowKind::CombinedObservation, [this] { main->trigger(QStringLiteral("mnuViewMea")); },
        {"mnuViewAve", "mnuViewHindo", "mnuViewPeak", "mnuViewBunpu"}},
@@ -178,12 +175,21 @@ TEST_F(TextsWhole, EveryWindowAndDialogShowsItsTextsWhole) {
          main->trigger(QStringLiteral("mnuFileOpenLog"));
        },
        {"mnuFileAria"}},
+      {"警報", WindowKind::Other, [] { loadAlarmWindow(); }, {}},
+      // The maintenance unlock (its dialog walked) shows the maintenance
+      // windows, and the wind download's extra column.
+      {"ﾒﾝﾃﾅﾝｽ: 風速ﾃﾞｰﾀ収集", WindowKind::WindDownload,
+       [this] {
+         main->trigger(QStringLiteral("mnuMaintenance"));
+         ASSERT_TRUE(main->PASS);
+         main->trigger(QStringLiteral("mnuViewAnemoLoad"));
+       },
+       {}},
       {"ｴﾗｰﾛｸﾞ収集", WindowKind::ErrLogCollection, [this] { main->trigger(QStringLiteral("mnuMenteErrLog")); }, {}},
       {"ﾍｯﾀﾞ収集", WindowKind::HeaderCollection, [this] { main->trigger(QStringLiteral("mnuMenteHeader")); }, {}},
       {"共通ｺﾏﾝﾄﾞ", WindowKind::Console, [this] { main->trigger(QStringLiteral("mnuMenteCommand")); }, {}},
       {"雨量ｺﾏﾝﾄﾞ", WindowKind::Console, [this] { main->trigger(QStringLiteral("mnuMenteRain")); }, {}},
       {"風速ｺﾏﾝﾄﾞ", WindowKind::Console, [this] { main->trigger(QStringLiteral("mnuMenteAnemo")); }, {}},
-      {"警報", WindowKind::Other, [] { loadAlarmWindow(); }, {}},
   };
   for (const Opened& o : windows) {
     SCOPED_TRACE(o.name);

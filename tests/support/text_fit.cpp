@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
+#include <QtMath>
 
 #include "graph/display_list.h"
 
@@ -70,9 +71,10 @@ QRect clipped(const QWidget* w, const QWidget* root, QRect local) {
 }
 
 // A text's width as drawn: lines measured one by one, '&' marking a
-// mnemonic where the control shows it so.
-int textWidth(const QFontMetrics& fm, const QString& text, bool mnemonic) {
-  return fm.size(mnemonic ? Qt::TextShowMnemonic : 0, text).width();
+// mnemonic where the control shows it so; a part of a pixel counts whole
+// (a display that places glyphs at fractions of a pixel needs it).
+int textWidth(const QFont& font, const QString& text, bool mnemonic = false) {
+  return qCeil(QFontMetricsF(font).size(mnemonic ? Qt::TextShowMnemonic : 0, text).width());
 }
 
 // Checks that a text of width 'needs' placed by 'align' inside 'room'
@@ -112,8 +114,7 @@ bool plainLabel(const QLabel* l) {
 
 void checkLabel(QStringList& out, const QLabel* l, const QWidget* root) {
   if (!plainLabel(l)) return;
-  const QFontMetrics fm(l->font());
-  checkRoom(out, l, root, l->text(), textWidth(fm, l->text(), l->buddy() != nullptr), labelTextRoom(l),
+  checkRoom(out, l, root, l->text(), textWidth(l->font(), l->text(), l->buddy() != nullptr), labelTextRoom(l),
             l->alignment());
 }
 
@@ -138,9 +139,8 @@ void checkButton(QStringList& out, const QAbstractButton* b, const QWidget* root
   }
   QRect room = b->style()->subElementRect(contents, &opt, b);
   if (!b->icon().isNull()) room.setLeft(room.left() + b->iconSize().width() + 4);
-  const QFontMetrics fm(b->font());
   const Qt::Alignment align = contents == QStyle::SE_PushButtonContents ? Qt::AlignHCenter : Qt::AlignLeft;
-  checkRoom(out, b, root, b->text(), textWidth(fm, b->text(), true), room, align);
+  checkRoom(out, b, root, b->text(), textWidth(b->font(), b->text(), true), room, align);
 }
 
 // A closed list shows its current entry in the edit field the style leaves
@@ -155,12 +155,11 @@ void checkCombo(QStringList& out, const QComboBox* c, const QWidget* root) {
   opt.subControls = QStyle::SC_All;
   const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
   const QRect room = field.adjusted(1, 0, -1, 0);
-  const QFontMetrics fm(c->font());
   for (int i = 0; i < c->count(); ++i) {
     const QString t = c->itemText(i);
     if (t.isEmpty()) continue;
     const int before = int(out.size());
-    checkRoom(out, c, root, t, fm.horizontalAdvance(t), room, Qt::AlignLeft);
+    checkRoom(out, c, root, t, textWidth(c->font(), t), room, Qt::AlignLeft);
     if (out.size() > before) {
       out.back() += QStringLiteral(" (entry %1 of %2)").arg(i).arg(c->count());
       // One cut entry tells the list's fault; more would repeat it.
@@ -182,8 +181,7 @@ void checkGroupBox(QStringList& out, const QGroupBox* g, const QWidget* root) {
   if (g->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
   if (g->isFlat()) opt.features |= QStyleOptionFrame::Flat;
   const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-  const QFontMetrics fm(g->font());
-  const int needs = textWidth(fm, g->title(), true);
+  const int needs = textWidth(g->font(), g->title(), true);
   const QRect room = label.intersected(g->rect());
   if (label.left() < 0 || label.right() > g->rect().right() || room.width() < needs)
     out << fault(g, root, g->title(), needs, room.width());
@@ -200,11 +198,9 @@ void checkHeader(QStringList& out, const QHeaderView* h, const QWidget* root) {
     QFont f = h->font();
     if (const QVariant v = m->headerData(logical, h->orientation(), Qt::FontRole); v.canConvert<QFont>())
       f = v.value<QFont>().resolve(f);
-    const QFontMetrics fm(f);
-    int needs = 0;
-    for (const QString& line : t.split(u'\n')) needs = std::max(needs, fm.horizontalAdvance(line));
-    const int room = h->orientation() == Qt::Horizontal ? h->sectionSize(logical) - 2 * margin
-                                                          : h->width() - 2 * margin;
+    const int needs = textWidth(f, t);
+    // The style draws a heading inside the section less its margins.
+    const int room = (h->orientation() == Qt::Horizontal ? h->sectionSize(logical) : h->width()) - 2 * margin;
     if (needs > room)
       out << fault(h, root, t, needs, room) + QStringLiteral(" (column %1)").arg(logical);
   }
@@ -222,8 +218,7 @@ void checkLineEdit(QStringList& out, const QLineEdit* e, const QWidget* root) {
   QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
   const QMargins tm = e->textMargins();
   room = room.marginsRemoved(tm).adjusted(2, 0, -2, 0);   // the line edit's own margin
-  const QFontMetrics fm(e->font());
-  checkRoom(out, e, root, e->text(), fm.horizontalAdvance(e->text()), room, e->alignment());
+  checkRoom(out, e, root, e->text(), textWidth(e->font(), e->text()), room, e->alignment());
 }
 
 }  // namespace
@@ -255,7 +250,7 @@ QStringList overlappingLabels(QWidget* root) {
     if (!l || !plainLabel(l)) continue;
     const QFontMetrics fm(l->font());
     const QRect room = labelTextRoom(l);
-    const QSize size(textWidth(fm, l->text(), l->buddy() != nullptr), fm.ascent());
+    const QSize size(textWidth(l->font(), l->text(), l->buddy() != nullptr), fm.ascent());
     // The glyphs' body: the line's height less its descent and leading.
     QRect r = QStyle::alignedRect(l->layoutDirection(), l->alignment(), QSize(size.width(), fm.height()), room);
     r.setHeight(size.height());
