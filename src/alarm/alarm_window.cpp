@@ -183,10 +183,8 @@ void AlarmWindow::Form_Load(const QRect& ownerTwips) {
   const QPoint at = alarmWindowPosition(ownerTwips);
   setOuterSizeTwips(kAlarmWidthTwips, kAlarmHeightTwips);
   if (QMdiSubWindow* sw = subWindow()) {
-    // A fixed window: no maximise button, no resizing.
-    sw->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    sw->show();
+    // A fixed window (its title buttons are given when the frame adds it):
+    // no resizing.
     sw->setFixedSize(sw->size());
     placeInFrame(QPoint(twipsToPixels(at.x()), twipsToPixels(at.y())));
   } else {

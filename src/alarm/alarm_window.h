@@ -84,6 +84,11 @@ class AlarmWindow : public ChildWindow {
   bool blink() const { return blink_; }
 
   bool hasMenuBar() const override { return false; }
+  // A fixed window: close and minimise buttons, no maximise button.
+  Qt::WindowFlags subWindowFlags() const override {
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  }
 
  protected:
   void unload() override;

@@ -63,6 +63,9 @@ class ChildWindow : public QWidget {
   // False for a window without menu commands of its own: while it is the
   // active one the frame shows its own bar.
   virtual bool hasMenuBar() const { return true; }
+  // The flags of the frame's sub-window, given when it is made (its title
+  // buttons); none: the area's usual ones.
+  virtual Qt::WindowFlags subWindowFlags() const { return {}; }
   QList<QMenu*> topMenus() const { return topMenus_; }
   QAction* action(const QString& item) const;
   // The QMenu of a menu or submenu item (null for a plain item).

@@ -198,7 +198,7 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child, Show how) {
   // Where the keyboard is before the window comes.
   const QPointer<QMdiSubWindow> active = mdi_->activeSubWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
-  QMdiSubWindow* sw = mdi_->addSubWindow(child);
+  QMdiSubWindow* sw = mdi_->addSubWindow(child, child->subWindowFlags());
   sw->setAttribute(Qt::WA_DeleteOnClose);
   sw->setWindowIcon(programIcon());
   if (QMenu* w = child->menuOf_.value(QStringLiteral("mnuwindow")))

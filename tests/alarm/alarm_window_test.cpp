@@ -632,6 +632,11 @@ TEST_F(AlarmInSightTest, AnAlarmThatMakesTheWindowLeavesTheKeyboardWhereItIs) {
     EXPECT_TRUE(firstFlags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(firstFlags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(titleBarOf(alarmSub()), firstTitle);
+    // And as they are drawn once the window was activated and left again,
+    // which draws its title bar anew from its flags.
+    frame->mdiArea()->setActiveSubWindow(alarmSub());
+    clickScreen(screen);
+    EXPECT_EQ(titleBarOf(alarmSub()), firstTitle);
 
     window().cmdClose->click();
     screen->close();
