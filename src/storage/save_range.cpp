@@ -105,6 +105,13 @@ AriaSaveDialog::AriaSaveDialog(const AriaRange& existing, QWidget* parent)
   connect(ok, &QPushButton::clicked, this, &AriaSaveDialog::cmdOK_Click);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   FormCenter(this, 4335, 3540);
+  // Its two rows of lists need more room than that in the program's font:
+  // the texts win, and the dialog stays centred where it was placed.
+  const QSize fixed = size(), need = fixed.expandedTo(minimumSizeHint());
+  if (need != fixed) {
+    setFixedSize(need);
+    move(pos() - QPoint((need.width() - fixed.width()) / 2, (need.height() - fixed.height()) / 2));
+  }
 }
 
 void AriaSaveDialog::cmdOK_Click() {

@@ -94,9 +94,13 @@ TEST_F(FormWidgetsTest, ALabelGrowsFromTheEdgeItsTextKeeps) {
     EXPECT_EQ(after.width() > before.width(), c.grows);
     EXPECT_EQ(after.top(), before.top());
     EXPECT_EQ(after.height(), before.height());
-    if (c.align == Qt::AlignRight) EXPECT_EQ(after.right(), before.right());
-    if (c.align == Qt::AlignLeft) EXPECT_EQ(after.left(), before.left());
-    if (c.align == Qt::AlignHCenter) EXPECT_LE(std::abs(after.center().x() - before.center().x()), 1);
+    if (c.align == Qt::AlignRight) {
+      EXPECT_EQ(after.right(), before.right());
+    } else if (c.align == Qt::AlignLeft) {
+      EXPECT_EQ(after.left(), before.left());
+    } else if (c.align == Qt::AlignHCenter) {
+      EXPECT_LE(std::abs(after.center().x() - before.center().x()), 1);
+    }
     EXPECT_TRUE(tvtest::cutTexts(&form).isEmpty()) << tvtest::cutTexts(&form).join(u'\n').toStdString();
   }
 }

@@ -247,6 +247,7 @@ TEST_F(WindowSizesTest, DialogsOfTheWindowsHaveTheirFixedSizes) {
   struct Shown {
     QString title;
     int width, height;
+    bool grows = false;   // at least that size: the texts need more room
   };
   struct Case {
     const char* name;
@@ -297,7 +298,7 @@ TEST_F(WindowSizesTest, DialogsOfTheWindowsHaveTheirFixedSizes) {
          openFile(QStringLiteral("rain2403.csv"), rainRecords());
          main->trigger(QStringLiteral("mnuFileAria"));
        },
-       {{QString(), 4335, 3540}},
+       {{QString(), 4335, 3540, true}},
        {}},
       {"rain graph preview and its title",
        [&] {
@@ -341,8 +342,12 @@ TEST_F(WindowSizesTest, DialogsOfTheWindowsHaveTheirFixedSizes) {
       if (!want.title.isEmpty()) {
         EXPECT_EQ(shown[i].title, want.title) << c.name;
       }
-      EXPECT_EQ(QSize(shown[i].width, shown[i].height), clientSizeFromOuter(want.width, want.height + 120))
-          << c.name << ": " << shown[i].title.toStdString();
+      const QSize size(shown[i].width, shown[i].height), part = clientSizeFromOuter(want.width, want.height + 120);
+      if (want.grows) {
+        EXPECT_TRUE(size.width() >= part.width() && size.height() >= part.height()) << c.name;
+      } else {
+        EXPECT_EQ(size, part) << c.name << ": " << shown[i].title.toStdString();
+      }
     }
     closeAll();
   }
