@@ -37,29 +37,10 @@ namespace {
 const QString kWaitText = QStringLiteral("ﾌｧｲﾙの読み込み中です。読み込みが終わってから行って下さい。");
 
 // 'hours' hourly rain records from 2024/03/01 00:59 on.
-QString rainLines(int hours) {
-  QString s;
-  for (int i = 0; i < hours; ++i)
-    s += QStringLiteral("2024/03/%1,%2:59,%3,,,\r\n")
-             .arg(1 + i / 24, 2, 10, QChar('0'))
-             .arg(i % 24, 2, 10, QChar('0'))
-             .arg(i % 5 == 0 ? QStringLiteral("1.5") : QStringLiteral("0.0"));
-  return s;
-}
+QString rainLines(int hours) { return tvtest::hourlyRainLines(hours, QStringLiteral("1.5")); }
 
 // 'count' ten-minute wind periods from 2024/03/04 00:00 on.
-QString windLines(int count) {
-  QString s;
-  for (int i = 0; i < count; ++i) {
-    const int start = i * 10, h = (start / 60) % 24, m = start % 60;
-    s += QStringLiteral("2024/03/%1,%2:%3-%4,2.5,1.5,北,0\r\n")
-             .arg(4 + start / 1440, 2, 10, QChar('0'))
-             .arg(h, 2, 10, QChar('0'))
-             .arg(m, 2, 10, QChar('0'))
-             .arg((m + 10) % 60, 2, 10, QChar('0'));
-  }
-  return s;
-}
+QString windLines(int count) { return tvtest::tenMinuteWindLines(count, QStringLiteral("2.5,1.5,北,0")); }
 
 // Any attempt to print is counted (and fails).
 struct CountingPrinters : PrinterSeam {

@@ -41,28 +41,9 @@ using namespace tv;
 
 namespace {
 
-QString rainLines(int hours) {
-  QString s;
-  for (int i = 0; i < hours; ++i)
-    s += QStringLiteral("2024/03/%1,%2:59,%3,,,\r\n")
-             .arg(1 + i / 24, 2, 10, QChar('0'))
-             .arg(i % 24, 2, 10, QChar('0'))
-             .arg(i % 5 == 0 ? QStringLiteral("12.5") : QStringLiteral("0.0"));
-  return s;
-}
+QString rainLines(int hours) { return tvtest::hourlyRainLines(hours, QStringLiteral("12.5")); }
 
-QString windLines(int count) {
-  QString s;
-  for (int i = 0; i < count; ++i) {
-    const int start = i * 10, h = (start / 60) % 24, m = start % 60;
-    s += QStringLiteral("2024/03/%1,%2:%3-%4,12.5,11.5,北北東,0\r\n")
-             .arg(4 + start / 1440, 2, 10, QChar('0'))
-             .arg(h, 2, 10, QChar('0'))
-             .arg(m, 2, 10, QChar('0'))
-             .arg((m + 10) % 60, 2, 10, QChar('0'));
-  }
-  return s;
-}
+QString windLines(int count) { return tvtest::tenMinuteWindLines(count, QStringLiteral("12.5,11.5,北北東,0")); }
 
 class TextsWhole : public tvtest::ProgramTest {
  protected:

@@ -32,4 +32,32 @@ inline tv::DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return *tv::DateTime::fromParts(y, mo, d, h, mi, s);
 }
 
+// 'hours' hourly rain records from 2024/03/01 00:59 on: every fifth hour
+// 'wet' mm, the others 0.0.
+inline QString hourlyRainLines(int hours, const QString& wet) {
+  QString s;
+  for (int i = 0; i < hours; ++i)
+    s += QStringLiteral("2024/03/%1,%2:59,%3,,,\r\n")
+             .arg(1 + i / 24, 2, 10, QChar('0'))
+             .arg(i % 24, 2, 10, QChar('0'))
+             .arg(i % 5 == 0 ? wet : QStringLiteral("0.0"));
+  return s;
+}
+
+// 'count' ten-minute wind periods from 2024/03/04 00:00 on, each ending in
+// 'values' (peak, average, direction, flag).
+inline QString tenMinuteWindLines(int count, const QString& values) {
+  QString s;
+  for (int i = 0; i < count; ++i) {
+    const int start = i * 10, h = (start / 60) % 24, m = start % 60;
+    s += QStringLiteral("2024/03/%1,%2:%3-%4,%5\r\n")
+             .arg(4 + start / 1440, 2, 10, QChar('0'))
+             .arg(h, 2, 10, QChar('0'))
+             .arg(m, 2, 10, QChar('0'))
+             .arg((m + 10) % 60, 2, 10, QChar('0'))
+             .arg(values);
+  }
+  return s;
+}
+
 }  // namespace tvtest
