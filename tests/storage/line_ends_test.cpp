@@ -12,6 +12,7 @@
 #include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/load_targets.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -49,15 +50,7 @@ class RainTarget : public RainLoadTarget {
   ChildWindow* window() override { return nullptr; }
 };
 
-class WindTarget : public WindLoadTarget {
- public:
-  bool MeaFlag() const override { return true; }
-  QProgressBar* pbrLoad() override { return nullptr; }
-  ChildWindow* window() override { return nullptr; }
-  int16_t aveTime() const override { return 10; }
-  void aveTimeRefused() override { refused = true; }
-  bool refused = false;
-};
+using WindTarget = WindScreenLoad;
 
 class LogWindow : public AlarmLogTarget {
  public:

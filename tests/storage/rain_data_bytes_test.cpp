@@ -16,6 +16,7 @@
 #include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/load_targets.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -23,25 +24,7 @@ using namespace tvtest;
 namespace {
 
 // A wind graph window takes every record's values as they are read.
-class RecordingTarget : public RainLoadTarget {
- public:
-  bool MeaFlag() const override { return true; }
-  QProgressBar* pbrLoad() override { return nullptr; }
-  ChildWindow* window() override { return nullptr; }
-  bool isWindGraph() const override { return true; }
-  int32_t strGraph(const DateTime& date, int16_t hour, int16_t startMinute, int16_t endMinute, float peak,
-                   float average, const QString& direction, int32_t row) override {
-    got.push_back({date, hour, startMinute, endMinute, peak, average, direction});
-    return row + 1;
-  }
-  struct Rec {
-    DateTime date;
-    int16_t hour, minute, endMinute;
-    float v3, v4;
-    QString item5;
-  };
-  std::vector<Rec> got;
-};
+using RecordingTarget = WindGraphRecorder;
 
 class RainDataBytesTest : public ProgramTest {};
 
@@ -67,8 +50,8 @@ TEST_F(RainDataBytesTest, ValuesReadAsTheGeneralRulesReadThem) {
       continue;
     }
     ASSERT_EQ(t.got.size(), 1u) << f;
-    EXPECT_EQ(std::bit_cast<uint32_t>(t.got[0].v3), std::bit_cast<uint32_t>(*want)) << f;
-    EXPECT_EQ(t.got[0].v4, 2.5f) << f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(t.got[0].peak), std::bit_cast<uint32_t>(*want)) << f;
+    EXPECT_EQ(t.got[0].average, 2.5f) << f;
   }
 }
 
@@ -113,7 +96,7 @@ TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
     EXPECT_EQ(t.got[1].hour, c.hour) << c.name;
     EXPECT_EQ(t.got[1].minute, c.minute) << c.name;
     EXPECT_EQ(t.got[1].endMinute, c.endMinute) << c.name;
-    EXPECT_EQ(t.got[1].item5, c.item5) << c.name;
+    EXPECT_EQ(t.got[1].direction, c.item5) << c.name;
   }
 }
 
@@ -134,7 +117,7 @@ TEST_F(RainDataBytesTest, ManyDifferentNamesEachReadAsWritten) {
   RecordingTarget t;
   RainDataLoad(file, t, 2, nullptr);
   ASSERT_EQ(t.got.size(), 80u);
-  for (int i = 0; i < 80; ++i) EXPECT_EQ(t.got[size_t(i)].item5, names[i]) << i;
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(t.got[size_t(i)].direction, names[i]) << i;
 }
 
 TEST_F(RainDataBytesTest, NamesAlikeInTheirFirstBytesReadApart) {
@@ -157,7 +140,7 @@ TEST_F(RainDataBytesTest, NamesAlikeInTheirFirstBytesReadApart) {
   RecordingTarget t;
   RainDataLoad(file, t, 2, nullptr);
   ASSERT_EQ(t.got.size(), size_t(want.size()));
-  for (int i = 0; i < want.size(); ++i) EXPECT_EQ(t.got[size_t(i)].item5, want[i]) << i;
+  for (int i = 0; i < want.size(); ++i) EXPECT_EQ(t.got[size_t(i)].direction, want[i]) << i;
 }
 
 // A wind graph window as the wind data reader feeds it: every record with
@@ -216,9 +199,9 @@ TEST_F(RainDataBytesTest, WindFieldsOfEveryLengthReadAsTheGeneralRulesReadThem) 
     EXPECT_EQ(a.hour, b.hour) << i;
     EXPECT_EQ(a.minute, b.minute) << i;
     EXPECT_EQ(a.endMinute, b.endMinute) << i;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.v3), std::bit_cast<uint32_t>(b.v3)) << i;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.v4), std::bit_cast<uint32_t>(b.v4)) << i;
-    EXPECT_EQ(a.item5, b.item5) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.peak), std::bit_cast<uint32_t>(b.peak)) << i;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.average), std::bit_cast<uint32_t>(b.average)) << i;
+    EXPECT_EQ(a.direction, b.direction) << i;
   }
 }
 
@@ -250,8 +233,8 @@ TEST_F(RainDataBytesTest, BlanksAroundANameGoOnEveryPath) {
   EXPECT_EQ(info.damagedLines, 0);
   ASSERT_EQ(t.got.size(), size_t(n));
   for (size_t i = 0; i < t.got.size(); ++i) {
-    EXPECT_EQ(t.got[i].item5, name) << i;
-    EXPECT_EQ(t.got[i].v3, 1.0f) << i;
+    EXPECT_EQ(t.got[i].direction, name) << i;
+    EXPECT_EQ(t.got[i].peak, 1.0f) << i;
   }
 }
 
@@ -276,7 +259,7 @@ TEST_F(RainDataBytesTest, NameKeysFollowTheNames) {
   std::map<int, QString> nameOfKey;
   std::set<QString> keyed;
   for (size_t i = 0; i < 200; ++i) {
-    EXPECT_EQ(t.got[i].item5, want[int(i)]) << i;
+    EXPECT_EQ(t.got[i].direction, want[int(i)]) << i;
     const int key = t.keys[i];
     EXPECT_GE(key, -1) << i;
     EXPECT_LT(key, RainLoadTarget::kWindNameKeys) << i;

@@ -10,46 +10,14 @@
 #include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/load_targets.h"
 
 using namespace tv;
 using namespace tvtest;
 
 namespace {
 
-// What a reader made of a record.
-struct Read {
-  DateTime date;
-  int hour = 0, startMinute = 0, endMinute = 0;
-  float peak = 0, average = 0;
-  QString direction;
-  bool operator==(const Read&) const = default;
-};
-
-// File > 開く: the data file reader filling a wind graph.
-class WindGraphTarget : public RainLoadTarget {
- public:
-  bool MeaFlag() const override { return true; }
-  QProgressBar* pbrLoad() override { return nullptr; }
-  ChildWindow* window() override { return nullptr; }
-  bool isWindGraph() const override { return true; }
-  int32_t strGraph(const DateTime& date, int16_t hour, int16_t startMinute, int16_t endMinute, float peak,
-                   float average, const QString& direction, int32_t row) override {
-    got.push_back({date, hour, startMinute, endMinute, peak, average, direction});
-    return row + 1;
-  }
-  std::vector<Read> got;
-};
-
-// The wind screen's first load.
-class WindScreenTarget : public WindLoadTarget {
- public:
-  bool MeaFlag() const override { return true; }
-  QProgressBar* pbrLoad() override { return nullptr; }
-  ChildWindow* window() override { return nullptr; }
-  int16_t aveTime() const override { return 10; }
-  void aveTimeRefused() override { refused = true; }
-  bool refused = false;
-};
+using Read = WindGraphRecorder::Record;
 
 QStringList cells(const ListGrid& g) {
   QStringList out;
@@ -88,14 +56,14 @@ class WindReadersTest : public ProgramTest {
     out.period = windFilePeriod(file);
 
     ListGrid grid;
-    WindScreenTarget screen;
+    WindScreenLoad screen;
     WindLoadInfo info;
     out.screenRows = AnemoFileLoad(base, screen, grid, &info);
     out.screenDamaged = info.damagedLines;
     EXPECT_FALSE(screen.refused);
     out.screen = cells(grid);
 
-    WindGraphTarget graph;
+    WindGraphRecorder graph;
     RainLoadInfo graphInfo;
     RainDataLoad(file, graph, 0, nullptr, &graphInfo);
     out.graph = graph.got;
