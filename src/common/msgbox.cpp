@@ -134,6 +134,8 @@ const QMap<int, QString>& errTable() {
       {735, QStringLiteral("ファイルをテンポラリ ディスクに保存できません｡")},
       {744, QStringLiteral("検索文字列が見つかりませんでした｡")},
       {746, QStringLiteral("置換後の文字列が長すぎます｡")},
+      {1001, QStringLiteral("ﾌｧｲﾙの最後の記録が現在の時刻より先です。")},
+      {1002, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの記録の種類が違います。")},
       {31001, QStringLiteral("メモリが足りません｡")},
       {31004, QStringLiteral("オブジェクトがありません｡")},
       {31018, QStringLiteral("クラスが設定されていません｡")},

@@ -29,6 +29,10 @@ enum FileError : int {
   ErrPermission = 70,
   ErrPathFileAccess = 75,
   ErrPathNotFound = 76,
+  // The program's own: a data file that is not continued. The records wait
+  // as after a failed write until the file is mended.
+  ErrRecordAhead = 1001,  // the file's last record lies after the program clock
+  ErrRecordKind = 1002,   // the file holds records of another kind
 };
 
 // Maps a system error (errno) of an operation on 'path' to an error number.

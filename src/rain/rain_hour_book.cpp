@@ -8,6 +8,7 @@
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 
@@ -59,9 +60,14 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
   if (ended) pending_.push_back(*ended);
   if (fileBusy) return false;
   // An hour at or before the last one stored or listed (a clock set back,
-  // a restart after a power cut) is neither listed nor written again.
-  for (const Hour& p : pending_)
+  // a restart after a power cut) is not listed again. The data file decides
+  // whether it is written: it holds it already when its last record is not
+  // after the clock; when it is (a damaged or foreign line dated ahead), the
+  // file is not continued and the hour waits, told, until it was mended.
+  for (const Hour& p : pending_) {
     if (isNew(hourStart(p.date, p.hour))) listHour(list, p);
+    else if (vars().AutoSave[0] == 1) unwritten_.push_back(p);
+  }
   pending_.clear();
   // Records that wait go first, in order.
   const int e = writeHours();
@@ -89,7 +95,7 @@ int RainHourBook::flush(ListGrid& list) {
 }
 
 QString RainHourBook::faultText(int error) const {
-  QString text = RunErrMsg(error);
+  QString text = RunErrMsg(error) + appendObstacleText(vars().DataFile[0], error);
   if (!unwritten_.empty()) {
     text += QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: ") + hourStamp(unwritten_.front());
     if (unwritten_.size() > 1)

@@ -2,9 +2,9 @@
 // The hourly records of a rain observation screen on their way to the
 // hourly list and the rain data file: hours closed while the data file is
 // busy, hours listed whose records wait for a failed write, and the last
-// hour stored or listed, so that no hour at or before it is listed or
-// written again. The rain screen
-// and the combined screen each keep one book; the book writes, the screen
+// hour stored or listed, so that no hour at or before it is listed again
+// (the data file drops a record it holds, and is not continued while its
+// last record lies after the clock). The rain screen and the combined screen each keep one book; the book writes, the screen
 // tells the operator (faultText) and chooses when.
 #include <QString>
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
@@ -158,13 +159,19 @@ bool RainObservation::FirstDataLoad() {
   // last hour of the month before): no hour at or before it is listed or
   // written again.
   hours_.setLastStored(fv.LastDate, fv.LastHour);
-  // The load's message waits until observing runs.
+  // A data file or log whose last record lies after the clock, or a data
+  // file of wind records, is told once; the load's message waits too, until
+  // observing runs.
+  const SettingVars& v = vars();
+  for (const FileNotice& n : openingNotices(RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now()))
+    messages_.post(n.text, MsgIconStop, n.title);
   if (info.messageDue)
     messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
-  if (rows > 0 || (!info.anyContent && (info.error == 0 || noFile))) HourGapFill(app().RainDataCnt);
+  if (!info.otherKind && (rows > 0 || (!info.anyContent && (info.error == 0 || noFile))))
+    HourGapFill(app().RainDataCnt);
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();
@@ -480,8 +487,7 @@ void RainObservation::HourProc(bool hourEnded) {
     ended = PendingHour{CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()};
     // A power cut costs at most the hour that runs: the clock is kept with
     // every hourly close and put on disk.
-    SaveDemoDate(prgClock().now());
-    settingsStore().sync();
+    KeepClockOnDisk();
   }
   int e = 0;
   HourPending = hours_.close(msfList, ended, fileVars().FileBusy != 0, &e) ? 0 : -1;
@@ -492,7 +498,8 @@ void RainObservation::HourProc(bool hourEnded) {
 
 void RainObservation::reportWriteError(int error) {
   if (error == 0) return;
-  messages_.writeFault(RunErrMsg(error), vars().DataFile[0], error, kRecordPeriod);
+  messages_.writeFault(RunErrMsg(error) + appendObstacleText(vars().DataFile[0], error), vars().DataFile[0], error,
+                       kRecordPeriod);
 }
 
 RainObservation* rainObservation() { return dynamic_cast<RainObservation*>(screens().rain.get()); }

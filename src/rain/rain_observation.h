@@ -170,6 +170,7 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   QProgressBar* pbrLoad() override;
   ChildWindow* window() override;
   bool defersMessages() const override { return true; }
+  bool observes() const override { return true; }
 
   // Hours whose records wait for the data file (a write failed), oldest
   // first; they are written before the next hour's record.

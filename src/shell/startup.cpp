@@ -75,7 +75,7 @@ void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cas
 
 DateTime resumeInstant(const DateTime& saved) {
   const RecordFiles files{GetFile(0), GetFile(1), {GetFile(2), GetFile(3)}};
-  const std::optional<DateTime> newest = newestRecordEnd(files, saved, saved.addDays(kResumeReachDays));
+  const std::optional<DateTime> newest = newestRecordEnd(files, saved, saved.addSecs(kResumeReachSeconds));
   return newest ? *newest : saved;
 }
 

@@ -37,16 +37,13 @@ class ModelSelectDialog : public QDialog {
 // The operating system's version as major.minor ("6.1").
 QString systemVersionText();
 
-// How far past the saved clock a record may lie and still move the clock:
-// a year of program time.
-constexpr int kResumeReachDays = 366;
-
 // The instant the program clock resumes at: the saved clock, or the end of
 // the newest record the data files and alarm logs named in the settings
 // hold when it is later (the program ended without saving its clock) and
-// no more than kResumeReachDays after it (a record dated beyond is taken
-// as damaged). Thus no period is observed twice and no record written
-// with a time before one already written.
+// no more than kResumeReachSeconds after it (storage/newest_record.h: a
+// record farther ahead is none the program wrote since it saved its clock).
+// Thus no period is observed twice and no record written with a time
+// before one already written.
 DateTime resumeInstant(const DateTime& saved);
 
 // Shows the model dialog, then fills the model names. False when the dialog

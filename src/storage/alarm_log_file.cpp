@@ -549,10 +549,22 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, i
 std::optional<int64_t> alarmLogRecordKey(const QString& line) {
   LogRow row;
   if (parseLine(line, row) != Line::Ok) return std::nullopt;
-  const qsizetype colon = row.time.indexOf(u':');
-  const auto hour = toInt32(row.time.left(colon));
-  const auto minute = toInt32(row.time.mid(colon + 1));
-  if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return std::nullopt;
+  // "H:MM" or "HH:MM", and the seconds the wind screens write ("5:55:07").
+  const QStringList parts = row.time.trimmed().split(u':');
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  auto number = [](const QString& t, int digitsFrom, int digitsTo, int max) -> std::optional<int> {
+    if (t.size() < digitsFrom || t.size() > digitsTo) return std::nullopt;
+    int v = 0;
+    for (QChar c : t) {
+      if (c < u'0' || c > u'9') return std::nullopt;
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (v > max) return std::nullopt;
+    return v;
+  };
+  const auto hour = number(parts[0], 1, 2, 23);
+  const auto minute = number(parts[1], 2, 2, 59);
+  if (!hour || !minute || (parts.size() == 3 && !number(parts[2], 2, 2, 59))) return std::nullopt;
   return row.date.secs() + int64_t(*hour) * 3600 + int64_t(*minute) * 60;
 }
 

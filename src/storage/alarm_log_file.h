@@ -2,8 +2,9 @@
 // Alarm logs: one record per alarm that reached a new highest value, code
 // page 932 with CR LF, fields by the sequential write rules:
 //   #2004-05-01#,"13:25","12.5","1時間","1次","積算"
-// date, time "HH:MM", value, type (period name, or "瞬間"/"平均" for wind),
-// level "1次"/"2次", kind "積算"/"連続" (empty for wind). LogFile entry 0
+// date, time "HH:MM" (the wind screens write "H:MM:SS"), value, type
+// (period name, or "瞬間"/"平均" for wind), level "1次"/"2次", kind
+// "積算"/"連続" (empty for wind). LogFile entry 0
 // names the rain log, entry 1 the wind log.
 #include <QString>
 #include <QStringList>
@@ -89,8 +90,10 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& logWindow, int32_t fir
 // Titles of the wind log (no kind column).
 QString windLogFormat();
 
-// The instant a record line names by its date and time "HH:MM" (seconds);
-// nullopt for a line that is no record.
+// The instant a record line names by its date and the minute of its time
+// (seconds): "05:50", "5:50", or with the seconds the wind and combined
+// screens write, "5:55:07" (the seconds are not part of the key: a record
+// names its minute). nullopt for a line that is no record.
 std::optional<int64_t> alarmLogRecordKey(const QString& line);
 
 }  // namespace tv

@@ -1,7 +1,13 @@
 #include "storage/newest_record.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
+#include "common/msgbox.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/rain_data_file.h"
@@ -11,12 +17,54 @@ namespace tv {
 
 namespace {
 
+// The stretch read at each end of a file: many records long.
+constexpr qint64 kEdgeReach = 16384;
+
+QByteArrayView withoutBlanks(QByteArrayView v) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\0'; };
+  while (!v.isEmpty() && blank(v.front())) v = v.sliced(1);
+  while (!v.isEmpty() && blank(v.back())) v.chop(1);
+  return v;
+}
+
+// The lines of 'bytes' in order; 'cutFirst' and 'cutLast' drop a first or
+// last line that may be a piece of one (the stretch starts or ends inside
+// the file).
+std::vector<QByteArrayView> linesOf(const QByteArray& bytes, bool cutFirst, bool cutLast) {
+  std::vector<QByteArrayView> lines;
+  const char* p = bytes.constData();
+  const qsizetype n = bytes.size();
+  qsizetype pos = 0;
+  bool first = true;
+  while (pos < n) {
+    qsizetype length = 0, next = 0;
+    splitLine(p + pos, n - pos, true, length, next);
+    const bool last = pos + next >= n && next == length;  // no line end after it
+    if (!(first && cutFirst) && !(last && cutLast)) lines.emplace_back(p + pos, length);
+    first = false;
+    pos += next;
+  }
+  return lines;
+}
+
+QString kindName(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Rain: return QStringLiteral("雨量ﾃﾞｰﾀ");
+    case RecordKind::Wind: return QStringLiteral("風速ﾃﾞｰﾀ");
+    case RecordKind::AlarmLog: return QStringLiteral("警報ﾛｸﾞ");
+    case RecordKind::None: break;
+  }
+  return {};
+}
+
+QString nativeName(const QString& fileName) { return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()); }
+
 // The end of the last record of a file whose records name a minute, read
 // back past the records that end after 'limit'.
-std::optional<DateTime> minuteFileLastEnd(const QString& fileName,
+std::optional<DateTime> minuteFileLastEnd(const QString& fileName, RecordKind kind,
                                           std::optional<int64_t> (*recordKey)(const QString& line),
                                           const DateTime& limit) {
-  if (fileName.isEmpty()) return std::nullopt;
+  if (fileName.isEmpty() || recordsOfAnotherKind(fileName, kind)) return std::nullopt;
   const auto key = fileLastRecordKey(fileName, [recordKey, &limit](const QString& line) -> std::optional<int64_t> {
     const auto k = recordKey(line);
     if (k && *k + 60 <= limit.secs()) return k;
@@ -33,7 +81,9 @@ std::optional<DateTime> windFilesLastEnd(const QString& baseName, const DateTime
   if (baseName.isEmpty() || limit < from) return std::nullopt;
   const QDate first(from.year(), from.month(), 1);
   for (QDate month(limit.year(), limit.month(), 1); month >= first; month = month.addMonths(-1)) {
-    const auto end = windFileLastEnd(windMonthFileName(baseName, DateTime::fromDate(month)));
+    const QString file = windMonthFileName(baseName, DateTime::fromDate(month));
+    if (recordsOfAnotherKind(file, RecordKind::Wind)) continue;
+    const auto end = windFileLastEnd(file);
     if (end && *end <= limit) return end;
   }
   return std::nullopt;
@@ -41,13 +91,123 @@ std::optional<DateTime> windFilesLastEnd(const QString& baseName, const DateTime
 
 }  // namespace
 
+RecordLine recordLineOf(QByteArrayView bytes) {
+  RecordLine r;
+  const QByteArrayView v = withoutBlanks(bytes);
+  if (v.isEmpty()) return r;
+  r.text = cp932::decode(v.toByteArray());
+  if (const auto w = parseWindRecord(v)) {
+    r.kind = RecordKind::Wind;
+    r.end = w->endTime();
+  } else if (const auto k = dataRecordKey(r.text)) {
+    r.kind = RecordKind::Rain;
+    r.end = DateTime::fromSecs(*k + 60);
+  } else if (const auto a = alarmLogRecordKey(r.text)) {
+    r.kind = RecordKind::AlarmLog;
+    r.end = DateTime::fromSecs(*a + 60);
+  }
+  return r;
+}
+
+RecordEdges fileRecordEdges(const QString& fileName) {
+  RecordEdges edges;
+  if (fileName.isEmpty()) return edges;
+  QFile f(fileName);
+  if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) return edges;
+  const qint64 size = f.size();
+  if (size <= 0) return edges;
+  const QByteArray head = f.read(std::min(size, kEdgeReach));
+  const bool whole = head.size() >= size;
+  for (QByteArrayView line : linesOf(head, false, !whole)) {
+    edges.first = recordLineOf(line);
+    if (edges.first.kind != RecordKind::None) break;
+  }
+  if (edges.first.kind == RecordKind::None) edges.first = {};
+  QByteArray tail = head;
+  if (!whole) {
+    const qint64 from = size - kEdgeReach;
+    if (!f.seek(from)) return edges;
+    tail = f.read(kEdgeReach);
+  }
+  const std::vector<QByteArrayView> lines = linesOf(tail, !whole, false);
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    edges.last = recordLineOf(*it);
+    if (edges.last.kind != RecordKind::None) break;
+  }
+  if (edges.last.kind == RecordKind::None) edges.last = {};
+  return edges;
+}
+
+int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clock, RecordLine* in) {
+  const RecordEdges edges = fileRecordEdges(fileName);
+  auto stands = [&](const RecordLine& line, int error) {
+    if (in) *in = line;
+    return error;
+  };
+  if (edges.last.kind != RecordKind::None && edges.last.kind != kind) return stands(edges.last, ErrRecordKind);
+  if (edges.first.kind != RecordKind::None && edges.first.kind != kind) return stands(edges.first, ErrRecordKind);
+  if (edges.last.kind == kind && edges.last.end > clock) return stands(edges.last, ErrRecordAhead);
+  if (in) *in = {};
+  return 0;
+}
+
+QString appendObstacleText(const QString& fileName, int error) {
+  if (error != ErrRecordAhead && error != ErrRecordKind) return {};
+  const RecordEdges edges = fileRecordEdges(fileName);
+  QString text = QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeName(fileName);
+  if (error == ErrRecordKind && edges.first.kind != edges.last.kind && edges.first.kind != RecordKind::None)
+    text += QStringLiteral("\r\n最初の記録: ") + edges.first.text;
+  if (edges.last.kind != RecordKind::None) {
+    text += QStringLiteral("\r\n最後の記録: ") + edges.last.text;
+    if (error == ErrRecordKind) text += QStringLiteral(" (") + kindName(edges.last.kind) + u')';
+  }
+  return text;
+}
+
+QStringList windFilesInUse(const QString& baseName, const DateTime& clock) {
+  if (baseName.isEmpty()) return {};
+  QStringList files{windNewestMonthFile(baseName, clock)};
+  const QString current = windMonthFileName(baseName, clock);
+  if (!files.contains(current)) files << current;
+  return files;
+}
+
+bool recordsOfAnotherKind(const QString& fileName, RecordKind kind) {
+  const RecordEdges edges = fileRecordEdges(fileName);
+  auto other = [kind](const RecordLine& l) { return l.kind != RecordKind::None && l.kind != kind; };
+  return other(edges.first) || other(edges.last);
+}
+
+std::vector<FileNotice> openingNotices(const RecordFiles& files, const DateTime& clock) {
+  std::vector<FileNotice> notices;
+  auto look = [&](const QString& file, RecordKind kind) {
+    if (file.isEmpty()) return;
+    const int e = appendObstacle(file, kind, clock);
+    const bool data = kind != RecordKind::AlarmLog;  // alarm logs are continued all the same
+    if (e == ErrRecordKind && data) {
+      notices.push_back({QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e),
+                         QStringLiteral("読み込みｴﾗｰ")});
+    } else if (e == ErrRecordAhead) {
+      notices.push_back({RunErrMsg(e) + appendObstacleText(file, e) + QStringLiteral("\r\n現在の時刻: ") +
+                             clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+                             (data ? QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。")
+                                   : QString()),
+                         QStringLiteral("ﾌｧｲﾙの記録")});
+    }
+  };
+  look(files.rainData, RecordKind::Rain);
+  for (const QString& f : windFilesInUse(files.windData, clock)) look(f, RecordKind::Wind);
+  for (const QString& log : files.logs) look(log, RecordKind::AlarmLog);
+  return notices;
+}
+
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit) {
   std::optional<DateTime> newest;
   auto take = [&](const std::optional<DateTime>& end) {
     if (end && *end > from && (!newest || *end > *newest)) newest = end;
   };
-  take(minuteFileLastEnd(files.rainData, dataRecordKey, limit));
-  for (const QString& log : files.logs) take(minuteFileLastEnd(log, alarmLogRecordKey, limit));
+  take(minuteFileLastEnd(files.rainData, RecordKind::Rain, dataRecordKey, limit));
+  for (const QString& log : files.logs) take(minuteFileLastEnd(log, RecordKind::AlarmLog, alarmLogRecordKey, limit));
   take(windFilesLastEnd(files.windData, from, limit));
   return newest;
 }

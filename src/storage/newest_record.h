@@ -1,24 +1,74 @@
 #pragma once
-// The newest record the program wrote to its data files and alarm logs, by
-// the end of the period or minute it names: when the program ended without
-// saving its clock (killed, a power cut), the clock resumes there, so the
-// next period observed is the one after it and no record is stamped before
-// one already written.
+// The records the program writes to its data files and alarm logs, read
+// back by the end of the period or minute each names:
 //
 //   rain data file     2026/12/13,05:59,1.5,,,            06:00:00, the end of its minute
 //   wind monthly files 2026/12/13,05:40-50,12.3,4.5,北,0  05:50:00, the end of its period
-//   alarm logs         #2026-12-13#,"05:50","12.5",...    05:51:00, the end of its minute
+//   alarm logs         #2026-12-13#,"05:52","12.5",...    05:53:00, the end of its minute
+//                      #2026-12-13#,"5:55:07","8.2",...   05:56:00 (the wind screens write seconds)
 //
-// The data files are read by the readers their appenders use to keep the
-// records in order (so the clock and the appenders agree on the last
-// record), the alarm logs by the rules their reader reads a record by.
+// A line is a record of one kind only: a wind record's time names a period
+// ("05:40-50"), a rain record's a minute, an alarm-log record is quoted.
+//
+// Three rules read them:
+//  * Resume. When the program ended without saving its clock (killed, a
+//    power cut), the clock resumes at the end of the newest record, so the
+//    next period observed is the one after it and no record is stamped
+//    before one already written. Every observing screen keeps the clock on
+//    disk at least hourly, so a record the program wrote lies at most
+//    kResumeReachSeconds after the saved clock; a record farther ahead is
+//    not the program's (a damaged or foreign line) and is not believed.
+//  * Append. A data file whose last record lies after the program clock,
+//    or that holds records of another kind, is not continued (appendObstacle):
+//    the records wait as after a failed write, and the box names the file and
+//    the record in the way (appendObstacleText), until the file is mended.
+//  * Opening. A screen that opens is told once of each of its files that is
+//    so (openingNotices), and does not read a data file of another kind.
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/datetime.h"
 
 namespace tv {
+
+// How far after the saved clock a record may end and still move the clock
+// at start: one interval of the clock's saving (hourly, by every observing
+// screen) and one record period (an hour at most).
+inline constexpr int64_t kResumeReachSeconds = 2 * 3600;
+
+enum class RecordKind { None, Rain, Wind, AlarmLog };
+
+struct RecordLine {
+  RecordKind kind = RecordKind::None;  // None: no record of any kind
+  QString text;                        // the line as in the file
+  DateTime end;                        // the end of the minute or period it names
+};
+
+// What one line (its bytes as in the file, without the line end) holds.
+RecordLine recordLineOf(QByteArrayView bytes);
+
+// The first and the last line of a file that are records of any kind;
+// blank, damaged and cut-off lines are passed over, and only the file's
+// first and last stretch are read. None for a missing or unreadable file.
+struct RecordEdges {
+  RecordLine first, last;
+};
+RecordEdges fileRecordEdges(const QString& fileName);
+
+// Why records of 'kind' are not appended to a file at the program clock
+// 'clock': 0 (nothing in the way: a missing or empty file included);
+// ErrRecordKind when its first or last record is of another kind;
+// ErrRecordAhead when its last record ends after 'clock'. 'in' gets the
+// record that stands in the way.
+int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clock, RecordLine* in = nullptr);
+
+// The lines a write box adds for ErrRecordAhead and ErrRecordKind: the file
+// and the record that stands in the way, as the file holds them now
+// ("\r\nﾌｧｲﾙ: ...\r\n最後の記録: ..."); empty for any other error.
+QString appendObstacleText(const QString& fileName, int error);
 
 struct RecordFiles {
   QString rainData;              // the rain data file
@@ -26,13 +76,30 @@ struct RecordFiles {
   std::array<QString, 2> logs;   // the rain and the wind alarm log
 };
 
+// The wind monthly files a screen that opens at 'clock' reads and writes:
+// the newest one, and the one of the clock's month (once when the same).
+QStringList windFilesInUse(const QString& baseName, const DateTime& clock);
+
+// True when a data file holds records of another kind (a rain data file of
+// wind records, a wind monthly file of rain records): it is neither read
+// nor continued.
+bool recordsOfAnotherKind(const QString& fileName, RecordKind kind);
+
+// The messages a screen that opens at 'clock' gives once, one per file of
+// 'files' (empty names are not looked at) whose last record lies after the
+// clock or whose records are of another kind, naming the file and the line.
+struct FileNotice {
+  QString text, title;
+};
+std::vector<FileNotice> openingNotices(const RecordFiles& files, const DateTime& clock);
+
 // The latest record end among the files that lies within from..limit
 // (a month file is looked for from the month of 'from' to the month of
 // 'limit'). A record that ends after 'limit' is taken as damaged: the rain
 // data file and the alarm logs are read back to the last record before
 // it, a wind month file that ends with one is passed over. Missing,
-// unreadable and empty files and names give nothing; nullopt when no file
-// gives a record end after 'from'.
+// unreadable and empty files and names, and files of another kind, give
+// nothing; nullopt when no file gives a record end after 'from'.
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit);
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/app_state.h"
 #include "common/child_window.h"
 #include "common/frame.h"
 #include "common/list_grid.h"
@@ -21,6 +22,7 @@
 #include "platform/vbtext.h"
 #include "storage/alarm_colors.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/settings_vars.h"
 
 namespace tv {
@@ -36,6 +38,7 @@ const QString& loadErrorText() {
 struct Record {
   DateTime date;
   int hour = 0, minute = 0, endMinute = 0;  // 0-23, 0-59, 0-99
+  bool period = false;  // the time names a period ("HH:MM-EE"): a wind record
   float v3 = 0, v4 = 0;
   QString item5;
   // The fifth field as the records straight from the bytes give it: a text
@@ -78,6 +81,7 @@ bool timeOf(QStringView t, Record& r) {
   r.hour = numberAt(t, 0, 2);
   r.minute = numberAt(t, 3, 2);
   r.endMinute = digitsAt(t, 6, 2) ? numberAt(t, 6, 2) : 0;
+  r.period = t.size() > 5;
   return r.hour <= 23 && r.minute <= 59;
 }
 
@@ -419,7 +423,8 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
 
 std::optional<int64_t> dataRecordKey(const QString& line) {
   Record r;
-  if (parseRecord(line, r) != Parse::Ok) return std::nullopt;
+  // A wind record (its time names a period) is no rain record.
+  if (parseRecord(line, r) != Parse::Ok || r.period) return std::nullopt;
   return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
 }
 
@@ -433,6 +438,9 @@ QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, c
 int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written) {
   if (written) written->clear();
   if (records.isEmpty()) return 0;
+  // A file whose last record lies after the clock, or of wind records, is
+  // not continued: the records wait, and the box names the record in the way.
+  if (const int e = appendObstacle(fileName, RecordKind::Rain, prgClock().now())) return e;
   setFrameBusy(true);
   int e = appendLines(fileName, records, dataFileRules(), written);
   setFrameBusy(false);
@@ -468,10 +476,11 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   if (grid) grid->visible = false;
 
   LineReader reader;
-  in.error = reader.open(fileName);
+  in.otherKind = !wind && window.observes() && recordsOfAnotherKind(fileName, RecordKind::Rain);
+  in.error = in.otherKind ? 0 : reader.open(fileName);
   QProgressBar* bar = window.pbrLoad();
   bool stopped = false;
-  if (in.error == 0) {
+  if (in.error == 0 && !in.otherKind) {
     ProgressBarInit(bar, reader.size() + 1, window.window());
     // Room for every record at once: a record with its line end takes at
     // least 24 bytes.

@@ -3,7 +3,6 @@
 // CR LF, no header, six fields:
 //   2004/05/01,13:59,1.5,,,
 // date of the hour, "HH:59", rain of the hour "##0.0", three empty fields.
-// The same appender writes the wind data records (four wind fields and "0").
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,14 +30,18 @@ enum FileKind : int16_t {
 // comma-joined.
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6);
-// Appends records (creating the file); the data is on disk when it returns.
-// 0 or the error number; shows nothing. A file whose last line was cut off
-// by a power cut loses that piece first; a record at or before the file's
-// last record (by date and time) is not written. 'written' gets the records
-// that were.
+// Appends rain records (creating the file); the data is on disk when it
+// returns. 0 or the error number; shows nothing. A file whose last line was
+// cut off by a power cut loses that piece first; a record at or before the
+// file's last record (by date and time) is not written: it is there already.
+// A file whose last record lies after the program clock, or that holds
+// records of another kind, is not written at all: ErrRecordAhead or
+// ErrRecordKind (see appendObstacle), and the caller keeps the records
+// waiting as after a failed write. 'written' gets the records that were.
 int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr);
-// The instant (seconds) a data record names by its date and time; nullopt
-// for a line that is no record.
+// The instant (seconds) a rain data record names by its date and time;
+// nullopt for a line that is no rain record (a wind record's time names a
+// period, "10:00-10": it is none).
 std::optional<int64_t> dataRecordKey(const QString& line);
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
@@ -59,6 +62,10 @@ class RainLoadTarget {
   // An observation screen shows the load's message itself once it
   // observes (RainLoadInfo::messageDue), so its timer is not held up.
   virtual bool defersMessages() const { return false; }
+  // An observation screen reads no rain data file of another kind's records
+  // (RainLoadInfo::otherKind): it would take them for its own and continue
+  // the file. It tells the operator itself.
+  virtual bool observes() const { return false; }
   // The wind graph window takes every record itself instead of a list.
   virtual bool isWindGraph() const { return false; }
   // The wind graph hears how many records the file may hold at most, before
@@ -94,6 +101,7 @@ struct RainLoadInfo {
   int records = 0;        // records taken
   bool anyContent = false;  // the file holds at least one non-blank line
   bool messageDue = false;  // the load's message was left to the window
+  bool otherKind = false;   // an observation screen's file of another kind's records: not read
 };
 
 // The load's message ("読み込みｴﾗｰ").

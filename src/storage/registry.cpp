@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/app_state.h"
+#include "platform/settings_store.h"
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
 
@@ -208,5 +210,10 @@ int16_t GetRebootDate(int16_t n) { return readInt(key("RebootDate", n), 0); }
 void SaveRebootDate(int16_t n, int16_t value) { put(key("RebootDate", n), QString::number(value)); }
 DateTime GetDemoDate() { return readDate(key("DemoDate"), DateTime::now()); }
 void SaveDemoDate(const DateTime& value) { put(key("DemoDate"), value.standardText()); }
+
+void KeepClockOnDisk() {
+  SaveDemoDate(prgClock().now());
+  settingsStore().sync();
+}
 
 }  // namespace tv

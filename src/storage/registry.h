@@ -94,5 +94,10 @@ int16_t GetRebootDate(int16_t n);
 void SaveRebootDate(int16_t n, int16_t value);
 DateTime GetDemoDate();
 void SaveDemoDate(const DateTime& value);
+// The program clock as it is now, saved and put on disk. Every observing
+// screen does it at least hourly: a power cut then costs at most that much,
+// and a record dated farther past the saved clock than the resume's reach
+// (storage/newest_record.h) is none the program wrote.
+void KeepClockOnDisk();
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include "common/progress.h"
 #include "platform/textfile.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_files.h"
 
@@ -59,8 +60,9 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   shapeList(grid, target.isWeather(), app().ModelCode % 2 == 0);
 
   in.fileName = windNewestMonthFile(baseName, ClockDate());
+  in.otherKind = recordsOfAnotherKind(in.fileName, RecordKind::Wind);
   QByteArray bytes;
-  {
+  if (!in.otherKind) {
     QFile f(in.fileName);
     if (!f.exists()) {
       in.error = ErrFileNotFound;

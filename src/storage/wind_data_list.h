@@ -38,6 +38,7 @@ struct WindLoadInfo {
   int damagedLines = 0;     // lines skipped as damaged (reported once)
   bool refused = false;     // its averaging time differs from the screen's
   bool hasLast = false;     // a record was taken: LastDate, LastHour, LastMinute set
+  bool otherKind = false;   // the file holds records of another kind: not read (the screen tells it)
 };
 
 // Shapes the list for the model (rows 28 or 26, columns 7 or 6, placed for
@@ -46,7 +47,8 @@ struct WindLoadInfo {
 // LastHour (24 for a record 23:50-00) and LastMinute. The averaging time is
 // checked once, from the period the first record carries: a file of
 // another averaging time shows "ﾌｧｲﾙの平均時間と平均時間設定が違います。"
-// ("設定値ｴﾗｰ") and loads nothing. A missing or empty file gives 0 rows
+// ("設定値ｴﾗｰ") and loads nothing. A file of another kind's records (rain
+// records) is not read: otherKind, nothing shown. A missing or empty file gives 0 rows
 // quietly; a damaged line is skipped and reported once; the rows read are
 // kept. Returns the rows loaded (0 when the screen was closed meanwhile).
 int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid& grid, WindLoadInfo* info = nullptr);

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <charconv>
 
+#include "common/app_state.h"
 #include "common/frame.h"
 #include "platform/cp932.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 
 namespace tv {
 
@@ -267,6 +269,8 @@ std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
   return *it;
 }
 
+QString WindDataAppender::obstacleText(int error) const { return appendObstacleText(refused_, error); }
+
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
   std::vector<WindRecord> all = std::move(pending_);
   pending_.clear();
@@ -274,6 +278,15 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   size_t i = 0;
   while (i < all.size()) {
     const QString fileName = windMonthFileName(baseName, all[i].date);
+    // A file whose last record lies after the clock, or of rain records, is
+    // not continued: its records and those after them wait. What is known
+    // of it is read again once it was mended.
+    if (const int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now())) {
+      lastEnd_.remove(fileName);
+      refused_ = fileName;
+      pending_.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+      return e;
+    }
     std::optional<DateTime> last = lastEndOf(fileName);
     QStringList lines;
     size_t j = i;

@@ -83,10 +83,13 @@ QString windRecordText(const WindRecord& r);
 std::optional<WindRecord> parseWindRecord(QByteArrayView line);
 
 // Appends monthly records, each to the file of its own month. A record
-// whose period ends at or before the last record of its file is dropped
-// (the program clock may lie behind the file after the settings were lost);
-// a record whose write failed is kept and written, in order, before the
-// next ones. One appender per observation screen.
+// whose period ends at or before the last record of its file is dropped (it
+// is there already); a record whose write failed is kept and written, in
+// order, before the next ones. A file whose last record lies after the
+// program clock, or that holds records of another kind, is not continued
+// (ErrRecordAhead, ErrRecordKind: see appendObstacle): its records wait as
+// after a failed write until it was mended. One appender per observation
+// screen.
 class WindDataAppender {
  public:
   // Writes the pending records, then 'records'. 0 or the error number of
@@ -97,11 +100,15 @@ class WindDataAppender {
   // Forgets what is known of the files' last records (after a file was
   // replaced from outside).
   void forgetFiles() { lastEnd_.clear(); }
+  // For ErrRecordAhead and ErrRecordKind, the lines a write box adds: the
+  // month file refused last and the record in the way; empty otherwise.
+  QString obstacleText(int error) const;
 
  private:
   std::optional<DateTime> lastEndOf(const QString& fileName);
   std::vector<WindRecord> pending_;
   QHash<QString, std::optional<DateTime>> lastEnd_;
+  QString refused_;  // the month file refused last
   int dropped_ = 0;
 };
 

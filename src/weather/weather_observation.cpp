@@ -24,6 +24,7 @@
 #include "rain/rain_observation.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -90,6 +91,7 @@ class WeatherObservation::RainLoad : public RainLoadTarget {
   ChildWindow* window() override { return s_.window(); }
   bool isWeather() const override { return true; }
   bool defersMessages() const override { return true; }
+  bool observes() const override { return true; }
 
  private:
   WeatherObservation& s_;
@@ -353,7 +355,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
   // continued: the fill would write hours the file may already hold.
   const bool noRainFile = rainInfo.error == ErrFileNotFound || rainInfo.error == ErrPathNotFound;
   const bool rainFillAllowed =
-      a.RainDataCnt > 0 || (!rainInfo.anyContent && (rainInfo.error == 0 || noRainFile));
+      !rainInfo.otherKind && (a.RainDataCnt > 0 || (!rainInfo.anyContent && (rainInfo.error == 0 || noRainFile)));
   rainFillAllowed_ = rainFillAllowed;
 
   WindLoad windTarget(*this);
@@ -362,8 +364,13 @@ int16_t WeatherObservation::WeatherFileLoad() {
   if (meaFlag_ != 2 || !loaded_) return 0;
   windHasLast_ = windInfo.hasLast;
   const bool noWindFile = windInfo.error == ErrFileNotFound || windInfo.error == ErrPathNotFound;
-  windFillAllowed_ = a.AnemoDataCnt > 0 || ((windInfo.error == 0 || noWindFile) && windInfo.damagedLines == 0);
+  windFillAllowed_ = !windInfo.otherKind &&
+                     (a.AnemoDataCnt > 0 || ((windInfo.error == 0 || noWindFile) && windInfo.damagedLines == 0));
   if (windHasLast_) wind.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  // A data file or log whose last record lies after the clock, or a data
+  // file of another kind's records, is told once, after the loads.
+  for (const FileNotice& n : openingNotices({v.DataFile[0], v.DataFile[1], v.LogFile}, prgClock().now()))
+    messages_.post(n.text, MsgIconStop, n.title);
 
   const DateTime limit = ClockDate().addDays(-30);
   const bool oldWind = a.AnemoDataCnt != 0 && windHasLast_ && limit > fv.LastDate.datePart();
@@ -393,7 +400,10 @@ int16_t WeatherObservation::WeatherDataLoad() {
   // whole hour, one gap-fill rule for both.
   int64_t made = 0;
   WindPeriodEnd last = lastRecord();
-  if (windFillAllowed_) {
+  // A last record after the clock makes no fill and does not hold the
+  // periods observed back: they go to the file, which waits until mended.
+  const bool windAhead = windHasLast_ && wind.lastRecordEnd() > start;
+  if (windFillAllowed_ && !windAhead) {
     std::vector<WindRecord> records;
     made = fillWindGap(wind, windList, last, windHasLast_, start,
                        {pbrLoad(), window(), QStringLiteral("風速ﾃﾞｰﾀ "), [this] { return meaFlag_ != 0; }}, records);
@@ -401,7 +411,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
       reportWriteError(appender_.append(vars().DataFile[1], records), vars().DataFile[1], windPeriod());
   }
   if (meaFlag_ != 2 || !loaded_) return 0;
-  if (made > 0 || windHasLast_) {
+  if (!windAhead && (made > 0 || windHasLast_)) {
     wind.setLastRecord(last.date, last.hour, last.minute);
   } else {
     // No period yet: the rows start with the period that runs at the start.
@@ -753,10 +763,7 @@ void WeatherObservation::HourProc() {
   int e = 0;
   const bool done = hours_.close(rainList, ended, fileVars().FileBusy != 0, &e);
   HourPending = done ? 0 : -1;
-  if (done) {
-    SaveDemoDate(prgClock().now());
-    settingsStore().sync();
-  }
+  if (done) KeepClockOnDisk();
   reportHourFault(e);
 }
 
@@ -785,7 +792,10 @@ void WeatherObservation::AutoPrintChk() {
 void WeatherObservation::reportWriteError(int error, const QString& file, int64_t period, const QString& text) {
   if (error == 0) return;
   ++writeErrors;
-  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) : text, file, error, period);
+  // A data file refused for the record in its way names it.
+  const QString obstacle =
+      file == vars().DataFile[1] ? appender_.obstacleText(error) : appendObstacleText(file, error);
+  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) + obstacle : text, file, error, period);
 }
 
 void WeatherObservation::reportHourFault(int error) {

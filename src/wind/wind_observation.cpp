@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
+#include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
@@ -177,9 +178,14 @@ bool WindObservation::AnemoInit() {
   // A file that holds something this screen could not read is not
   // continued: the fill would write periods the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
-  fillAllowed_ = rows > 0 || ((info.error == 0 || noFile) && info.damagedLines == 0);
+  fillAllowed_ = !info.otherKind && (rows > 0 || ((info.error == 0 || noFile) && info.damagedLines == 0));
   if (rows == 0 && !info.hasLast) hasLast_ = false;
   else hasLast_ = info.hasLast;
+  // A month file or the log whose last record lies after the clock, or a
+  // month file of rain records, is told once, after the load.
+  const SettingVars& v = vars();
+  for (const FileNotice& n : openingNotices(RecordFiles{QString(), v.DataFile[1], {QString(), v.LogFile[1]}}, prgClock().now()))
+    messages_.post(n.text, MsgIconStop, n.title);
   refresh(WindView::Panels);
   return true;
 }
@@ -206,7 +212,12 @@ void WindObservation::AnemoDataLoad() {
     fv.LastMinute = 0;
   }
   const DateTime start = prgClock().now();
-  if (fillAllowed_) AnemoRecProc(start);
+  // No fill is made on account of a record after the clock (the one rule
+  // fills nothing then), and the periods observed are not held back by it:
+  // they go to the file, which waits until it was mended.
+  const bool ahead = hasLast_ && fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 +
+                                                                 int64_t(fv.LastMinute) * 60) > start;
+  if (fillAllowed_ && !ahead) AnemoRecProc(start);
   if (!meaFlag_) {
     setFrameBusy(false);
     if (view_) view_->closeByCode();
@@ -219,7 +230,8 @@ void WindObservation::AnemoDataLoad() {
   const int aveTime = engine.AveTime();
   engine.AnemoDataCnt = (start.hour() * 60 + start.minute()) / aveTime;
   app().AnemoDataCnt = engine.AnemoDataCnt;
-  engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  if (!ahead) engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  clockSavedHour_ = start.secs() / 3600;
 }
 
 void WindObservation::AnemoRecProc(const DateTime& start) {
@@ -383,6 +395,7 @@ void WindObservation::timTime_Timer() {
       engine.setSettings(settingsFromVars());
       engine.tick(prgClock().now(), *source_, out_);
       applyTick(out_);
+      keepClockHourly();
       mailDue = out_.mailSendDue && !app().AlarmMailText.isEmpty();
     } catch (const std::exception& e) {
       reportFault(QString::fromLocal8Bit(e.what()));
@@ -398,6 +411,15 @@ void WindObservation::timTime_Timer() {
                                   menus().enabled(QStringLiteral("mnuFileMeaStart")));
     sendingMail_ = false;
   }
+}
+
+void WindObservation::keepClockHourly() {
+  // A power cut costs at most the hour that runs, and a record after the
+  // saved clock by more than the resume's reach is none this screen wrote.
+  const int64_t hour = prgClock().now().secs() / 3600;
+  if (hour == clockSavedHour_) return;
+  clockSavedHour_ = hour;
+  KeepClockOnDisk();
 }
 
 void WindObservation::AnemoClockStep() {
@@ -467,7 +489,9 @@ void WindObservation::reportWriteError(int error, const QString& file, const QSt
   if (error == 0) return;
   ++writeErrors;
   // A failure that goes on is told again at most once an averaging period.
-  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) : text, file, error, recordPeriod());
+  // A month file refused for the record in its way names it.
+  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) + appender_.obstacleText(error) : text, file, error,
+                       recordPeriod());
 }
 
 void WindObservation::reportFault(const QString& what) {

@@ -157,6 +157,8 @@ class WindObservation : public AnemoScreen,
   // empty).
   void reportWriteError(int error, const QString& file, const QString& text = {});
   void reportFault(const QString& what);
+  // Saves the program clock and puts it on disk once an hour of its time.
+  void keepClockHourly();
   int64_t recordPeriod() const { return int64_t(engine.AveTime()) * 60; }
   void unloadState(bool withUi);
 
@@ -175,6 +177,7 @@ class WindObservation : public AnemoScreen,
   bool faultShown_ = false;
   bool fillAllowed_ = true;     // the loaded file may be continued
   bool hasLast_ = false;        // the file gave a last record
+  int64_t clockSavedHour_ = 0;  // the hour of program time the clock was last saved in
 };
 
 // Installs the wind observation screen (with its window in the main

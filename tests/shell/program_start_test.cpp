@@ -17,6 +17,7 @@
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
+#include "rain/rain_hour_book.h"
 #include "shell/main_window.h"
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
@@ -353,17 +354,20 @@ TEST_F(ProgramStart, AKilledRunResumesAtItsNewestRecord) {
   const DateTime stoppedAt = app().clock.now();
   exitProgram(w);
 
-  // The next run observes for some hours, writes an hour and an alarm, and
-  // is killed: nothing is saved.
+  // The next run observes for some hours, keeping its clock on disk at
+  // every hourly close as the observing screens do, writes the hour that
+  // closed and, five minutes later, an alarm, and is killed.
   restartProcess();
   MainWindow* killed = Main();
   ASSERT_NE(killed, nullptr);
   EXPECT_EQ(app().clock.now(), stoppedAt);
-  const DateTime hour = DateTime::fromSecs(stoppedAt.addSecs(2 * 3600).secs() / 3600 * 3600);
-  EXPECT_EQ(DataAppendLines(vars().DataFile[0], {dataRecord(hour.datePart(), hour.format(QStringLiteral("HH:59")),
-                                                            QStringLiteral("0.5"), {}, {}, {})}),
+  const DateTime close = DateTime::fromSecs(stoppedAt.addSecs(2 * 3600).secs() / 3600 * 3600);
+  app().clock.restore(close);
+  KeepClockOnDisk();
+  const DateTime hour = close.addSecs(-3600);
+  EXPECT_EQ(DataAppendLines(vars().DataFile[0], {RainHourBook::hourRecord(hour.datePart(), hour.hour(), 59, 0.5f)}),
             0);
-  const DateTime alarm = hour.addSecs(3600 + 5 * 60);
+  const DateTime alarm = close.addSecs(5 * 60);
   EXPECT_EQ(AlarmLogAppend(0, {alarmLogRecord(alarm.datePart(), alarm.format(QStringLiteral("HH:mm")),
                                               QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0)}),
             0);
@@ -376,7 +380,7 @@ TEST_F(ProgramStart, AKilledRunResumesAtItsNewestRecord) {
   EXPECT_EQ(app().clock.now(), alarm.addSecs(60)) << "the end of the alarm's minute";
   {
     QSettings ini(iniFile(), QSettings::IniFormat);
-    EXPECT_EQ(ini.value("Settings/DemoDate").toString(), stoppedAt.standardText()) << "the kill saved nothing";
+    EXPECT_EQ(ini.value("Settings/DemoDate").toString(), close.standardText()) << "the kill saved nothing after it";
   }
   // A clean exit keeps the clock it ran on.
   again->timTime_Timer();

@@ -1,15 +1,20 @@
 // Where the program clock resumes at start: the saved clock, or the end of
 // the newest record of the data files and alarm logs when a run ended
-// without saving it.
+// without saving it, no farther than a record the program can have written
+// since it last saved its clock.
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "common/app_state.h"
+#include "rain/rain_hour_book.h"
 #include "shell/startup.h"
+#include "storage/alarm_log_file.h"
+#include "storage/newest_record.h"
+#include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
-#include "support/printers.h"
+#include "wind/wind_engine.h"
 
 using namespace tv;
 using tvtest::at;
@@ -40,15 +45,40 @@ class ResumeClock : public tvtest::ProgramTest {
   }
 };
 
-const QString kRainHour = QStringLiteral("2026/12/13,05:59,1.5,,,");              // ends 06:00
-const QString kWindPeriod = QStringLiteral("2026/12/13,05:40-50,12.3,4.5,北,0");  // ends 05:50
-const QString kRainAlarm = QStringLiteral("#2026-12-13#,\"05:52\",\"12.5\",\"1時間\",\"1次\",\"積算\"");  // 05:53
-const QString kWindAlarm = QStringLiteral("#2026-12-13#,\"05:50\",\"8.2\",\"平均\",\"2次\",\"\"");        // 05:51
+// The records as the program's own writers make them.
+// The rain screen's hourly record of the hour that starts at t.
+QString rainHour(const DateTime& t, float mm = 0.0f) { return RainHourBook::hourRecord(t.datePart(), t.hour(), 59, mm); }
+// The wind screen's record of the ten-minute period that ends at t.
+QString windPeriod(const DateTime& t) {
+  return windRecordText(WindRecord::fromPeriodEnd(t.datePart(), t.hour(), t.minute(), 10, 12.3f, 4.5f,
+                                                  QStringLiteral("北")));
+}
+// The rain screen's alarm-log record of the minute closed at t ("HH:mm").
+QString rainAlarm(const DateTime& t) {
+  return alarmLogRecord(t.datePart(), t.format(QStringLiteral("HH:mm")), QStringLiteral("12.5"),
+                        QStringLiteral("1時間"), 1, 0);
+}
+// The wind screens' alarm-log record of the second t ("5:55:07").
+QString windAlarm(const DateTime& t) {
+  return windAlarmLogRecords({WindAlarmEvent{2, 2, 8.2f, t.datePart(), t.timePart().standardText()}}).value(0);
+}
 
 }  // namespace
 
-TEST_F(ResumeClock, TakesTheNewestRecordWhenItIsLaterThanTheSavedClock) {
+TEST_F(ResumeClock, TheWritersRecordsAsTheResumeReadsThem) {
+  // The forms the resume's readers must take, as written.
+  EXPECT_EQ(windAlarm(at(2026, 12, 13, 5, 55, 7)),
+            QStringLiteral("#2026-12-13#,\"5:55:07\",\"8.2\",\"平均\",\"2次\",\"\""));
+  EXPECT_EQ(rainAlarm(at(2026, 12, 13, 5, 52)),
+            QStringLiteral("#2026-12-13#,\"05:52\",\"12.5\",\"1時間\",\"1次\",\"積算\""));
+  EXPECT_EQ(rainHour(at(2026, 12, 13, 5)), QStringLiteral("2026/12/13,05:59,0.0,,,"));
+  EXPECT_EQ(windPeriod(at(2026, 12, 13, 5, 50)), QStringLiteral("2026/12/13,05:40-50,12.3,4.5,北,0"));
+}
+
+TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsClock) {
   const DateTime saved = at(2026, 12, 13, 5, 0, 0);
+  const DateTime reach = saved.addSecs(kResumeReachSeconds);
+  ASSERT_EQ(reach, at(2026, 12, 13, 7, 0, 0));
   struct Case {
     const char* name;
     DateTime saved;
@@ -57,65 +87,80 @@ TEST_F(ResumeClock, TakesTheNewestRecordWhenItIsLaterThanTheSavedClock) {
   };
   const Case cases[] = {
       {"no file", saved, {}, saved},
-      {"empty files", saved,
-       {{"rData.csv", {}}, {"aData2612.csv", {}}, {"rLog.csv", {}}},
-       saved},
-      // Records older than the saved clock (a clean exit) leave it.
-      {"rain data older", saved, {{"rData.csv", {"2026/12/13,03:59,0.0,,,"}}}, saved},
-      {"wind data older", saved, {{"aData2612.csv", {"2026/12/13,04:50-00,3.1,1.2,南,0"}}}, saved},
+      {"empty files", saved, {{"rData.csv", {}}, {"aData2612.csv", {}}, {"rLog.csv", {}}}, saved},
+      // Records older than the saved clock (a clean exit) leave it: the
+      // clock never moves back.
+      {"rain data older", saved, {{"rData.csv", {rainHour(at(2026, 12, 13, 3))}}}, saved},
+      {"wind data older", saved, {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 4, 0))}}}, saved},
       {"alarm logs older", saved,
-       {{"rLog.csv", {"#2026-12-13#,\"04:59\",\"12.5\",\"1時間\",\"1次\",\"積算\""}},
-        {"aLog.csv", {"#2026-12-12#,\"23:10\",\"8.2\",\"平均\",\"2次\",\"\""}}},
+       {{"rLog.csv", {rainAlarm(at(2026, 12, 13, 4, 59))}}, {"aLog.csv", {windAlarm(at(2026, 12, 12, 23, 10, 7))}}},
        saved},
-      {"record ending at the saved clock", saved, {{"rData.csv", {"2026/12/13,04:59,0.0,,,"}}},
-       saved},
+      {"record ending at the saved clock", saved, {{"rData.csv", {rainHour(at(2026, 12, 13, 4))}}}, saved},
       // Newer: the end of the record's hour, period or minute.
-      {"rain data newer", saved, {{"rData.csv", {"2026/12/13,04:59,0.0,,,", kRainHour}}},
+      {"rain data newer", saved, {{"rData.csv", {rainHour(at(2026, 12, 13, 4)), rainHour(at(2026, 12, 13, 5))}}},
        at(2026, 12, 13, 6, 0, 0)},
       {"wind data newer", saved,
-       {{"aData2612.csv", {"2026/12/13,05:30-40,9.0,4.0,北,0", kWindPeriod}}},
+       {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 40)), windPeriod(at(2026, 12, 13, 5, 50))}}},
        at(2026, 12, 13, 5, 50, 0)},
-      {"rain log newer", saved, {{"rLog.csv", {kRainAlarm}}}, at(2026, 12, 13, 5, 53, 0)},
-      {"wind log newer", saved, {{"aLog.csv", {kWindAlarm}}}, at(2026, 12, 13, 5, 51, 0)},
+      {"rain log newer", saved, {{"rLog.csv", {rainAlarm(at(2026, 12, 13, 5, 52))}}}, at(2026, 12, 13, 5, 53, 0)},
+      // The wind screens write the seconds: the record ends with its minute.
+      {"wind log newer, with seconds", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 55, 7))}}},
+       at(2026, 12, 13, 5, 56, 0)},
+      {"wind log newer, an hour with one digit", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 6, 5, 59))}}},
+       at(2026, 12, 13, 6, 6, 0)},
       {"the newest of all four", saved,
-       {{"rData.csv", {"2026/12/13,04:59,0.0,,,"}},
-        {"aData2612.csv", {kWindPeriod}},
-        {"rLog.csv", {kRainAlarm}},
-        {"aLog.csv", {kWindAlarm}}},
+       {{"rData.csv", {rainHour(at(2026, 12, 13, 4))}},
+        {"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50))}},
+        {"rLog.csv", {rainAlarm(at(2026, 12, 13, 5, 52))}},
+        {"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 51, 30))}}},
        at(2026, 12, 13, 5, 53, 0)},
       // The wind records of a later month are in that month's file.
       {"wind data in the next month's file", at(2026, 11, 30, 23, 0, 0),
-       {{"aData2611.csv", {"2026/11/30,22:50-00,3.0,1.0,北,0"}},
-        {"aData2612.csv", {"2026/11/30,23:50-00,3.0,1.0,北,0", "2026/12/01,00:00-10,3.0,1.0,北,0"}}},
+       {{"aData2611.csv", {windPeriod(at(2026, 11, 30, 23, 0))}},
+        {"aData2612.csv", {windPeriod(at(2026, 12, 1, 0, 0)), windPeriod(at(2026, 12, 1, 0, 10))}}},
        at(2026, 12, 1, 0, 10, 0)},
       // A period that ends at midnight ends on the next day.
       {"wind period ending at midnight", at(2026, 12, 13, 23, 0, 0),
-       {{"aData2612.csv", {"2026/12/13,23:50-00,3.0,1.0,北,0"}}}, at(2026, 12, 14, 0, 0, 0)},
+       {{"aData2612.csv", {windPeriod(at(2026, 12, 14, 0, 0))}}}, at(2026, 12, 14, 0, 0, 0)},
       // A cut-off last line or damaged lines are passed over.
-      {"cut-off rain record", saved, {{"rData.csv", {kRainHour, "2026/12/13,06:5"}}},
+      {"cut-off rain record", saved, {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), "2026/12/13,06:5"}}},
        at(2026, 12, 13, 6, 0, 0)},
       {"damaged files", saved,
        {{"rData.csv", {"garbage", "2026/13/45,99:99,x,,,"}},
         {"aData2612.csv", {"2026/12/13,05:40-99,1,1,北,0"}},
         {"rLog.csv", {"#2026-12-13#,\"25:70\",\"12.5\",\"1時間\",\"1次\",\"積算\""}},
-        {"aLog.csv", {"not a log"}}},
+        {"aLog.csv", {"not a log", "#2026-12-13#,\"5:61:07\",\"8.2\",\"平均\",\"2次\",\"\""}}},
        saved},
-      // A record dated far beyond the saved clock is taken as damaged: the
-      // clock never moves by more than a year.
-      {"rain record in 2099 after a good one", saved, {{"rData.csv", {kRainHour, "2099/12/31,23:59,1.0,,,"}}},
-       at(2026, 12, 13, 6, 0, 0)},
+      // The reach: one hourly save of the clock and one record period.
+      {"rain hour ending at the reach", saved, {{"rData.csv", {rainHour(at(2026, 12, 13, 6))}}}, reach},
+      {"wind alarm a minute past the reach", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 7, 0, 7))}}}, saved},
+      {"wind period past the reach", saved, {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 7, 10))}}}, saved},
+      // A line dated months ahead (damaged or foreign) is not believed.
+      {"rain alarm log months ahead", at(2026, 12, 12, 11, 57),
+       {{"rLog.csv", {rainAlarm(at(2027, 6, 30, 10, 0))}}}, at(2026, 12, 12, 11, 57)},
+      {"wind alarm log three months ahead", at(2026, 12, 12, 11, 57),
+       {{"aLog.csv", {windAlarm(at(2027, 3, 12, 9, 5, 7))}}}, at(2026, 12, 12, 11, 57)},
+      {"rain data file ending in 2028", at(2026, 12, 12, 11, 57),
+       {{"rData.csv", {rainHour(at(2028, 6, 1, 10))}}}, at(2026, 12, 12, 11, 57)},
+      {"wind month files months ahead", at(2026, 12, 12, 11, 57),
+       {{"aData2612.csv", {windPeriod(at(2027, 3, 1, 0, 10))}}, {"aData2703.csv", {windPeriod(at(2027, 3, 1, 0, 10))}}},
+       at(2026, 12, 12, 11, 57)},
+      // Read back past it to the record the program wrote (a month file
+      // that ends with one is passed over).
+      {"rain record in 2099 after a good one", saved,
+       {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), rainHour(at(2099, 12, 31, 23))}}}, at(2026, 12, 13, 6, 0, 0)},
       {"alarm line in 2099 after a good one", saved,
-       {{"aLog.csv", {kWindAlarm, "#2099-12-31#,\"23:59\",\"8.2\",\"平均\",\"2次\",\"\""}}},
+       {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 7)), windAlarm(at(2099, 12, 31, 23, 59, 0))}}},
        at(2026, 12, 13, 5, 51, 0)},
-      {"wind file ending in 2099", saved, {{"aData2612.csv", {kWindPeriod, "2099/12/31,23:50-00,1,1,北,0"}}},
-       saved},
-      {"only 2099 records", saved,
-       {{"rData.csv", {"2099/12/31,23:59,1.0,,,"}},
-        {"aData9912.csv", {"2099/12/31,23:50-00,1,1,北,0"}},
-        {"rLog.csv", {"#2099-12-31#,\"23:59\",\"12.5\",\"1時間\",\"1次\",\"積算\""}}},
-       saved},
-      {"within a year", saved, {{"rData.csv", {"2027/12/13,04:59,1.0,,,"}}}, at(2027, 12, 13, 5, 0, 0)},
-      {"beyond a year", saved, {{"rData.csv", {"2027/12/14,05:59,1.0,,,"}}}, saved},
+      {"wind file ending in 2099", saved,
+       {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}}, saved},
+      // Records of another kind are never read for the clock.
+      {"rain data file of wind records", at(2026, 12, 13, 9, 30),
+       {{"rData.csv", {"2026/12/13,10:00-01,1.2,3.4,北,3"}}}, at(2026, 12, 13, 9, 30)},
+      {"rain data file ending in a wind record", saved,
+       {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), windPeriod(at(2026, 12, 13, 5, 50))}}}, saved},
+      {"wind month file of rain records", saved, {{"aData2612.csv", {rainHour(at(2026, 12, 13, 5))}}}, saved},
+      {"alarm log of rain records", saved, {{"rLog.csv", {rainHour(at(2026, 12, 13, 5))}}}, saved},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -124,5 +169,25 @@ TEST_F(ResumeClock, TakesTheNewestRecordWhenItIsLaterThanTheSavedClock) {
     nameFilesIn(folder);
     for (const FileText& f : c.files) write(folder, f);
     EXPECT_EQ(resumeInstant(c.saved), c.want) << c.name;
+  }
+}
+
+TEST_F(ResumeClock, AnAlarmLogRecordKeyReadsTheMinuteOfEveryTimeTheProgramWrites) {
+  const int64_t day = at(2026, 12, 13).secs();
+  struct Case {
+    const char* time;
+    std::optional<int64_t> key;
+  } cases[] = {
+      {"05:50", day + 5 * 3600 + 50 * 60}, {"5:50", day + 5 * 3600 + 50 * 60},
+      {"5:55:07", day + 5 * 3600 + 55 * 60}, {"23:59:59", day + 23 * 3600 + 59 * 60},
+      {"0:00:00", day},                    {"24:00", std::nullopt},
+      {"5:60:07", std::nullopt},           {"5:55:60", std::nullopt},
+      {"5:5:07", std::nullopt},            {"5:55:07:01", std::nullopt},
+      {"x5:55", std::nullopt},             {"555", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const QString line = alarmLogRecord(at(2026, 12, 13), QString::fromLatin1(c.time), QStringLiteral("8.2"),
+                                        QStringLiteral("平均"), 2, 2);
+    EXPECT_EQ(alarmLogRecordKey(line), c.key) << c.time;
   }
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/app_state.h"
 #include "common/list_grid.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
@@ -41,6 +42,11 @@ const QString kWriteTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
 
 class RainDataFileTest : public tvtest::ProgramTest {
  protected:
+  // The program clock lies after every record these tests write.
+  void SetUp() override {
+    ProgramTest::SetUp();
+    prgClock().restore(at(2030, 1, 1));
+  }
   int32_t load(const QString& file, RainLoadInfo* info = nullptr) {
     return RainDataLoad(file, target, 2, &grid, info);
   }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/app_state.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "storage/wind_files.h"
@@ -24,6 +25,9 @@ QByteArray crlf(const QStringList& lines) {
 
 class WindFilesTest : public ::testing::Test {
  protected:
+  // The program clock lies after every record these tests write.
+  void SetUp() override { prgClock().restore(at(2030, 1, 1)); }
+  void TearDown() override { prgClock() = ProgramClock{}; }
   QTemporaryDir dir;
   QString path(const QString& name) const { return dir.filePath(name); }
   QString base() const { return path(QStringLiteral("aData.csv")); }
