@@ -155,8 +155,10 @@ QString appendObstacleText(const QString& fileName, int error) {
   if (error != ErrRecordAhead && error != ErrRecordKind) return {};
   const RecordEdges edges = fileRecordEdges(fileName);
   QString text = QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeName(fileName);
+  // Records of two kinds: both ends, each with its kind.
   if (error == ErrRecordKind && edges.first.kind != edges.last.kind && edges.first.kind != RecordKind::None)
-    text += QStringLiteral("\r\n最初の記録: ") + edges.first.text;
+    text += QStringLiteral("\r\n最初の記録: ") + edges.first.text + QStringLiteral(" (") + kindName(edges.first.kind) +
+            u')';
   if (edges.last.kind != RecordKind::None) {
     text += QStringLiteral("\r\n最後の記録: ") + edges.last.text;
     if (error == ErrRecordKind) text += QStringLiteral(" (") + kindName(edges.last.kind) + u')';

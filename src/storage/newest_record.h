@@ -67,7 +67,9 @@ int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clo
 
 // The lines a write box adds for ErrRecordAhead and ErrRecordKind: the file
 // and the record that stands in the way, as the file holds them now
-// ("\r\nﾌｧｲﾙ: ...\r\n最後の記録: ..."); empty for any other error.
+// ("\r\nﾌｧｲﾙ: ...\r\n最後の記録: ..."; for ErrRecordKind the record's kind
+// after it, and the first record too when it is of another kind than the
+// last); empty for any other error.
 QString appendObstacleText(const QString& fileName, int error);
 
 struct RecordFiles {

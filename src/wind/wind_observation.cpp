@@ -230,7 +230,16 @@ void WindObservation::AnemoDataLoad() {
   const int aveTime = engine.AveTime();
   engine.AnemoDataCnt = (start.hour() * 60 + start.minute()) / aveTime;
   app().AnemoDataCnt = engine.AnemoDataCnt;
-  if (!ahead) engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  if (fillAllowed_ && !ahead) {
+    engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  } else {
+    // A file not continued (of another kind, unreadable) or whose last
+    // record lies after the clock: the rows start with the period that runs
+    // at the start, none made up before it.
+    const int64_t step = int64_t(aveTime) * 60;
+    const DateTime end = DateTime::fromSecs(start.secs() - start.secs() % step);
+    engine.setLastRecord(end.datePart(), end.hour(), end.minute());
+  }
   clockSavedHour_ = start.secs() / 3600;
 }
 

@@ -15,6 +15,7 @@
 #include "rain/rain_observation.h"
 #include "rain_support.h"
 #include "shell/menu_rules.h"
+#include "storage/alarm_log_file.h"
 #include "storage/registry.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -528,6 +529,73 @@ TEST_F(RainCycleTest, AClockBehindTheFileWritesNoHourTwiceAndListsNone) {
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,12:59,1.0,,,", "2004/05/01,13:59,2.0,,,", "2004/05/01,14:59,0.0,,,"}));
   EXPECT_EQ(app().RainDataCnt, 3);
   EXPECT_EQ(obs.msfList.text(3, 4), QStringLiteral("14"));
+}
+
+// A data file whose last record lies after the clock (the issue's
+// 2028/06/01 line), or that holds wind records: told once when the screen
+// opens, naming the file and the line; nothing filled on its account; every
+// new hour waits for it as after a failed write, the box naming the record
+// in the way; once the file was mended the hours are written once, in order.
+TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWaitUntilItIsMended) {
+  struct Case {
+    const char* name;
+    QString line;      // the data file's last line
+    QString log;       // the alarm log's, "" for none
+    QString title;     // of the data file's opening message
+    int error;
+  } cases[] = {
+      {"a record in 2028", QStringLiteral("2028/06/01,10:59,0.0,,,"),
+       alarmLogRecord(at(2027, 6, 30), QStringLiteral("10:00"), QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0),
+       QStringLiteral("ﾌｧｲﾙの記録"), ErrRecordAhead},
+      {"wind records", QStringLiteral("2026/12/13,10:00-01,1.2,3.4,北,3"), QString(), QStringLiteral("読み込みｴﾗｰ"),
+       ErrRecordKind},
+  };
+  const QString file = QDir::toNativeSeparators(vars().DataFile[0]);
+  const QString mended = QStringLiteral("2026/12/12,10:59,0.0,,,");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainObservation o;
+    messages->clear();
+    writeText(vars().DataFile[0], mended + QStringLiteral("\r\n") + c.line + QStringLiteral("\r\n"));
+    QFile::remove(vars().LogFile[0]);
+    if (!c.log.isEmpty()) writeText(vars().LogFile[0], c.log + QStringLiteral("\r\n"));
+    clockAt(at(2026, 12, 12, 11, 57, 0));
+    ASSERT_TRUE(o.FirstDataLoad());
+    o.mnuFileMeaStart_Click();
+    EXPECT_EQ(dataLines(), (QStringList{mended, c.line})) << "nothing filled";
+    EXPECT_EQ(app().RainDataCnt, c.error == ErrRecordKind ? 0 : 2);
+    EXPECT_TRUE(messages->shown.isEmpty()) << "told from the event loop";
+    runQueuedCalls();
+    ASSERT_EQ(messages->shown.size(), c.log.isEmpty() ? 1 : 2);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    EXPECT_TRUE(messages->shown[0].text.contains(RunErrMsg(c.error)));
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("ﾌｧｲﾙ: ") + file));
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("最後の記録: ") + c.line));
+    if (!c.log.isEmpty()) {
+      EXPECT_TRUE(messages->shown[1].text.contains(QDir::toNativeSeparators(vars().LogFile[0])));
+      EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("最後の記録: ") + c.log));
+    }
+    // Observing on: each new hour waits, and the box names the record.
+    while (prgClock().now() < at(2026, 12, 12, 13, 0, 0)) o.timRs_Timer();
+    EXPECT_EQ(dataLines(), (QStringList{mended, c.line}));
+    EXPECT_EQ(o.unwrittenHours().size(), 2u);
+    runQueuedCalls();
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+    EXPECT_EQ(messages->shown.last().text,
+              RunErrMsg(c.error) + QStringLiteral("\r\nﾌｧｲﾙ: ") + file +
+                  (c.error == ErrRecordKind ? QStringLiteral("\r\n最初の記録: ") + mended + QStringLiteral(" (雨量ﾃﾞｰﾀ)")
+                                            : QString()) +
+                  QStringLiteral("\r\n最後の記録: ") + c.line +
+                  (c.error == ErrRecordKind ? QStringLiteral(" (風速ﾃﾞｰﾀ)") : QString()) +
+                  QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 11:59 ～ 2026/12/12 12:59 (2時間分)"));
+    // Mended: the waiting hours arrive once, in order, with the next close.
+    writeText(vars().DataFile[0], mended + QStringLiteral("\r\n"));
+    while (prgClock().now() < at(2026, 12, 12, 14, 0, 0)) o.timRs_Timer();
+    EXPECT_EQ(dataLines(), (QStringList{mended, "2026/12/12,11:59,0.0,,,", "2026/12/12,12:59,0.0,,,",
+                                        "2026/12/12,13:59,0.0,,,"}));
+    EXPECT_TRUE(o.unwrittenHours().empty());
+    o.Form_Unload();
+  }
 }
 
 TEST_F(RainCycleTest, TheClockIsKeptOnDiskWithEveryHourlyClose) {

@@ -13,6 +13,7 @@
 #include "common/rain_graph_link.h"
 #include "platform/textfile.h"
 #include "shell/main_window.h"
+#include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
@@ -140,14 +141,59 @@ TEST_F(WeatherTest, AStartEarlyOnTheFirstWithAnEmptyRainFileAddsNoRainRow) {
   EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 2);
 }
 
-TEST_F(WeatherTest, ALastRainRecordAfterTheClockAddsNothing) {
-  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,15:59,1.0,,,")});
+// A rain data file whose last record lies after the clock, a wind month
+// file of rain records and a wind alarm log with a line months ahead: each
+// is told once when the screen opens, naming the file and the line; nothing
+// is filled or read on their account; the hours and periods observed wait
+// for their files as after a failed write, and are written once, in order,
+// once the files were mended.
+TEST_F(WeatherTest, FilesAheadOfTheClockOrOfAnotherKindAreToldAndTheirRecordsWaitUntilMended) {
+  const QString rainAhead = QStringLiteral("2007/04/10,15:59,1.0,,,");
+  const QString rainInWind = QStringLiteral("2007/04/10,12:59,1.5,,,");
+  const QString windAlarmAhead = alarmLogRecord(at(2007, 7, 10), QStringLiteral("9:05:07"), QStringLiteral("8.2"),
+                                                QStringLiteral("平均"), 2, 2);
+  writeFile(QStringLiteral("rData.csv"), {rainAhead});
+  writeFile(QStringLiteral("aData0704.csv"), {rainInWind});
+  writeFile(QStringLiteral("aLog.csv"), {windAlarmAhead});
   clockAt(at(2007, 4, 10, 13, 27, 0));
   open();
-  EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 1);
-  // Nor does observing write an hour at or before it.
-  runTo(at(2007, 4, 10, 14, 0, 1));
-  EXPECT_EQ(lines(QStringLiteral("rData.csv")).size(), 1);
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")), QStringList{rainAhead});
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), QStringList{rainInWind});
+  EXPECT_EQ(obs().windList.rows(), 1) << "the wind file is not read";
+  EXPECT_TRUE(messages->shown.isEmpty()) << "told from the event loop";
+  tvtest::runQueuedCalls();
+  ASSERT_EQ(messages->shown.size(), 3);
+  const struct {
+    const char* file;
+    QString line, title;
+  } told[] = {{"rData.csv", rainAhead, QStringLiteral("ﾌｧｲﾙの記録")},
+              {"aData0704.csv", rainInWind, QStringLiteral("読み込みｴﾗｰ")},
+              {"aLog.csv", windAlarmAhead, QStringLiteral("ﾌｧｲﾙの記録")}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(messages->shown[i].title, told[i].title) << i;
+    EXPECT_TRUE(messages->shown[i].text.contains(QDir::toNativeSeparators(path(QString::fromUtf8(told[i].file)))))
+        << messages->shown[i].text.toStdString();
+    EXPECT_TRUE(messages->shown[i].text.contains(QStringLiteral("最後の記録: ") + told[i].line)) << i;
+  }
+  // Observing on: the hour and the periods wait, each file's box names it.
+  runTo(at(2007, 4, 10, 14, 0, 30));
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")), QStringList{rainAhead});
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), QStringList{rainInWind});
+  tvtest::runQueuedCalls();
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+  // Mended: the rain file loses its damaged line, the wind file goes.
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,12:59,1.0,,,")});
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("aData0704.csv"))));
+  runTo(at(2007, 4, 10, 15, 0, 30));
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")),
+            (QStringList{"2007/04/10,12:59,1.0,,,", "2007/04/10,13:59,0.0,,,", "2007/04/10,14:59,0.0,,,"}));
+  const QStringList wind = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_EQ(wind.size(), 10);
+  for (int i = 0; i < 10; ++i) {
+    const DateTime from = at(2007, 4, 10, 13, 20).addSecs(600 * i);
+    EXPECT_TRUE(wind[i].startsWith(from.format(QStringLiteral("yyyy/MM/dd,HH:mm-")))) << wind[i].toStdString();
+  }
 }
 
 TEST_F(WeatherTest, DataOlderThanThirtyDaysAsksFirst) {

@@ -56,17 +56,74 @@ TEST_F(WindScreenTest, StartAfterALastRecordFillsOnlyTheMissingPeriods) {
   EXPECT_EQ(obs->engine.DayDir[2][78], 16);
 }
 
-TEST_F(WindScreenTest, ALastRecordAfterTheClockAddsNothingAndIsKept) {
-  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,15:50-00,4.0,2.5,東,0")});
-  clockAt(at(2007, 4, 10, 13, 27, 0));
+// A month file whose last record lies after the clock (a damaged or
+// foreign line), or that holds rain records: told once when the screen
+// opens, naming the file and the line; nothing filled on its account; the
+// periods observed wait for it as after a failed write, the box naming the
+// record in the way; once the file was mended they are written once, in
+// order.
+TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPeriodsWaitUntilItIsMended) {
+  struct Case {
+    const char* name;
+    QString line;     // the file's last line
+    QString title;    // of the opening message
+    int error;
+  } cases[] = {
+      {"a record after the clock", QStringLiteral("2007/04/10,15:50-00,4.0,2.5,東,0"), QStringLiteral("ﾌｧｲﾙの記録"),
+       ErrRecordAhead},
+      {"rain records", QStringLiteral("2007/04/10,12:59,1.5,,,"), QStringLiteral("読み込みｴﾗｰ"), ErrRecordKind},
+  };
+  const QString file = path(QStringLiteral("aData0704.csv"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    obs.reset();
+    messages->clear();
+    writeFile(QStringLiteral("aData0704.csv"), {c.line});
+    clockAt(at(2007, 4, 10, 13, 27, 0));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), QStringList{c.line}) << "nothing filled";
+    if (c.error == ErrRecordKind) {
+      EXPECT_EQ(obs->msfList.rows(), 1) << "not read";
+    }
+    EXPECT_TRUE(messages->shown.isEmpty()) << "told from the event loop";
+    runQueuedCalls();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    EXPECT_TRUE(messages->shown[0].text.contains(RunErrMsg(c.error)));
+    EXPECT_TRUE(messages->shown[0].text.contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("最後の記録: ") + c.line));
+    // Observing on: the periods wait, and the box names the record.
+    runTo(at(2007, 4, 10, 13, 50, 2));
+    EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), QStringList{c.line});
+    EXPECT_EQ(obs->unwrittenRecords(), 3);
+    runQueuedCalls();
+    ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+    EXPECT_EQ(messages->shown.last().text, RunErrMsg(c.error) + QStringLiteral("\r\nﾌｧｲﾙ: ") +
+                                               QDir::toNativeSeparators(file) + QStringLiteral("\r\n最後の記録: ") +
+                                               c.line + (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()));
+    // Mended: the record before the damaged one.
+    writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,13:10-20,4.0,2.5,東,0")});
+    runTo(at(2007, 4, 10, 14, 0, 2));
+    const QStringList l = lines(QStringLiteral("aData0704.csv"));
+    ASSERT_EQ(l.size(), 5);
+    for (int i = 1; i < 5; ++i)
+      EXPECT_TRUE(l[i].startsWith(QStringLiteral("2007/04/10,13:%1-").arg(10 + 10 * i))) << l[i].toStdString();
+    EXPECT_EQ(obs->unwrittenRecords(), 0);
+  }
+}
+
+TEST_F(WindScreenTest, TheClockIsKeptOnDiskEveryHour) {
+  clockAt(at(2007, 4, 10, 13, 58, 0));
   ASSERT_TRUE(open());
-  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 1);
-  EXPECT_EQ(obs->msfList.rows(), 2);
-  EXPECT_EQ(fileVars().LastHour, 16);
-  EXPECT_EQ(fileVars().LastMinute, 0);
-  // Observing on: the periods up to the last record write nothing.
-  runTo(at(2007, 4, 10, 13, 40, 2));
-  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 1);
+  store->map.remove(QStringLiteral("DemoDate"));
+  runTo(at(2007, 4, 10, 13, 59, 59));
+  EXPECT_FALSE(store->map.contains(QStringLiteral("DemoDate")));
+  runTo(at(2007, 4, 10, 14, 0, 0));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:00"));
+  runTo(at(2007, 4, 10, 14, 59, 0));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:00"));
+  runTo(at(2007, 4, 10, 15, 0, 0));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 15:00:00"));
 }
 
 TEST_F(WindScreenTest, AFileOfAnotherAveragingTimeIsRefused) {

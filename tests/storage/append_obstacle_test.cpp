@@ -1,0 +1,137 @@
+// A data file whose last record lies after the program clock, or that holds
+// records of another kind, is not continued: the appenders refuse it with
+// the program's own error numbers and the records wait until it was mended.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/app_state.h"
+#include "common/msgbox.h"
+#include "platform/textfile.h"
+#include "storage/newest_record.h"
+#include "storage/rain_data_file.h"
+#include "storage/wind_files.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using namespace tvtest;
+
+namespace {
+
+class AppendObstacleTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    prgClock().restore(at(2026, 12, 12, 11, 57, 0));
+  }
+  QString write(const QString& name, const QString& text) {
+    const QString f = path(name);
+    writeText(f, text);
+    return f;
+  }
+};
+
+const QString kRain = QStringLiteral("2026/12/12,10:59,0.0,,,");
+const QString kRainAhead = QStringLiteral("2028/06/01,10:59,0.0,,,");
+const QString kWind = QStringLiteral("2026/12/12,11:40-50,1.2,3.4,北,0");
+const QString kWindInRain = QStringLiteral("2026/12/13,10:00-01,1.2,3.4,北,3");
+
+}  // namespace
+
+TEST_F(AppendObstacleTest, TheLastRecordAheadOfTheClockOrARecordOfAnotherKindStandsInTheWay) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no file
+    RecordKind kind;
+    int error;
+    QString line;      // the record in the way
+  } cases[] = {
+      {"no file", nullptr, RecordKind::Rain, 0, {}},
+      {"empty", "", RecordKind::Rain, 0, {}},
+      {"rain before the clock", "2026/12/12,10:59,0.0,,,\r\n", RecordKind::Rain, 0, {}},
+      {"rain hour ending after the clock", "2026/12/12,11:59,0.0,,,\r\n", RecordKind::Rain, ErrRecordAhead,
+       "2026/12/12,11:59,0.0,,,"},
+      {"rain in 2028", "2026/12/12,10:59,0.0,,,\r\n2028/06/01,10:59,0.0,,,\r\n", RecordKind::Rain, ErrRecordAhead,
+       kRainAhead},
+      {"blank, damaged and cut-off lines after a good one", "2026/12/12,10:59,0.0,,,\r\n\r\ngarbage\r\n2026/12/12,11:5",
+       RecordKind::Rain, 0, {}},
+      {"rain file of wind records", "2026/12/13,10:00-01,1.2,3.4,北,3\r\n", RecordKind::Rain, ErrRecordKind,
+       kWindInRain},
+      {"rain file ending in a wind record", "2026/12/12,10:59,0.0,,,\r\n2026/12/13,10:00-01,1.2,3.4,北,3\r\n",
+       RecordKind::Rain, ErrRecordKind, kWindInRain},
+      {"rain file starting with a wind record", "2026/12/13,10:00-01,1.2,3.4,北,3\r\n2026/12/12,10:59,0.0,,,\r\n",
+       RecordKind::Rain, ErrRecordKind, kWindInRain},
+      {"wind before the clock", "2026/12/12,11:40-50,1.2,3.4,北,0\r\n", RecordKind::Wind, 0, {}},
+      {"wind period ending after the clock", "2026/12/12,11:50-00,1.2,3.4,北,0\r\n", RecordKind::Wind,
+       ErrRecordAhead, "2026/12/12,11:50-00,1.2,3.4,北,0"},
+      {"wind file of rain records", "2026/12/12,10:59,0.0,,,\r\n", RecordKind::Wind, ErrRecordKind, kRain},
+      {"alarm log ahead", "#2027-06-30#,\"10:00\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", RecordKind::AlarmLog,
+       ErrRecordAhead, "#2027-06-30#,\"10:00\",\"12.5\",\"1時間\",\"1次\",\"積算\""},
+      {"wind alarm log with seconds, before the clock", "#2026-12-12#,\"11:56:07\",\"8.2\",\"平均\",\"2次\",\"\"\r\n",
+       RecordKind::AlarmLog, 0, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString f = path(QStringLiteral("f%1.csv").arg(++n));
+    if (c.text) writeText(f, QString::fromUtf8(c.text));
+    RecordLine in;
+    EXPECT_EQ(appendObstacle(f, c.kind, prgClock().now(), &in), c.error) << c.name;
+    EXPECT_EQ(in.text, c.line) << c.name;
+  }
+}
+
+TEST_F(AppendObstacleTest, ARainFileEndingAheadGetsNoHourInSilenceAndTheMendedFileTakesThemInOrder) {
+  for (const QString& last : {kRainAhead, kWindInRain}) {
+    SCOPED_TRACE(last.toStdString());
+    const QString f = write(QStringLiteral("rData.csv"), kRain + QStringLiteral("\r\n") + last + QStringLiteral("\r\n"));
+    const QByteArray before = readBytes(f);
+    const QStringList hours{"2026/12/12,11:59,0.0,,,", "2026/12/12,12:59,1.5,,,"};
+    QStringList written{"x"};
+    const int e = DataAppendLines(f, hours, &written);
+    EXPECT_EQ(e, last == kRainAhead ? ErrRecordAhead : ErrRecordKind);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(readBytes(f), before) << "nothing of them, nothing after them";
+    EXPECT_FALSE(RunErrMsg(e).isEmpty());
+    const QString text = appendObstacleText(f, e);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\r\nﾌｧｲﾙ: ") + QDir::toNativeSeparators(f) + QStringLiteral("\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n最後の記録: ") + last +
+                              (e == ErrRecordKind ? QStringLiteral(" (風速ﾃﾞｰﾀ)") : QString())));
+    EXPECT_EQ(appendObstacleText(f, ErrDiskFull), QString());
+    // Mended: the hours arrive once, in order; again, nothing doubles.
+    writeText(f, kRain + QStringLiteral("\r\n"));
+    prgClock().restore(at(2026, 12, 12, 13, 0, 0));
+    EXPECT_EQ(DataAppendLines(f, hours), 0);
+    EXPECT_EQ(DataAppendLines(f, hours), 0);
+    EXPECT_EQ(readAllLines(f), (QStringList{kRain} + hours));
+    prgClock().restore(at(2026, 12, 12, 11, 57, 0));
+  }
+}
+
+TEST_F(AppendObstacleTest, WindPeriodsWaitForAMonthFileAheadOrOfRainRecordsAndAreWrittenOnceWhenMended) {
+  for (const QString& last : {QStringLiteral("2027/03/01,00:00-10,1.0,1.0,北,0"), kRain}) {
+    SCOPED_TRACE(last.toStdString());
+    const QString base = path(QStringLiteral("aData.csv"));
+    const QString month = path(QStringLiteral("aData2612.csv"));
+    writeText(month, kWind + QStringLiteral("\r\n") + last + QStringLiteral("\r\n"));
+    WindDataAppender appender;
+    auto period = [](int hour, int minute) {
+      return WindRecord::fromPeriodEnd(at(2026, 12, 12), hour, minute, 10, 2.0f, 1.0f, QStringLiteral("南"));
+    };
+    const int e = appender.append(base, {period(12, 0)});
+    EXPECT_EQ(e, last == kRain ? ErrRecordKind : ErrRecordAhead);
+    EXPECT_EQ(appender.pendingCount(), 1);
+    EXPECT_TRUE(appender.obstacleText(e).contains(QStringLiteral("最後の記録: ") + last));
+    EXPECT_EQ(appender.append(base, {period(12, 10)}), e);
+    EXPECT_EQ(appender.pendingCount(), 2);
+    EXPECT_EQ(readAllLines(month), (QStringList{kWind, last}));
+    writeText(month, kWind + QStringLiteral("\r\n"));
+    prgClock().restore(at(2026, 12, 12, 12, 20, 0));
+    EXPECT_EQ(appender.append(base, {period(12, 20)}), 0);
+    EXPECT_EQ(appender.pendingCount(), 0);
+    EXPECT_EQ(readAllLines(month), (QStringList{kWind, windRecordText(period(12, 0)), windRecordText(period(12, 10)),
+                                                 windRecordText(period(12, 20))}));
+    prgClock().restore(at(2026, 12, 12, 11, 57, 0));
+  }
+}
