@@ -80,8 +80,9 @@ class MainWindow : public QMainWindow, public Frame {
   void mnuMaintenance_Click();
   // Saves everything and asks the system to restart; on success the
   // program ends without the exit question, keeping its autostart entry,
-  // whatever dialogs are open (endRun). False (after a note in the status
-  // bar) when the request failed.
+  // whatever dialogs are open (endRun). Asks nothing: settings that cannot
+  // be written are noted (ProgramNote) and the restart goes on. False
+  // (after a note) when the request failed.
   bool ProgramReboot();
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();
@@ -111,7 +112,9 @@ class MainWindow : public QMainWindow, public Frame {
   // open dialogs' included, is left; the windows close in finishProgram().
   // Without a running event loop the main window closes at once.
   void endRun();
-  void mainSave();
+  // Saves the placement and every setting. A failure is told in a box with
+  // an operator there, else noted (ExitNotice).
+  void mainSave(bool operatorThere);
   void applyToolButton(int index);
   void showHelp(const QString& anchor);
 
