@@ -75,6 +75,11 @@ MainWindow::MainWindow() {
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
   setNoteSink([this](const QString& text) { statusBar()->showMessage(text); });
+  // The area raises a child only when it becomes the active one: the active
+  // child behind the alarm window (which comes in front without taking the
+  // keyboard) would not come forward when clicked. The press is seen on its
+  // way to whatever widget of a child takes it.
+  qApp->installEventFilter(this);
 
   MenuModel& bar = mainMenus();
   ownMenus_ = buildMenuBar(bar, this, actions_, menuOf_, [this](const QString& n) { trigger(n); });
@@ -225,6 +230,19 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child, Show how) {
     if (focus && QApplication::focusWidget() != focus) focus->setFocus();
   }
   return sw;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+  // The child window the pressed widget lies in (a popup or dialog is a
+  // window of its own, and brings nothing forward).
+  for (auto* w = static_cast<QWidget*>(watched); w && !w->isWindow(); w = w->parentWidget()) {
+    auto* sw = qobject_cast<QMdiSubWindow*>(w);
+    if (!sw) continue;
+    if (sw->mdiArea() == mdi_ && mdi_->subWindowList(QMdiArea::StackingOrder).last() != sw) sw->raise();
+    break;
+  }
+  return false;
 }
 
 ChildWindow* MainWindow::activeChild() const {

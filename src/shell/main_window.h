@@ -99,6 +99,10 @@ class MainWindow : public QMainWindow, public Frame {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A press of a mouse button on a child window, anywhere in it (its title
+  // bar, its body, any widget in it), brings it to the front, whether it is
+  // the active one or not.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void onSubWindowActivated(QMdiSubWindow* sw);
