@@ -6,7 +6,6 @@
 #include "link/link.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
-#include "platform/seams.h"
 
 namespace tv::link {
 
@@ -35,17 +34,6 @@ std::optional<AnemoReading> anemoReading(const QByteArray& lastCmd, const QByteA
       return AnemoReading{true, tenthsToMetres(peak->speed10), static_cast<int16_t>(peak->dirCode)};
   }
   return std::nullopt;
-}
-
-void clockFromReply(const QByteArray& reply, const QString& title, bool& refusalTold) {
-  const auto t = parseClockReply(reply);
-  if (!t) return;
-  if (!refusalTold) {
-    if (!SetComputerClock(*t, title)) refusalTold = true;
-    return;
-  }
-  QString error;
-  systemSeam().setClock(*t, &error);
 }
 
 // ---- polling state ---------------------------------------------------------

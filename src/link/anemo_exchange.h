@@ -44,11 +44,6 @@ struct AnemoReading {
 // length, with fields that are no numbers, or to another command.
 std::optional<AnemoReading> anemoReading(const QByteArray& lastCmd, const QByteArray& reply);
 
-// Sets the computer's clock from a "T" reply when it holds a whole, valid
-// date and time. The first refusal is told (under 'title'); 'refusalTold'
-// remembers it, and later refusals pass silently.
-void clockFromReply(const QByteArray& reply, const QString& title, bool& refusalTold);
-
 // The polling side of a wind meter's line: what came in, the lines of the
 // current reply (the records of a range collection counted against the
 // count expected), the command last sent and the ticks waited for its reply.

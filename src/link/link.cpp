@@ -215,13 +215,19 @@ std::optional<ModelIdReply> parseModelIdReply(const QByteArray& reply) {
 
 std::optional<int> parsePeakRecord(const QByteArray& record) { return speed10(record, 1); }
 
-bool SetComputerClock(const DateTime& instant, const QString& title) {
+bool ComputerClock::set(const DateTime& instant, const QString& title) {
   QString error;
   if (systemSeam().setClock(instant, &error)) return true;
+  if (refusalTold_) return false;
+  refusalTold_ = true;
   QString text = QStringLiteral("ﾊﾟｿｺﾝの時刻を設定できませんでした。");
   if (!error.isEmpty()) text += QStringLiteral("\r\n") + error;
-  MsgDisp(text, MsgIconWarn, title);
+  if (tell_) tell_(text, MsgIconWarn, title);
   return false;
+}
+
+void ComputerClock::setFromReply(const QByteArray& reply, const QString& title) {
+  if (const auto t = parseClockReply(reply)) set(*t, title);
 }
 
 }  // namespace tv::link

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/datetime.h"
@@ -176,9 +177,29 @@ std::optional<ModelIdReply> parseModelIdReply(const QByteArray& reply);
 // Peak buffer record ("P0", "P1"): instantaneous speed x 10 at 1-4.
 std::optional<int> parsePeakRecord(const QByteArray& record);
 
-// Sets the computer's clock from an instrument's time. A refusal (no
-// privilege, ...) is told in the message box under 'title'; false then.
-bool SetComputerClock(const DateTime& instant, const QString& title);
+// What a line tells the operator (text, style, title). A screen queues it
+// and shows it from the event loop, never from the tick or receive handler
+// that raised it: observing never waits for an answer.
+using LineMessage = std::function<void(const QString& text, int style, const QString& title)>;
+
+// Setting the computer's clock from an instrument's time, one per line (the
+// start-up's and the hourly clock reads). A refusal (no privilege, ...) is
+// told through the line's messages under 'title' the first time; later
+// refusals pass silently, or an hourly read would tell it every hour.
+class ComputerClock {
+ public:
+  // 'tell': the line's messages (its screen's queue).
+  explicit ComputerClock(LineMessage tell) : tell_(std::move(tell)) {}
+  // False when the clock was refused.
+  bool set(const DateTime& instant, const QString& title);
+  // A "T" reply: the clock is set when it holds a whole, valid date and
+  // time; anything else leaves it alone.
+  void setFromReply(const QByteArray& reply, const QString& title);
+
+ private:
+  LineMessage tell_;
+  bool refusalTold_ = false;
+};
 
 }  // namespace link
 }  // namespace tv

@@ -49,9 +49,9 @@ std::optional<Tip> readTip(const QByteArray& rec) {
 }  // namespace
 
 RainGaugeLink::RainGaugeLink(RainGaugeHost& host) : host_(host) {
-  clockWait_.onLine = [](const QByteArray& line) {
+  clockWait_.onLine = [this](const QByteArray& line) {
     // A reply that is no time leaves the computer's clock alone.
-    if (auto t = link::parseClockReply(line + link::CR)) link::SetComputerClock(*t, initTitle());
+    clock_.setFromReply(line + link::CR, initTitle());
   };
   clockWait_.onEnd = [this](LinkEnd) { clockEnded(); };
   fetch_.onRecord = [this](const QByteArray& rec) {
@@ -124,7 +124,7 @@ void RainGaugeLink::RecvDataProc(const QByteArray& reply) {
       PortClose(port);
       return;
     }
-    link::SetComputerClock(*t, QStringLiteral("雨量観測"));
+    clock_.set(*t, QStringLiteral("雨量観測"));
   }
   if (host_.minuteState() == 1) {
     port.output(QByteArray(1, link::ACK));

@@ -157,6 +157,8 @@ class RainGaugeLink {
   RainGaugeHost& host_;
   link::Framer recv_{link::Framer::LinesOnly};
   link::LineWait clockWait_;
+  link::ComputerClock clock_{
+      [this](const QString& text, int style, const QString& title) { host_.message(text, style, title); }};
   link::HistoryFetch fetch_;
   QList<QByteArray> store_;
   QByteArray shownDate_;

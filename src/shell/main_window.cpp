@@ -17,6 +17,7 @@
 
 #include "common/app_state.h"
 #include "common/dialog_registry.h"
+#include "common/exit_notice.h"
 #include "common/guards.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -73,6 +74,12 @@ MainWindow::MainWindow() {
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+  setNoteSink([this](const QString& text) { statusBar()->showMessage(text); });
+  // The area raises a child only when it becomes the active one: the active
+  // child behind the alarm window (which comes in front without taking the
+  // keyboard) would not come forward when clicked. The press is seen on its
+  // way to whatever widget of a child takes it.
+  qApp->installEventFilter(this);
 
   MenuModel& bar = mainMenus();
   ownMenus_ = buildMenuBar(bar, this, actions_, menuOf_, [this](const QString& n) { trigger(n); });
@@ -145,7 +152,10 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
-  if (frame() == this) setFrame(nullptr);
+  if (frame() == this) {
+    setFrame(nullptr);
+    setNoteSink(nullptr);
+  }
   // The area reports activations while it is torn down; nobody listens then.
   disconnect(mdi_, nullptr, this, nullptr);
   mainMenus().onChange = nullptr;
@@ -220,6 +230,19 @@ QMdiSubWindow* MainWindow::addChild(ChildWindow* child, Show how) {
     if (focus && QApplication::focusWidget() != focus) focus->setFocus();
   }
   return sw;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+  // The child window the pressed widget lies in (a popup or dialog is a
+  // window of its own, and brings nothing forward).
+  for (auto* w = static_cast<QWidget*>(watched); w && !w->isWindow(); w = w->parentWidget()) {
+    auto* sw = qobject_cast<QMdiSubWindow*>(w);
+    if (!sw) continue;
+    if (sw->mdiArea() == mdi_ && mdi_->subWindowList(QMdiArea::StackingOrder).last() != sw) sw->raise();
+    break;
+  }
+  return false;
 }
 
 ChildWindow* MainWindow::activeChild() const {
@@ -376,17 +399,19 @@ void MainWindow::mnuMaintenance_Click() {
 }
 
 bool MainWindow::ProgramReboot() {
-  // The tick may run under a modal dialog: a note, not a message box.
-  const auto refused = [this](const QString& why) {
+  // The tick may run under a modal dialog, with nobody at the station:
+  // notes, never a message box.
+  const auto refused = [](const QString& why) {
     QString text = QStringLiteral("再起動できませんでした。");
     if (!why.isEmpty()) text += QLatin1Char(' ') + why;
-    statusBar()->showMessage(text);
+    ProgramNote(text);
     return false;
   };
   // A restart the program would not come back from stops the station: none.
   if (!RebootRunSet(QCoreApplication::applicationFilePath()))
     return refused(QStringLiteral("再起動後にﾌﾟﾛｸﾞﾗﾑを起動する登録ができません。"));
-  mainSave();
+  // Settings that cannot be kept are noted; the restart goes on.
+  mainSave(false);
   QString error;
   if (!systemSeam().reboot(&error)) return refused(error);
   rebooting_ = true;
@@ -529,7 +554,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::unloadMain() {
   timer_.stop();
-  mainSave();
+  // An operator answered the exit question; a restart ends unattended.
+  mainSave(!rebooting_);
   // A restart the program asked for keeps the entry that starts it again.
   if (!rebooting_) RebootRunSet(QString());
   unloaded_ = true;
@@ -543,7 +569,7 @@ void finishProgram() {
   delete w;
 }
 
-void MainWindow::mainSave() {
+void MainWindow::mainSave(bool operatorThere) {
   // Save the placement only in the normal state.
   if (!isMinimized() && !isMaximized()) {
     QRect fg = frameGeometry();
@@ -555,7 +581,7 @@ void MainWindow::mainSave() {
     SaveMainPos(p);
   }
   SettingSave();
-  SaveAtExit(app().clock.now());
+  SaveAtExit(app().clock.now(), operatorThere);
 }
 
 }  // namespace tv

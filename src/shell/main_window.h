@@ -80,8 +80,9 @@ class MainWindow : public QMainWindow, public Frame {
   void mnuMaintenance_Click();
   // Saves everything and asks the system to restart; on success the
   // program ends without the exit question, keeping its autostart entry,
-  // whatever dialogs are open (endRun). False (after a note in the status
-  // bar) when the request failed.
+  // whatever dialogs are open (endRun). Asks nothing: settings that cannot
+  // be written are noted (ProgramNote) and the restart goes on. False
+  // (after a note) when the request failed.
   bool ProgramReboot();
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();
@@ -98,6 +99,10 @@ class MainWindow : public QMainWindow, public Frame {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A press of a mouse button on a child window, anywhere in it (its title
+  // bar, its body, any widget in it), brings it to the front, whether it is
+  // the active one or not.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void onSubWindowActivated(QMdiSubWindow* sw);
@@ -111,7 +116,9 @@ class MainWindow : public QMainWindow, public Frame {
   // open dialogs' included, is left; the windows close in finishProgram().
   // Without a running event loop the main window closes at once.
   void endRun();
-  void mainSave();
+  // Saves the placement and every setting. A failure is told in a box with
+  // an operator there, else noted (ExitNotice).
+  void mainSave(bool operatorThere);
   void applyToolButton(int index);
   void showHelp(const QString& anchor);
 

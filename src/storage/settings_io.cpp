@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "platform/settings_store.h"
 #include "storage/file_set_dialog.h"
@@ -187,15 +188,16 @@ void SettingSave() {
   settingsStore().sync();
 }
 
-bool SaveAtExit(const DateTime& clock) {
+bool SaveAtExit(const DateTime& clock, bool operatorThere) {
   SaveDemoDate(clock);
   SettingsStore& store = settingsStore();
   if (store.sync()) return true;
   const QString file = QDir::toNativeSeparators(store.fileName());
   const QString time = clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-  MsgDisp(QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(file) + QStringLiteral("\r\n") +
-              QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time),
-          MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  ExitNotice(operatorThere,
+             QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(file) + QStringLiteral("\r\n") +
+                 QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time),
+             MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
   return false;
 }
 

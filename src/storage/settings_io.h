@@ -16,8 +16,10 @@ void SettingSave();
 // The end of a run: saves the program clock as the instant the next start
 // resumes at and puts every setting on disk. When the settings file cannot
 // be written it says so ("ﾌｧｲﾙの書き込み"), naming the file and the clock
-// that is not kept, and gives false.
-bool SaveAtExit(const DateTime& clock);
+// that is not kept, and gives false: in a box when an operator ends the
+// run, as a note when nobody may be there (a scheduled restart; see
+// ExitNotice).
+bool SaveAtExit(const DateTime& clock, bool operatorThere);
 
 // The next scheduled restart from the restart settings; the restart
 // subsystem installs the computation (until then nothing is scheduled).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
 #include "link/anemo_exchange.h"
 #include "link/port_helpers.h"
 #include "platform/commport.h"
@@ -13,6 +14,8 @@
 #include "wind/wind_meter_link.h"
 
 namespace tv {
+
+void WeatherLinkHost::message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
 
 using link::countUp;
 using link::Frame;
@@ -213,7 +216,9 @@ void WeatherLink::WeatherCmdEnd(int16_t mode) {
   clockRecv_.clear();
 }
 
-void WeatherLink::setClock(const QByteArray& reply) { link::clockFromReply(reply, clockTitle(), clockRefusalTold_); }
+void WeatherLink::setClock(const QByteArray& reply) {
+  clock_.setFromReply(reply, clockTitle());
+}
 
 // ---- clock setting ---------------------------------------------------------------
 

@@ -85,6 +85,10 @@ class WeatherLinkHost {
   virtual void tickTimerOn() {}
   // The offline state (caption, loading panel hidden, status cleared).
   virtual void offlineSet() {}
+  // A message of the line or its processing (the clock refused, a time-out);
+  // a screen shows it from the event loop, so the receive tick that raised
+  // it never waits for the answer. Without one: the message box.
+  virtual void message(const QString& text, int style, const QString& title);
 };
 
 class WeatherLink : public link::MeterPoll {
@@ -145,7 +149,8 @@ class WeatherLink : public link::MeterPoll {
   WeatherLinkHost& host_;
   link::Framer clockRecv_{link::Framer::LinesOnly};
   bool clockSet_ = false;
-  bool clockRefusalTold_ = false;
+  link::ComputerClock clock_{
+      [this](const QString& text, int style, const QString& title) { host_.message(text, style, title); }};
 };
 
 }  // namespace tv

@@ -44,6 +44,7 @@ class WeatherStored::Gauge : public RainGaugeHost {
   void diagnostic(const QString& t) override { h_.diagnostic(t); }
   void offlineSet() override { h_.offlineSet(); }
   void totalsShow() override { h_.totalsShow(); }
+  void message(const QString& text, int style, const QString& title) override { h_.message(text, style, title); }
   // The rain screen's poll state, which the conversions do not use.
   float& minuteRain() override { return unused_.rain; }
   int16_t& minuteState() override { return unused_.state; }

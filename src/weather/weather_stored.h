@@ -41,9 +41,6 @@ class WeatherStoredHost : public WeatherLinkHost {
   virtual void hourDataSave(const DateTime& date, int hour, int minute, float value) = 0;
   // Shows the cumulative rows and the bar scale from the ring.
   virtual void totalsShow() {}
-  // A message of the processing; a screen shows it from the event loop, so
-  // the tick that raised it never waits for the answer.
-  virtual void message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
 };
 
 class WeatherStored {

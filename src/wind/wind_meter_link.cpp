@@ -16,6 +16,8 @@
 
 namespace tv {
 
+void WindMeterHost::message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
+
 using link::countUp;
 using link::Frame;
 
@@ -213,7 +215,9 @@ void WindMeterLink::rangeRows() {
   }
 }
 
-void WindMeterLink::setClock(const QByteArray& reply) { link::clockFromReply(reply, clockTitle(), clockRefusalTold_); }
+void WindMeterLink::setClock(const QByteArray& reply) {
+  clock_.setFromReply(reply, clockTitle());
+}
 
 // ---- clock setting ---------------------------------------------------------
 

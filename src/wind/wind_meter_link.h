@@ -74,6 +74,10 @@ class WindMeterHost {
   virtual void setTimer(bool) {}
   // The offline state (caption, loading panel hidden, status cleared).
   virtual void offlineSet() {}
+  // A message of the line (the clock refused); a screen shows it from the
+  // event loop, so the receive tick that raised it never waits for the
+  // answer. Without one: the message box.
+  virtual void message(const QString& text, int style, const QString& title);
 };
 
 class WindMeterLink : public link::MeterPoll {
@@ -165,7 +169,8 @@ class WindMeterLink : public link::MeterPoll {
   link::Framer clockRecv_{link::Framer::LinesOnly};
   QByteArray shownDate_;
   int retries_ = 0;
-  bool clockRefusalTold_ = false;
+  link::ComputerClock clock_{
+      [this](const QString& text, int style, const QString& title) { host_.message(text, style, title); }};
   bool sendFailureTold_ = false;
   std::optional<bool> firstReadResult_;
 };

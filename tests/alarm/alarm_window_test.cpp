@@ -567,6 +567,45 @@ TEST_F(AlarmInSightTest, ANewSourcesAlarmComesInFrontAndADialogKeepsTheKeyboard)
   EXPECT_EQ(frame->activeChild(), rain->widget());
 }
 
+// The screen behind the alarm window keeps the keyboard, so the area would
+// not raise it when clicked: a press anywhere on it (its body, a widget in
+// it, its title bar) brings it forward, still active; a higher alarm then
+// brings the alarm window in front again.
+TEST_F(AlarmInSightTest, AClickOnTheScreenBehindTheAlarmWindowBringsItForward) {
+  frame->activateWindow();
+  QApplication::setActiveWindow(frame.get());
+  enum Where { Body, Field, TitleBar };
+  const char* const names[] = {"body", "field", "title bar"};
+  for (Where where : {Body, Field, TitleBar}) {
+    SCOPED_TRACE(names[where]);
+    QMdiSubWindow* screen = openScreen(WindowKind::RainObservation);
+    field->move(20, 20);
+    clickScreen(screen);
+    notifier->AlarmOn(AlarmSource::Rain, 0, QStringLiteral("積算 1次 1時間\r\n"), 1);
+    ASSERT_EQ(inFront(), alarmSub());
+    ASSERT_EQ(frame->mdiArea()->activeSubWindow(), screen);
+    // Clear of the alarm window, which the press would reach instead.
+    alarmSub()->move(screen->geometry().right() - alarmSub()->width() / 2, screen->geometry().bottom() - 100);
+    QWidget* target = where == Body ? static_cast<QWidget*>(field->parentWidget())
+                      : where == Field ? static_cast<QWidget*>(field)
+                                       : static_cast<QWidget*>(screen);
+    const QPoint at = where == Body ? QPoint(200, 200) : where == Field ? QPoint(5, 5) : QPoint(screen->width() / 2, 8);
+    const QPoint onArea = target->mapTo(frame->mdiArea()->viewport(), at);
+    ASSERT_FALSE(alarmSub()->geometry().contains(onArea));
+    ASSERT_TRUE(screen->geometry().contains(onArea));
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    EXPECT_EQ(inFront(), screen);
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), screen);
+
+    notifier->AlarmOn(AlarmSource::Rain, 1, QStringLiteral("積算 2次 1時間\r\n"), 1);
+    EXPECT_EQ(inFront(), alarmSub());
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), screen);
+    window().cmdClose->click();
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // The keys the operator types go where the keyboard is (the focus widget),
 // as real key presses do.
 void typeKeys(const char* keys) { QTest::keyClicks(nullptr, QString::fromLatin1(keys)); }

@@ -2,6 +2,7 @@
 // stream into records and lines, and the reading of each reply layout.
 #include <gtest/gtest.h>
 
+#include "common/msgbox.h"
 #include "link/link.h"
 #include "support/fixture.h"
 
@@ -161,17 +162,26 @@ TEST(LinkReplies, ModelId) {
 
 class ComputerClockTest : public tvtest::ProgramTest {};
 
-TEST_F(ComputerClockTest, SetThroughTheSeamAndARefusalIsTold) {
+// The clock is set through the seam; the first refusal of a line goes to
+// the line's messages (never a box of its own), later ones pass silently.
+TEST_F(ComputerClockTest, SetThroughTheSeamAndTheFirstRefusalIsToldThroughTheLine) {
+  QStringList told;
+  ComputerClock clock([&](const QString& text, int style, const QString& title) {
+    EXPECT_EQ(style, MsgIconWarn);
+    told << title + u'|' + text;
+  });
   auto t = DateTime::fromParts(2024, 3, 15, 9, 30, 7).value();
-  EXPECT_TRUE(SetComputerClock(t, "観測ｲﾆｼｬﾗｲｽﾞ"));
+  EXPECT_TRUE(clock.set(t, "観測ｲﾆｼｬﾗｲｽﾞ"));
   EXPECT_EQ(system->clockSets, QVector<DateTime>{t});
-  EXPECT_TRUE(messages->shown.isEmpty());
+  clock.setFromReply("2403X5 093007\r", "雨量観測");   // no time: left alone
+  EXPECT_EQ(system->clockSets.size(), 1);
 
   system->refuseClock = true;
-  EXPECT_FALSE(SetComputerClock(t, "観測ｲﾆｼｬﾗｲｽﾞ"));
-  ASSERT_EQ(messages->shown.size(), 1);
-  EXPECT_TRUE(messages->shown[0].text.startsWith("ﾊﾟｿｺﾝの時刻を設定できませんでした。"));
-  EXPECT_EQ(messages->shown[0].title, "観測ｲﾆｼｬﾗｲｽﾞ");
+  EXPECT_FALSE(clock.set(t, "観測ｲﾆｼｬﾗｲｽﾞ"));
+  clock.setFromReply("240315 103007\r", "雨量観測");
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith("観測ｲﾆｼｬﾗｲｽﾞ|ﾊﾟｿｺﾝの時刻を設定できませんでした。")) << told[0].toStdString();
+  EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 }  // namespace

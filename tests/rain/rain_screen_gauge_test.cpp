@@ -117,6 +117,25 @@ TEST_F(RainScreenGaugeTest, SilentGaugeTimesOutAndClosesTheScreen) {
   EXPECT_FALSE(obs.MeaFlag());
 }
 
+// The computer's clock refused at the start-up's clock read: the tick that
+// read the reply goes on, and the refusal is shown from the event loop.
+TEST_F(RainScreenGaugeTest, ARefusedClockIsShownFromTheEventLoop) {
+  system->refuseClock = true;
+  sim.answer("Z0,T", SimAnswer::line("240315 103015"));
+  prgClock().restore(at(2024, 3, 15, 10, 30, 0));
+  obs.Form_Load();
+  obs.gaugeHost().setMeaFlag(true);
+  obs.gauge().MeaInit();
+  for (int i = 0; i < 5 && obs.gauge().busy(); ++i) tick();
+  ASSERT_GT(sim.commands.size(), 1) << "the clock's reply was read and the start-up went on";
+  EXPECT_TRUE(messages->shown.isEmpty());
+  runQueuedCalls();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_TRUE(messages->shown[0].text.startsWith("ﾊﾟｿｺﾝの時刻を設定できませんでした。"));
+  EXPECT_EQ(messages->shown[0].title, "観測ｲﾆｼｬﾗｲｽﾞ");
+  obs.Form_Unload();
+}
+
 TEST_F(RainScreenGaugeTest, ClosingTheScreenEndsTheExchange) {
   prgClock().restore(at(2024, 3, 15, 10, 30, 0));
   obs.Form_Load();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -133,6 +134,15 @@ class ProgramStart : public tvtest::ProgramTest {
     ASSERT_EQ(mainWindow(), nullptr) << "the main window is gone once it closed";
   }
   QString iniFile() const { return config.filePath("Tarvelo/Tarvelo.ini"); }
+  // The settings folder gives way to a file of its name: nothing can be
+  // written below it, whoever runs the program (it goes with the scratch
+  // folder).
+  void blockSettingsFolder() {
+    const QString folder = config.filePath(QStringLiteral("Tarvelo"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
 
   QTemporaryDir config;
   QByteArray oldConfig;
@@ -398,14 +408,7 @@ TEST_F(ProgramStart, AnExitWhoseSettingsCannotBeWrittenSaysSoNamingTheFile) {
   setSettingsStore(std::make_shared<QSettingsStore>());
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
-  // The settings folder gives way to a file of its name: nothing can be
-  // written below it, whoever runs the program.
-  const QString folder = config.filePath(QStringLiteral("Tarvelo"));
-  ASSERT_TRUE(QDir(folder).removeRecursively());
-  {
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  }
+  ASSERT_NO_FATAL_FAILURE(blockSettingsFolder());
   const DateTime shown = app().clock.now();
   messages->answers = {MsgYes, MsgOK};
   w->trigger(QStringLiteral("mnuFileExit"));
@@ -419,5 +422,36 @@ TEST_F(ProgramStart, AnExitWhoseSettingsCannotBeWrittenSaysSoNamingTheFile) {
   EXPECT_TRUE(m.text.contains(shown.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")))) << m.text.toStdString();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(mainWindow(), nullptr);
-  QFile::remove(folder);
+}
+
+// A scheduled restart runs in the main window's tick, with nobody at the
+// station: settings that cannot be written are noted (the status bar and
+// the program's log), and the restart goes on without waiting for a box.
+TEST_F(ProgramStart, AScheduledRestartWhoseSettingsCannotBeWrittenNotesItAndRestarts) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NO_FATAL_FAILURE(blockSettingsFolder());
+  messages->clear();
+  vars().RebootFlag = 1;
+  fileVars().RebootNext = app().clock.now().addSecs(-60);
+  testing::internal::CaptureStderr();
+  w->timTime_Timer();
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  const DateTime kept = app().clock.now();   // the clock the tick stepped to
+  EXPECT_EQ(system->reboots, 1);
+  EXPECT_TRUE(w->unloaded());
+  EXPECT_TRUE(messages->shown.isEmpty()) << messages->shown[0].title.toStdString();
+  const QString note = w->statusBar()->currentMessage();
+  for (const QString& part : {QStringLiteral("ﾌｧｲﾙの書き込み"), QDir::toNativeSeparators(iniFile()),
+                              kept.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))}) {
+    EXPECT_TRUE(note.contains(part)) << note.toStdString();
+    EXPECT_TRUE(log.contains(part)) << log.toStdString();
+  }
+  // Saved before the restart is asked for and again as the windows close:
+  // one note.
+  EXPECT_EQ(log.count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1) << log.toStdString();
+  RebootRunSet(QString());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(mainWindow(), nullptr);
 }

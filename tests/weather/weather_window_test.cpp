@@ -341,6 +341,41 @@ TEST_F(WeatherWindowTest, TheLineRunsFromTheWindowsReceiveTimerAndClosesWithIt) 
   }
 }
 
+// The hourly clock read refused: the receive tick that read the reply goes
+// on with the next command, and the refusal is shown from the event loop
+// through the screen's messages, once.
+TEST_F(WeatherWindowTest, ARefusedClockIsShownFromTheEventLoopOnce) {
+  tvtest::InstrumentSim sim;
+  ASSERT_TRUE(sim.isOpen());
+  app().RainComm = sim.port(1);
+  system->refuseClock = true;
+  sim.answer("T", tvtest::SimAnswer::line("240315 123031"));
+  sim.answer("R2", tvtest::SimAnswer::line(tvtest::periodRecord(15, 14, 10, 20, 123, 45, 5)));
+  open(at(2007, 4, 10, 9, 30, 0));
+  WeatherWindow* w = window();
+  ASSERT_NE(w, nullptr);
+  for (int read = 0; read < 2; ++read) {
+    SCOPED_TRACE(read);
+    const qsizetype shown = messages->shown.size();
+    sim.received.clear();
+    obs().lineLink().WeatherCmdStart("T", 1);
+    for (int i = 0; i < 2; ++i) {
+      sim.pump();
+      ASSERT_TRUE(QMetaObject::invokeMethod(&w->timRs(), "timeout"));
+    }
+    sim.pump();
+    EXPECT_TRUE(sim.received.startsWith("T\r" + tvtest::kAck + "R2\r" + tvtest::kAck));
+    EXPECT_EQ(messages->shown.size(), shown) << "no box from the receive tick";
+    tvtest::runQueuedCalls();
+  }
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("ﾊﾟｿｺﾝの時刻を設定できませんでした。")));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("雨量観測"));
+  messages->answers = {MsgYes};
+  obs().mnuFileMeaStop_Click();
+  PortClose(*app().RainComm);
+}
+
 TEST_F(WeatherWindowTest, ViewItemsAndDoubleClicks) {
   open(at(2007, 4, 10, 9, 30, 0));
   WeatherWindow* w = window();

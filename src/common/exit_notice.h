@@ -1,0 +1,26 @@
+#pragma once
+// What the end of a run tells of what it could not do (settings not kept,
+// and the like). An operator who ends the program is there to read a box;
+// a run the program ends by itself (a scheduled restart) may have nobody
+// at the station, and a box would hold the restart until someone answers
+// it: the notice is noted instead.
+#include <QString>
+#include <functional>
+
+namespace tv {
+
+// Tells the end of a run's notice: with an operator there, the program's
+// message box (text, style, title); without, a note (the title and the
+// text on one line). A note the run already made is not made again.
+void ExitNotice(bool operatorThere, const QString& text, int style, const QString& title);
+
+// A note of something the program could not do with nobody asked: shown
+// where the frame shows notes (its status bar) and written to the
+// program's log (the error stream). Never waits.
+void ProgramNote(const QString& text);
+// Where notes are shown besides the log; the frame installs it while it
+// lives (none: the log alone). A new frame is a new run: the notes of the
+// end of a run are made again.
+void setNoteSink(std::function<void(const QString&)> sink);
+
+}  // namespace tv
