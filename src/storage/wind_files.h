@@ -85,14 +85,19 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line);
 // Appends monthly records, each to the file of its own month. A record
 // whose period ends at or before the last record of its file is dropped
 // (the program clock may lie behind the file after the settings were lost);
-// a record whose write failed is kept and written, in order, before the
-// next ones. One appender per observation screen.
+// a record whose write failed waits for its file (waiting_records.h) and
+// is written, in order, before the next ones, whichever appender writes
+// next. One appender per observation screen.
 class WindDataAppender {
  public:
-  // Writes the pending records, then 'records'. 0 or the error number of
-  // the first failed write (the records from it on stay pending).
+  // Writes the records that wait for the monthly files of 'baseName', then
+  // 'records'. 0 or the error number of the first failed write (the records
+  // from it on wait).
   int append(const QString& baseName, const std::vector<WindRecord>& records);
-  int pendingCount() const { return static_cast<int>(pending_.size()); }
+  // The records that wait for any monthly wind file.
+  int pendingCount() const;
+  // The monthly file whose write failed last.
+  const QString& failedFile() const { return failedFile_; }
   int droppedCount() const { return dropped_; }
   // Forgets what is known of the files' last records (after a file was
   // replaced from outside).
@@ -100,7 +105,7 @@ class WindDataAppender {
 
  private:
   std::optional<DateTime> lastEndOf(const QString& fileName);
-  std::vector<WindRecord> pending_;
+  QString failedFile_;
   QHash<QString, std::optional<DateTime>> lastEnd_;
   int dropped_ = 0;
 };

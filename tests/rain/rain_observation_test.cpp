@@ -429,9 +429,10 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageFromTheEventLoopAndLoseNothing)
   EXPECT_EQ(obs.messagesWaiting(), 1u);
   runQueuedCalls();
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-  // The message names the hour that waits.
+  // The message names the data file and the hour that waits.
   EXPECT_EQ(messages->shown.last().text,
-            RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
+            RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) +
+                QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
   EXPECT_TRUE(clockMoved);
   EXPECT_EQ(ticksDuring, 1);
   EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
@@ -471,8 +472,10 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
                                                         "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)"));
-  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
-                                                                  "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
+  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                                         QDir::toNativeSeparators(vars().DataFile[0]) +
+                                         QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
+                                                        "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
   runTo(at(2004, 5, 1, 16, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
                                       "2004/05/01,14:59,0.0,,,", "2004/05/01,15:59,0.0,,,"}));

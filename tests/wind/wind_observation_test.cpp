@@ -228,7 +228,14 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   EXPECT_LE(boxes, 10);
   EXPECT_GE(boxes, 2) << "a failure that goes on is told again";
   EXPECT_EQ(answered, boxes);
-  EXPECT_EQ(messages->shown.value(0).text, RunErrMsg(ErrPathNotFound));
+  // The day file fails with the data file: one box names both, and the
+  // record that waits.
+  EXPECT_EQ(messages->shown.value(0).text.toStdString(),
+            (RunErrMsg(ErrPathNotFound) + QStringLiteral("\r\n風向頻度ﾌｧｲﾙ: ") +
+             QDir::toNativeSeparators(path(QStringLiteral("gone/aData070401.tmp"))) +
+             QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(path(QStringLiteral("gone/aData0704.csv"))) +
+             QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/01 00:00-01"))
+                .toStdString());
   EXPECT_EQ(obs->unwrittenRecords(), 10);
   EXPECT_TRUE(obs->MeaFlag());
   // The folder comes back: every waiting record is written once, in order,
