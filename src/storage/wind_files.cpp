@@ -268,10 +268,7 @@ std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
   return *it;
 }
 
-namespace {
-// The records that wait for the monthly files of 'baseName', taken from the
-// store, the files in the order of their months.
-std::vector<WindRecord> takeWaitingRecords(const QString& baseName) {
+std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   WaitingRecords& store = waitingRecords();
   QStringList files;
   for (const WaitingRecords::File& f : store.files()) {
@@ -287,6 +284,7 @@ std::vector<WindRecord> takeWaitingRecords(const QString& baseName) {
   return out;
 }
 
+namespace {
 // Records from 'from' on wait, each for the monthly file of its month.
 void keepWaiting(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error) {
   while (from < all.size()) {
@@ -307,7 +305,7 @@ int WindDataAppender::pendingCount() const {
 }
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
-  std::vector<WindRecord> all = takeWaitingRecords(baseName);
+  std::vector<WindRecord> all = takeWaitingWindRecords(baseName);
   all.insert(all.end(), records.begin(), records.end());
   size_t i = 0;
   while (i < all.size()) {
