@@ -484,6 +484,60 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
 }
 
+// A screen closed while its records wait keeps them: the hour that waited
+// is written with its rain once the file takes records again, and the fill
+// of the reopened screen lists it with that rain and writes it once, the
+// other missing hours as 0.0. Alarm-log records that waited are written
+// once, in order, with the next close.
+TEST_F(RainCycleTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItOpensAgain) {
+  setPeriods({60});
+  setAlarm(1, 0, 1.0f, 0.0f);
+  clockAt(at(2026, 12, 12, 9, 0, 0));
+  writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
+  start();
+  {
+    // Nothing can be written: the data file stays as it is, the log empty.
+    tvtest::WriteLimit full(readBytes(vars().DataFile[0]).size());
+    runTo(at(2026, 12, 12, 9, 30, 0));
+    press(3);                                 // 1.5 mm: an alarm record at 09:30
+    runTo(at(2026, 12, 12, 9, 40, 0));
+    press(2);                                 // 2.5 mm in the hour: a higher one at 09:40
+    runTo(at(2026, 12, 12, 10, 0, 0));        // the close makes 09:59 wait
+    runQueuedCalls();
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2) << "the log's box and the data file's, answered";
+    ASSERT_EQ(obs.unwrittenHours().size(), 1u);
+    ASSERT_EQ(obs.unwrittenLogRecords().size(), 2);
+    // Closed with the operator's agreement: the last try fails too, and
+    // within the hour of the answers it is not told again.
+    runTo(at(2026, 12, 12, 10, 3, 0));
+    obs.mnuFileMeaStop_Click();
+    ASSERT_FALSE(obs.isOpen());
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+  }
+  EXPECT_EQ(dataLines(), QStringList{"2026/12/12,08:59,0.0,,,"});
+  EXPECT_TRUE(logLines().isEmpty());
+  // The closed screen's records still wait.
+  ASSERT_EQ(obs.unwrittenHours().size(), 1u);
+  EXPECT_EQ(obs.unwrittenHours()[0].value, 2.5f);
+  EXPECT_EQ(obs.unwrittenLogRecords().size(), 2);
+  // The file takes records again; the screen opens again later.
+  clockAt(at(2026, 12, 12, 12, 20, 0));
+  start();
+  EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,",
+                                      "2026/12/12,11:59,0.0,,,"}));
+  EXPECT_TRUE(obs.unwrittenHours().empty());
+  // The list shows the hour with its rain.
+  ASSERT_EQ(app().RainDataCnt, 4);
+  EXPECT_EQ(obs.msfList.text(2, 4), QStringLiteral("09"));
+  EXPECT_EQ(obs.msfList.text(2, 5), QStringLiteral("2.5"));
+  EXPECT_EQ(obs.msfList.text(3, 5), QStringLiteral("0.0"));
+  runTo(at(2026, 12, 12, 12, 21, 0));
+  EXPECT_EQ(logLines(), (QStringList{"#2026-12-12#,\"09:30\",\"1.5\",\"1時間\",\"1次\",\"積算\"",
+                                     "#2026-12-12#,\"09:40\",\"2.5\",\"1時間\",\"1次\",\"積算\""}));
+  EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+}
+
 TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUnderThem) {
   // A damaged line in the file, and no room for the fill.
   const QByteArray stored = "garbage\r\n2004/05/01,09:59,0.0,,,\r\n";
