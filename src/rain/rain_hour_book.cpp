@@ -1,6 +1,8 @@
 #include "rain/rain_hour_book.h"
 
+#include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "common/app_state.h"
 #include "common/helpers.h"
@@ -11,15 +13,12 @@
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 
 namespace tv {
 
 namespace {
 int64_t hourStart(const DateTime& date, int hour) { return date.datePart().secs() + int64_t(hour) * 3600; }
-
-QString hourStamp(const RainHourBook::Hour& h) {
-  return h.date.format(QStringLiteral("yyyy/MM/dd ")) + Format(h.hour, QStringLiteral("00")) + QStringLiteral(":59");
-}
 }  // namespace
 
 QString RainHourBook::hourRecord(const DateTime& date, int hour, int minute, float value) {
@@ -29,30 +28,60 @@ QString RainHourBook::hourRecord(const DateTime& date, int hour, int minute, flo
 
 void RainHourBook::clear() {
   pending_.clear();
-  unwritten_.clear();
   lastHour_.reset();
 }
 
 void RainHourBook::setLastStored(const DateTime& date, int hour) { lastHour_ = hourStart(date, hour); }
 
+namespace {
+// The hour a waiting record names (its start) and its rain.
+std::optional<std::pair<int64_t, float>> waitingHour(const QString& record) {
+  const auto key = dataRecordKey(record);
+  if (!key) return std::nullopt;
+  const QStringList items = record.split(u',');
+  return std::make_pair(*key - ((*key % 3600) + 3600) % 3600, toSingle(items.value(2)).value_or(0.0f));
+}
+}  // namespace
+
 GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error) {
   const GapFill plan = planGapFill(lastHour_, clock.secs(), 3600);
   if (plan.count > 0)
     list.reserveRows(static_cast<int>(std::min<int64_t>(list.rows() + plan.count + 1, 1 << 24)));
-  for (int64_t i = 0; i < plan.count; ++i) {
-    const DateTime at = DateTime::fromSecs(plan.first + i * 3600);
-    listHour(list, {at.datePart(), static_cast<int16_t>(at.hour()), 0.0f});
+  // An hour whose record waits for the data file (a screen closed while its
+  // write failed) is no gap: it is listed with its rain, and its record is
+  // written once, in its place among the hours.
+  const int64_t planEnd = plan.first + plan.count * 3600;
+  QStringList before, after;
+  QHash<int64_t, QString> waiting;
+  for (const QString& r : waitingRecords().take(vars().DataFile[0])) {
+    const auto h = waitingHour(r);
+    if (h && h->first >= plan.first && h->first < planEnd && !waiting.contains(h->first)) waiting.insert(h->first, r);
+    else if (h && h->first >= planEnd) after << r;
+    else before << r;
   }
-  const int e = writeHours();
+  QStringList records = before;
+  for (int64_t i = 0; i < plan.count; ++i) {
+    const int64_t start = plan.first + i * 3600;
+    const DateTime at = DateTime::fromSecs(start);
+    const auto w = waiting.constFind(start);
+    if (w == waiting.cend()) {
+      listHour(list, {at.datePart(), static_cast<int16_t>(at.hour()), 0.0f}, &records);
+      continue;
+    }
+    listHour(list, {at.datePart(), static_cast<int16_t>(at.hour()), waitingHour(*w)->second}, nullptr);
+    records << *w;
+  }
+  records += after;
+  const int e = writeHours(records);
   if (error) *error = e;
   return plan;
 }
 
-void RainHourBook::listHour(ListGrid& list, const Hour& h) {
+void RainHourBook::listHour(ListGrid& list, const Hour& h, QStringList* records) {
   AppState& a = app();
   a.RainDataCnt = RainGridAdd(a.RainDataCnt, h.date, h.hour, h.value, list);
   lastHour_ = hourStart(h.date, h.hour);
-  if (vars().AutoSave[0] == 1) unwritten_.push_back(h);
+  if (records && vars().AutoSave[0] == 1) *records << hourRecord(h.date, h.hour, 59, h.value);
 }
 
 bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool fileBusy, int* error) {
@@ -64,45 +93,37 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
   // whether it is written: it holds it already when its last record is not
   // after the clock; when it is (a damaged or foreign line dated ahead), the
   // file is not continued and the hour waits, told, until it was mended.
+  QStringList records;
   for (const Hour& p : pending_) {
-    if (isNew(hourStart(p.date, p.hour))) listHour(list, p);
-    else if (vars().AutoSave[0] == 1) unwritten_.push_back(p);
+    if (isNew(hourStart(p.date, p.hour))) listHour(list, p, &records);
+    else if (vars().AutoSave[0] == 1) records << hourRecord(p.date, p.hour, 59, p.value);
   }
   pending_.clear();
   // Records that wait go first, in order.
-  const int e = writeHours();
+  const int e = writeHours(records);
   if (error) *error = e;
   return true;
 }
 
-int RainHourBook::writeHours() {
-  if (vars().AutoSave[0] != 1) unwritten_.clear();
-  if (unwritten_.empty()) return 0;
-  QStringList records;
-  records.reserve(static_cast<qsizetype>(unwritten_.size()));
-  for (const Hour& p : unwritten_) records << hourRecord(p.date, p.hour, 59, p.value);
-  const int e = DataAppendLines(vars().DataFile[0], records);
-  // On failure the hours stay waiting and go with the next hour's record.
-  if (e == 0) unwritten_.clear();
-  return e;
+int RainHourBook::writeHours(const QStringList& records) {
+  // On failure the hours wait for the file and go with the next write.
+  return appendDataRecords(vars().DataFile[0], records);
 }
 
 int RainHourBook::flush(ListGrid& list) {
   int e = 0;
   close(list, std::nullopt, false, &e);
-  unwritten_.clear();
   return e;
 }
 
-QString RainHourBook::faultText(int error) const {
-  QString text = RunErrMsg(error) + appendObstacleText(vars().DataFile[0], error);
-  if (!unwritten_.empty()) {
-    text += QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: ") + hourStamp(unwritten_.front());
-    if (unwritten_.size() > 1)
-      text += QStringLiteral(" ～ ") + hourStamp(unwritten_.back()) + QStringLiteral(" (") +
-              QString::number(unwritten_.size()) + QStringLiteral("時間分)");
-  }
-  return text;
+std::vector<RainHourBook::Hour> RainHourBook::unwrittenHours() {
+  std::vector<Hour> hours;
+  for (const QString& r : waitingRecords().records(vars().DataFile[0]))
+    if (const auto h = waitingHour(r)) {
+      const DateTime at = DateTime::fromSecs(h->first);
+      hours.push_back({at.datePart(), static_cast<int16_t>(at.hour()), h->second});
+    }
+  return hours;
 }
 
 }  // namespace tv

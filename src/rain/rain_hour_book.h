@@ -1,12 +1,17 @@
 #pragma once
 // The hourly records of a rain observation screen on their way to the
 // hourly list and the rain data file: hours closed while the data file is
-// busy, hours listed whose records wait for a failed write, and the last
-// hour stored or listed, so that no hour at or before it is listed again
-// (the data file drops a record it holds, and is not continued while its
-// last record lies after the clock). The rain screen and the combined screen each keep one book; the book writes, the screen
-// tells the operator (faultText) and chooses when.
+// busy, and the last hour stored or listed, so that no hour at or before it
+// is listed again (the data file drops a record it holds, and is not
+// continued while its last record lies after the clock). Hours whose
+// records wait for a failed write wait for the data file itself
+// (waiting_records.h), not for the book: the rain screen and the combined
+// screen write the same file, and a screen that closes and opens again
+// finds them there. The rain screen and the combined screen each keep one
+// book; the book writes, the screen tells the operator (write_faults.h) and
+// chooses when.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,35 +31,41 @@ class RainHourBook {
     float value;
   };
 
+  // Forgets the busy-file hours and the last hour (a screen that opens);
+  // the records that wait for the data file stay waiting.
   void clear();
   // The last hour the data file holds (for a file without records the last
   // hour of the month before the clock's month).
   void setLastStored(const DateTime& date, int hour);
-  // Zero hours after the last one stored up to the last whole hour before
-  // 'clock', by the one gap-fill rule; listed into 'list' (the count is
-  // app().RainDataCnt) and written. Returns the plan and the write error.
+  // The hours after the last one stored up to the last whole hour before
+  // 'clock', by the one gap-fill rule, listed into 'list' (the count is
+  // app().RainDataCnt) and written: an hour whose record waits for the data
+  // file is listed with its rain and written once (with the waiting
+  // records), every other hour with 0.0. Returns the plan and the write
+  // error.
   GapFill fillGap(ListGrid& list, const DateTime& clock, int* error);
   // The hourly close: 'ended' (when set) is the hour that just ended and its
   // sum; while the data file is busy the hours wait and the result is
   // false. Otherwise the waiting hours are listed and every waiting record
   // written (error: the write's error).
   bool close(ListGrid& list, const std::optional<Hour>& ended, bool fileBusy, int* error);
-  // The closing of the screen: hours that wait are listed and every record
-  // written once more.
+  // The closing of the screen: hours that wait for a busy file are listed
+  // and every record written once more; what fails still waits for the
+  // file.
   int flush(ListGrid& list);
-  // The message of a failed write, naming what waits.
-  QString faultText(int error) const;
 
-  const std::vector<Hour>& unwrittenHours() const { return unwritten_; }
+  // The hours whose records wait for the data file, oldest first.
+  static std::vector<Hour> unwrittenHours();
   static QString hourRecord(const DateTime& date, int hour, int minute, float value);
 
  private:
   bool isNew(int64_t start) const { return !lastHour_ || start > *lastHour_; }
-  void listHour(ListGrid& list, const Hour& h);
-  int writeHours();
+  // Lists the hour; its record joins 'records' (when records are saved).
+  void listHour(ListGrid& list, const Hour& h, QStringList* records);
+  // The waiting records of the data file, then 'records'.
+  static int writeHours(const QStringList& records);
 
   std::vector<Hour> pending_;      // closed hours waiting for a busy file
-  std::vector<Hour> unwritten_;    // listed hours whose records wait
   std::optional<int64_t> lastHour_;
 };
 

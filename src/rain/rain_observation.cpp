@@ -24,6 +24,8 @@
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -88,8 +90,9 @@ void RainObservation::Form_Load() {
   LastCmd.clear();
   RecvBuf.clear();
   meaFlag_ = false;
+  // Records that wait for the data file or the log stay waiting: the next
+  // write that works writes them first.
   hours_.clear();
-  log_.clear();
   messages_.clear();
   lastFill = GapFill{};
   pulseText = QStringLiteral("0.0");
@@ -202,20 +205,13 @@ void RainObservation::HourGapFill(int32_t& count) {
   int e = 0;
   lastFill = hours_.fillGap(msfList, c.PrgDate.datePart().addSecs(c.PrgTime.secs()), &e);
   count = app().RainDataCnt;
-  if (e != 0) reportWriteFault(e);
+  postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
 }
 
 void RainObservation::saveRecords(const QStringList& records) {
   if (records.isEmpty() || vars().AutoSave[0] != 1) return;
-  reportWriteError(DataAppendLines(vars().DataFile[0], records));
-}
-
-void RainObservation::reportWriteFault(int error) {
-  messages_.writeFault(hours_.faultText(error), vars().DataFile[0], error, kRecordPeriod);
-}
-
-void RainObservation::writeLog(const QStringList& records) {
-  if (const int e = log_.append(records)) messages_.writeFault(log_.faultText(e), log_.fileName(), e, kRecordPeriod);
+  const QString& file = vars().DataFile[0];
+  postWriteFault(messages_, appendDataRecords(file, records), file, RecordFile::RainData, kRecordPeriod);
 }
 
 void RainObservation::mnuFileMeaStart_Click() {
@@ -260,12 +256,13 @@ void RainObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   // An exchange with the gauge ends with the screen.
   gauge_->abort();
-  // Hours that waited for a busy file or a failed write still reach it;
-  // what fails now is told (with a window) and lost with the screen.
+  // Hours and alarm-log records that wait get one last try; what fails is
+  // told (with a window) and goes on waiting for its file: the next write
+  // that works, from this screen or another, writes it first, and the end
+  // of the program names what still waits.
   HourPending = 0;
-  if (const int e = hours_.flush(msfList)) reportWriteFault(e);
-  writeLog({});
-  log_.clear();
+  postWriteFault(messages_, hours_.flush(msfList), vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
+  postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
   // What waits is shown now (the timer has stopped), or after the box that
   // is shown; without a window the program is going away.
   if (withUi) messages_.showNow();
@@ -442,7 +439,8 @@ void RainObservation::MinuteProc() {
 
   // Records that wait for the log are tried again with every close.
   const QStringList records = engine.minuteAlarmLog(CloseDate, hhmm(CloseTime));
-  if (!records.isEmpty() || !log_.pending().isEmpty()) writeLog(records);
+  if (!records.isEmpty() || !log_.pending().isEmpty())
+    postWriteFault(messages_, log_.append(records), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
 }
 
 void RainObservation::DispRefresh() {
@@ -491,15 +489,7 @@ void RainObservation::HourProc(bool hourEnded) {
   }
   int e = 0;
   HourPending = hours_.close(msfList, ended, fileVars().FileBusy != 0, &e) ? 0 : -1;
-  if (e != 0) reportWriteFault(e);
-}
-
-// ---- messages ----
-
-void RainObservation::reportWriteError(int error) {
-  if (error == 0) return;
-  messages_.writeFault(RunErrMsg(error) + appendObstacleText(vars().DataFile[0], error), vars().DataFile[0], error,
-                       kRecordPeriod);
+  postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
 }
 
 RainObservation* rainObservation() { return dynamic_cast<RainObservation*>(screens().rain.get()); }

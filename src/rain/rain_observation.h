@@ -173,11 +173,12 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   bool observes() const override { return true; }
 
   // Hours whose records wait for the data file (a write failed), oldest
-  // first; they are written before the next hour's record.
+  // first; they are written before the next hour's record, whichever
+  // screen writes it.
   using PendingHour = RainHourBook::Hour;
-  const std::vector<PendingHour>& unwrittenHours() const { return hours_.unwrittenHours(); }
+  std::vector<PendingHour> unwrittenHours() const { return RainHourBook::unwrittenHours(); }
   // Alarm-log records waiting for the log the same way.
-  const QStringList& unwrittenLogRecords() const { return log_.pending(); }
+  QStringList unwrittenLogRecords() const { return log_.pending(); }
   // Messages waiting to be shown from the event loop (one at a time).
   size_t messagesWaiting() const { return messages_.waiting(); }
 
@@ -185,15 +186,8 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   friend class RainScreenGauge;
   void refresh(int parts);
   void setCaption(const QString& text);
-  // A failed write of the data file (records of the gauge's history).
-  void reportWriteError(int error);
-  // A failed write of the hours: the error and the hours that wait.
-  void reportWriteFault(int error);
-  // Records of the gauge's history go straight to the file.
+  // Records of the gauge's history go to the file (after those that wait).
   void saveRecords(const QStringList& records);
-  // The waiting alarm-log records and these, written in order; what fails
-  // stays waiting.
-  void writeLog(const QStringList& records);
   void unloadState(bool withUi);
 
   WindowFactory factory_;

@@ -34,6 +34,7 @@
 #include "shell/web_page_window.h"
 #include "storage/registry.h"
 #include "storage/settings_io.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -559,6 +560,9 @@ void MainWindow::unloadMain() {
   // A restart the program asked for keeps the entry that starts it again.
   if (!rebooting_) RebootRunSet(QString());
   unloaded_ = true;
+  // The screens have closed: records that still wait for a file get a last
+  // try, and what still waits is told, never dropped without a word.
+  writeWaitingAtExit();
 }
 
 void finishProgram() {
@@ -566,7 +570,11 @@ void finishProgram() {
   if (!w) return;
   // A run ended from a tick closes here, with no event loop left running.
   if (w->runEnded() && !w->unloaded()) w->close();
+  const bool unloaded = w->unloaded();
   delete w;
+  // A frame that went without its unload: its screens went with it, and
+  // what still waits is told here.
+  if (!unloaded) writeWaitingAtExit();
 }
 
 void MainWindow::mainSave(bool operatorThere) {

@@ -21,6 +21,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 
 namespace tv {
 
@@ -354,41 +355,35 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
   return recordLine(date, time, value, type, QString::number(level) + QStringLiteral("次"), kindText(kind));
 }
 
-int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
+int AlarmLogAppendFile(const QString& file, const QStringList& records) {
   if (records.isEmpty()) return 0;
-  const QString file = logIndex >= 0 && logIndex <= 1 ? vars().LogFile[static_cast<size_t>(logIndex)] : QString();
   setFrameBusy(true);
   int e = appendLines(file, records, alarmLogRules());
   setFrameBusy(false);
   return e;
 }
 
+int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
+  const QString file = logIndex >= 0 && logIndex <= 1 ? vars().LogFile[static_cast<size_t>(logIndex)] : QString();
+  return AlarmLogAppendFile(file, records);
+}
+
 QString AlarmLogAppender::fileName() const {
   return logIndex_ >= 0 && logIndex_ <= 1 ? vars().LogFile[static_cast<size_t>(logIndex_)] : QString();
 }
 
+QStringList AlarmLogAppender::pending() const { return waitingRecords().records(fileName()); }
+
 int AlarmLogAppender::append(const QStringList& records) {
-  pending_ += records;
-  if (pending_.isEmpty()) return 0;
-  const int e = AlarmLogAppend(logIndex_, pending_);
-  // A failed append leaves the file as it was: every record waits.
-  if (e == 0) pending_.clear();
-  return e;
+  const QString file = fileName();
+  return writeAfterWaiting(file, RecordFile::AlarmLog, records,
+                           [&](const QStringList& all) { return AlarmLogAppendFile(file, all); });
 }
 
-QString AlarmLogAppender::faultText(int error) const {
-  QString text = RunErrMsg(error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(fileName());
-  if (pending_.isEmpty()) return text;
-  const auto stamp = [](const QString& record) {
-    LogRow row;
-    if (parseLine(record, row) != Line::Ok) return QString();
-    return row.date.format(QStringLiteral("yyyy/MM/dd ")) + row.time;
-  };
-  text += QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: ") + stamp(pending_.front());
-  if (pending_.size() > 1)
-    text += QStringLiteral(" ～ ") + stamp(pending_.back()) + QStringLiteral(" (") + QString::number(pending_.size()) +
-            QStringLiteral("件)");
-  return text;
+QString alarmLogRecordStamp(const QString& line) {
+  LogRow row;
+  if (parseLine(line, row) != Line::Ok) return QString();
+  return row.date.format(QStringLiteral("yyyy/MM/dd ")) + row.time;
 }
 
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,

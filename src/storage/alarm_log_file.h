@@ -26,29 +26,32 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
 // Appends records to log logIndex (0 rain, 1 wind); 0 or the error number,
 // nothing shown.
 int AlarmLogAppend(int16_t logIndex, const QStringList& records);
+// Appends records to the alarm log 'file'; 0 or the error number, nothing
+// shown.
+int AlarmLogAppendFile(const QString& file, const QStringList& records);
 // The records of one alarm log on their way to it: a record whose write
-// failed waits and is written once, in order, before the records of the
-// next write. Alarm logs take records of a time at or before their last one
-// (one close writes several records of the same minute).
+// failed waits (for the log's file, whichever screen wrote it) and is
+// written once, in order, before the records of the next write to that
+// file. Alarm logs take records of a time at or before their last one (one
+// close writes several records of the same minute).
 class AlarmLogAppender {
  public:
   explicit AlarmLogAppender(int16_t logIndex) : logIndex_(logIndex) {}
   // Writes the waiting records, then these. 0 or the error number; on a
   // failure every one of them waits.
   int append(const QStringList& records);
-  // The records that wait, oldest first.
-  const QStringList& pending() const { return pending_; }
-  void clear() { pending_.clear(); }
+  // The records that wait for the log, oldest first.
+  QStringList pending() const;
   // The log's file (the setting as it is now).
   QString fileName() const;
-  // The message of a failed write: the error, the log file and the records
-  // that wait (the first and last stamps and their number).
-  QString faultText(int error) const;
 
  private:
   int16_t logIndex_;
-  QStringList pending_;
 };
+
+// The date and time a record line names, as the messages show them
+// ("2004/05/01 13:25"); empty for a line that is no record.
+QString alarmLogRecordStamp(const QString& line);
 
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,

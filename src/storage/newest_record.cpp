@@ -151,10 +151,10 @@ int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clo
   return 0;
 }
 
-QString appendObstacleText(const QString& fileName, int error) {
+QString appendObstacleRecords(const QString& fileName, int error) {
   if (error != ErrRecordAhead && error != ErrRecordKind) return {};
   const RecordEdges edges = fileRecordEdges(fileName);
-  QString text = QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeName(fileName);
+  QString text;
   // Records of two kinds: both ends, each with its kind.
   if (error == ErrRecordKind && edges.first.kind != edges.last.kind && edges.first.kind != RecordKind::None)
     text += QStringLiteral("\r\n最初の記録: ") + edges.first.text + QStringLiteral(" (") + kindName(edges.first.kind) +
@@ -164,6 +164,11 @@ QString appendObstacleText(const QString& fileName, int error) {
     if (error == ErrRecordKind) text += QStringLiteral(" (") + kindName(edges.last.kind) + u')';
   }
   return text;
+}
+
+QString appendObstacleText(const QString& fileName, int error) {
+  if (error != ErrRecordAhead && error != ErrRecordKind) return {};
+  return QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeName(fileName) + appendObstacleRecords(fileName, error);
 }
 
 QStringList windFilesInUse(const QString& baseName, const DateTime& clock) {

@@ -71,6 +71,8 @@ int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clo
 // after it, and the first record too when it is of another kind than the
 // last); empty for any other error.
 QString appendObstacleText(const QString& fileName, int error);
+// The same without the file's line (for a box that names the file itself).
+QString appendObstacleRecords(const QString& fileName, int error);
 
 struct RecordFiles {
   QString rainData;              // the rain data file

@@ -13,6 +13,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/waiting_records.h"
 
 namespace tv {
 
@@ -269,11 +270,45 @@ std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
   return *it;
 }
 
-QString WindDataAppender::obstacleText(int error) const { return appendObstacleText(refused_, error); }
+
+std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
+  WaitingRecords& store = waitingRecords();
+  QStringList files;
+  for (const WaitingRecords::File& f : store.files()) {
+    if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;
+    const auto first = parseWindRecord(cp932::encode(f.records.front()));
+    if (first && windMonthFileName(baseName, first->date) == f.name) files << f.name;
+  }
+  files.sort();
+  std::vector<WindRecord> out;
+  for (const QString& file : files)
+    for (const QString& line : store.take(file))
+      if (auto r = parseWindRecord(cp932::encode(line))) out.push_back(std::move(*r));
+  return out;
+}
+
+namespace {
+// Records from 'from' on wait, each for the monthly file of its month.
+void keepWaiting(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error) {
+  while (from < all.size()) {
+    const QString file = windMonthFileName(baseName, all[from].date);
+    QStringList lines;
+    for (; from < all.size() && windMonthFileName(baseName, all[from].date) == file; ++from)
+      lines << windRecordText(all[from]);
+    waitingRecords().keep(file, RecordFile::WindData, lines, error);
+  }
+}
+}  // namespace
+
+int WindDataAppender::pendingCount() const {
+  qsizetype n = 0;
+  for (const WaitingRecords::File& f : waitingRecords().files())
+    if (f.kind == RecordFile::WindData) n += f.records.size();
+  return static_cast<int>(n);
+}
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
-  std::vector<WindRecord> all = std::move(pending_);
-  pending_.clear();
+  std::vector<WindRecord> all = takeWaitingWindRecords(baseName);
   all.insert(all.end(), records.begin(), records.end());
   size_t i = 0;
   while (i < all.size()) {
@@ -283,8 +318,8 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
     // of it is read again once it was mended.
     if (const int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now())) {
       lastEnd_.remove(fileName);
-      refused_ = fileName;
-      pending_.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+      failedFile_ = fileName;
+      keepWaiting(baseName, all, i, e);
       return e;
     }
     std::optional<DateTime> last = lastEndOf(fileName);
@@ -303,7 +338,8 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
     }
     if (!lines.isEmpty()) {
       if (const int e = appendLines(fileName, lines)) {
-        pending_.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+        failedFile_ = fileName;
+        keepWaiting(baseName, all, i, e);
         return e;
       }
       lastEnd_[fileName] = last;

@@ -84,33 +84,38 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line);
 
 // Appends monthly records, each to the file of its own month. A record
 // whose period ends at or before the last record of its file is dropped (it
-// is there already); a record whose write failed is kept and written, in
-// order, before the next ones. A file whose last record lies after the
+// is there already). A file whose last record lies after the
 // program clock, or that holds records of another kind, is not continued
 // (ErrRecordAhead, ErrRecordKind: see appendObstacle): its records wait as
-// after a failed write until it was mended. One appender per observation
-// screen.
+// after a failed write until it was mended. A record whose write failed
+// waits for its file (waiting_records.h) and is written, in order, before
+// the next ones, whichever appender writes next.
+// One appender per observation screen.
 class WindDataAppender {
  public:
-  // Writes the pending records, then 'records'. 0 or the error number of
-  // the first failed write (the records from it on stay pending).
+  // Writes the records that wait for the monthly files of 'baseName', then
+  // 'records'. 0 or the error number of the first failed write (the records
+  // from it on wait).
   int append(const QString& baseName, const std::vector<WindRecord>& records);
-  int pendingCount() const { return static_cast<int>(pending_.size()); }
+  // The records that wait for any monthly wind file.
+  int pendingCount() const;
+  // The monthly file whose write failed or that was refused last.
+  const QString& failedFile() const { return failedFile_; }
   int droppedCount() const { return dropped_; }
   // Forgets what is known of the files' last records (after a file was
   // replaced from outside).
   void forgetFiles() { lastEnd_.clear(); }
-  // For ErrRecordAhead and ErrRecordKind, the lines a write box adds: the
-  // month file refused last and the record in the way; empty otherwise.
-  QString obstacleText(int error) const;
 
  private:
   std::optional<DateTime> lastEndOf(const QString& fileName);
-  std::vector<WindRecord> pending_;
+  QString failedFile_;
   QHash<QString, std::optional<DateTime>> lastEnd_;
-  QString refused_;  // the month file refused last
   int dropped_ = 0;
 };
+
+// Takes the records that wait for the monthly files of 'baseName' (a write
+// failed), the files in the order of their months: they wait no more.
+std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName);
 
 // The end of the last readable record of a monthly file; empty when the
 // file is missing or holds none.

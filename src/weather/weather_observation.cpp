@@ -28,7 +28,9 @@
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_data_list.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -175,8 +177,9 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   }
   void hourDataSave(const DateTime& date, int hour, int minute, float value) override {
     if (vars().AutoSave[0] != 1) return;
-    s_.reportWriteError(DataAppendLines(vars().DataFile[0], {RainHourBook::hourRecord(date, hour, minute, value)}),
-                        vars().DataFile[0], kHourPeriod);
+    const QString& file = vars().DataFile[0];
+    postWriteFault(s_.messages_, appendDataRecords(file, {RainHourBook::hourRecord(date, hour, minute, value)}), file,
+                   RecordFile::RainData, kHourPeriod);
   }
   void totalsShow() override {
     s_.display.DispRefresh(s_.rain, s_.RainIntensity);
@@ -252,9 +255,9 @@ void WeatherObservation::Form_Load() {
   PrintDone = RainReportMarks{};
   LastAlarmText.clear();
   messages_.clear();
+  // Records that wait for the data files or the logs stay waiting: the next
+  // write that works writes them first.
   hours_.clear();
-  rainLog_.clear();
-  windLog_.clear();
   rainHasLast_ = windHasLast_ = false;
   windFillAllowed_ = rainFillAllowed_ = true;
   pulseText = QStringLiteral("0.0");
@@ -407,8 +410,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
     std::vector<WindRecord> records;
     made = fillWindGap(wind, windList, last, windHasLast_, start,
                        {pbrLoad(), window(), QStringLiteral("風速ﾃﾞｰﾀ "), [this] { return meaFlag_ != 0; }}, records);
-    if (!records.empty())
-      reportWriteError(appender_.append(vars().DataFile[1], records), vars().DataFile[1], windPeriod());
+    if (!records.empty()) saveWindRecords(records);
   }
   if (meaFlag_ != 2 || !loaded_) return 0;
   if (!windAhead && (made > 0 || windHasLast_)) {
@@ -421,7 +423,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
   }
   int error = 0;
   if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
-  reportHourFault(error);
+  postWriteFault(messages_, error, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   rainList.visible = false;
   windList.visible = false;
   palsVisible = true;
@@ -487,16 +489,15 @@ void WeatherObservation::viewDestroyed(WeatherView* view) {
 
 void WeatherObservation::unloadState(bool withUi) {
   if (!loaded_) return;
-  // Hours and records that wait get one more try.
+  // Hours, records and alarm-log records that wait get one last try; what
+  // fails is told (with a window) and goes on waiting for its file: the
+  // next write that works, from this screen or another, writes it first,
+  // and the end of the program names what still waits.
   HourPending = 0;
-  reportHourFault(hours_.flush(rainList));
-  if (appender_.pendingCount() > 0 && wind.settings().recordsOn)
-    reportWriteError(appender_.append(vars().DataFile[1], {}), vars().DataFile[1], windPeriod());
-  // Alarm-log records too; what fails now is told and goes with the screen.
-  writeLog(rainLog_, {}, kHourPeriod);
-  writeLog(windLog_, {}, windPeriod());
-  rainLog_.clear();
-  windLog_.clear();
+  postWriteFault(messages_, hours_.flush(rainList), vars().DataFile[0], RecordFile::RainData, kHourPeriod);
+  if (wind.settings().recordsOn) saveWindRecords({});
+  postWriteFault(messages_, rainLog_.append({}), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
+  postWriteFault(messages_, windLog_.append({}), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
   // What waits is shown now (the timers have stopped), or after the box
   // that is shown; without a window the program is going away.
   if (withUi) messages_.showNow();
@@ -717,10 +718,10 @@ void WeatherObservation::applyWind(const WindTickResult& out) {
       count = AnemoGridAdd(count, r.date, r.hour, r.minute, r.interval, r.peak, r.average,
                            WindEngine::WindDirName(r.dir), windList);
   }
-  if (!out.records.empty() || appender_.pendingCount() > 0)
-    reportWriteError(appender_.append(vars().DataFile[1], out.records), vars().DataFile[1], windPeriod());
+  saveWindRecords(out.records);
   if (!out.alarmLog.empty() || !windLog_.pending().isEmpty())
-    writeLog(windLog_, windAlarmLogRecords(out.alarmLog), windPeriod());
+    postWriteFault(messages_, windLog_.append(windAlarmLogRecords(out.alarmLog)), windLog_.fileName(),
+                   RecordFile::AlarmLog, windPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
   app().AnemoDataCnt = wind.AnemoDataCnt;
   fileVars().HindoCnt = wind.HindoCnt;
@@ -742,7 +743,8 @@ void WeatherObservation::writeDayFile() {
   // The day file goes with the data file: a failure of both (a folder that
   // is gone) is one failure.
   const QString& data = vars().DataFile[1];
-  reportWriteError(writeWindDayFile(windDayFileName(data, out.dayFileDate), out.dayFile), data, windPeriod());
+  const QString dayFile = windDayFileName(data, out.dayFileDate);
+  postWriteFault(messages_, writeWindDayFile(dayFile, out.dayFile), dayFile, RecordFile::WindDay, windPeriod(), data);
   StatusTextSet(window(), QString());
 }
 
@@ -752,7 +754,8 @@ void WeatherObservation::MinuteProc() {
   display.DispRefresh(rain, RainIntensity);
   // Records that wait for the log are tried again with every close.
   const QStringList records = rain.minuteAlarmLog(StampDate, hhmm(StampTime));
-  if (!records.isEmpty() || !rainLog_.pending().isEmpty()) writeLog(rainLog_, records, kHourPeriod);
+  if (!records.isEmpty() || !rainLog_.pending().isEmpty())
+    postWriteFault(messages_, rainLog_.append(records), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
 }
 
 void WeatherObservation::HourProc() {
@@ -764,7 +767,7 @@ void WeatherObservation::HourProc() {
   const bool done = hours_.close(rainList, ended, fileVars().FileBusy != 0, &e);
   HourPending = done ? 0 : -1;
   if (done) KeepClockOnDisk();
-  reportHourFault(e);
+  postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
 }
 
 void WeatherObservation::WeatherAlarmDisp() {
@@ -789,21 +792,11 @@ void WeatherObservation::AutoPrintChk() {
 
 // ---- messages ----
 
-void WeatherObservation::reportWriteError(int error, const QString& file, int64_t period, const QString& text) {
-  if (error == 0) return;
-  ++writeErrors;
-  // A data file refused for the record in its way names it.
-  const QString obstacle =
-      file == vars().DataFile[1] ? appender_.obstacleText(error) : appendObstacleText(file, error);
-  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) + obstacle : text, file, error, period);
-}
-
-void WeatherObservation::reportHourFault(int error) {
-  if (error != 0) reportWriteError(error, vars().DataFile[0], kHourPeriod, hours_.faultText(error));
-}
-
-void WeatherObservation::writeLog(AlarmLogAppender& log, const QStringList& records, int64_t period) {
-  if (const int e = log.append(records)) reportWriteError(e, log.fileName(), period, log.faultText(e));
+void WeatherObservation::saveWindRecords(const std::vector<WindRecord>& records) {
+  if (records.empty() && appender_.pendingCount() == 0) return;
+  const QString& base = vars().DataFile[1];
+  postWriteFault(messages_, appender_.append(base, records), appender_.failedFile(), RecordFile::WindData,
+                 windPeriod(), base);
 }
 
 void installWeatherScreen(WeatherObservation::WindowFactory factory) {

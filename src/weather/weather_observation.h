@@ -140,7 +140,6 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   RainReportMarks PrintDone;
   QString LastAlarmText;
   QString caption, pulseText = QStringLiteral("0.0"), loadText;
-  int32_t writeErrors = 0;
 
   ChildWindow* window();
   QProgressBar* pbrLoad();
@@ -166,8 +165,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   size_t messagesWaiting() const { return messages_.waiting(); }
   // Alarm-log records waiting for the rain and the wind log (a write
   // failed), oldest first.
-  const QStringList& unwrittenRainLog() const { return rainLog_.pending(); }
-  const QStringList& unwrittenWindLog() const { return windLog_.pending(); }
+  QStringList unwrittenRainLog() const { return rainLog_.pending(); }
+  QStringList unwrittenWindLog() const { return windLog_.pending(); }
 
  private:
   class RainLoad;
@@ -180,14 +179,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   void ClockStep();
   void applyWind(const WindTickResult& out);
   void writeDayFile();
-  // A failed write of 'file', told again at most once a 'period' (seconds);
-  // text: the message (the error's text when empty).
-  void reportWriteError(int error, const QString& file, int64_t period, const QString& text = {});
-  // A failed write of the rain hours (names the hours that wait).
-  void reportHourFault(int error);
-  // The waiting records of an alarm log and these, written in order; what
-  // fails stays waiting.
-  void writeLog(AlarmLogAppender& log, const QStringList& records, int64_t period);
+  // The wind records that wait, then these; a failure is told.
+  void saveWindRecords(const std::vector<WindRecord>& records);
   int64_t windPeriod() const { return int64_t(wind.AveTime()) * 60; }
   void unloadState(bool withUi);
 

@@ -21,6 +21,7 @@
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -108,7 +109,6 @@ void WindObservation::Form_Load() {
 
   caption = QStringLiteral("初期化中...");
   messages_.clear();
-  log_.clear();
   MenuSet();
   layout = WindLayout::forModel(app().ModelCode);
   FormWidth = layout.BaseWidth;
@@ -270,7 +270,9 @@ void WindObservation::AnemoOfflineSet() {
 
 void WindObservation::saveRecords(const std::vector<WindRecord>& records) {
   if (records.empty() && appender_.pendingCount() == 0) return;
-  reportWriteError(appender_.append(vars().DataFile[1], records), vars().DataFile[1]);
+  const QString& base = vars().DataFile[1];
+  postWriteFault(messages_, appender_.append(base, records), appender_.failedFile(), RecordFile::WindData,
+                 recordPeriod(), base);
 }
 
 void WindObservation::mnuFileMeaStart_Click() {
@@ -311,14 +313,13 @@ void WindObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   meaFlag_ = false;
   setTimer(false);
-  // Records that waited for a failed write get one more try.
-  if (appender_.pendingCount() > 0 && engine.settings().recordsOn) {
-    const int e = appender_.append(vars().DataFile[1], {});
-    if (withUi) reportWriteError(e, vars().DataFile[1]);
-  }
-  // Alarm-log records too; what fails now is told and goes with the screen.
-  if (withUi) writeLog({});
-  log_.clear();
+  // Records and alarm-log records that wait get one last try, with a
+  // window or without; what fails is told (with a window) and goes on
+  // waiting for its file: the next write that works, from this screen or
+  // another, writes it first, and the end of the program names what still
+  // waits.
+  if (engine.settings().recordsOn) saveRecords({});
+  postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, recordPeriod());
   // The screen's alarm lines go with it.
   setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
   alarmNotifier().AlarmOff(AlarmSource::Anemo);
@@ -456,7 +457,9 @@ void WindObservation::applyTick(const WindTickResult& out) {
     fv.LastMinute = int16_t(end.minute());
   }
   if (!out.records.empty() || appender_.pendingCount() > 0) saveRecords(out.records);
-  if (!out.alarmLog.empty() || !log_.pending().isEmpty()) writeLog(windAlarmLogRecords(out.alarmLog));
+  if (!out.alarmLog.empty() || !log_.pending().isEmpty())
+    postWriteFault(messages_, log_.append(windAlarmLogRecords(out.alarmLog)), log_.fileName(), RecordFile::AlarmLog,
+                   recordPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
 
   // The alarm window: this screen's lines.
@@ -472,7 +475,9 @@ void WindObservation::applyTick(const WindTickResult& out) {
   if (out.dayFileDue) {
     // The day file goes with the data file: a failure of both (a folder
     // that is gone) is one failure.
-    reportWriteError(writeWindDayFile(windDayFileName(v.DataFile[1], out.dayFileDate), out.dayFile), v.DataFile[1]);
+    const QString dayFile = windDayFileName(v.DataFile[1], out.dayFileDate);
+    postWriteFault(messages_, writeWindDayFile(dayFile, out.dayFile), dayFile, RecordFile::WindDay, recordPeriod(),
+                   v.DataFile[1]);
     StatusTextSet(window(), QString());
   }
   showValues();
@@ -489,19 +494,6 @@ void WindObservation::showValues() {
 }
 
 // ---- messages ----
-
-void WindObservation::writeLog(const QStringList& records) {
-  if (const int e = log_.append(records)) reportWriteError(e, log_.fileName(), log_.faultText(e));
-}
-
-void WindObservation::reportWriteError(int error, const QString& file, const QString& text) {
-  if (error == 0) return;
-  ++writeErrors;
-  // A failure that goes on is told again at most once an averaging period.
-  // A month file refused for the record in its way names it.
-  messages_.writeFault(text.isEmpty() ? RunErrMsg(error) + appender_.obstacleText(error) : text, file, error,
-                       recordPeriod());
-}
 
 void WindObservation::reportFault(const QString& what) {
   ++tickFaults;

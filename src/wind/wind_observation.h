@@ -117,11 +117,10 @@ class WindObservation : public AnemoScreen,
   QString loadText0, loadText1; // lblLoad(0), (1)
   QString frameCaption;         // fraMain
   // The values, graph and panels shown: WindScreenView.
-  int32_t writeErrors = 0;      // write failures reported (tests)
   int32_t tickFaults = 0;       // faults caught at the tick boundary
   // Alarm-log records waiting for the log (a write failed), oldest first.
-  const QStringList& unwrittenLogRecords() const { return log_.pending(); }
-  // Data records waiting for the data file.
+  QStringList unwrittenLogRecords() const { return log_.pending(); }
+  // Data records waiting for the monthly data files.
   int unwrittenRecords() const { return appender_.pendingCount(); }
   // Messages waiting to be shown from the event loop (one at a time).
   size_t messagesWaiting() const { return messages_.waiting(); }
@@ -149,16 +148,12 @@ class WindObservation : public AnemoScreen,
   void applyTick(const WindTickResult& out);
   void showValues();
   WindSettings settingsFromVars() const;
+  // The records that wait, then these; a failure is told.
   void saveRecords(const std::vector<WindRecord>& records);
-  // The waiting alarm-log records and these, written in order; what fails
-  // stays waiting.
-  void writeLog(const QStringList& records);
-  // A failed write of 'file'; text: the message (the error's text when
-  // empty).
-  void reportWriteError(int error, const QString& file, const QString& text = {});
   void reportFault(const QString& what);
   // Saves the program clock and puts it on disk once an hour of its time.
   void keepClockHourly();
+  // A failure that goes on is told again at most once an averaging period.
   int64_t recordPeriod() const { return int64_t(engine.AveTime()) * 60; }
   void unloadState(bool withUi);
 

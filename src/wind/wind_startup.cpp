@@ -1,5 +1,6 @@
 #include "wind/wind_startup.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "common/app_state.h"
@@ -8,6 +9,7 @@
 #include "common/menu_state.h"
 #include "common/progress.h"
 #include "platform/vbtext.h"
+#include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
 #include "wind/wind_engine.h"
 
@@ -42,6 +44,14 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   const bool save = engine.settings().recordsOn;
   if (save) records.reserve(records.size() + size_t(std::min<int64_t>(periods, 1 << 20)));
   const QString calm = WindEngine::WindDirName(WindEngine::kCalm);
+  // A period whose record waits for its monthly file (a screen closed while
+  // its write failed) is no gap: it is listed with its values, and its
+  // record is written once, in its place among the periods.
+  const size_t firstRecord = records.size();
+  std::vector<WindRecord> waiting = takeWaitingWindRecords(vars().DataFile[1]);
+  QHash<int64_t, const WindRecord*> waitingAt;
+  for (const WindRecord& r : waiting)
+    if (!waitingAt.contains(r.endTime().secs())) waitingAt.insert(r.endTime().secs(), &r);
   int32_t count = list.rows() > 0 ? list.rows() - 1 : 0;
   QString shownDate;
   engine.CurAve[size_t(engine.AveIdx())] = 0.0f;
@@ -60,10 +70,20 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
       shownDate = date;
       StatusTextSet(progress.window, progress.statusPrefix + date + QStringLiteral(" 処理中....."));
     }
-    count = AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), 0.0f, 0.0f, calm, list);
-    if (save) records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
+    if (const WindRecord* w = waitingAt.value(firstEnd.addSecs((k - 1) * step).secs())) {
+      count = AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), w->peak, w->average,
+                           w->direction, list);
+    } else {
+      count =
+          AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), 0.0f, 0.0f, calm, list);
+      if (save) records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
+    }
     ++made;
   }
+  // The waiting records go with the fill's, every one in the order of time.
+  records.insert(records.end(), waiting.begin(), waiting.end());
+  std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(firstRecord), records.end(),
+                   [](const WindRecord& a, const WindRecord& b) { return a.endTime() < b.endTime(); });
   engine.PeriodPeak = 0.0f;
   app().AnemoDataCnt = count;
   // A fill stopped by a close lets the user interface run no more.

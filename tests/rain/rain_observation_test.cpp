@@ -430,9 +430,10 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageFromTheEventLoopAndLoseNothing)
   EXPECT_EQ(obs.messagesWaiting(), 1u);
   runQueuedCalls();
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-  // The message names the hour that waits.
+  // The message names the data file and the hour that waits.
   EXPECT_EQ(messages->shown.last().text,
-            RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
+            RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) +
+                QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
   EXPECT_TRUE(clockMoved);
   EXPECT_EQ(ticksDuring, 1);
   EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
@@ -472,14 +473,70 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
                                                         "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)"));
-  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
-                                                                  "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
+  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                                         QDir::toNativeSeparators(vars().DataFile[0]) +
+                                         QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
+                                                        "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
   runTo(at(2004, 5, 1, 16, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
                                       "2004/05/01,14:59,0.0,,,", "2004/05/01,15:59,0.0,,,"}));
   EXPECT_EQ(logLines(), (QStringList{"#2004-05-01#,\"12:00\",\"2.0\",\"1時間\",\"1次\",\"積算\"",
                                      "#2004-05-01#,\"12:01\",\"3.0\",\"1時間\",\"1次\",\"積算\""}));
   EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
+}
+
+// A screen closed while its records wait keeps them: the hour that waited
+// is written with its rain once the file takes records again, and the fill
+// of the reopened screen lists it with that rain and writes it once, the
+// other missing hours as 0.0. Alarm-log records that waited are written
+// once, in order, with the next close.
+TEST_F(RainCycleTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItOpensAgain) {
+  setPeriods({60});
+  setAlarm(1, 0, 1.0f, 0.0f);
+  clockAt(at(2026, 12, 12, 9, 0, 0));
+  writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
+  start();
+  {
+    // Nothing can be written: the data file stays as it is, the log empty.
+    tvtest::WriteLimit full(readBytes(vars().DataFile[0]).size());
+    runTo(at(2026, 12, 12, 9, 30, 0));
+    press(3);                                 // 1.5 mm: an alarm record at 09:30
+    runTo(at(2026, 12, 12, 9, 40, 0));
+    press(2);                                 // 2.5 mm in the hour: a higher one at 09:40
+    runTo(at(2026, 12, 12, 10, 0, 0));        // the close makes 09:59 wait
+    runQueuedCalls();
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2) << "the log's box and the data file's, answered";
+    ASSERT_EQ(obs.unwrittenHours().size(), 1u);
+    ASSERT_EQ(obs.unwrittenLogRecords().size(), 2);
+    // Closed with the operator's agreement: the last try fails too, and
+    // within the hour of the answers it is not told again.
+    runTo(at(2026, 12, 12, 10, 3, 0));
+    obs.mnuFileMeaStop_Click();
+    ASSERT_FALSE(obs.isOpen());
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+  }
+  EXPECT_EQ(dataLines(), QStringList{"2026/12/12,08:59,0.0,,,"});
+  EXPECT_TRUE(logLines().isEmpty());
+  // The closed screen's records still wait.
+  ASSERT_EQ(obs.unwrittenHours().size(), 1u);
+  EXPECT_EQ(obs.unwrittenHours()[0].value, 2.5f);
+  EXPECT_EQ(obs.unwrittenLogRecords().size(), 2);
+  // The file takes records again; the screen opens again later.
+  clockAt(at(2026, 12, 12, 12, 20, 0));
+  start();
+  EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,",
+                                      "2026/12/12,11:59,0.0,,,"}));
+  EXPECT_TRUE(obs.unwrittenHours().empty());
+  // The list shows the hour with its rain.
+  ASSERT_EQ(app().RainDataCnt, 4);
+  EXPECT_EQ(obs.msfList.text(2, 4), QStringLiteral("09"));
+  EXPECT_EQ(obs.msfList.text(2, 5), QStringLiteral("2.5"));
+  EXPECT_EQ(obs.msfList.text(3, 5), QStringLiteral("0.0"));
+  runTo(at(2026, 12, 12, 12, 21, 0));
+  EXPECT_EQ(logLines(), (QStringList{"#2026-12-12#,\"09:30\",\"1.5\",\"1時間\",\"1次\",\"積算\"",
+                                     "#2026-12-12#,\"09:40\",\"2.5\",\"1時間\",\"1次\",\"積算\""}));
+  EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
 }
 
 TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUnderThem) {
@@ -582,7 +639,7 @@ TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWa
     runQueuedCalls();
     EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
     EXPECT_EQ(messages->shown.last().text,
-              RunErrMsg(c.error) + QStringLiteral("\r\nﾌｧｲﾙ: ") + file +
+              RunErrMsg(c.error) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + file +
                   (c.error == ErrRecordKind ? QStringLiteral("\r\n最初の記録: ") + mended + QStringLiteral(" (雨量ﾃﾞｰﾀ)")
                                             : QString()) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +

@@ -27,6 +27,10 @@
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "platform/textfile.h"
+#include "rain/rain_observation.h"
+#include "rain/rain_window.h"
+#include "support/held_box.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -454,4 +458,57 @@ TEST_F(ProgramStart, AScheduledRestartWhoseSettingsCannotBeWrittenNotesItAndRest
   RebootRunSet(QString());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(mainWindow(), nullptr);
+}
+
+// Records that still wait for their files when the program ends are told in
+// one box naming each file and its records, after a last try; the rule of
+// one box a period, which held back the screen's own box at its close, does
+// not hide it.
+TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  installRainScreen();
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  const QString station = QDir::current().filePath(QStringLiteral("station"));
+  ASSERT_TRUE(QDir().mkpath(station));
+  SettingVars& v = vars();
+  v.DataFile[0] = station + QStringLiteral("/rData.csv");
+  v.LogFile[0] = station + QStringLiteral("/rLog.csv");
+  v.AutoSave[0] = 1;
+  ASSERT_EQ(DataAppendLines(v.DataFile[0], {QStringLiteral("2026/12/12,08:59,0.0,,,")}), 0);
+  prgClock().restore(DateTime::fromParts(2026, 12, 12, 9, 0, 0).value());
+  w->trigger(QStringLiteral("mnuViewRainMea"));
+  RainObservation* rain = rainObservation();
+  ASSERT_TRUE(rain && rain->MeaFlag());
+  // The station's folder goes away while the screen observes.
+  ASSERT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
+  for (int i = 0; i < 5; ++i) rain->cmdPals_Click();
+  while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 10, 0, 0).value()) rain->timRs_Timer();
+  tvtest::runQueuedCalls();
+  ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1) << "the hour's box, answered";
+  const QString logRecord = alarmLogRecord(DateTime::fromParts(2026, 12, 12).value(), QStringLiteral("09:40"),
+                                           QStringLiteral("12.5"), QStringLiteral("1時間"), 1, 0);
+  ASSERT_NE(AlarmLogAppender(0).append({logRecord}), 0);
+  messages->clear();
+  messages->answers = {MsgYes};
+  w->trigger(QStringLiteral("mnuFileExit"));
+  ASSERT_TRUE(w->unloaded());
+  const QString err = RunErrMsg(ErrPathNotFound);
+  const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") +
+                       err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.DataFile[0]) +
+                       QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59\r\n\r\n") + err +
+                       QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.LogFile[0]) +
+                       QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:40");
+  // The exit question; the screen's close, whose last try fails: the data
+  // file's failure was answered within the hour and is held back, the log's
+  // is new; then the box of what still waits.
+  ASSERT_EQ(messages->shown.size(), 3);
+  EXPECT_EQ(messages->shown[0].title, kExitTitle);
+  EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ")));
+  EXPECT_EQ(messages->shown[2].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_EQ(messages->shown[2].style, MsgIconStop);
+  EXPECT_EQ(messages->shown[2].text.toStdString(), want.toStdString());
+  QDir(station + QStringLiteral(".away")).removeRecursively();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(mainWindow(), nullptr);
 }

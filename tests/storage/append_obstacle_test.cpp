@@ -122,7 +122,7 @@ TEST_F(AppendObstacleTest, WindPeriodsWaitForAMonthFileAheadOrOfRainRecordsAndAr
     const int e = appender.append(base, {period(12, 0)});
     EXPECT_EQ(e, last == kRain ? ErrRecordKind : ErrRecordAhead);
     EXPECT_EQ(appender.pendingCount(), 1);
-    EXPECT_TRUE(appender.obstacleText(e).contains(QStringLiteral("最後の記録: ") + last));
+    EXPECT_TRUE(appendObstacleText(appender.failedFile(), e).contains(QStringLiteral("最後の記録: ") + last));
     EXPECT_EQ(appender.append(base, {period(12, 10)}), e);
     EXPECT_EQ(appender.pendingCount(), 2);
     EXPECT_EQ(readAllLines(month), (QStringList{kWind, last}));

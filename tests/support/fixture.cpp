@@ -14,6 +14,7 @@
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 
 namespace tvtest {
 
@@ -31,6 +32,7 @@ void resetProgramState() {
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
+  tv::waitingRecords().clear();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();

@@ -12,11 +12,13 @@
 #include "common/msgbox.h"
 #include "common/rain_graph_link.h"
 #include "platform/textfile.h"
+#include "rain/rain_observation.h"
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/write_limit.h"
 #include "weather/weather_observation.h"
 #include "wind/wind_engine.h"
 
@@ -319,6 +321,47 @@ TEST_F(WeatherTest, AlarmLogRecordsOfBothSidesWaitForAFailedWriteAndAreWrittenOn
   EXPECT_TRUE(windLog[1].contains(QStringLiteral("\"27.0\"")));
   tvtest::runQueuedCalls();
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+}
+
+// The rain screen and the combined screen write the same rain data file
+// and rain log: what waited when the rain screen closed is written by the
+// combined screen, once, in order; its fill lists the waiting hour with its
+// rain.
+TEST_F(WeatherTest, RecordsTheRainScreenLeftWaitingAreWrittenByTheCombinedScreen) {
+  SettingVars& v = vars();
+  v.SekiAlarmOn[1] = 1;
+  v.SekiAlarm1[1] = 1.0f;
+  v.SekiAlarm2[1] = 5.0f;
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2026/12/12,08:59,0.0,,,")});
+  writeFile(QStringLiteral("aData2612.csv"), {QStringLiteral("2026/12/12,10:00-10,1.0,1.0,北,0")});
+  clockAt(at(2026, 12, 12, 9, 0, 0));
+  {
+    RainObservation rain;
+    rain.randomIntensity = [] { return 0; };
+    ASSERT_TRUE(rain.FirstDataLoad());
+    rain.mnuFileMeaStart_Click();
+    tvtest::WriteLimit full(QFileInfo(v.DataFile[0]).size());
+    while (prgClock().now() < at(2026, 12, 12, 9, 30, 0)) rain.timRs_Timer();
+    for (int i = 0; i < 5; ++i) rain.cmdPals_Click();   // 2.5 mm in ten minutes: an alarm record at 09:30
+    while (prgClock().now() < at(2026, 12, 12, 10, 0, 0)) rain.timRs_Timer();
+    tvtest::runQueuedCalls();
+    ASSERT_EQ(rain.unwrittenHours().size(), 1u);
+    ASSERT_EQ(rain.unwrittenLogRecords().size(), 1);
+    rain.mnuFileMeaStop_Click();
+    ASSERT_FALSE(rain.isOpen());
+  }
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")), QStringList{"2026/12/12,08:59,0.0,,,"});
+  clockAt(at(2026, 12, 12, 10, 20, 30));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  EXPECT_EQ(lines(QStringLiteral("rData.csv")),
+            (QStringList{"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,2.5,,,"}));
+  EXPECT_EQ(obs().rainList.text(2, 4), QStringLiteral("09"));
+  EXPECT_EQ(obs().rainList.text(2, 5), QStringLiteral("2.5"));
+  runTo(at(2026, 12, 12, 10, 21, 15));   // the first minute's close
+  EXPECT_EQ(lines(QStringLiteral("rLog.csv")).join(u'|').toStdString(),
+            QStringLiteral("#2026-12-12#,\"09:30\",\"2.5\",\"10分\",\"1次\",\"積算\"").toStdString());
+  EXPECT_TRUE(obs().unwrittenRainLog().isEmpty());
 }
 
 TEST_F(WeatherTest, AlarmMessageLinesCountAcknowledgedStates) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/msgbox.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/held_box.h"
 #include "support/write_limit.h"
@@ -98,9 +99,11 @@ TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPerio
     EXPECT_EQ(obs->unwrittenRecords(), 3);
     runQueuedCalls();
     ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-    EXPECT_EQ(messages->shown.last().text, RunErrMsg(c.error) + QStringLiteral("\r\nﾌｧｲﾙ: ") +
-                                               QDir::toNativeSeparators(file) + QStringLiteral("\r\n最後の記録: ") +
-                                               c.line + (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()));
+    EXPECT_EQ(messages->shown.last().text,
+              RunErrMsg(c.error) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
+                  QStringLiteral("\r\n最後の記録: ") + c.line +
+                  (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()) +
+                  QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/10 13:20-30 ～ 2007/04/10 13:40-50 (3件)"));
     // Mended: the record before the damaged one.
     writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,13:10-20,4.0,2.5,東,0")});
     runTo(at(2007, 4, 10, 14, 0, 2));
@@ -285,7 +288,14 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   EXPECT_LE(boxes, 10);
   EXPECT_GE(boxes, 2) << "a failure that goes on is told again";
   EXPECT_EQ(answered, boxes);
-  EXPECT_EQ(messages->shown.value(0).text, RunErrMsg(ErrPathNotFound));
+  // The day file fails with the data file: one box names both, and the
+  // record that waits.
+  EXPECT_EQ(messages->shown.value(0).text.toStdString(),
+            (RunErrMsg(ErrPathNotFound) + QStringLiteral("\r\n風向頻度ﾌｧｲﾙ: ") +
+             QDir::toNativeSeparators(path(QStringLiteral("gone/aData070401.tmp"))) +
+             QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(path(QStringLiteral("gone/aData0704.csv"))) +
+             QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/01 00:00-01"))
+                .toStdString());
   EXPECT_EQ(obs->unwrittenRecords(), 10);
   EXPECT_TRUE(obs->MeaFlag());
   // The folder comes back: every waiting record is written once, in order,
@@ -357,6 +367,87 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
     runTo(at(2007, 4, 10, 9, 0, 18));   // 16.0 after the clear: one more record
     EXPECT_EQ(readAllLines(c.log).size(), written.size() + 1);
+  }
+}
+
+// A screen closed while a period record and alarm-log records wait keeps
+// them: when it opens again and the files take records, the fill lists the
+// waiting period with its values and writes it once, the other missing
+// periods calm; the alarm-log records go once, in order, with the next tick.
+TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItOpensAgain) {
+  SettingVars& v = vars();
+  v.AnemoAlarm = {5.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0")});
+  clockAt(at(2007, 4, 10, 9, 0, 30));
+  ASSERT_TRUE(open());
+  source->next = [](const DateTime&) { return WindSample{6.0f, 2}; };
+  {
+    // Nothing grows: the data file, the day file and the log all fail.
+    WriteLimit full(QFileInfo(path(QStringLiteral("aData0704.csv"))).size());
+    runTo(at(2007, 4, 10, 9, 10, 1));      // the period 09:00-10 waits
+    runQueuedCalls();
+    ASSERT_EQ(obs->unwrittenRecords(), 1);
+    ASSERT_FALSE(obs->unwrittenLogRecords().isEmpty());
+    const int boxes = messages->count(QStringLiteral("ﾌｧｲﾙの書き込み"));
+    EXPECT_GE(boxes, 1);
+    // Closed with the operator's agreement: the last try fails too.
+    obs->mnuFileMeaStop_Click();
+    ASSERT_FALSE(obs->isOpen());
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), boxes) << "answered within the period";
+  }
+  EXPECT_EQ(obs->unwrittenRecords(), 1) << "kept with the file";
+  const QStringList waitingLog = obs->unwrittenLogRecords();
+  ASSERT_FALSE(waitingLog.isEmpty());
+  EXPECT_TRUE(lines(QStringLiteral("wLog.csv")).isEmpty());
+  const QStringList waitingData = waitingRecords().records(path(QStringLiteral("aData0704.csv")));
+  ASSERT_EQ(waitingData.size(), 1);
+  // The files take records again; the screen opens again later.
+  source->next = [](const DateTime&) { return WindSample{0.0f, 16}; };
+  clockAt(at(2007, 4, 10, 9, 35, 0));
+  ASSERT_TRUE(open());
+  const QStringList l = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_EQ(l.size(), 4);
+  EXPECT_EQ(l[0], QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0"));
+  EXPECT_EQ(l[1], waitingData[0]);
+  EXPECT_TRUE(l[1].startsWith(QStringLiteral("2007/04/10,09:00-10,6.0,"))) << l[1].toStdString();
+  EXPECT_EQ(l[2], QStringLiteral("2007/04/10,09:10-20,0.0,0.0,カーム,0"));
+  EXPECT_EQ(l[3], QStringLiteral("2007/04/10,09:20-30,0.0,0.0,カーム,0"));
+  EXPECT_EQ(obs->unwrittenRecords(), 0);
+  // The list shows the period with its values.
+  ASSERT_EQ(obs->msfList.rows(), 5);
+  EXPECT_EQ(obs->msfList.text(2, 2), QStringLiteral("09:00"));
+  EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
+  EXPECT_EQ(obs->msfList.text(3, 4), QStringLiteral("0.0"));
+  obs->timTime_Timer();
+  EXPECT_EQ(lines(QStringLiteral("wLog.csv")), waitingLog);
+  EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
+}
+
+// A window that goes without its unload (the frame is destroyed) gives the
+// alarm-log records that wait a last try, and what still fails stays
+// waiting for the log.
+TEST_F(WindScreenTest, AWindowDestroyedWithoutItsUnloadGivesWaitingRecordsALastTry) {
+  SettingVars& v = vars();
+  v.AnemoAlarm = {5.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  for (const bool mended : {true, false}) {
+    SCOPED_TRACE(mended);
+    obs.reset();
+    QDir(path(QStringLiteral("gone"))).removeRecursively();
+    v.LogFile[1] = path(QStringLiteral("gone/wLog.csv"));
+    clockAt(at(2007, 4, 10, 9, 0, 30));
+    ASSERT_TRUE(open());
+    source->next = [](const DateTime&) { return WindSample{6.0f, 2}; };
+    obs->timTime_Timer();
+    const QStringList waiting = obs->unwrittenLogRecords();
+    ASSERT_EQ(waiting.size(), 1);
+    if (mended) {
+      ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
+    }
+    obs->viewDestroyed(nullptr);
+    ASSERT_FALSE(obs->isOpen());
+    EXPECT_EQ(readAllLines(v.LogFile[1]), mended ? waiting : QStringList());
+    EXPECT_EQ(obs->unwrittenLogRecords(), mended ? QStringList() : waiting);
+    waitingRecords().clear();
   }
 }
 

@@ -1,0 +1,114 @@
+#include "storage/write_faults.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/msgbox.h"
+#include "common/observation_messages.h"
+#include "storage/alarm_log_file.h"
+#include "storage/newest_record.h"
+#include "storage/wind_files.h"
+
+namespace tv {
+
+namespace {
+const QString& boxTitle() {
+  static const QString t = QStringLiteral("ﾌｧｲﾙの書き込み");
+  return t;
+}
+
+// The date and time a record names, as the boxes show them.
+QString recordStamp(const QString& record, RecordFile kind) {
+  if (kind == RecordFile::AlarmLog) return alarmLogRecordStamp(record);
+  // Data records: "2004/05/01,13:59,..." and "2007/04/30,23:50-00,...".
+  const QStringList items = record.split(u',');
+  return items.size() < 2 ? record : items[0] + u' ' + items[1];
+}
+
+QString fullPath(const QString& file) {
+  return QDir::toNativeSeparators(file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
+}
+}  // namespace
+
+QString recordFileLine(const QString& file, RecordFile kind) {
+  static const QString labels[] = {QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: "), QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: "),
+                                   QStringLiteral("風向頻度ﾌｧｲﾙ: "), QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ")};
+  return labels[static_cast<int>(kind)] + fullPath(file);
+}
+
+QString waitingRecordsLine(const QString& file, RecordFile kind) {
+  const QStringList records = waitingRecords().records(file);
+  if (records.isEmpty()) return {};
+  static const QString what[] = {QStringLiteral("雨量ﾃﾞｰﾀ"), QStringLiteral("風速ﾃﾞｰﾀ"), QStringLiteral("風向頻度"),
+                                 QStringLiteral("警報ﾛｸﾞ")};
+  const int k = static_cast<int>(kind);
+  QString line = QStringLiteral("書き込みを待っている") + what[k] + QStringLiteral(": ") +
+                 recordStamp(records.front(), kind);
+  if (records.size() > 1)
+    line += QStringLiteral(" ～ ") + recordStamp(records.back(), kind) + QStringLiteral(" (") +
+            QString::number(records.size()) +
+            (kind == RecordFile::RainData ? QStringLiteral("時間分)") : QStringLiteral("件)"));
+  return line;
+}
+
+QString writeFaultText(int error, const QString& file, RecordFile kind) {
+  // The error, the file, and the record that stands in the way of a file
+  // that is not continued (dated ahead of the clock, or of another kind).
+  QString text = RunErrMsg(error);
+  text += QStringLiteral("\r\n") + recordFileLine(file, kind) + appendObstacleRecords(file, error);
+  const QString waiting = waitingRecordsLine(file, kind);
+  if (!waiting.isEmpty()) text += QStringLiteral("\r\n") + waiting;
+  // Nothing waits for the day file (it is written whole): its box, which
+  // counts as the wind data file's, names the wind records that wait.
+  if (kind == RecordFile::WindDay)
+    for (const WaitingRecords::File& f : waitingRecords().files())
+      if (f.kind == RecordFile::WindData)
+        text += QStringLiteral("\r\n") + recordFileLine(f.name, f.kind) + QStringLiteral("\r\n") +
+                waitingRecordsLine(f.name, f.kind);
+  return text;
+}
+
+void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
+                    const QString& sameAs) {
+  if (error == 0) return;
+  messages.writeFault(writeFaultText(error, file, kind), sameAs.isEmpty() ? file : sameAs, error, period);
+}
+
+bool writeWaitingAtExit() {
+  WaitingRecords& store = waitingRecords();
+  // One last try for each file; a copy, as every try takes the file's
+  // records and gives back those that failed.
+  const std::vector<WaitingRecords::File> files = store.files();
+  for (const WaitingRecords::File& f : files) {
+    switch (f.kind) {
+      case RecordFile::RainData:
+        appendDataRecords(f.name, {});
+        break;
+      case RecordFile::AlarmLog:
+        writeAfterWaiting(f.name, f.kind, {}, [&](const QStringList& all) { return AlarmLogAppendFile(f.name, all); });
+        break;
+      case RecordFile::WindData:
+        // A monthly file is its base name and "YYMM.csv".
+        if (f.name.size() > 8) WindDataAppender().append(f.name.left(f.name.size() - 8), {});
+        break;
+      case RecordFile::WindDay:
+        break;
+    }
+  }
+  const QString text = waitingAtExitText();
+  if (text.isEmpty()) return true;
+  tellWaitingAtExit(text);
+  return false;
+}
+
+QString waitingAtExitText() {
+  const std::vector<WaitingRecords::File>& files = waitingRecords().files();
+  if (files.empty()) return {};
+  QString text = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。");
+  for (const WaitingRecords::File& f : files) text += QStringLiteral("\r\n\r\n") + writeFaultText(f.error, f.name, f.kind);
+  return text;
+}
+
+void tellWaitingAtExit(const QString& text) { MsgDisp(text, MsgIconStop, boxTitle()); }
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+#pragma once
+// What the program says of a failed write: one rule for the rain, wind and
+// combined screens, and for the end of the program. Every box names the
+// file (its full path) and the records that wait for it (the first and the
+// last, and how many), whichever file it is.
+//
+//   <the error's text>
+//   雨量ﾃﾞｰﾀﾌｧｲﾙ: /home/obs/rData.csv
+//   書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 08:59 ～ 2026/12/12 09:59 (2時間分)
+#include <QString>
+#include <cstdint>
+
+#include "storage/waiting_records.h"
+
+namespace tv {
+
+class ObservationMessages;
+
+// The line naming the file: "雨量ﾃﾞｰﾀﾌｧｲﾙ: ", "風速ﾃﾞｰﾀﾌｧｲﾙ: ",
+// "風向頻度ﾌｧｲﾙ: " or "警報ﾛｸﾞﾌｧｲﾙ: " and the full path, native separators.
+QString recordFileLine(const QString& file, RecordFile kind);
+// The line naming what waits for the file: "書き込みを待っている雨量ﾃﾞｰﾀ: "
+// and the stamp of the one record, or "first ～ last (n時間分)" ("件" for
+// wind records and alarm-log records); empty when nothing waits.
+QString waitingRecordsLine(const QString& file, RecordFile kind);
+// The text of a failed write's box: the error's text, the file, what waits
+// (for the day file: the wind data files and their records that wait).
+QString writeFaultText(int error, const QString& file, RecordFile kind);
+// Posts the box of a failed write of 'file' ("ﾌｧｲﾙの書き込み") on a
+// screen's message queue. A failure that goes on is told once, and again at
+// most once a 'period' (seconds of program time) after it was answered. The
+// failure is the file's and the error's; 'sameAs' names the file whose
+// failure it counts as (the day file goes with the wind data file: a folder
+// that is gone is one failure), the file itself when empty.
+void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
+                    const QString& sameAs = {});
+
+// The end of the program: every file records wait for gets one last try,
+// and what still waits is told (tellWaitingAtExit). True when nothing
+// waits any more.
+bool writeWaitingAtExit();
+// The text that names every file records still wait for, its last error
+// and those records; empty when nothing waits.
+QString waitingAtExitText();
+// Tells what still waits at the end of the program: a box, which the
+// one-box-a-period rule of the screens does not hold back.
+void tellWaitingAtExit(const QString& text);
+
+}  // namespace tv

@@ -1,0 +1,157 @@
+// Records that wait for their file, whichever screen wrote them, and what
+// the boxes of a failed write and of the program's end say of them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+
+#include "common/msgbox.h"
+#include "platform/textfile.h"
+#include "storage/alarm_log_file.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/wind_files.h"
+#include "storage/write_faults.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using tvtest::at;
+
+namespace {
+
+class WriteFaultsTest : public tvtest::ProgramTest {
+ protected:
+  QString native(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
+};
+
+TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
+  WaitingRecords& store = waitingRecords();
+  store.keep(path("rData.csv"), RecordFile::RainData, {"2026/12/12,09:59,2.5,,,"}, 61);
+  store.keep(path("rThree.csv"), RecordFile::RainData,
+             {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,", "2026/12/12,11:59,1.0,,,"}, 61);
+  store.keep(path("aData2612.csv"), RecordFile::WindData,
+             {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,7.0,5.0,北,0"}, 61);
+  store.keep(path("rLog.csv"), RecordFile::AlarmLog,
+             {"#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"",
+              "#2026-12-12#,\"09:40\",\"30.0\",\"1時間\",\"2次\",\"積算\""},
+             61);
+  store.keep(path("aLog.csv"), RecordFile::AlarmLog, {"#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\""}, 61);
+  const QString head = RunErrMsg(61) + QStringLiteral("\r\n");
+  const QString wind = QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("aData2612.csv") +
+                       QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00 ～ 2026/12/12 10:00-10 (2件)");
+  struct Case {
+    const char* name;
+    QString file;
+    RecordFile kind;
+    QString text;
+  } cases[] = {
+      {"one rain hour", path("rData.csv"), RecordFile::RainData,
+       head + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("rData.csv") +
+           QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59")},
+      {"three rain hours", path("rThree.csv"), RecordFile::RainData,
+       head + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("rThree.csv") +
+           QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59 ～ 2026/12/12 11:59 (3時間分)")},
+      {"a rain file nothing waits for", path("other/rData.csv"), RecordFile::RainData,
+       head + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("other/rData.csv")},
+      {"wind records", path("aData2612.csv"), RecordFile::WindData, head + wind},
+      // The day file's failure counts as the wind data file's: its box
+      // names the wind records that wait too.
+      {"the day file", path("aData261212.tmp"), RecordFile::WindDay,
+       head + QStringLiteral("風向頻度ﾌｧｲﾙ: ") + native("aData261212.tmp") + QStringLiteral("\r\n") + wind},
+      {"rain alarm log", path("rLog.csv"), RecordFile::AlarmLog,
+       head + QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ") + native("rLog.csv") +
+           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:05 ～ 2026/12/12 09:40 (2件)")},
+      {"wind alarm log", path("aLog.csv"), RecordFile::AlarmLog,
+       head + QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ") + native("aLog.csv") +
+           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 9:05:07")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(writeFaultText(61, c.file, c.kind).toStdString(), c.text.toStdString()) << c.name;
+  // A name without a folder is shown as the file it names.
+  EXPECT_EQ(recordFileLine(QStringLiteral("rData.csv"), RecordFile::RainData),
+            QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(QDir::current().filePath("rData.csv")));
+}
+
+// Two screens write one file (the rain screen and the combined screen the
+// rain data file and the rain log, the wind screen and the combined screen
+// the wind files and the wind log): what failed for one is written first,
+// once, in order, by the next write of the other.
+TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
+  const QString folder = path("station");
+  struct Case {
+    const char* name;
+    QString file;
+    // The first screen's write, then the second's (a fresh writer each).
+    std::function<int()> first, second;
+    QStringList written;
+  };
+  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
+  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
+  const QString laterRecord = "#2026-12-12#,\"09:06\",\"14.0\",\"1時間\",\"1次\",\"積算\"";
+  const auto windAt = [](int h, int m) {
+    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
+  };
+  const Case cases[] = {
+      {"rain data", folder + "/rData.csv",
+       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
+       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
+       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
+      {"wind data", folder + "/aData2612.csv",
+       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
+       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
+       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
+      {"rain alarm log", folder + "/rLog.csv", [&] { return AlarmLogAppender(0).append({rainRecord}); },
+       [&] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder).removeRecursively();
+    EXPECT_EQ(c.first(), ErrPathNotFound);
+    EXPECT_EQ(waitingRecords().records(c.file).size(), 1);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(c.second(), 0);
+    EXPECT_EQ(readAllLines(c.file), c.written);
+    EXPECT_TRUE(waitingRecords().records(c.file).isEmpty());
+  }
+  EXPECT_TRUE(waitingRecords().empty());
+}
+
+// The end of the program: one last try for every file; what still cannot
+// be written is told in one box, file by file, and nothing that was
+// written is named.
+TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
+  vars().LogFile = {path("logs/rLog.csv"), path("logs/aLog.csv")};
+  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
+  ASSERT_EQ(appendDataRecords(path("gone/rData.csv"), {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}),
+            ErrPathNotFound);
+  ASSERT_EQ(WindDataAppender().append(path("gone/aData.csv"),
+                                      {WindRecord::fromPeriodEnd(at(2026, 12, 12), 9, 60, 10, 6.0f, 4.5f, "北東")}),
+            ErrPathNotFound);
+  ASSERT_EQ(AlarmLogAppender(0).append({rainRecord}), ErrPathNotFound);
+  // Nothing waits: nothing is said.
+  {
+    WaitingRecords kept = waitingRecords();
+    waitingRecords().clear();
+    EXPECT_TRUE(writeWaitingAtExit());
+    EXPECT_TRUE(messages->shown.isEmpty());
+    waitingRecords() = kept;
+  }
+  // The log's folder is back by the end; the data folder is not.
+  ASSERT_TRUE(QDir().mkpath(path("logs")));
+  EXPECT_FALSE(writeWaitingAtExit());
+  EXPECT_EQ(readAllLines(vars().LogFile[0]), QStringList{rainRecord});
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_EQ(messages->shown[0].style, MsgIconStop);
+  const QString err = RunErrMsg(ErrPathNotFound);
+  EXPECT_EQ(messages->shown[0].text.toStdString(),
+            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") + err +
+             QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/rData.csv") +
+             QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59 ～ 2026/12/12 10:59 (2時間分)\r\n\r\n") +
+             err + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/aData2612.csv") +
+             QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00"))
+                .toStdString());
+}
+
+}  // namespace
