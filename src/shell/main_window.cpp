@@ -561,8 +561,9 @@ void MainWindow::unloadMain() {
   if (!rebooting_) RebootRunSet(QString());
   unloaded_ = true;
   // The screens have closed: records that still wait for a file get a last
-  // try, and what still waits is told, never dropped without a word.
-  writeWaitingAtExit();
+  // try, and what still waits is told, never dropped without a word (noted
+  // at a restart).
+  writeWaitingAtExit(!rebooting_);
 }
 
 void finishProgram() {
@@ -571,10 +572,11 @@ void finishProgram() {
   // A run ended from a tick closes here, with no event loop left running.
   if (w->runEnded() && !w->unloaded()) w->close();
   const bool unloaded = w->unloaded();
+  const bool operatorThere = !w->rebooting();
   delete w;
   // A frame that went without its unload: its screens went with it, and
   // what still waits is told here.
-  if (!unloaded) writeWaitingAtExit();
+  if (!unloaded) writeWaitingAtExit(operatorThere);
 }
 
 void MainWindow::mainSave(bool operatorThere) {

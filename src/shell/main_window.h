@@ -94,6 +94,8 @@ class MainWindow : public QMainWindow, public Frame {
   bool unloaded() const { return unloaded_; }
   // True once a tick ended the run (a restart was granted).
   bool runEnded() const { return runEnded_; }
+  // A scheduled restart ends the run: nobody need be there to answer.
+  bool rebooting() const { return rebooting_; }
 
   static QString helpFileName();
 

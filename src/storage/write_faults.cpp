@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "storage/alarm_log_file.h"
@@ -74,7 +75,7 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
   messages.writeFault(writeFaultText(error, file, kind), sameAs.isEmpty() ? file : sameAs, error, period);
 }
 
-bool writeWaitingAtExit() {
+bool writeWaitingAtExit(bool operatorThere) {
   WaitingRecords& store = waitingRecords();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.
@@ -97,7 +98,7 @@ bool writeWaitingAtExit() {
   }
   const QString text = waitingAtExitText();
   if (text.isEmpty()) return true;
-  tellWaitingAtExit(text);
+  tellWaitingAtExit(text, operatorThere);
   return false;
 }
 
@@ -109,6 +110,8 @@ QString waitingAtExitText() {
   return text;
 }
 
-void tellWaitingAtExit(const QString& text) { MsgDisp(text, MsgIconStop, boxTitle()); }
+void tellWaitingAtExit(const QString& text, bool operatorThere) {
+  ExitNotice(operatorThere, text, MsgIconStop, boxTitle());
+}
 
 }  // namespace tv

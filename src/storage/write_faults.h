@@ -38,12 +38,13 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
 // The end of the program: every file records wait for gets one last try,
 // and what still waits is told (tellWaitingAtExit). True when nothing
 // waits any more.
-bool writeWaitingAtExit();
+bool writeWaitingAtExit(bool operatorThere);
 // The text that names every file records still wait for, its last error
 // and those records; empty when nothing waits.
 QString waitingAtExitText();
-// Tells what still waits at the end of the program: a box, which the
-// one-box-a-period rule of the screens does not hold back.
-void tellWaitingAtExit(const QString& text);
+// Tells what still waits at the end of the program: with an operator there
+// a box, which the one-box-a-period rule of the screens does not hold back;
+// at an unattended end (a scheduled restart) a note (ExitNotice).
+void tellWaitingAtExit(const QString& text, bool operatorThere);
 
 }  // namespace tv

@@ -431,12 +431,18 @@ TEST_F(ProgramStart, AnExitWhoseSettingsCannotBeWrittenSaysSoNamingTheFile) {
 // A scheduled restart runs in the main window's tick, with nobody at the
 // station: settings that cannot be written are noted (the status bar and
 // the program's log), and the restart goes on without waiting for a box.
-TEST_F(ProgramStart, AScheduledRestartWhoseSettingsCannotBeWrittenNotesItAndRestarts) {
+TEST_F(ProgramStart, AScheduledRestartNotesTheSettingsAndRecordsItCannotWriteAndRestarts) {
   setSettingsStore(std::make_shared<QSettingsStore>());
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
   ASSERT_NO_FATAL_FAILURE(blockSettingsFolder());
   messages->clear();
+  // An alarm-log record waits for a log whose folder is gone.
+  vars().LogFile[0] = QDir::current().filePath(QStringLiteral("gone/rLog.csv"));
+  ASSERT_NE(AlarmLogAppender(0).append({alarmLogRecord(DateTime::fromParts(2026, 12, 12).value(),
+                                                       QStringLiteral("09:40"), QStringLiteral("12.5"),
+                                                       QStringLiteral("1時間"), 1, 0)}),
+            0);
   vars().RebootFlag = 1;
   fileVars().RebootNext = app().clock.now().addSecs(-60);
   testing::internal::CaptureStderr();
@@ -446,15 +452,20 @@ TEST_F(ProgramStart, AScheduledRestartWhoseSettingsCannotBeWrittenNotesItAndRest
   EXPECT_EQ(system->reboots, 1);
   EXPECT_TRUE(w->unloaded());
   EXPECT_TRUE(messages->shown.isEmpty()) << messages->shown[0].title.toStdString();
-  const QString note = w->statusBar()->currentMessage();
+  // The settings are noted in the program's log...
   for (const QString& part : {QStringLiteral("ﾌｧｲﾙの書き込み"), QDir::toNativeSeparators(iniFile()),
-                              kept.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))}) {
+                              kept.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))})
+    EXPECT_TRUE(log.contains(part)) << log.toStdString();
+  // ...once, though saved before the restart is asked for and again as the
+  // windows close; then the record that still waits, noted the same way and
+  // left in the status bar as the last note.
+  EXPECT_EQ(log.count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2) << log.toStdString();
+  const QString note = w->statusBar()->currentMessage();
+  for (const QString& part : {QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().LogFile[0]),
+                              QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:40")}) {
     EXPECT_TRUE(note.contains(part)) << note.toStdString();
     EXPECT_TRUE(log.contains(part)) << log.toStdString();
   }
-  // Saved before the restart is asked for and again as the windows close:
-  // one note.
-  EXPECT_EQ(log.count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1) << log.toStdString();
   RebootRunSet(QString());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(mainWindow(), nullptr);

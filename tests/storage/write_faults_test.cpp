@@ -133,13 +133,13 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   {
     WaitingRecords kept = waitingRecords();
     waitingRecords().clear();
-    EXPECT_TRUE(writeWaitingAtExit());
+    EXPECT_TRUE(writeWaitingAtExit(true));
     EXPECT_TRUE(messages->shown.isEmpty());
     waitingRecords() = kept;
   }
   // The log's folder is back by the end; the data folder is not.
   ASSERT_TRUE(QDir().mkpath(path("logs")));
-  EXPECT_FALSE(writeWaitingAtExit());
+  EXPECT_FALSE(writeWaitingAtExit(true));
   EXPECT_EQ(readAllLines(vars().LogFile[0]), QStringList{rainRecord});
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
