@@ -160,7 +160,7 @@ bool RainObservation::FirstDataLoad() {
   hours_.setLastStored(fv.LastDate, fv.LastHour);
   // The load's message waits until observing runs.
   if (info.messageDue)
-    messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;

@@ -213,6 +213,7 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   v.DataFile[1] = path(QStringLiteral("gone/aData.csv"));
   clockAt(at(2007, 4, 1, 0, 0, 30));
   ASSERT_TRUE(open());
+  EXPECT_TRUE(messages->shown.isEmpty()) << "the opening waits for no button";
   int answered = 0;
   messages->responder = [&](const ShownMessage&) {
     ++answered;
@@ -227,8 +228,11 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   const int boxes = messages->count(QStringLiteral("ﾌｧｲﾙの書き込み"));
   EXPECT_LE(boxes, 10);
   EXPECT_GE(boxes, 2) << "a failure that goes on is told again";
-  EXPECT_EQ(answered, boxes);
-  EXPECT_EQ(messages->shown.value(0).text, RunErrMsg(ErrPathNotFound));
+  // The missing folder was told first, once, from the opening load.
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+  EXPECT_EQ(messages->shown.value(0).title, QStringLiteral("読み込みｴﾗｰ"));
+  EXPECT_EQ(answered, boxes + 1);
+  EXPECT_EQ(messages->shown.value(1).text, RunErrMsg(ErrPathNotFound));
   EXPECT_EQ(obs->unwrittenRecords(), 10);
   EXPECT_TRUE(obs->MeaFlag());
   // The folder comes back: every waiting record is written once, in order,
