@@ -31,6 +31,11 @@ void viewText(DisplayList& p, double x, double y, const QString& s, const char* 
   p.text(x, y, s, TextAlign::Left, kPreviewPoints, kBlack, tag, index);
 }
 
+// The preview's speed-axis figure labels (right-aligned) and the room
+// right of its page number.
+constexpr double kAxisFigureWidth = 360;
+constexpr double kPageNumberRoom = 135;
+
 // The hour marks "0", "3", .. "21", each centred under its grid line: on
 // paper, or on the preview under the same line where the preview draws it.
 constexpr double kHourMarkWidth = 450;   // the preview's label box
@@ -250,7 +255,11 @@ void WindPreview::PrintView(int32_t j) {
     viewText(p, 600, 3540, QStringLiteral("瞬間最大風速:"), "lblSeki");
     hourMarks(p, true);
     ViewGraphFrame(p, kWindGrid, src.frameBack);
-    for (int i = 0; i <= 4; ++i) viewText(p, 0, 3060 - 600 * i, numberText(i * 1200.0 / scale), "lblUryou", i);
+    // The speed figures stand right-aligned in their labels beside the axis,
+    // as on paper, never at the page's edge.
+    for (int i = 0; i <= 4; ++i)
+      p.label(0, 3060 - 600 * i, kAxisFigureWidth, numberText(i * 1200.0 / scale), TextAlign::Right, kPreviewPoints,
+              "lblUryou", i);
     if (combined) {
       viewText(p, 4800, 360, QStringLiteral("[mm]"), "lblTani", 3);
       for (int i = 0; i <= 4; ++i)
@@ -332,7 +341,10 @@ void WindPreview::PrintView(int32_t j) {
       p.label(5880, y, 420, src.hindo[size_t(k)], TextAlign::Center, kPreviewPoints, "lblScpHindo", k);
     }
   }
-  if (nextVisible) viewText(p, 5820, 0, QStringLiteral("Page ") + QString::number(ViewCnt + 1), "lblPage");
+  // The page number ends at the top right of the page, whatever its width.
+  if (nextVisible)
+    p.text(p.width - kPageNumberRoom, 0, QStringLiteral("Page ") + QString::number(ViewCnt + 1), TextAlign::Right,
+           kPreviewPoints, kBlack, "lblPage");
   std::vector<DisplayList> one{std::move(p)};
   fitWindTables(one, kPreviewTableGap);
   p = std::move(one.front());

@@ -169,7 +169,7 @@ bool RainObservation::FirstDataLoad() {
   for (const FileNotice& n : openingNotices(RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now()))
     messages_.post(n.text, MsgIconStop, n.title);
   if (info.messageDue)
-    messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;

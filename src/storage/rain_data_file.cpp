@@ -29,12 +29,6 @@ namespace tv {
 
 namespace {
 
-const QString& loadErrorText() {
-  static const QString t = QStringLiteral("このﾌｧｲﾙは読み込めません。") + QStringLiteral("\r\n") +
-                           QStringLiteral("警報ﾛｸﾞﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[警報ﾛｸﾞﾌｧｲﾙを開く] で読み込んでください。");
-  return t;
-}
-
 struct Record {
   DateTime date;
   int hour = 0, minute = 0, endMinute = 0;  // 0-23, 0-59, 0-99
@@ -428,7 +422,7 @@ std::optional<int64_t> dataRecordKey(const QString& line) {
   return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
 }
 
-QString rainLoadErrorText() { return loadErrorText(); }
+QString rainLoadErrorText() { return foreignFileText(); }
 
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6) {
@@ -594,10 +588,12 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     result = row;
   }
   setFrameBusy(false);
-  const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
-  if (open && (unreadable || in.damagedLines > 0)) {
+  if (open)
+    in.message = dataLoadMessage(in.error, in.damagedLines,
+                                 wind ? QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ") : QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ"), fileName);
+  if (!in.message.isEmpty()) {
     if (window.defersMessages()) in.messageDue = true;
-    else MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+    else MsgDisp(in.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   }
   return result;
 }

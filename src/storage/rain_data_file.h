@@ -102,15 +102,17 @@ struct RainLoadInfo {
   bool anyContent = false;  // the file holds at least one non-blank line
   bool messageDue = false;  // the load's message was left to the window
   bool otherKind = false;   // an observation screen's file of another kind's records: not read
+  QString message;          // the load's message ("読み込みｴﾗｰ"), "" when it has none
 };
 
-// The load's message ("読み込みｴﾗｰ").
+// The load's message for a file of another kind.
 QString rainLoadErrorText();
 
 // Reads a rain (or, for the wind graph, wind) data file line by line into
 // the grid (laid out as the hourly rain list, starting with 'rows' rows) or
-// into the wind graph. A missing or empty file gives 0 rows quietly; a
-// damaged line is skipped and reported once; the rows read are kept. Sets
+// into the wind graph. A missing or empty file gives 0 rows quietly (a
+// missing folder, or a file that cannot be read, is told by its error and
+// name); a damaged line is skipped and reported once; the rows read are kept. Sets
 // LastDate, LastHour and LastMinute from the last record taken and FileBusy
 // while it runs. Returns the rows added (0 when the window was closed
 // meanwhile or the file could not be read at all).

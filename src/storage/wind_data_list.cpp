@@ -1,8 +1,10 @@
 #include "storage/wind_data_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <algorithm>
+#include <cerrno>
 
 #include "common/app_state.h"
 #include "common/frame.h"
@@ -19,12 +21,6 @@
 namespace tv {
 
 namespace {
-
-const QString& loadErrorText() {
-  static const QString t = QStringLiteral("このﾌｧｲﾙは読み込めません。") + QStringLiteral("\r\n") +
-                           QStringLiteral("警報ﾛｸﾞﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[警報ﾛｸﾞﾌｧｲﾙを開く] で読み込んでください。");
-  return t;
-}
 
 void shapeList(ListGrid& grid, bool weather, bool withDirection) {
   GridInit(grid, withDirection ? 28 : (weather ? 28 : 26), withDirection ? 7 : 6);
@@ -64,8 +60,11 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   QByteArray bytes;
   if (!in.otherKind) {
     QFile f(in.fileName);
-    if (!f.exists()) {
-      in.error = ErrFileNotFound;
+    if (QFileInfo(in.fileName).isDir()) {
+      in.error = ErrPathFileAccess;  // a folder in the file's place
+    } else if (!f.exists()) {
+      // 53 in a folder that exists (a new file), 76 without the folder.
+      in.error = fileErrorFromErrno(ENOENT, in.fileName);
     } else if (!f.open(QIODevice::ReadOnly)) {
       in.error = fileErrorFromErrno(errno, in.fileName);
     } else {
@@ -143,8 +142,11 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   if (!open) return 0;
   if (bar) bar->setVisible(false);
   StatusTextSet(target.window(), QString());
-  const bool unreadable = in.error != 0 && in.error != ErrFileNotFound;
-  if (unreadable || in.damagedLines > 0) MsgDisp(loadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  in.message = dataLoadMessage(in.error, in.damagedLines, QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ"), in.fileName);
+  if (!in.message.isEmpty()) {
+    if (target.defersMessages()) in.messageDue = true;
+    else MsgDisp(in.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  }
   return count;
 }
 

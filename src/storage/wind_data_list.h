@@ -30,15 +30,20 @@ class WindLoadTarget {
   // Called when the file's averaging time differs, after the message: the
   // screen closes.
   virtual void aveTimeRefused() = 0;
+  // An observation screen shows the load's message itself once it
+  // observes (WindLoadInfo::messageDue), so its opening does not wait for it.
+  virtual bool defersMessages() const { return false; }
 };
 
 struct WindLoadInfo {
   QString fileName;         // the monthly file read
-  int error = 0;            // error number of the file itself (53 missing)
+  int error = 0;            // error number of the file itself (53 missing, 76 its folder missing)
   int damagedLines = 0;     // lines skipped as damaged (reported once)
   bool refused = false;     // its averaging time differs from the screen's
   bool hasLast = false;     // a record was taken: LastDate, LastHour, LastMinute set
   bool otherKind = false;   // the file holds records of another kind: not read (the screen tells it)
+  QString message;          // the load's message ("読み込みｴﾗｰ"), "" when it has none
+  bool messageDue = false;  // the load's message was left to the screen
 };
 
 // Shapes the list for the model (rows 28 or 26, columns 7 or 6, placed for
@@ -48,9 +53,10 @@ struct WindLoadInfo {
 // checked once, from the period the first record carries: a file of
 // another averaging time shows "ﾌｧｲﾙの平均時間と平均時間設定が違います。"
 // ("設定値ｴﾗｰ") and loads nothing. A file of another kind's records (rain
-// records) is not read: otherKind, nothing shown. A missing or empty file gives 0 rows
-// quietly; a damaged line is skipped and reported once; the rows read are
-// kept. Returns the rows loaded (0 when the screen was closed meanwhile).
+// records) is not read: otherKind, nothing shown. A missing or empty file
+// gives 0 rows quietly (a missing folder, or a file that cannot be read, is
+// told by its error and name); a damaged line is skipped and reported once;
+// the rows read are kept. Returns the rows loaded (0 when the screen was closed meanwhile).
 int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid& grid, WindLoadInfo* info = nullptr);
 
 // Writes rows firstRow..lastRow of a wind graph's list (column 1 date,

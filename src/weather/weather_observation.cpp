@@ -108,6 +108,7 @@ class WeatherObservation::WindLoad : public WindLoadTarget {
   bool isWeather() const override { return true; }
   int16_t aveTime() const override { return s_.wind.AveTime(); }
   void aveTimeRefused() override { s_.meaFlag_ = 0; }
+  bool defersMessages() const override { return true; }
 
  private:
   WeatherObservation& s_;
@@ -353,7 +354,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
   rainLastDate_ = fv.LastDate;
   rainLastHour_ = fv.LastHour;
   if (rainInfo.messageDue)
-    messages_.post(rainLoadErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(rainInfo.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A rain file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
   const bool noRainFile = rainInfo.error == ErrFileNotFound || rainInfo.error == ErrPathNotFound;
@@ -366,6 +367,8 @@ int16_t WeatherObservation::WeatherFileLoad() {
   a.AnemoDataCnt = AnemoFileLoad(v.DataFile[1], windTarget, windList, &windInfo);
   if (meaFlag_ != 2 || !loaded_) return 0;
   windHasLast_ = windInfo.hasLast;
+  if (windInfo.messageDue)
+    messages_.post(windInfo.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   const bool noWindFile = windInfo.error == ErrFileNotFound || windInfo.error == ErrPathNotFound;
   windFillAllowed_ = !windInfo.otherKind &&
                      (a.AnemoDataCnt > 0 || ((windInfo.error == 0 || noWindFile) && windInfo.damagedLines == 0));

@@ -175,6 +175,9 @@ bool WindObservation::AnemoInit() {
   const int32_t rows = AnemoFileLoad(vars().DataFile[1], *this, msfList, &info);
   if (!loaded_ || !meaFlag_) return false;
   app().AnemoDataCnt = rows;
+  // The load's message waits until observing runs.
+  if (info.messageDue)
+    messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write periods the file may already hold.
   const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;

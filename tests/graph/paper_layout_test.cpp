@@ -221,6 +221,42 @@ TEST_F(PaperPages, NoTwoTextsOfALineTouchOnPaperOrInThePreview) {
   }
 }
 
+// The preview window shows each page on a surface of the page's size: every
+// text lies whole on it (measured as it is painted, from its anchor and
+// alignment), and none but the title, which stands at the page's corner as
+// on paper at the printable area's, begins at the page's left edge or ends
+// at its right edge: an axis figure stands beside its axis.
+TEST_F(PaperPages, EveryPreviewTextLiesWholeOnThePageAndClearOfItsSides) {
+  for (Kind& k : kinds()) {
+    if (!k.preview) continue;
+    const std::vector<DisplayList> pages = k.preview();
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const DisplayList& page = pages[p];
+      ASSERT_GT(page.width, 0) << k.name;
+      ASSERT_GT(page.height, 0) << k.name;
+      const QRectF sheet(0, 0, page.width, page.height);
+      QStringList faults;
+      for (const DisplayItem* it : page.all(DisplayItem::Text)) {
+        if (it->text.trimmed().isEmpty()) continue;
+        const QRectF r = paintedTextRect(page, *it);
+        const bool title = it->tag && qstrcmp(it->tag, "lblTitle") == 0;
+        const bool clearOfSides = r.left() > 0 && r.right() < page.width;
+        if (!sheet.contains(r) || (!title && !clearOfSides))
+          faults << QStringLiteral("%1(%2) \"%3\" at x %4..%5, y %6..%7")
+                        .arg(QString::fromLatin1(it->tag ? it->tag : "-"))
+                        .arg(it->index)
+                        .arg(it->text)
+                        .arg(r.left())
+                        .arg(r.right())
+                        .arg(r.top())
+                        .arg(r.bottom());
+      }
+      EXPECT_TRUE(faults.isEmpty()) << k.name << ", preview page " << p + 1 << " (" << page.width << " x "
+                                    << page.height << "): " << faults.join(QStringLiteral("; ")).toStdString();
+    }
+  }
+}
+
 TEST_F(PaperPages, TheTitleLiesInsideThePrintableAreaWithMarginsZero) {
   const PaperPlacement place = printableCorner();
   for (Kind& k : kinds()) {

@@ -393,6 +393,33 @@ TEST_F(WindList, ThePreviewsHourMarksSitUnderTheirLinesAsOnPaper) {
   }
 }
 
+// The speed figures line up at their right ends beside the frame's left
+// edge, on paper and in the preview, at the widest and narrowest scales.
+TEST_F(WindList, ThePreviewsSpeedFiguresLineUpBesideTheAxisAsOnPaper) {
+  Loader l;
+  for (int t = 0; t < 1440; t += 10) l.add(day(2024, 5, 1), t / 60, t % 60, (t % 60 + 10) % 60);
+  l.g.GraphInit(l.row);
+  for (float scale : {60.0f, 600.0f}) {
+    SCOPED_TRACE(scale);
+    WindPageSource src = sourceOf(l.g, 10);
+    src.speedScale = scale;
+    const DisplayList paper = windPrintPages(src).front();
+    WindPreview preview(src);
+    preview.open();
+    for (int i = 0; i <= 4; ++i) {
+      SCOPED_TRACE(i);
+      const DisplayItem* onPaper = paper.find("lblAnemo", i);
+      const DisplayItem* shown = preview.page.find("lblUryou", i);
+      ASSERT_TRUE(onPaper && shown);
+      EXPECT_EQ(shown->text, onPaper->text);
+      EXPECT_NEAR(paintedTextRect(paper, *onPaper).right(), 454, 0.5);
+      const QRectF r = paintedTextRect(preview.page, *shown);
+      EXPECT_NEAR(r.right(), 360, 0.5);
+      EXPECT_GT(r.left(), 0);
+    }
+  }
+}
+
 namespace {
 
 // Words of every page with their page number, in twips.

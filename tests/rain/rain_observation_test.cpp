@@ -846,3 +846,41 @@ TEST_F(RainCycleTest, UryouChkAsksTheRing) {
 }
 
 }  // namespace
+
+// The screen's first load with its data file missing: in a folder that
+// exists it is a new file, started without a word; without its folder the
+// operator is told that and which file (not that the file is of another
+// kind), once observing runs, and the hours wait for the folder.
+TEST_F(RainCycleTest, AMissingDataFolderIsToldWithTheFileAndANewFileIsQuiet) {
+  struct Case {
+    const char* name;
+    QString file;
+    bool told;
+  } cases[] = {
+      {"a new file in its folder", path(QStringLiteral("new.csv")), false},
+      {"the folder missing", path(QStringLiteral("gone/rData.csv")), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->clear();
+    RainObservation o;
+    vars().DataFile[0] = c.file;
+    clockAt(at(2004, 5, 1, 12, 20, 0));
+    ASSERT_TRUE(o.FirstDataLoad());
+    o.mnuFileMeaStart_Click();
+    EXPECT_TRUE(messages->shown.isEmpty()) << "nothing waits for a button while the screen opens";
+    runQueuedCalls();
+    EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), c.told ? 1 : 0);
+    EXPECT_EQ(QFile::exists(c.file), !c.told);
+    if (c.told) {
+      const tvtest::ShownMessage& m = messages->shown[0];
+      EXPECT_EQ(m.title, QStringLiteral("読み込みｴﾗｰ"));
+      EXPECT_EQ(m.text, QStringLiteral("パスが見つかりません｡\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(c.file));
+      EXPECT_FALSE(o.unwrittenHours().empty());
+    } else {
+      EXPECT_TRUE(messages->shown.isEmpty());
+      EXPECT_EQ(fileLines(c.file).size(), 12) << "the fill from the month's first hour";
+    }
+    o.Form_Unload();
+  }
+}

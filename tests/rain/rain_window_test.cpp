@@ -222,20 +222,29 @@ class RainUnderABoxTest : public RainWindowTest {
 };
 
 TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer) {
-  // The data file's folder does not exist: the hours filled at the opening
-  // cannot be written.
-  vars().DataFile[0] = path(QStringLiteral("gone/rData.csv"));
-  prgClock().restore(at(2004, 5, 1, 13, 50, 0));
+  // The data file's folder is there when the screen opens (the file holds
+  // the hour before: nothing to fill, nothing to tell) and is taken away a
+  // minute before the hourly close: the first box is that close's.
+  const QString folder = path(QStringLiteral("data")), away = path(QStringLiteral("away"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  vars().DataFile[0] = folder + QStringLiteral("/rData.csv");
+  writeText(vars().DataFile[0], QStringLiteral("2004/05/01,12:59,0.0,,,\r\n"));
+  prgClock().restore(at(2004, 5, 1, 13, 59, 0));
   main->timTime().stop();
-  DateTime clockBefore, clockAfter;
+  DateTime raisedAt, clockBefore, clockAfter;
+  std::vector<RainObservation::PendingHour> waitingAtBox;
+  bool timerRan = false;
   float sumBefore = -1, sumAfter = -1;
-  qsizetype alarmsBefore = -1, alarmsAfter = -1;
+  qsizetype alarmsBefore = -1, alarmsAfter = -1, shownBefore = -1;
   QString timeBefore, timeAfter;
   int boxes = 0;
   messages->responder = [&](const ShownMessage& m) {
     if (m.title != QStringLiteral("ﾌｧｲﾙの書き込み")) return int(MsgOK);
     if (++boxes > 1) return int(MsgOK);
-    clockBefore = prgClock().now();
+    raisedAt = clockBefore = prgClock().now();
+    waitingAtBox = obs->unwrittenHours();
+    timerRan = window->timRs().isActive();
+    shownBefore = messages->shown.size() - 1;
     sumBefore = dayTotal();
     alarmsBefore = notifier->ons.size();
     timeBefore = window->Text1()->text();
@@ -250,28 +259,45 @@ TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
     return int(MsgOK);
   };
   openAndStart();
+  EXPECT_TRUE(messages->shown.isEmpty()) << "the opening raised nothing";
+  ASSERT_TRUE(QDir().rename(folder, away));
   window->timRs().setInterval(1);
-  EXPECT_EQ(boxes, 0) << "the box is shown from the event loop";
   holdBox(2500);
   ASSERT_GE(boxes, 1);
+  // The box was the first one, raised by the hourly close the timer ran:
+  // the hour that ended waits for the folder.
+  EXPECT_EQ(shownBefore, 0);
+  EXPECT_TRUE(timerRan);
+  EXPECT_GE(raisedAt, at(2004, 5, 1, 14, 0, 0));
+  ASSERT_EQ(waitingAtBox.size(), 1u);
+  EXPECT_EQ(waitingAtBox[0].date, at(2004, 5, 1));
+  EXPECT_EQ(waitingAtBox[0].hour, 13);
+  // Observing went on under it.
   EXPECT_GT(clockAfter.secs() - clockBefore.secs(), 120) << "the clock ran under the box";
   EXPECT_NE(timeAfter, timeBefore) << "the window showed it";
   EXPECT_GT(sumAfter, sumBefore) << "the minutes closed with their rain";
   EXPECT_GT(alarmsAfter, alarmsBefore) << "the alarm checks ran";
   EXPECT_TRUE(obs->MeaFlag());
-  EXPECT_GT(obs->unwrittenHours().size(), 0u);
+  EXPECT_FALSE(obs->unwrittenHours().empty());
   // An hour's retries raise no new box within the hour of the answer.
   EXPECT_LE(boxes, 1 + int((prgClock().now().secs() - clockAfter.secs()) / 3600));
-  // The folder comes back: the hours that waited are written once, in order.
-  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
-  const DateTime next = DateTime::fromSecs(prgClock().now().secs() / 3600 * 3600 + 3600);
+  // The folder comes back: the hours that waited are written once, in
+  // order, after the hour the file held, the box's hour with its rain.
+  ASSERT_TRUE(QDir().rename(away, folder));
   window->timRs().stop();
+  const DateTime next = DateTime::fromSecs(prgClock().now().secs() / 3600 * 3600 + 3600);
   while (prgClock().now() <= next) obs->timRs_Timer();
   EXPECT_TRUE(obs->unwrittenHours().empty());
   const QStringList l = readAllLines(vars().DataFile[0]);
-  ASSERT_FALSE(l.isEmpty());
-  EXPECT_TRUE(l.first().startsWith(QStringLiteral("2004/05/01,00:59,")));
-  for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";
+  ASSERT_GE(l.size(), 3);
+  EXPECT_EQ(l[0], QStringLiteral("2004/05/01,12:59,0.0,,,"));
+  EXPECT_EQ(l[1], QStringLiteral("2004/05/01,13:59,0.0,,,"));
+  EXPECT_TRUE(l[2].startsWith(QStringLiteral("2004/05/01,14:59,")));
+  EXPECT_NE(l[2], QStringLiteral("2004/05/01,14:59,0.0,,,")) << "the rain of the box's hour";
+  for (int i = 1; i < l.size(); ++i) {
+    const QString expected = at(2004, 5, 1, 12, 59, 0).addSecs(3600 * i).format(QStringLiteral("yyyy/MM/dd,HH:mm,"));
+    EXPECT_TRUE(l[i].startsWith(expected)) << "once each, in order: " << l[i].toStdString();
+  }
 }
 
 }  // namespace

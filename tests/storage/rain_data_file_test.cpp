@@ -11,8 +11,11 @@
 #include "platform/textfile.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
+#include "storage/wind_data_list.h"
+#include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/load_targets.h"
 #include "support/write_limit.h"
 
 using namespace tv;
@@ -170,20 +173,79 @@ TEST_F(RainDataFileTest, DamagedFilesKeepEveryRowRead) {
   }
 }
 
-TEST_F(RainDataFileTest, MissingAndUnreadableFiles) {
-  // Missing: nothing read, nothing said.
-  RainLoadInfo info;
-  EXPECT_EQ(load(path(QStringLiteral("none.csv")), &info), 0);
-  EXPECT_EQ(info.error, 53);
-  EXPECT_TRUE(messages->shown.isEmpty());
-  // A folder in place of the file cannot be read: one message.
-  QDir(tmp.path()).mkdir(QStringLiteral("folder.csv"));
-  EXPECT_EQ(load(path(QStringLiteral("folder.csv")), &info), 0);
-  EXPECT_NE(info.error, 0);
-  ASSERT_EQ(messages->shown.size(), 1);
-  EXPECT_EQ(messages->shown[0].title, kReadTitle);
-  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n")));
-  EXPECT_EQ(fileVars().FileBusy, 0);
+// What the loads of the rain and the wind data files tell of a file they
+// cannot read: nothing of a new file in its folder; the error and the file
+// for a missing folder or a folder in the file's place (not the text for a
+// file of another kind, nor the current folder); that text for lines of no
+// record. The screens' first loads show these texts.
+TEST_F(RainDataFileTest, AFileThatCannotBeReadIsToldByItsErrorAndName) {
+  struct Loader {
+    const char* name;
+    QString kind;
+    // Loads the data file 'base' names: the file read and its load's error.
+    std::function<std::pair<QString, int>(const QString& base)> load;
+  };
+  const Loader loaders[] = {
+      {"rain", QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ"),
+       [&](const QString& base) {
+         RainLoadInfo info;
+         load(base, &info);
+         return std::pair{base, info.error};
+       }},
+      {"wind", QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ"),
+       [&](const QString& base) {
+         ListGrid list;
+         WindScreenLoad screen;
+         WindLoadInfo info;
+         AnemoFileLoad(base, screen, list, &info);
+         return std::pair{info.fileName, info.error};
+       }},
+  };
+  struct Case {
+    const char* name;
+    QString base;                        // the data file's name as set
+    std::function<void(const QString& file)> make;   // lays out the file read
+    int error;
+    QString message;                     // the message's first line; "" for none
+    bool namesFile;                      // the message names the file read
+  };
+  const QString foreign = QStringLiteral("このﾌｧｲﾙは読み込めません。");
+  const Case cases[] = {
+      {"a new file in its folder", path(QStringLiteral("new.csv")), [](const QString&) {}, 53, {}, false},
+      {"the folder missing", path(QStringLiteral("gone/data.csv")), [](const QString&) {}, 76,
+       QStringLiteral("パスが見つかりません｡"), true},
+      {"a folder in the file's place", path(QStringLiteral("folder.csv")),
+       [](const QString& file) { QDir().mkpath(file); }, ErrPathFileAccess, QStringLiteral("パス名が無効です｡"), true},
+      {"lines of no record", path(QStringLiteral("other.csv")),
+       [](const QString& file) { writeBytes(file, "garbage\r\nmore garbage\r\n"); }, 0, foreign, false},
+  };
+  for (const Loader& l : loaders)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(l.name) + ": " + c.name);
+      messages->clear();
+      // The file the load reads: the wind loader reads the month file of
+      // the clock's month for a name without one.
+      const QString file = QString(l.name) == QStringLiteral("wind")
+                               ? windNewestMonthFile(c.base, ClockDate())
+                               : c.base;
+      c.make(file);
+      const auto [read, error] = l.load(c.base);
+      EXPECT_EQ(read, file);
+      EXPECT_EQ(error, c.error);
+      if (c.message.isEmpty()) {
+        EXPECT_TRUE(messages->shown.isEmpty());
+        continue;
+      }
+      ASSERT_EQ(messages->shown.size(), 1);
+      EXPECT_EQ(messages->shown[0].title, kReadTitle);
+      const QStringList lines = messages->shown[0].text.split(QStringLiteral("\r\n"));
+      EXPECT_EQ(lines[0], c.message);
+      if (c.namesFile)
+        EXPECT_EQ(lines.mid(1), QStringList{l.kind + QStringLiteral(": ") + QDir::toNativeSeparators(file)});
+      else
+        EXPECT_FALSE(messages->shown[0].text.contains(QDir::toNativeSeparators(file)));
+      EXPECT_EQ(fileVars().FileBusy, 0);
+    }
 }
 
 TEST_F(RainDataFileTest, WindowClosedWhileLoadingGivesNothing) {

@@ -133,6 +133,26 @@ TEST_F(WeatherTest, OpeningWithNoFilesFillsBothGapsOnceInOrder) {
   EXPECT_EQ(lines(QStringLiteral("aData0704.csv")).size(), 152);
 }
 
+// Data files whose folders are missing: each is told with its file, once
+// the screen observes (not as a file of another kind, and the opening waits
+// for no button).
+TEST_F(WeatherTest, MissingDataFoldersAreToldWithTheirFilesOnceTheScreenObserves) {
+  vars().DataFile = {path(QStringLiteral("goneRain/rData.csv")), path(QStringLiteral("goneWind/aData.csv"))};
+  clockAt(at(2007, 4, 2, 1, 27, 0));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  EXPECT_TRUE(messages->shown.isEmpty());
+  tvtest::runQueuedCalls();
+  QStringList told;
+  for (const tvtest::ShownMessage& m : messages->shown)
+    if (m.title == QStringLiteral("読み込みｴﾗｰ")) told << m.text;
+  const QString missing = QStringLiteral("パスが見つかりません｡\r\n");
+  EXPECT_EQ(told, (QStringList{missing + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]),
+                               missing + QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                                   QDir::toNativeSeparators(path(QStringLiteral("goneWind/aData0704.csv")))}));
+  EXPECT_EQ(obs().MeaFlag(), 1);
+}
+
 TEST_F(WeatherTest, AStartEarlyOnTheFirstWithAnEmptyRainFileAddsNoRainRow) {
   clockAt(at(2007, 4, 1, 0, 20, 0));
   open();

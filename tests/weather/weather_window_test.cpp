@@ -193,9 +193,13 @@ TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAns
     }
     return int(MsgOK);
   };
+  // The wind data folder goes away once the screen has opened: the first
+  // box comes from a tick's write.
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
   open(at(2007, 4, 1, 0, 0, 30));
   ASSERT_NE(window(), nullptr);
   ASSERT_EQ(obs().MeaFlag(), 1);
+  ASSERT_TRUE(QDir(path(QStringLiteral("gone"))).removeRecursively());
   main->timTime().stop();
   window()->timTime().setInterval(1);
   tvtest::holdBox(2500);

@@ -273,6 +273,7 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   v.DataFile[1] = path(QStringLiteral("gone/aData.csv"));
   clockAt(at(2007, 4, 1, 0, 0, 30));
   ASSERT_TRUE(open());
+  EXPECT_TRUE(messages->shown.isEmpty()) << "the opening waits for no button";
   int answered = 0;
   messages->responder = [&](const ShownMessage&) {
     ++answered;
@@ -287,10 +288,13 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   const int boxes = messages->count(QStringLiteral("ﾌｧｲﾙの書き込み"));
   EXPECT_LE(boxes, 10);
   EXPECT_GE(boxes, 2) << "a failure that goes on is told again";
-  EXPECT_EQ(answered, boxes);
+  // The missing folder was told first, once, from the opening load.
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+  EXPECT_EQ(messages->shown.value(0).title, QStringLiteral("読み込みｴﾗｰ"));
+  EXPECT_EQ(answered, boxes + 1);
   // The day file fails with the data file: one box names both, and the
   // record that waits.
-  EXPECT_EQ(messages->shown.value(0).text.toStdString(),
+  EXPECT_EQ(messages->shown.value(1).text.toStdString(),
             (RunErrMsg(ErrPathNotFound) + QStringLiteral("\r\n風向頻度ﾌｧｲﾙ: ") +
              QDir::toNativeSeparators(path(QStringLiteral("gone/aData070401.tmp"))) +
              QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(path(QStringLiteral("gone/aData0704.csv"))) +

@@ -126,6 +126,8 @@ TEST_F(WindWindowTest, AtTheFramesDefaultSizeScrollingBringsEveryPartIntoView) {
 // The real timer, with a box held open as a real one is: the message of a
 // failed write is shown from the event loop and the screen observes on
 // under it; it can be stopped and closed, or go away, while the box waits.
+// The data file's folder goes away once the screen has opened, so the
+// first box comes from a tick's write.
 class WindUnderABoxTest : public WindWindowTest {
  protected:
   void SetUp() override {
@@ -142,10 +144,12 @@ class WindUnderABoxTest : public WindWindowTest {
     source->next = [n = 0](const DateTime&) mutable { return WindSample{std::min(10.0f + 0.1f * float(n++), 99.0f), 0}; };
     shared->setSource(std::move(source));
   }
-  // Opens the screen and lets its timer run fast.
+  // Opens the screen, takes its data folder away and lets its timer run fast.
   void openFast() {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
     main->mnuViewAnemoMea_Click();
     ASSERT_TRUE(window);
+    ASSERT_TRUE(QDir(path(QStringLiteral("gone"))).removeRecursively());
     window->timTime().setInterval(1);
   }
 };
