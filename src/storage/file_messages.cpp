@@ -19,11 +19,11 @@ QString foreignFileText() {
   return t;
 }
 
+QString fileErrorText(int error) { return RunErrMsg(error).section(QStringLiteral("\r\n"), 0, 0); }
+
 QString dataLoadMessage(int error, int damagedLines, const QString& kind, const QString& fileName) {
   if (error != 0 && error != ErrFileNotFound) {
-    // The error's own line: the current folder that the text of a path
-    // error goes on with is not where the file was looked for.
-    const QString what = RunErrMsg(error).section(QStringLiteral("\r\n"), 0, 0);
+    const QString what = fileErrorText(error);
     if (!what.isEmpty()) return what + QStringLiteral("\r\n") + kind + QStringLiteral(": ") + QDir::toNativeSeparators(fileName);
     return foreignFileText();
   }

@@ -15,6 +15,10 @@ void showWriteError(int error);
 // that held lines of no record gives the text for a file of another kind.
 // A file missing from a folder that exists is a new file: nothing to tell.
 QString dataLoadMessage(int error, int damagedLines, const QString& kind, const QString& fileName);
+// The text of an error number for a box that names the file itself: the
+// error's own line, without the current folder a path error's text goes on
+// with (the file was not looked for there).
+QString fileErrorText(int error);
 // The text for a file of another kind.
 QString foreignFileText();
 

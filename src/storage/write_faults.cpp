@@ -7,6 +7,7 @@
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/wind_files.h"
 
@@ -55,7 +56,7 @@ QString waitingRecordsLine(const QString& file, RecordFile kind) {
 QString writeFaultText(int error, const QString& file, RecordFile kind) {
   // The error, the file, and the record that stands in the way of a file
   // that is not continued (dated ahead of the clock, or of another kind).
-  QString text = RunErrMsg(error);
+  QString text = fileErrorText(error);
   text += QStringLiteral("\r\n") + recordFileLine(file, kind) + appendObstacleRecords(file, error);
   const QString waiting = waitingRecordsLine(file, kind);
   if (!waiting.isEmpty()) text += QStringLiteral("\r\n") + waiting;

@@ -16,6 +16,7 @@
 #include "rain_support.h"
 #include "shell/menu_rules.h"
 #include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -432,7 +433,7 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageFromTheEventLoopAndLoseNothing)
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
   // The message names the data file and the hour that waits.
   EXPECT_EQ(messages->shown.last().text,
-            RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) +
+            fileErrorText(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) +
                 QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
   EXPECT_TRUE(clockMoved);
   EXPECT_EQ(ticksDuring, 1);
@@ -469,11 +470,11 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   // each once: the retries of the same hour say nothing more.
   runQueuedCalls();
   ASSERT_EQ(messages->shown.size(), 2);
-  EXPECT_EQ(messages->shown[0].text, RunErrMsg(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
+  EXPECT_EQ(messages->shown[0].text, fileErrorText(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
                                                         "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)"));
-  EXPECT_EQ(messages->shown[1].text, RunErrMsg(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
+  EXPECT_EQ(messages->shown[1].text, fileErrorText(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().DataFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
                                                         "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
@@ -639,7 +640,7 @@ TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWa
     runQueuedCalls();
     EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
     EXPECT_EQ(messages->shown.last().text,
-              RunErrMsg(c.error) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + file +
+              fileErrorText(c.error) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + file +
                   (c.error == ErrRecordKind ? QStringLiteral("\r\n最初の記録: ") + mended + QStringLiteral(" (雨量ﾃﾞｰﾀ)")
                                             : QString()) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +

@@ -23,6 +23,7 @@
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
 #include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/file_set_dialog.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
@@ -504,7 +505,7 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   messages->answers = {MsgYes};
   w->trigger(QStringLiteral("mnuFileExit"));
   ASSERT_TRUE(w->unloaded());
-  const QString err = RunErrMsg(ErrPathNotFound);
+  const QString err = fileErrorText(ErrPathNotFound);
   const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") +
                        err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.DataFile[0]) +
                        QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59\r\n\r\n") + err +

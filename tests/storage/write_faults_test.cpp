@@ -8,6 +8,7 @@
 #include "common/msgbox.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
@@ -37,7 +38,7 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
               "#2026-12-12#,\"09:40\",\"30.0\",\"1時間\",\"2次\",\"積算\""},
              61);
   store.keep(path("aLog.csv"), RecordFile::AlarmLog, {"#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\""}, 61);
-  const QString head = RunErrMsg(61) + QStringLiteral("\r\n");
+  const QString head = fileErrorText(61) + QStringLiteral("\r\n");
   const QString wind = QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("aData2612.csv") +
                        QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00 ～ 2026/12/12 10:00-10 (2件)");
   struct Case {
@@ -144,7 +145,7 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
   EXPECT_EQ(messages->shown[0].style, MsgIconStop);
-  const QString err = RunErrMsg(ErrPathNotFound);
+  const QString err = fileErrorText(ErrPathNotFound);
   EXPECT_EQ(messages->shown[0].text.toStdString(),
             (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") + err +
              QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/rData.csv") +

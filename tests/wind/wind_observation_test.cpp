@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/msgbox.h"
+#include "storage/file_messages.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/held_box.h"
@@ -100,7 +101,7 @@ TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPerio
     runQueuedCalls();
     ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
     EXPECT_EQ(messages->shown.last().text,
-              RunErrMsg(c.error) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
+              fileErrorText(c.error) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +
                   (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()) +
                   QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/10 13:20-30 ～ 2007/04/10 13:40-50 (3件)"));
@@ -295,7 +296,7 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   // The day file fails with the data file: one box names both, and the
   // record that waits.
   EXPECT_EQ(messages->shown.value(1).text.toStdString(),
-            (RunErrMsg(ErrPathNotFound) + QStringLiteral("\r\n風向頻度ﾌｧｲﾙ: ") +
+            (fileErrorText(ErrPathNotFound) + QStringLiteral("\r\n風向頻度ﾌｧｲﾙ: ") +
              QDir::toNativeSeparators(path(QStringLiteral("gone/aData070401.tmp"))) +
              QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(path(QStringLiteral("gone/aData0704.csv"))) +
              QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/01 00:00-01"))
@@ -353,7 +354,7 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     ASSERT_EQ(obs->unwrittenLogRecords().size(), 3);
     ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
     // The box names the log and the records that wait.
-    EXPECT_EQ(messages->shown[0].text, RunErrMsg(c.error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
+    EXPECT_EQ(messages->shown[0].text, fileErrorText(c.error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                            QDir::toNativeSeparators(c.log) +
                                            QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2007/04/10 9:00:11 ～ "
                                                           "2007/04/10 9:00:13 (3件)"));
