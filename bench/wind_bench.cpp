@@ -186,4 +186,47 @@ BENCHMARK(BM_WindMonthScreenLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// ---- a wind data file that cannot be written for hours ----
+
+#include "storage/waiting_records.h"
+
+namespace {
+
+// range(0) one-minute records that wait for a month file whose folder is
+// gone: each tick of the screen tries them again. The floor is what every
+// try costs at least, the records' texts made once.
+std::vector<WindRecord> waitingMinutes(int64_t n) {
+  std::vector<WindRecord> records;
+  DateTime t = at(2007, 5, 1, 0, 0, 0);
+  for (int64_t i = 0; i < n; ++i, t = t.addSecs(60))
+    records.push_back(WindRecord::fromPeriodEnd(t.datePart(), t.hour(), t.minute() + 1, 1, float(i % 250) / 10.0f,
+                                                float(i % 170) / 10.0f, WindEngine::WindDirName(int(i % 17))));
+  return records;
+}
+
+void BM_WindRetryFloor(benchmark::State& state) {
+  const std::vector<WindRecord> records = waitingMinutes(state.range(0));
+  for (auto _ : state) {
+    QStringList lines;
+    for (const WindRecord& r : records) lines << windRecordText(r);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_WindRetryFloor)->Arg(1440)->Arg(17280)->ArgName("waiting")->Unit(benchmark::kMillisecond);
+
+void BM_WindRetryWhileWaiting(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString base = dir.filePath(QStringLiteral("gone/aData.csv"));
+  app().clock.restore(at(2007, 5, 31, 0, 0, 0));
+  waitingRecords().clear();
+  WindDataAppender appender;
+  if (appender.append(base, waitingMinutes(state.range(0))) == 0) state.SkipWithError("the write did not fail");
+  for (auto _ : state) benchmark::DoNotOptimize(appender.append(base, {}));
+  state.counters["waiting"] = appender.pendingCount();
+  waitingRecords().clear();
+}
+BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -271,34 +271,70 @@ std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
 }
 
 
-std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
-  WaitingRecords& store = waitingRecords();
+namespace {
+// The monthly files of 'baseName' that records wait for, in the order of
+// their months.
+QStringList waitingMonthFiles(const QString& baseName) {
   QStringList files;
-  for (const WaitingRecords::File& f : store.files()) {
+  for (const WaitingRecords::File& f : waitingRecords().files()) {
     if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;
     const auto first = parseWindRecord(cp932::encode(f.records.front()));
     if (first && windMonthFileName(baseName, first->date) == f.name) files << f.name;
   }
   files.sort();
+  return files;
+}
+
+void readWaitingLines(const QStringList& lines, std::vector<WindRecord>& out) {
+  out.reserve(out.size() + static_cast<size_t>(lines.size()));
+  for (const QString& line : lines)
+    if (auto r = parseWindRecord(cp932::encode(line))) out.push_back(std::move(*r));
+}
+
+// Whether two days' records go to the same monthly file (its name holds the
+// year's last two digits and the month), without making the names.
+bool sameMonthFile(const DateTime& a, const DateTime& b) {
+  return a.month() == b.month() && a.year() % 100 == b.year() % 100;
+}
+}  // namespace
+
+std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
-  for (const QString& file : files)
-    for (const QString& line : store.take(file))
-      if (auto r = parseWindRecord(cp932::encode(line))) out.push_back(std::move(*r));
+  for (const QString& file : waitingMonthFiles(baseName)) readWaitingLines(waitingRecords().take(file), out);
   return out;
 }
 
-namespace {
-// Records from 'from' on wait, each for the monthly file of its month.
-void keepWaiting(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error) {
+std::vector<WindRecord> WindDataAppender::takeWaiting(const QString& baseName) {
+  std::vector<WindRecord> out;
+  for (const QString& file : waitingMonthFiles(baseName)) {
+    const QStringList lines = waitingRecords().take(file);
+    const auto k = kept_.constFind(file);
+    if (k != kept_.cend() && lines.isSharedWith(k->lines)) out.insert(out.end(), k->records.begin(), k->records.end());
+    else readWaitingLines(lines, out);
+  }
+  kept_.clear();
+  return out;
+}
+
+void WindDataAppender::keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records,
+                            int error) {
+  waitingRecords().keep(file, RecordFile::WindData, lines, error);
+  kept_.insert(file, {lines, std::move(records)});
+}
+
+void WindDataAppender::keepFrom(const QString& baseName, const std::vector<WindRecord>& all, size_t from,
+                                int error) {
   while (from < all.size()) {
-    const QString file = windMonthFileName(baseName, all[from].date);
+    const size_t first = from;
     QStringList lines;
-    for (; from < all.size() && windMonthFileName(baseName, all[from].date) == file; ++from)
+    for (; from < all.size() && sameMonthFile(all[from].date, all[first].date); ++from)
       lines << windRecordText(all[from]);
-    waitingRecords().keep(file, RecordFile::WindData, lines, error);
+    keep(windMonthFileName(baseName, all[first].date), lines,
+         std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                 all.begin() + static_cast<std::ptrdiff_t>(from)),
+         error);
   }
 }
-}  // namespace
 
 int WindDataAppender::pendingCount() const {
   qsizetype n = 0;
@@ -308,7 +344,7 @@ int WindDataAppender::pendingCount() const {
 }
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
-  std::vector<WindRecord> all = takeWaitingWindRecords(baseName);
+  std::vector<WindRecord> all = takeWaiting(baseName);
   all.insert(all.end(), records.begin(), records.end());
   size_t i = 0;
   while (i < all.size()) {
@@ -319,15 +355,16 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
     if (const int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now())) {
       lastEnd_.remove(fileName);
       failedFile_ = fileName;
-      keepWaiting(baseName, all, i, e);
+      keepFrom(baseName, all, i, e);
       return e;
     }
     std::optional<DateTime> last = lastEndOf(fileName);
     QStringList lines;
     size_t j = i;
+    const int droppedBefore = dropped_;
     for (; j < all.size(); ++j) {
       const WindRecord& r = all[j];
-      if (j > i && windMonthFileName(baseName, r.date) != fileName) break;
+      if (j > i && !sameMonthFile(r.date, all[i].date)) break;
       const DateTime end = r.endTime();
       if (last && end <= *last) {
         ++dropped_;
@@ -339,7 +376,17 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
     if (!lines.isEmpty()) {
       if (const int e = appendLines(fileName, lines)) {
         failedFile_ = fileName;
-        keepWaiting(baseName, all, i, e);
+        // Every record of this file waits, in the texts just made when none
+        // was passed over; those of the later months after them.
+        if (dropped_ == droppedBefore) {
+          keep(fileName, lines,
+               std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(i),
+                                       all.begin() + static_cast<std::ptrdiff_t>(j)),
+               e);
+          keepFrom(baseName, all, j, e);
+        } else {
+          keepFrom(baseName, all, i, e);
+        }
         return e;
       }
       lastEnd_[fileName] = last;

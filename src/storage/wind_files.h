@@ -108,8 +108,26 @@ class WindDataAppender {
 
  private:
   std::optional<DateTime> lastEndOf(const QString& fileName);
+  // The records that wait for the monthly files of 'baseName', taken from
+  // the store (takeWaitingWindRecords), without reading again the lines this
+  // appender gave back itself.
+  std::vector<WindRecord> takeWaiting(const QString& baseName);
+  // 'lines' (the texts of 'records') wait for 'file'.
+  void keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records, int error);
+  // all[from..] wait, each for the monthly file of its month.
+  void keepFrom(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error);
+
   QString failedFile_;
   QHash<QString, std::optional<DateTime>> lastEnd_;
+  // What this appender last gave back to the store, per monthly file: while
+  // the store holds those very lines (nobody added to them), the next try
+  // takes their records as they are. A write that keeps failing for hours
+  // tries thousands of records each tick.
+  struct Kept {
+    QStringList lines;
+    std::vector<WindRecord> records;
+  };
+  QHash<QString, Kept> kept_;
   int dropped_ = 0;
 };
 

@@ -172,23 +172,34 @@ TEST_F(WindFilesTest, AppenderSkipsPeriodsBehindTheFileAndPassesOverACutTail) {
   EXPECT_EQ(app.droppedCount(), 2);
 }
 
-TEST_F(WindFilesTest, FailedRecordsStayPendingAndGoOutInOrder) {
+// Records of a failed write wait for their monthly file, whichever
+// appender (the wind screen's, the combined screen's) tries next: a try
+// that fails again keeps them all, its own and the other's, and the first
+// write that works writes each once, in order, to the file of its month.
+TEST_F(WindFilesTest, FailedRecordsWaitForTheirFileAndGoOutInOrderWhicheverAppenderTriesNext) {
   const QString sub = path(QStringLiteral("later"));
   const QString b = sub + QStringLiteral("/aData.csv");
-  WindDataAppender app;
-  const auto rec = [](int h, int m) {
-    return WindRecord::fromPeriodEnd(at(2007, 4, 1), h, m, 10, 1.0f, 1.0f, QStringLiteral("北"));
+  WindDataAppender app, other;
+  const auto rec = [](int month, int h, int m) {
+    return WindRecord::fromPeriodEnd(at(2007, month, 1), h, m, 10, 1.0f, 1.0f, QStringLiteral("北"));
   };
-  EXPECT_NE(app.append(b, {rec(1, 10)}), 0);  // the folder is missing
+  EXPECT_NE(app.append(b, {rec(4, 1, 10)}), 0);  // the folder is missing
   EXPECT_EQ(app.pendingCount(), 1);
-  EXPECT_NE(app.append(b, {rec(1, 20)}), 0);
+  EXPECT_NE(app.append(b, {rec(4, 1, 20)}), 0);
   EXPECT_EQ(app.pendingCount(), 2);
+  EXPECT_NE(other.append(b, {rec(4, 1, 30), rec(5, 0, 10)}), 0);
+  EXPECT_NE(app.append(b, {}), 0);
+  EXPECT_EQ(app.pendingCount(), 4);
   ASSERT_TRUE(QDir().mkpath(sub));
-  ASSERT_EQ(app.append(b, {rec(1, 30)}), 0);
+  ASSERT_EQ(app.append(b, {rec(5, 0, 20)}), 0);
   EXPECT_EQ(app.pendingCount(), 0);
   EXPECT_EQ(readAllLines(sub + QStringLiteral("/aData0704.csv")),
             QStringList({"2007/04/01,01:00-10,1.0,1.0,北,0", "2007/04/01,01:10-20,1.0,1.0,北,0",
                          "2007/04/01,01:20-30,1.0,1.0,北,0"}));
+  EXPECT_EQ(readAllLines(sub + QStringLiteral("/aData0705.csv")),
+            QStringList({"2007/05/01,00:00-10,1.0,1.0,北,0", "2007/05/01,00:10-20,1.0,1.0,北,0"}));
+  EXPECT_EQ(other.append(b, {}), 0);
+  EXPECT_EQ(app.droppedCount() + other.droppedCount(), 0);
 }
 
 TEST_F(WindFilesTest, AverageTimeOfAFileComesFromItsFirstRecord) {
