@@ -166,8 +166,7 @@ bool RainObservation::FirstDataLoad() {
   // file of wind records, is told once; the load's message waits too, until
   // observing runs.
   const SettingVars& v = vars();
-  for (const FileNotice& n : openingNotices(RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now()))
-    messages_.post(n.text, MsgIconStop, n.title);
+  postOpeningNotices(messages_, RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now());
   if (info.messageDue)
     messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not

@@ -169,7 +169,6 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   // RainLoadTarget
   QProgressBar* pbrLoad() override;
   ChildWindow* window() override;
-  bool defersMessages() const override { return true; }
   bool observes() const override { return true; }
 
   // Hours whose records wait for the data file (a write failed), oldest

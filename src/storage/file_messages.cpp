@@ -1,6 +1,7 @@
 #include "storage/file_messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "common/frame.h"
 #include "common/msgbox.h"
@@ -19,12 +20,30 @@ QString foreignFileText() {
   return t;
 }
 
+QString nativeFilePath(const QString& file) {
+  return QDir::toNativeSeparators(file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
+}
+
 QString fileErrorText(int error) { return RunErrMsg(error).section(QStringLiteral("\r\n"), 0, 0); }
 
-QString dataLoadMessage(int error, int damagedLines, const QString& kind, const QString& fileName) {
+QString recordName(RecordFile kind) {
+  switch (kind) {
+    case RecordFile::RainData: return QStringLiteral("雨量ﾃﾞｰﾀ");
+    case RecordFile::WindData: return QStringLiteral("風速ﾃﾞｰﾀ");
+    case RecordFile::WindDay: return QStringLiteral("風向頻度");
+    case RecordFile::AlarmLog: break;
+  }
+  return QStringLiteral("警報ﾛｸﾞ");
+}
+
+QString recordFileLine(const QString& file, RecordFile kind) {
+  return recordName(kind) + QStringLiteral("ﾌｧｲﾙ: ") + nativeFilePath(file);
+}
+
+QString dataLoadMessage(int error, int damagedLines, RecordFile kind, const QString& fileName) {
   if (error != 0 && error != ErrFileNotFound) {
     const QString what = fileErrorText(error);
-    if (!what.isEmpty()) return what + QStringLiteral("\r\n") + kind + QStringLiteral(": ") + QDir::toNativeSeparators(fileName);
+    if (!what.isEmpty()) return what + QStringLiteral("\r\n") + recordFileLine(fileName, kind);
     return foreignFileText();
   }
   return damagedLines > 0 ? foreignFileText() : QString();

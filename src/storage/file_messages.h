@@ -3,6 +3,8 @@
 // load tells.
 #include <QString>
 
+#include "storage/waiting_records.h"
+
 namespace tv {
 
 // "ﾌｧｲﾙの書き込み" with the text of the error number (nothing for 0).
@@ -11,14 +13,23 @@ void showWriteError(int error);
 // The message of a data file's load ("読み込みｴﾗｰ"), or "" when there is
 // nothing to tell. A file that could not be opened or read (its folder or
 // itself missing, no permission, a read that failed) gives the error's own
-// text and names the file after 'kind' ("雨量ﾃﾞｰﾀﾌｧｲﾙ"); a file read whole
+// text and names the file (recordFileLine); a file read whole
 // that held lines of no record gives the text for a file of another kind.
 // A file missing from a folder that exists is a new file: nothing to tell.
-QString dataLoadMessage(int error, int damagedLines, const QString& kind, const QString& fileName);
+QString dataLoadMessage(int error, int damagedLines, RecordFile kind, const QString& fileName);
 // The text of an error number for a box that names the file itself: the
 // error's own line, without the current folder a path error's text goes on
 // with (the file was not looked for there).
 QString fileErrorText(int error);
+// A file as the messages name it: its full path, native separators (an
+// empty name stays empty).
+QString nativeFilePath(const QString& file);
+// What the messages call the records of a file: "雨量ﾃﾞｰﾀ", "風速ﾃﾞｰﾀ",
+// "風向頻度" or "警報ﾛｸﾞ".
+QString recordName(RecordFile kind);
+// The line naming the file: "雨量ﾃﾞｰﾀﾌｧｲﾙ: ", "風速ﾃﾞｰﾀﾌｧｲﾙ: ",
+// "風向頻度ﾌｧｲﾙ: " or "警報ﾛｸﾞﾌｧｲﾙ: " and the full path, native separators.
+QString recordFileLine(const QString& file, RecordFile kind);
 // The text for a file of another kind.
 QString foreignFileText();
 

@@ -1,15 +1,16 @@
 #include "storage/newest_record.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "common/msgbox.h"
+#include "common/observation_messages.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
 #include "storage/wind_files.h"
 
@@ -47,17 +48,16 @@ std::vector<QByteArrayView> linesOf(const QByteArray& bytes, bool cutFirst, bool
   return lines;
 }
 
+// What the messages call a line's records.
 QString kindName(RecordKind kind) {
   switch (kind) {
-    case RecordKind::Rain: return QStringLiteral("雨量ﾃﾞｰﾀ");
-    case RecordKind::Wind: return QStringLiteral("風速ﾃﾞｰﾀ");
-    case RecordKind::AlarmLog: return QStringLiteral("警報ﾛｸﾞ");
+    case RecordKind::Rain: return recordName(RecordFile::RainData);
+    case RecordKind::Wind: return recordName(RecordFile::WindData);
+    case RecordKind::AlarmLog: return recordName(RecordFile::AlarmLog);
     case RecordKind::None: break;
   }
   return {};
 }
-
-QString nativeName(const QString& fileName) { return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()); }
 
 // The end of the last record of a file whose records name a minute, read
 // back past the records that end after 'limit'.
@@ -168,7 +168,7 @@ QString appendObstacleRecords(const QString& fileName, int error) {
 
 QString appendObstacleText(const QString& fileName, int error) {
   if (error != ErrRecordAhead && error != ErrRecordKind) return {};
-  return QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeName(fileName) + appendObstacleRecords(fileName, error);
+  return QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(fileName) + appendObstacleRecords(fileName, error);
 }
 
 QStringList windFilesInUse(const QString& baseName, const DateTime& clock) {
@@ -185,27 +185,25 @@ bool recordsOfAnotherKind(const QString& fileName, RecordKind kind) {
   return other(edges.first) || other(edges.last);
 }
 
-std::vector<FileNotice> openingNotices(const RecordFiles& files, const DateTime& clock) {
-  std::vector<FileNotice> notices;
+void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files, const DateTime& clock) {
   auto look = [&](const QString& file, RecordKind kind) {
     if (file.isEmpty()) return;
     const int e = appendObstacle(file, kind, clock);
     const bool data = kind != RecordKind::AlarmLog;  // alarm logs are continued all the same
     if (e == ErrRecordKind && data) {
-      notices.push_back({QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e),
-                         QStringLiteral("読み込みｴﾗｰ")});
+      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e),
+                    MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
     } else if (e == ErrRecordAhead) {
-      notices.push_back({RunErrMsg(e) + appendObstacleText(file, e) + QStringLiteral("\r\n現在の時刻: ") +
-                             clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
-                             (data ? QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。")
-                                   : QString()),
-                         QStringLiteral("ﾌｧｲﾙの記録")});
+      messages.post(RunErrMsg(e) + appendObstacleText(file, e) + QStringLiteral("\r\n現在の時刻: ") +
+                        clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+                        (data ? QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。")
+                              : QString()),
+                    MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
     }
   };
   look(files.rainData, RecordKind::Rain);
   for (const QString& f : windFilesInUse(files.windData, clock)) look(f, RecordKind::Wind);
   for (const QString& log : files.logs) look(log, RecordKind::AlarmLog);
-  return notices;
 }
 
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit) {

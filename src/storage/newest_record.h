@@ -23,7 +23,7 @@
 //    the records wait as after a failed write, and the box names the file and
 //    the record in the way (appendObstacleText), until the file is mended.
 //  * Opening. A screen that opens is told once of each of its files that is
-//    so (openingNotices), and does not read a data file of another kind.
+//    so (postOpeningNotices), and does not read a data file of another kind.
 #include <QByteArrayView>
 #include <QString>
 #include <array>
@@ -33,6 +33,8 @@
 #include "platform/datetime.h"
 
 namespace tv {
+
+class ObservationMessages;
 
 // How far after the saved clock a record may end and still move the clock
 // at start: one interval of the clock's saving (hourly, by every observing
@@ -89,13 +91,11 @@ QStringList windFilesInUse(const QString& baseName, const DateTime& clock);
 // nor continued.
 bool recordsOfAnotherKind(const QString& fileName, RecordKind kind);
 
-// The messages a screen that opens at 'clock' gives once, one per file of
-// 'files' (empty names are not looked at) whose last record lies after the
-// clock or whose records are of another kind, naming the file and the line.
-struct FileNotice {
-  QString text, title;
-};
-std::vector<FileNotice> openingNotices(const RecordFiles& files, const DateTime& clock);
+// The messages a screen that opens at 'clock' gives once, posted on its
+// queue: one per file of 'files' (empty names are not looked at) whose last
+// record lies after the clock or whose records are of another kind, naming
+// the file and the line.
+void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files, const DateTime& clock);
 
 // The latest record end among the files that lies within from..limit
 // (a month file is looked for from the month of 'from' to the month of

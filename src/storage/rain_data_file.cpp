@@ -590,9 +590,9 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   setFrameBusy(false);
   if (open)
     in.message = dataLoadMessage(in.error, in.damagedLines,
-                                 wind ? QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ") : QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ"), fileName);
+                                 wind ? RecordFile::WindData : RecordFile::RainData, fileName);
   if (!in.message.isEmpty()) {
-    if (window.defersMessages()) in.messageDue = true;
+    if (window.observes()) in.messageDue = true;
     else MsgDisp(in.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   }
   return result;

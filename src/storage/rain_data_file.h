@@ -60,9 +60,8 @@ class RainLoadTarget {
   // Graph windows stop once their day scroll bar reaches a year.
   virtual bool dayScrollFull() const { return false; }
   // An observation screen shows the load's message itself once it
-  // observes (RainLoadInfo::messageDue), so its timer is not held up.
-  virtual bool defersMessages() const { return false; }
-  // An observation screen reads no rain data file of another kind's records
+  // observes (RainLoadInfo::messageDue), so its timer is not held up; and
+  // it reads no rain data file of another kind's records
   // (RainLoadInfo::otherKind): it would take them for its own and continue
   // the file. It tells the operator itself.
   virtual bool observes() const { return false; }

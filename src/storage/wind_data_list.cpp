@@ -142,9 +142,9 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   if (!open) return 0;
   if (bar) bar->setVisible(false);
   StatusTextSet(target.window(), QString());
-  in.message = dataLoadMessage(in.error, in.damagedLines, QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ"), in.fileName);
+  in.message = dataLoadMessage(in.error, in.damagedLines, RecordFile::WindData, in.fileName);
   if (!in.message.isEmpty()) {
-    if (target.defersMessages()) in.messageDue = true;
+    if (target.observes()) in.messageDue = true;
     else MsgDisp(in.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   }
   return count;

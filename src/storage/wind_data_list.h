@@ -32,7 +32,7 @@ class WindLoadTarget {
   virtual void aveTimeRefused() = 0;
   // An observation screen shows the load's message itself once it
   // observes (WindLoadInfo::messageDue), so its opening does not wait for it.
-  virtual bool defersMessages() const { return false; }
+  virtual bool observes() const { return false; }
 };
 
 struct WindLoadInfo {

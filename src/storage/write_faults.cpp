@@ -1,8 +1,5 @@
 #include "storage/write_faults.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
@@ -26,25 +23,12 @@ QString recordStamp(const QString& record, RecordFile kind) {
   const QStringList items = record.split(u',');
   return items.size() < 2 ? record : items[0] + u' ' + items[1];
 }
-
-QString fullPath(const QString& file) {
-  return QDir::toNativeSeparators(file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
-}
 }  // namespace
-
-QString recordFileLine(const QString& file, RecordFile kind) {
-  static const QString labels[] = {QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: "), QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: "),
-                                   QStringLiteral("風向頻度ﾌｧｲﾙ: "), QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ")};
-  return labels[static_cast<int>(kind)] + fullPath(file);
-}
 
 QString waitingRecordsLine(const QString& file, RecordFile kind) {
   const QStringList records = waitingRecords().records(file);
   if (records.isEmpty()) return {};
-  static const QString what[] = {QStringLiteral("雨量ﾃﾞｰﾀ"), QStringLiteral("風速ﾃﾞｰﾀ"), QStringLiteral("風向頻度"),
-                                 QStringLiteral("警報ﾛｸﾞ")};
-  const int k = static_cast<int>(kind);
-  QString line = QStringLiteral("書き込みを待っている") + what[k] + QStringLiteral(": ") +
+  QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ") +
                  recordStamp(records.front(), kind);
   if (records.size() > 1)
     line += QStringLiteral(" ～ ") + recordStamp(records.back(), kind) + QStringLiteral(" (") +

@@ -10,20 +10,19 @@
 #include <QString>
 #include <cstdint>
 
+#include "storage/file_messages.h"
 #include "storage/waiting_records.h"
 
 namespace tv {
 
 class ObservationMessages;
 
-// The line naming the file: "雨量ﾃﾞｰﾀﾌｧｲﾙ: ", "風速ﾃﾞｰﾀﾌｧｲﾙ: ",
-// "風向頻度ﾌｧｲﾙ: " or "警報ﾛｸﾞﾌｧｲﾙ: " and the full path, native separators.
-QString recordFileLine(const QString& file, RecordFile kind);
 // The line naming what waits for the file: "書き込みを待っている雨量ﾃﾞｰﾀ: "
 // and the stamp of the one record, or "first ～ last (n時間分)" ("件" for
 // wind records and alarm-log records); empty when nothing waits.
 QString waitingRecordsLine(const QString& file, RecordFile kind);
-// The text of a failed write's box: the error's text, the file, what waits
+// The text of a failed write's box: the error's text, the file
+// (recordFileLine), what waits
 // (for the day file: the wind data files and their records that wait).
 QString writeFaultText(int error, const QString& file, RecordFile kind);
 // Posts the box of a failed write of 'file' ("ﾌｧｲﾙの書き込み") on a

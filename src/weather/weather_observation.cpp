@@ -92,7 +92,6 @@ class WeatherObservation::RainLoad : public RainLoadTarget {
   QProgressBar* pbrLoad() override { return s_.pbrLoad(); }
   ChildWindow* window() override { return s_.window(); }
   bool isWeather() const override { return true; }
-  bool defersMessages() const override { return true; }
   bool observes() const override { return true; }
 
  private:
@@ -108,7 +107,7 @@ class WeatherObservation::WindLoad : public WindLoadTarget {
   bool isWeather() const override { return true; }
   int16_t aveTime() const override { return s_.wind.AveTime(); }
   void aveTimeRefused() override { s_.meaFlag_ = 0; }
-  bool defersMessages() const override { return true; }
+  bool observes() const override { return true; }
 
  private:
   WeatherObservation& s_;
@@ -375,8 +374,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
   if (windHasLast_) wind.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
   // A data file or log whose last record lies after the clock, or a data
   // file of another kind's records, is told once, after the loads.
-  for (const FileNotice& n : openingNotices({v.DataFile[0], v.DataFile[1], v.LogFile}, prgClock().now()))
-    messages_.post(n.text, MsgIconStop, n.title);
+  postOpeningNotices(messages_, {v.DataFile[0], v.DataFile[1], v.LogFile}, prgClock().now());
 
   const DateTime limit = ClockDate().addDays(-30);
   const bool oldWind = a.AnemoDataCnt != 0 && windHasLast_ && limit > fv.LastDate.datePart();
@@ -419,10 +417,7 @@ int16_t WeatherObservation::WeatherDataLoad() {
   if (!windAhead && (made > 0 || windHasLast_)) {
     wind.setLastRecord(last.date, last.hour, last.minute);
   } else {
-    // No period yet: the rows start with the period that runs at the start.
-    const int64_t step = int64_t(wind.AveTime()) * 60;
-    const DateTime end = DateTime::fromSecs(start.secs() - start.secs() % step);
-    wind.setLastRecord(end.datePart(), end.hour(), end.minute());
+    wind.startRowsAt(start);
   }
   int error = 0;
   if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);

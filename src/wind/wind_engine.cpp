@@ -204,6 +204,12 @@ void WindEngine::setLastRecord(const DateTime& date, int hour, int minute) {
   hasLast_ = true;
 }
 
+void WindEngine::startRowsAt(const DateTime& start) {
+  const int64_t step = int64_t(AveTime()) * 60;
+  const DateTime end = DateTime::fromSecs(start.secs() - start.secs() % step);
+  setLastRecord(end.datePart(), end.hour(), end.minute());
+}
+
 void WindEngine::setDaySlot(int kind, int slot, float average, int16_t dir) {
   if (kind < 0 || kind > 2 || slot < 1 || slot > kSlots) return;
   DayAve[size_t(kind)][size_t(slot - 1)] = average;

@@ -163,6 +163,9 @@ class WindEngine {
   void restoreDay(const WindDayFile& day);
   // The end of the last period row (hour 24 with minute 0 is midnight).
   void setLastRecord(const DateTime& date, int hour, int minute);
+  // No stored period to go on from (none yet, or a file not continued): the
+  // rows start with the period that runs at 'start', none made up before it.
+  void startRowsAt(const DateTime& start);
   DateTime lastRecordEnd() const { return lastEnd_; }
   // The clock's date and time stamped on the day file and the mail.
   void setStamp(const DateTime& now) { Stamp = now; }

@@ -187,8 +187,7 @@ bool WindObservation::AnemoInit() {
   // A month file or the log whose last record lies after the clock, or a
   // month file of rain records, is told once, after the load.
   const SettingVars& v = vars();
-  for (const FileNotice& n : openingNotices(RecordFiles{QString(), v.DataFile[1], {QString(), v.LogFile[1]}}, prgClock().now()))
-    messages_.post(n.text, MsgIconStop, n.title);
+  postOpeningNotices(messages_, RecordFiles{QString(), v.DataFile[1], {QString(), v.LogFile[1]}}, prgClock().now());
   refresh(WindView::Panels);
   return true;
 }
@@ -233,16 +232,10 @@ void WindObservation::AnemoDataLoad() {
   const int aveTime = engine.AveTime();
   engine.AnemoDataCnt = (start.hour() * 60 + start.minute()) / aveTime;
   app().AnemoDataCnt = engine.AnemoDataCnt;
-  if (fillAllowed_ && !ahead) {
-    engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
-  } else {
-    // A file not continued (of another kind, unreadable) or whose last
-    // record lies after the clock: the rows start with the period that runs
-    // at the start, none made up before it.
-    const int64_t step = int64_t(aveTime) * 60;
-    const DateTime end = DateTime::fromSecs(start.secs() - start.secs() % step);
-    engine.setLastRecord(end.datePart(), end.hour(), end.minute());
-  }
+  // A file not continued (of another kind, unreadable) or whose last
+  // record lies after the clock is not gone on from.
+  if (fillAllowed_ && !ahead) engine.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
+  else engine.startRowsAt(start);
   clockSavedHour_ = start.secs() / 3600;
 }
 

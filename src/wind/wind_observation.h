@@ -138,7 +138,7 @@ class WindObservation : public AnemoScreen,
   ChildWindow* window() override;
   int16_t aveTime() const override { return engine.AveTime(); }
   void aveTimeRefused() override;
-  bool defersMessages() const override { return true; }
+  bool observes() const override { return true; }
 
  private:
   void refresh(int parts);
