@@ -136,6 +136,7 @@ const QMap<int, QString>& errTable() {
       {746, QStringLiteral("置換後の文字列が長すぎます｡")},
       {1001, QStringLiteral("ﾌｧｲﾙの最後の記録が現在の時刻より先です。")},
       {1002, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの記録の種類が違います。")},
+      {1003, QStringLiteral("ﾌｧｲﾙに同じ時刻の違う記録があるか、ﾌｧｲﾙの最後の記録より前の記録です。")},
       {31001, QStringLiteral("メモリが足りません｡")},
       {31004, QStringLiteral("オブジェクトがありません｡")},
       {31018, QStringLiteral("クラスが設定されていません｡")},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,6 +269,49 @@ int repairTail(int fd, const AppendRules& rules) {
   return 0;
 }
 
+// The records at the end of a file, newest first, back to the first one
+// whose key lies before 'from' (included, so the file's last record is
+// always among them when it has one). The file is read from its end in
+// growing stretches, at most kOrderReach bytes: a record the stretch does
+// not reach is taken as not held.
+struct TailRecord {
+  int64_t key;
+  QString text;
+};
+constexpr off_t kOrderReach = off_t(16) << 20;
+
+std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t from) {
+  std::vector<TailRecord> out;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size == 0) return out;
+  for (off_t reach = kLastRecordReach;; reach *= 2) {
+    out.clear();
+    const off_t start = std::max<off_t>(0, st.st_size - reach);
+    QByteArray buf;
+    if (!readAt(fd, start, st.st_size - start, buf)) return {};
+    qsizetype end = buf.size();
+    bool done = false;
+    while (end > 0) {
+      const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
+      const qsizetype lineStart = lineStartBefore(buf.constData(), lineEnd);
+      if (lineStart == 0 && start > 0) break;  // the first line of the stretch may be a piece of one
+      const qsizetype len = lineEnd - lineStart;
+      if (len > 0) {
+        QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + lineStart, len));
+        if (auto k = rules.orderKey(text)) {
+          out.push_back({*k, std::move(text)});
+          if (*k < from) {
+            done = true;
+            break;
+          }
+        }
+      }
+      end = lineStart;
+    }
+    if (done || start == 0 || reach >= kOrderReach) return out;
+  }
+}
+
 // The key of the last record among the file's last lines.
 std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
   struct stat st {};
@@ -289,6 +333,58 @@ std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
   return std::nullopt;
 }
 
+// The text of a record as compared with another: without the blanks and
+// the CR around it.
+QStringView recordText(const QString& line) { return QStringView(line).trimmed(); }
+
+// The lines of an append that the order rule lets through (see AppendRules),
+// or ErrRecordOrder with the record that cannot follow in 'blocked'.
+int orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
+                 QString* blocked) {
+  std::optional<int64_t> first;
+  for (const QString& l : lines)
+    if (const auto k = rules.orderKey(l); k && (!first || *k < *first)) first = k;
+  if (!first) {
+    toWrite = lines;
+    return 0;
+  }
+  // The file's records from the first key of the call on (and those the
+  // call writes), each matched at most once by a record of the call that
+  // the file holds already.
+  std::vector<TailRecord> held = canRead ? tailRecords(fd, rules, *first) : std::vector<TailRecord>{};
+  std::vector<bool> matched(held.size(), false);
+  std::optional<int64_t> last;
+  if (!held.empty()) last = held.front().key;
+  for (const QString& l : lines) {
+    const std::optional<int64_t> k = rules.orderKey(l);
+    if (!k) {
+      toWrite << l;
+      continue;
+    }
+    if (!last || *k > *last) {
+      toWrite << l;
+      last = k;
+      // A record written by this call is held by the file from now on.
+      held.push_back({*k, l});
+      matched.push_back(false);
+      continue;
+    }
+    bool inFile = false;
+    for (size_t i = 0; i < held.size() && !inFile; ++i)
+      if (!matched[i] && held[i].key == *k && recordText(held[i].text) == recordText(l)) inFile = matched[i] = true;
+    if (inFile) continue;
+    if (*k == *last && rules.sameKeyFollows) {
+      toWrite << l;
+      held.push_back({*k, l});
+      matched.push_back(false);
+      continue;
+    }
+    if (blocked) *blocked = l;
+    return ErrRecordOrder;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::optional<int64_t> fileLastRecordKey(const QString& path,
@@ -307,7 +403,8 @@ std::optional<int64_t> fileLastRecordKey(const QString& path,
   return key;
 }
 
-int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written) {
+int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
+                QString* blocked) {
   if (written) written->clear();
   if (path.isEmpty()) return ErrBadFileName;
   QByteArray native = QFile::encodeName(path);
@@ -344,17 +441,9 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
 
   QStringList toWrite;
   if (rules.orderKey) {
-    const std::optional<int64_t> fileLast = canRead ? lastRecordKey(fd, rules) : std::nullopt;
-    bool haveLast = fileLast.has_value();
-    int64_t last = fileLast.value_or(0);
-    for (const QString& l : lines) {
-      const std::optional<int64_t> k = rules.orderKey(l);
-      if (k) {
-        if (haveLast && *k <= last) continue;
-        haveLast = true;
-        last = *k;
-      }
-      toWrite << l;
+    if (const int e = orderedLines(fd, canRead, lines, rules, toWrite, blocked)) {
+      ::close(fd);
+      return e;
     }
   } else {
     toWrite = lines;

@@ -33,6 +33,7 @@ enum FileError : int {
   // as after a failed write until the file is mended.
   ErrRecordAhead = 1001,  // the file's last record lies after the program clock
   ErrRecordKind = 1002,   // the file holds records of another kind
+  ErrRecordOrder = 1003,  // a record at or before the file's last that the file does not hold
 };
 
 // Maps a system error (errno) of an operation on 'path' to an error number.
@@ -168,10 +169,16 @@ struct AppendRules {
   // is kept as Other.
   std::function<TailKind(const QString& tail)> tail;
   // The order key of a record (seconds), nullopt for a line without one.
-  // When set, a record whose key is at or before the key of the file's
-  // last record (or of one written before it in the same call) is not
-  // written.
+  // When set, records are written in order only. A record whose key comes
+  // after the file's last record (and after those written before it in the
+  // same call) is written. One at or before it is dropped only when the
+  // file holds that very record (the same key and the same text): it was
+  // written already. Any other is not written, nor is anything of the call:
+  // ErrRecordOrder, and the caller keeps them all.
   std::function<std::optional<int64_t>(const QString& line)> orderKey;
+  // A record with the same key as the last one may follow it (several
+  // records of one minute), unless the file holds that very record.
+  bool sameKeyFollows = false;
 };
 
 // Appends lines (each followed by CR LF), creating the file when needed; the
@@ -181,9 +188,11 @@ struct AppendRules {
 // A file that does not end in a line end is first repaired once: a tail of
 // NUL bytes, or a cut-off record, is cut away (the marks of a power cut);
 // anything else is ended with CR LF and kept. 'written' (when given) gets
-// the lines that were written (those the order rule let through).
+// the lines that were written (those the order rule let through); on
+// ErrRecordOrder 'blocked' (when given) gets the record that cannot follow
+// the file's records.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
-                QStringList* written = nullptr);
+                QStringList* written = nullptr, QString* blocked = nullptr);
 // The order key of the last line that has one among a file's last lines
 // (the reach the append rules look at), as 'orderKey' reads the lines; a
 // line it gives no key is passed over. Empty when the file is missing or

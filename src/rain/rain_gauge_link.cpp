@@ -1,5 +1,7 @@
 #include "rain/rain_gauge_link.h"
 
+#include <algorithm>
+
 #include "common/app_state.h"
 #include "common/helpers.h"
 #include "common/msgbox.h"
@@ -370,8 +372,12 @@ void RainGaugeLink::HourRowAdd(const DateTime& date, int hour, float value) {
 
 void RainGaugeLink::HistoryHoursStore(const DateTime& d) {
   host_.loadText(QStringLiteral("処理中....."));
-  const DateTime now = host_.computerNow();
-  const DateTime day = d.datePart();
+  // The hours end at the computer's clock, and never after the program's:
+  // the data file's records follow the program clock, and an hour stored
+  // ahead of it would stand in the way of the screen's own hours.
+  const DateTime now = std::min(host_.computerNow(), prgClock().now());
+  DateTime day = d.datePart();
+  if (day > now.datePart()) day = now.datePart();
   const int last = day == now.datePart() ? now.hour() : 24;
   DateTime& lastRowDate = host_.lastRowDate();
   int16_t& lastRowHour = host_.lastRowHour();

@@ -33,6 +33,12 @@ void RainHourBook::clear() {
 
 void RainHourBook::setLastStored(const DateTime& date, int hour) { lastHour_ = hourStart(date, hour); }
 
+void RainHourBook::goOnBeforeAhead(const QString& file, const DateTime& clock) {
+  if (!lastHour_ || *lastHour_ + 59 * 60 <= clock.secs()) return;
+  const RecordLine own = lastRecordBefore(file, RecordKind::Rain, clock);
+  if (own.kind == RecordKind::Rain) setLastStored(own.start.datePart(), own.start.hour());
+}
+
 namespace {
 // The hour a waiting record names (its start) and its rain.
 std::optional<std::pair<int64_t, float>> waitingHour(const QString& record) {
@@ -90,9 +96,9 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
   if (fileBusy) return false;
   // An hour at or before the last one stored or listed (a clock set back,
   // a restart after a power cut) is not listed again. The data file decides
-  // whether it is written: it holds it already when its last record is not
-  // after the clock; when it is (a damaged or foreign line dated ahead), the
-  // file is not continued and the hour waits, told, until it was mended.
+  // whether it is written: it is passed over when the file holds that very
+  // record; when the file holds another for its hour, or a damaged or
+  // foreign line dated ahead, the hour waits, told, until it was mended.
   QStringList records;
   for (const Hour& p : pending_) {
     if (isNew(hourStart(p.date, p.hour))) listHour(list, p, &records);

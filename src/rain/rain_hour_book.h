@@ -37,6 +37,11 @@ class RainHourBook {
   // The last hour the data file holds (for a file without records the last
   // hour of the month before the clock's month).
   void setLastStored(const DateTime& date, int hour);
+  // When the last hour stored lies after 'clock' (a line dated ahead ends
+  // the data file): the last hour the file holds before the clock, so the
+  // fill goes on from it; its hours wait with those observed until the
+  // file was mended.
+  void goOnBeforeAhead(const QString& file, const DateTime& clock);
   // The hours after the last one stored up to the last whole hour before
   // 'clock', by the one gap-fill rule, listed into 'list' (the count is
   // app().RainDataCnt) and written: an hour whose record waits for the data

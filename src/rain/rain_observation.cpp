@@ -162,6 +162,10 @@ bool RainObservation::FirstDataLoad() {
   // last hour of the month before): no hour at or before it is listed or
   // written again.
   hours_.setLastStored(fv.LastDate, fv.LastHour);
+  // A file whose last record lies after the clock is not continued, but
+  // the hours missing since its last record before the clock are filled
+  // all the same: they wait with the hours observed until it was mended.
+  if (rows > 0) hours_.goOnBeforeAhead(vars().DataFile[0], prgClock().now());
   // A data file or log whose last record lies after the clock, or a data
   // file of wind records, is told once; the load's message waits too, until
   // observing runs.

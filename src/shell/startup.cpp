@@ -81,7 +81,9 @@ DateTime resumeInstant(const DateTime& saved) {
 
 void ModelSelectDialog::cmdOK_Click() {
   if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
-  app().clock.restore(resumeInstant(GetDemoDate()));
+  const DateTime saved = GetDemoDate();
+  clockOnDiskIs(saved);
+  app().clock.restore(resumeInstant(saved));
   ok_ = true;
   accept();
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/app_state.h"
 #include "common/frame.h"
 #include "common/list_grid.h"
 #include "common/period_list.h"
@@ -20,6 +21,8 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
+#include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 
@@ -340,7 +343,10 @@ AppendRules alarmLogRules() {
     if (parseLine(tail, row) == Line::Ok) return TailKind::Whole;
     return startsLikeRecord(tail) ? TailKind::CutOff : TailKind::Other;
   };
-  // No order rule: one close writes several records with the same time.
+  // One close writes several records with the same time, and the wind
+  // screens write several in one minute.
+  r.orderKey = alarmLogRecordKey;
+  r.sameKeyFollows = true;
   return r;
 }
 
@@ -357,6 +363,11 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
 
 int AlarmLogAppendFile(const QString& file, const QStringList& records) {
   if (records.isEmpty()) return 0;
+  // A log whose last record lies after the clock, or of records of another
+  // kind, is not continued: the records wait, and the box names the record
+  // in the way.
+  if (const int e = appendObstacle(file, RecordKind::AlarmLog, prgClock().now())) return e;
+  keepClockForRecords(records, alarmLogRecordKey);
   setFrameBusy(true);
   int e = appendLines(file, records, alarmLogRules());
   setFrameBusy(false);

@@ -27,7 +27,8 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
 // nothing shown.
 int AlarmLogAppend(int16_t logIndex, const QStringList& records);
 // Appends records to the alarm log 'file'; 0 or the error number, nothing
-// shown.
+// shown. The rules of DataAppendLines hold, but that several records of
+// one minute may follow each other.
 int AlarmLogAppendFile(const QString& file, const QStringList& records);
 // The records of one alarm log on their way to it: a record whose write
 // failed waits (for the log's file, whichever screen wrote it) and is

@@ -99,11 +99,14 @@ RecordLine recordLineOf(QByteArrayView bytes) {
   if (const auto w = parseWindRecord(v)) {
     r.kind = RecordKind::Wind;
     r.end = w->endTime();
+    r.start = r.end.addSecs(-60 * int64_t(w->periodMinutes()));
   } else if (const auto k = dataRecordKey(r.text)) {
     r.kind = RecordKind::Rain;
+    r.start = DateTime::fromSecs(*k);
     r.end = DateTime::fromSecs(*k + 60);
   } else if (const auto a = alarmLogRecordKey(r.text)) {
     r.kind = RecordKind::AlarmLog;
+    r.start = DateTime::fromSecs(*a);
     r.end = DateTime::fromSecs(*a + 60);
   }
   return r;
@@ -146,13 +149,13 @@ int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clo
   };
   if (edges.last.kind != RecordKind::None && edges.last.kind != kind) return stands(edges.last, ErrRecordKind);
   if (edges.first.kind != RecordKind::None && edges.first.kind != kind) return stands(edges.first, ErrRecordKind);
-  if (edges.last.kind == kind && edges.last.end > clock) return stands(edges.last, ErrRecordAhead);
+  if (edges.last.kind == kind && edges.last.start > clock) return stands(edges.last, ErrRecordAhead);
   if (in) *in = {};
   return 0;
 }
 
 QString appendObstacleRecords(const QString& fileName, int error) {
-  if (error != ErrRecordAhead && error != ErrRecordKind) return {};
+  if (error != ErrRecordAhead && error != ErrRecordKind && error != ErrRecordOrder) return {};
   const RecordEdges edges = fileRecordEdges(fileName);
   QString text;
   // Records of two kinds: both ends, each with its kind.
@@ -167,8 +170,29 @@ QString appendObstacleRecords(const QString& fileName, int error) {
 }
 
 QString appendObstacleText(const QString& fileName, int error) {
-  if (error != ErrRecordAhead && error != ErrRecordKind) return {};
+  if (error != ErrRecordAhead && error != ErrRecordKind && error != ErrRecordOrder) return {};
   return QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(fileName) + appendObstacleRecords(fileName, error);
+}
+
+RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const DateTime& clock) {
+  RecordLine found;
+  if (fileName.isEmpty()) return found;
+  fileLastRecordKey(fileName, [&](const QString& line) -> std::optional<int64_t> {
+    RecordLine r = recordLineOf(cp932::encode(line));
+    if (r.kind != kind || r.start > clock) return std::nullopt;
+    found = std::move(r);
+    return found.start.secs();
+  });
+  return found;
+}
+
+RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock) {
+  RecordLine latest;
+  for (const QString& f : files) {
+    RecordLine l = lastRecordBefore(f, kind, clock);
+    if (l.kind != RecordKind::None && (latest.kind == RecordKind::None || l.end > latest.end)) latest = std::move(l);
+  }
+  return latest;
 }
 
 QStringList windFilesInUse(const QString& baseName, const DateTime& clock) {
@@ -189,17 +213,17 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
   auto look = [&](const QString& file, RecordKind kind) {
     if (file.isEmpty()) return;
     const int e = appendObstacle(file, kind, clock);
-    const bool data = kind != RecordKind::AlarmLog;  // alarm logs are continued all the same
-    if (e == ErrRecordKind && data) {
-      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e),
+    if (e == 0) return;
+    // A data file of another kind is not read either; every file so is
+    // not continued: its records wait until it was mended.
+    const QString waits = QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。");
+    if (e == ErrRecordKind && kind != RecordKind::AlarmLog)
+      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e) + waits,
                     MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
-    } else if (e == ErrRecordAhead) {
+    else
       messages.post(RunErrMsg(e) + appendObstacleText(file, e) + QStringLiteral("\r\n現在の時刻: ") +
-                        clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
-                        (data ? QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。")
-                              : QString()),
+                        clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + waits,
                     MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
-    }
   };
   look(files.rainData, RecordKind::Rain);
   for (const QString& f : windFilesInUse(files.windData, clock)) look(f, RecordKind::Wind);

@@ -18,8 +18,9 @@
 //    disk at least hourly, so a record the program wrote lies at most
 //    kResumeReachSeconds after the saved clock; a record farther ahead is
 //    not the program's (a damaged or foreign line) and is not believed.
-//  * Append. A data file whose last record lies after the program clock,
-//    or that holds records of another kind, is not continued (appendObstacle):
+//  * Append. A data file or alarm log whose last record names a minute or
+//    period that begins after the program clock, or that holds records of
+//    another kind, is not continued (appendObstacle):
 //    the records wait as after a failed write, and the box names the file and
 //    the record in the way (appendObstacleText), until the file is mended.
 //  * Opening. A screen that opens is told once of each of its files that is
@@ -46,7 +47,8 @@ enum class RecordKind { None, Rain, Wind, AlarmLog };
 struct RecordLine {
   RecordKind kind = RecordKind::None;  // None: no record of any kind
   QString text;                        // the line as in the file
-  DateTime end;                        // the end of the minute or period it names
+  DateTime start;                      // the start of the minute or period it names
+  DateTime end;                        // its end
 };
 
 // What one line (its bytes as in the file, without the line end) holds.
@@ -63,7 +65,8 @@ RecordEdges fileRecordEdges(const QString& fileName);
 // Why records of 'kind' are not appended to a file at the program clock
 // 'clock': 0 (nothing in the way: a missing or empty file included);
 // ErrRecordKind when its first or last record is of another kind;
-// ErrRecordAhead when its last record ends after 'clock'. 'in' gets the
+// ErrRecordAhead when the minute or period its last record names begins
+// after 'clock' (a record of the running minute or period is not ahead). 'in' gets the
 // record that stands in the way.
 int appendObstacle(const QString& fileName, RecordKind kind, const DateTime& clock, RecordLine* in = nullptr);
 
@@ -81,6 +84,14 @@ struct RecordFiles {
   QString windData;              // the wind data file name the monthly files are named from
   std::array<QString, 2> logs;   // the rain and the wind alarm log
 };
+
+// The last record of 'kind' among a file's last lines whose minute or
+// period begins at or before 'clock': what the file holds of the program's
+// own records when lines dated ahead of the clock follow them. kind None
+// when there is none.
+RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const DateTime& clock);
+// The latest of them among several files (a wind data file's months).
+RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock);
 
 // The wind monthly files a screen that opens at 'clock' reads and writes:
 // the newest one, and the one of the clock's month (once when the same).

@@ -22,6 +22,7 @@
 #include "platform/vbtext.h"
 #include "storage/alarm_colors.h"
 #include "storage/file_messages.h"
+#include "storage/registry.h"
 #include "storage/newest_record.h"
 #include "storage/settings_vars.h"
 
@@ -435,6 +436,7 @@ int DataAppendLines(const QString& fileName, const QStringList& records, QString
   // A file whose last record lies after the clock, or of wind records, is
   // not continued: the records wait, and the box names the record in the way.
   if (const int e = appendObstacle(fileName, RecordKind::Rain, prgClock().now())) return e;
+  keepClockForRecords(records, dataRecordKey);
   setFrameBusy(true);
   int e = appendLines(fileName, records, dataFileRules(), written);
   setFrameBusy(false);

@@ -32,12 +32,15 @@ QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, c
                    const QString& t6);
 // Appends rain records (creating the file); the data is on disk when it
 // returns. 0 or the error number; shows nothing. A file whose last line was
-// cut off by a power cut loses that piece first; a record at or before the
-// file's last record (by date and time) is not written: it is there already.
-// A file whose last record lies after the program clock, or that holds
-// records of another kind, is not written at all: ErrRecordAhead or
-// ErrRecordKind (see appendObstacle), and the caller keeps the records
-// waiting as after a failed write. 'written' gets the records that were.
+// cut off by a power cut loses that piece first. Records go in order
+// (AppendRules::orderKey): one the file holds already is passed over, one
+// that cannot follow the file's last record is not written, nor anything
+// with it (ErrRecordOrder). A file whose last record lies after the program
+// clock, or that holds records of another kind, is not written at all:
+// ErrRecordAhead or ErrRecordKind (see appendObstacle). On an error the
+// caller keeps the records waiting as after a failed write. Before writing,
+// the clock is kept on disk for them (keepClockFor). 'written' gets the
+// records that were.
 int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr);
 // The instant (seconds) a rain data record names by its date and time;
 // nullopt for a line that is no rain record (a wind record's time names a

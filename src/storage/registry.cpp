@@ -1,5 +1,7 @@
 #include "storage/registry.h"
 
+#include <optional>
+
 #include <QDir>
 
 #include <cmath>
@@ -211,9 +213,47 @@ void SaveRebootDate(int16_t n, int16_t value) { put(key("RebootDate", n), QStrin
 DateTime GetDemoDate() { return readDate(key("DemoDate"), DateTime::now()); }
 void SaveDemoDate(const DateTime& value) { put(key("DemoDate"), value.standardText()); }
 
-void KeepClockOnDisk() {
-  SaveDemoDate(prgClock().now());
-  settingsStore().sync();
+namespace {
+struct ClockOnDisk {
+  std::optional<DateTime> saved;  // the clock as last put on disk (or read there at start)
+  bool failed = false;            // the last try to put it there failed
+};
+ClockOnDisk& clockOnDisk() {
+  static ClockOnDisk c;
+  return c;
 }
+}  // namespace
+
+void clockOnDiskIs(const DateTime& saved) {
+  clockOnDisk().saved = saved;
+  clockOnDisk().failed = false;
+}
+
+void forgetClockOnDisk() { clockOnDisk() = ClockOnDisk{}; }
+
+bool KeepClockOnDisk() {
+  const DateTime now = prgClock().now();
+  SaveDemoDate(now);
+  ClockOnDisk& c = clockOnDisk();
+  c.failed = !settingsStore().sync();
+  if (!c.failed) c.saved = now;
+  return !c.failed;
+}
+
+void keepClockFor(const DateTime& recordEnd) {
+  ClockOnDisk& c = clockOnDisk();
+  if (!c.saved) c.saved = GetDemoDate();
+  if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) KeepClockOnDisk();
+}
+
+void keepClockForRecords(const QStringList& records, std::optional<int64_t> (*minuteKey)(const QString& line)) {
+  for (auto it = records.crbegin(); it != records.crend(); ++it)
+    if (const auto key = minuteKey(*it)) {
+      keepClockFor(DateTime::fromSecs(*key + 60));
+      return;
+    }
+}
+
+bool clockNotKept() { return clockOnDisk().failed; }
 
 }  // namespace tv

@@ -6,6 +6,9 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include <QStringList>
 
 #include "common/os_version.h"
 #include "platform/colors.h"
@@ -94,10 +97,33 @@ int16_t GetRebootDate(int16_t n);
 void SaveRebootDate(int16_t n, int16_t value);
 DateTime GetDemoDate();
 void SaveDemoDate(const DateTime& value);
-// The program clock as it is now, saved and put on disk. Every observing
-// screen does it at least hourly: a power cut then costs at most that much,
-// and a record dated farther past the saved clock than the resume's reach
-// (storage/newest_record.h) is none the program wrote.
-void KeepClockOnDisk();
+// The program clock as it is now, saved and put on disk; false when the
+// settings file could not be written (clockNotKept tells it until a save
+// works). Every observing screen does it at least hourly: a power cut then
+// costs at most that much.
+bool KeepClockOnDisk();
+
+// The rule that keeps the program's own records believed at the next start
+// (storage/newest_record.h: a record that ends more than
+// kResumeReachSeconds after the saved clock is none the program wrote).
+// Before records are written that end at 'recordEnd', the clock goes to
+// disk when they end more than kClockKeptAhead after the clock last put
+// there: so every record written ends within an hour of the saved clock,
+// or within a record period of it after a save. This holds wherever the
+// records come from: a screen's opening fill after the idle clock ran, the
+// first records after a start that resumed past the saved clock, a screen
+// that saves hourly only when it sees the hour change.
+inline constexpr int64_t kClockKeptAhead = 3600;
+void keepClockFor(const DateTime& recordEnd);
+// keepClockFor the last of 'records' that 'minuteKey' reads (the start of
+// the minute it names, in seconds): the end of that minute.
+void keepClockForRecords(const QStringList& records, std::optional<int64_t> (*minuteKey)(const QString& line));
+// The clock found on disk at start (the rule above counts from it).
+void clockOnDiskIs(const DateTime& saved);
+// Forgets it (a new run; tests): the rule then counts from the clock the
+// settings hold.
+void forgetClockOnDisk();
+// True while the clock could not be put on disk (the last try failed).
+bool clockNotKept();
 
 }  // namespace tv

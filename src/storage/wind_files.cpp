@@ -13,6 +13,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/registry.h"
 #include "storage/waiting_records.h"
 
 namespace tv {
@@ -264,11 +265,6 @@ std::optional<DateTime> windFileLastEnd(const QString& fileName) {
   return std::nullopt;
 }
 
-std::optional<DateTime> WindDataAppender::lastEndOf(const QString& fileName) {
-  auto it = lastEnd_.find(fileName);
-  if (it == lastEnd_.end()) it = lastEnd_.insert(fileName, windFileLastEnd(fileName));
-  return *it;
-}
 
 
 namespace {
@@ -343,57 +339,62 @@ int WindDataAppender::pendingCount() const {
   return static_cast<int>(n);
 }
 
+namespace {
+// The order rule of the monthly files: a record follows the file's last
+// period (the end of its period is its key).
+std::optional<int64_t> windRecordKey(const QString& line) {
+  const auto r = parseWindRecord(cp932::encode(line));
+  if (!r) return std::nullopt;
+  return r->endTime().secs();
+}
+const AppendRules& windFileRules() {
+  static const AppendRules rules = [] {
+    AppendRules r;
+    r.orderKey = windRecordKey;
+    return r;
+  }();
+  return rules;
+}
+}  // namespace
+
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
   std::vector<WindRecord> all = takeWaiting(baseName);
   all.insert(all.end(), records.begin(), records.end());
+  // Each monthly file on its own: one that fails or is refused keeps its
+  // records waiting with its own error, and the other months go on.
+  int firstError = 0;
   size_t i = 0;
   while (i < all.size()) {
+    size_t j = i + 1;
+    while (j < all.size() && sameMonthFile(all[j].date, all[i].date)) ++j;
     const QString fileName = windMonthFileName(baseName, all[i].date);
-    // A file whose last record lies after the clock, or of rain records, is
-    // not continued: its records and those after them wait. What is known
-    // of it is read again once it was mended.
-    if (const int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now())) {
-      lastEnd_.remove(fileName);
-      failedFile_ = fileName;
-      keepFrom(baseName, all, i, e);
-      return e;
-    }
-    std::optional<DateTime> last = lastEndOf(fileName);
     QStringList lines;
-    size_t j = i;
-    const int droppedBefore = dropped_;
-    for (; j < all.size(); ++j) {
-      const WindRecord& r = all[j];
-      if (j > i && !sameMonthFile(r.date, all[i].date)) break;
-      const DateTime end = r.endTime();
-      if (last && end <= *last) {
-        ++dropped_;
-        continue;
-      }
-      lines << windRecordText(r);
-      last = end;
+    lines.reserve(static_cast<qsizetype>(j - i));
+    for (size_t k = i; k < j; ++k) lines << windRecordText(all[k]);
+    // A file whose last record lies after the clock, or of rain records, is
+    // not continued; nor is a record written out of order (one the file
+    // does not hold at or before its last record): they wait.
+    int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now());
+    QStringList written;
+    if (e == 0) {
+      keepClockFor(all[j - 1].endTime());
+      e = appendLines(fileName, lines, windFileRules(), &written);
     }
-    if (!lines.isEmpty()) {
-      if (const int e = appendLines(fileName, lines)) {
-        failedFile_ = fileName;
-        // Every record of this file waits, in the texts just made when none
-        // was passed over; those of the later months after them.
-        if (dropped_ == droppedBefore) {
-          keep(fileName, lines,
-               std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(i),
-                                       all.begin() + static_cast<std::ptrdiff_t>(j)),
-               e);
-          keepFrom(baseName, all, j, e);
-        } else {
-          keepFrom(baseName, all, i, e);
-        }
-        return e;
-      }
-      lastEnd_[fileName] = last;
+    if (e != 0) {
+      failedFile_ = fileName;
+      keep(fileName, lines,
+           std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(i),
+                                   all.begin() + static_cast<std::ptrdiff_t>(j)),
+           e);
+      if (firstError == 0) firstError = e;
+    } else {
+      // Records the file held already were written before (a run ended
+      // between the write and the forgetting of what waited).
+      dropped_ += static_cast<int>(lines.size() - written.size());
     }
     i = j;
   }
-  return 0;
+  return firstError;
 }
 
 WindFilePeriod windFilePeriod(const QString& fileName) {

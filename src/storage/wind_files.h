@@ -82,32 +82,29 @@ QString windRecordText(const WindRecord& r);
 // around items are dropped. Empty when the line is not a wind record.
 std::optional<WindRecord> parseWindRecord(QByteArrayView line);
 
-// Appends monthly records, each to the file of its own month. A record
-// whose period ends at or before the last record of its file is dropped (it
-// is there already). A file whose last record lies after the
-// program clock, or that holds records of another kind, is not continued
-// (ErrRecordAhead, ErrRecordKind: see appendObstacle): its records wait as
-// after a failed write until it was mended. A record whose write failed
+// Appends monthly records, each to the file of its own month, in order
+// (AppendRules::orderKey: a record the file holds already is dropped, one
+// that cannot follow its last record waits, ErrRecordOrder). A file whose
+// last record lies after the program clock, or that holds records of
+// another kind, is not continued (ErrRecordAhead, ErrRecordKind: see
+// appendObstacle): its records wait as after a failed write until it was
+// mended. Each monthly file fails on its own, with its own error. A record whose write failed
 // waits for its file (waiting_records.h) and is written, in order, before
 // the next ones, whichever appender writes next.
 // One appender per observation screen.
 class WindDataAppender {
  public:
   // Writes the records that wait for the monthly files of 'baseName', then
-  // 'records'. 0 or the error number of the first failed write (the records
-  // from it on wait).
+  // 'records'. 0 or the error number of the first file that failed (its
+  // records wait, and those of any other month that failed).
   int append(const QString& baseName, const std::vector<WindRecord>& records);
   // The records that wait for any monthly wind file.
   int pendingCount() const;
   // The monthly file whose write failed or that was refused last.
   const QString& failedFile() const { return failedFile_; }
   int droppedCount() const { return dropped_; }
-  // Forgets what is known of the files' last records (after a file was
-  // replaced from outside).
-  void forgetFiles() { lastEnd_.clear(); }
 
  private:
-  std::optional<DateTime> lastEndOf(const QString& fileName);
   // The records that wait for the monthly files of 'baseName', taken from
   // the store (takeWaitingWindRecords), without reading again the lines this
   // appender gave back itself.
@@ -118,7 +115,6 @@ class WindDataAppender {
   void keepFrom(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error);
 
   QString failedFile_;
-  QHash<QString, std::optional<DateTime>> lastEnd_;
   // What this appender last gave back to the store, per monthly file: while
   // the store holds those very lines (nobody added to them), the next try
   // takes their records as they are. A write that keeps failing for hours

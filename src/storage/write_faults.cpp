@@ -1,11 +1,14 @@
 #include "storage/write_faults.h"
 
+#include "common/app_state.h"
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "platform/textfile.h"
+#include "storage/registry.h"
 #include "storage/wind_files.h"
 
 namespace tv {
@@ -44,6 +47,12 @@ QString writeFaultText(int error, const QString& file, RecordFile kind) {
   text += QStringLiteral("\r\n") + recordFileLine(file, kind) + appendObstacleRecords(file, error);
   const QString waiting = waitingRecordsLine(file, kind);
   if (!waiting.isEmpty()) text += QStringLiteral("\r\n") + waiting;
+  // A file that is not continued: the first record that waits, with its
+  // values, beside the record in its way.
+  if (error == ErrRecordAhead || error == ErrRecordKind || error == ErrRecordOrder) {
+    const QStringList records = waitingRecords().records(file);
+    if (!records.isEmpty()) text += QStringLiteral("\r\n最初の待っている記録: ") + records.front();
+  }
   // Nothing waits for the day file (it is written whole): its box, which
   // counts as the wind data file's, names the wind records that wait.
   if (kind == RecordFile::WindDay)
@@ -54,8 +63,19 @@ QString writeFaultText(int error, const QString& file, RecordFile kind) {
   return text;
 }
 
+void postClockFault(ObservationMessages& messages, int64_t period) {
+  if (!clockNotKept()) return;
+  const QString settings = settingsStore().fileName();
+  messages.writeFault(QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(nativeFilePath(settings)) +
+                          QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。")
+                              .arg(prgClock().now().format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))),
+                      settings, ErrPermission, period);
+}
+
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs) {
+  // Every write may have put the clock on disk first (keepClockFor).
+  postClockFault(messages, period);
   if (error == 0) return;
   messages.writeFault(writeFaultText(error, file, kind), sameAs.isEmpty() ? file : sameAs, error, period);
 }

@@ -34,6 +34,12 @@ QString writeFaultText(int error, const QString& file, RecordFile kind);
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs = {});
 
+// Posts the box of a clock that could not be put on disk (the settings
+// file cannot be written: clockNotKept), like a failed write: once, and
+// again at most once a 'period' after it was answered. postWriteFault
+// posts it too.
+void postClockFault(ObservationMessages& messages, int64_t period);
+
 // The end of the program: every file records wait for gets one last try,
 // and what still waits is told (tellWaitingAtExit). True when nothing
 // waits any more.

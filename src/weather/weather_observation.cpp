@@ -391,6 +391,9 @@ int16_t WeatherObservation::WeatherFileLoad() {
     }
   }
   if (rainHasLast_) hours_.setLastStored(rainLastDate_, rainLastHour_);
+  // A rain file that ends with an hour after the clock is filled from its
+  // last hour before the clock, as the rain screen does.
+  if (rainHasLast_) hours_.goOnBeforeAhead(v.DataFile[0], prgClock().now());
   return meaFlag_;
 }
 
@@ -406,7 +409,10 @@ int16_t WeatherObservation::WeatherDataLoad() {
   WindPeriodEnd last = lastRecord();
   // A last record after the clock makes no fill and does not hold the
   // periods observed back: they go to the file, which waits until mended.
-  const bool windAhead = windHasLast_ && wind.lastRecordEnd() > start;
+  bool windAhead = windHasLast_ && wind.lastRecordEnd() > start;
+  // Filled from its last record before the clock, when it has one: those
+  // periods wait with the ones observed until the file was mended.
+  if (windAhead && windLastBeforeClock(vars().DataFile[1], start, last)) windAhead = false;
   if (windFillAllowed_ && !windAhead) {
     std::vector<WindRecord> records;
     made = fillWindGap(wind, windList, last, windHasLast_, start,

@@ -214,11 +214,21 @@ void WindObservation::AnemoDataLoad() {
     fv.LastMinute = 0;
   }
   const DateTime start = prgClock().now();
-  // No fill is made on account of a record after the clock (the one rule
-  // fills nothing then), and the periods observed are not held back by it:
-  // they go to the file, which waits until it was mended.
-  const bool ahead = hasLast_ && fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 +
-                                                                 int64_t(fv.LastMinute) * 60) > start;
+  // A month file whose last record lies after the clock is filled from its
+  // last record before the clock: the periods filled and those observed
+  // wait for it until it was mended. With none before the clock, no fill
+  // is made on account of the record ahead.
+  bool ahead = hasLast_ && fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 +
+                                                           int64_t(fv.LastMinute) * 60) > start;
+  if (ahead) {
+    WindPeriodEnd own;
+    if (windLastBeforeClock(vars().DataFile[1], start, own)) {
+      ahead = false;
+      fv.LastDate = own.date;
+      fv.LastHour = own.hour;
+      fv.LastMinute = own.minute;
+    }
+  }
   if (fillAllowed_ && !ahead) AnemoRecProc(start);
   if (!meaFlag_) {
     setFrameBusy(false);
@@ -426,6 +436,7 @@ void WindObservation::keepClockHourly() {
   if (hour == clockSavedHour_) return;
   clockSavedHour_ = hour;
   KeepClockOnDisk();
+  postClockFault(messages_, recordPeriod());
 }
 
 void WindObservation::AnemoClockStep() {

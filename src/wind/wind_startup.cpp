@@ -9,6 +9,7 @@
 #include "common/menu_state.h"
 #include "common/progress.h"
 #include "platform/vbtext.h"
+#include "storage/newest_record.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
 #include "wind/wind_engine.h"
@@ -117,6 +118,13 @@ void restoreWindToday(WindEngine& engine, const ListGrid& list, const DateTime& 
     ++todayRows;
   }
   if (aveTime == 1 && todayRows >= 59) engine.AveScroll = true;
+}
+
+bool windLastBeforeClock(const QString& baseName, const DateTime& clock, WindPeriodEnd& last) {
+  const RecordLine own = lastRecordBefore(windFilesInUse(baseName, clock), RecordKind::Wind, clock);
+  if (own.kind != RecordKind::Wind) return false;
+  last = {own.end.datePart(), static_cast<int16_t>(own.end.hour()), static_cast<int16_t>(own.end.minute())};
+  return true;
 }
 
 }  // namespace tv

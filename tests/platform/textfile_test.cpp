@@ -360,24 +360,87 @@ TEST_F(LineFiles, WithoutRulesALastLineIsEndedAndKept) {
   EXPECT_EQ(readBytes(path("plain.txt")), QByteArray("a\r\nb\r\nc\r\n"));
 }
 
-TEST_F(LineFiles, AnAppendNeverWritesARecordAtOrBeforeTheLastOne) {
-  const QString f = path("ordered.txt");
-  writeBytes(f, "R100;\r\nR150;\r\nnote\r\n");
+namespace {
+// Records with a value: "R" and three digits (the key), "=" and a value.
+AppendRules valueRecords(bool sameKeyFollows) {
+  AppendRules r;
+  r.orderKey = [](const QString& l) -> std::optional<int64_t> {
+    static const QRegularExpression shape(QStringLiteral("^R(\\d{3})=\\w*$"));
+    const auto m = shape.match(l);
+    return m.hasMatch() ? std::optional<int64_t>(m.captured(1).toInt()) : std::nullopt;
+  };
+  r.sameKeyFollows = sameKeyFollows;
+  return r;
+}
+}  // namespace
+
+// A record is dropped only when the file holds that very record; any other
+// that cannot follow the file's last record is not written, nor is anything
+// of the same call.
+TEST_F(LineFiles, AnAppendWritesInOrderAndDropsOnlyTheRecordsTheFileHolds) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    QStringList lines;
+    bool sameKeyFollows;
+    int error;
+    QStringList written;
+    QString blocked;
+  } cases[] = {
+      {"after the last", "R100=a\r\nR150=b\r\n", {"R151=c", "R160=d"}, false, 0, {"R151=c", "R160=d"}, {}},
+      {"the very records again (a run ended before it forgot them)", "R100=a\r\nR150=b\r\n",
+       {"R100=a", "R150=b", "R160=d"}, false, 0, {"R160=d"}, {}},
+      {"the same hour with another value", "R100=a\r\nR150=zero\r\n", {"R150=three", "R160=d"}, false,
+       ErrRecordOrder, {}, "R150=three"},
+      {"an hour before the last that the file does not hold", "R100=a\r\nR150=b\r\n", {"R120=x", "R160=d"}, false,
+       ErrRecordOrder, {}, "R120=x"},
+      {"an hour before the last that the file holds", "R100=a\r\nR120=x\r\nR150=b\r\n", {"R120=x", "R160=d"}, false,
+       0, {"R160=d"}, {}},
+      {"out of order within the call", "R100=a\r\n", {"R160=d", "R150=b"}, false, ErrRecordOrder, {}, "R150=b"},
+      {"twice in the call", "R100=a\r\n", {"R160=d", "R160=d"}, false, 0, {"R160=d"}, {}},
+      {"twice in the call with other values", "R100=a\r\n", {"R160=d", "R160=e"}, false, ErrRecordOrder, {},
+       "R160=e"},
+      {"lines that are no records go as they are", "R100=a\r\nnote\r\n", {"other", "R160=d"}, false, 0,
+       {"other", "R160=d"}, {}},
+      {"records ended by CR alone", "R100=a\rR150=b\r", {"R150=b", "R151=c"}, false, 0, {"R151=c"}, {}},
+      {"a cut-off last record does not count", "R100=a\r\nR15", {"R150=b"}, false, 0, {"R150=b"}, {}},
+      {"several records of one key may follow", "R100=a\r\n", {"R100=b", "R100=c"}, true, 0, {"R100=b", "R100=c"},
+       {}},
+      {"of one key, those the file holds are dropped once each", "R100=a\r\nR100=a\r\n",
+       {"R100=a", "R100=a", "R100=a"}, true, 0, {"R100=a"}, {}},
+      {"of one key, an earlier key still may not follow", "R100=a\r\n", {"R099=b"}, true, ErrRecordOrder, {},
+       "R099=b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = path("ordered.txt");
+    writeBytes(f, c.file);
+    const QStringList before = readAllLines(f);
+    QStringList written;
+    QString blocked;
+    EXPECT_EQ(appendLines(f, c.lines, valueRecords(c.sameKeyFollows), &written, &blocked), c.error);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(blocked, c.blocked);
+    if (c.error != 0) {
+      EXPECT_EQ(readAllLines(f), before);  // nothing of the call
+    } else if (!c.written.isEmpty()) {
+      EXPECT_EQ(readAllLines(f).mid(readAllLines(f).size() - c.written.size()), c.written);
+    }
+  }
+}
+
+// The records the file holds are found however far back the first record
+// of the call lies, past the stretch an append first reads.
+TEST_F(LineFiles, ARecordTheFileHoldsFarBackIsFoundAndDropped) {
+  const QString f = path("long.txt");
+  QByteArray text;
+  for (int k = 100; k < 999; ++k) text += "R" + QByteArray::number(k) + "=" + QByteArray(100, 'v') + "\r\n";
+  writeBytes(f, text);
+  const QString old = QStringLiteral("R101=") + QString(100, u'v');
   QStringList written;
-  ASSERT_EQ(appendLines(f, {"R120;", "R150;", "other", "R151;", "R151;", "R140;", "R160;"}, threeDigitRecords(),
-                        &written),
-            0);
-  EXPECT_EQ(written, (QStringList{"other", "R151;", "R160;"}));
-  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;", "note", "other", "R151;", "R160;"}));
-  // Records ended by CR alone are records too.
-  writeBytes(f, "R100;\rR150;\r");
-  ASSERT_EQ(appendLines(f, {"R120;", "R151;"}, threeDigitRecords(), &written), 0);
-  EXPECT_EQ(written, QStringList{"R151;"});
-  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;", "R151;"}));
-  // A cut-off last record does not count: its hour may be written again.
-  writeBytes(f, "R100;\r\nR15");
-  ASSERT_EQ(appendLines(f, {"R150;"}, threeDigitRecords(), &written), 0);
-  EXPECT_EQ(readAllLines(f), (QStringList{"R100;", "R150;"}));
+  EXPECT_EQ(appendLines(f, {old, "R999=w"}, valueRecords(false), &written), 0);
+  EXPECT_EQ(written, QStringList{"R999=w"});
+  EXPECT_EQ(appendLines(f, {"R101=other"}, valueRecords(false)), ErrRecordOrder);
 }
 
 TEST_F(LineFiles, AFailedAppendAfterARepairKeepsTheRepair) {

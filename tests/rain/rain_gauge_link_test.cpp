@@ -39,6 +39,8 @@ class RainGaugeLinkTest : public tvtest::ProgramTest {
     ProgramTest::SetUp();
     ASSERT_TRUE(sim.isOpen());
     app().RainComm = sim.port(1);
+    // The program's clock runs with the computer's.
+    prgClock().restore(host.now);
   }
   SerialPort& rain() { return *app().RainComm; }
   // One 100 ms period: the gauge, the main window's countdown, the screen's tick.
@@ -517,6 +519,7 @@ TEST_F(RainGaugeLinkTest, HistoryHoursStoreStopsBeforeTheComputersHour) {
       {"already stored", at(2024, 3, 15), 23, at(2024, 3, 14), 0, {}, 23},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     host.rows.clear();
     fileVars().LastDate = c.lastDate;
     fileVars().LastHour = c.lastHour;
@@ -527,6 +530,24 @@ TEST_F(RainGaugeLinkTest, HistoryHoursStoreStopsBeforeTheComputersHour) {
       EXPECT_EQ(fileVars().LastDate, c.d) << c.name;
       EXPECT_EQ(fileVars().LastHour, c.endHour) << c.name;
     }
+  }
+}
+
+// The hours the gauge's history stores end at the earlier of the two
+// clocks: an hour after the program's clock would stand in the way of the
+// screen's own hours.
+TEST_F(RainGaugeLinkTest, HistoryHoursStopBeforeTheProgramsHourWhenItIsBehind) {
+  for (const DateTime& program : {at(2024, 3, 15, 7, 30, 0), at(2024, 3, 14, 22, 10, 0)}) {
+    SCOPED_TRACE(program.standardText().toStdString());
+    prgClock().restore(program);
+    host.rows.clear();
+    fileVars().LastDate = at(2024, 3, 14);
+    fileVars().LastHour = 20;
+    link.HistoryHoursStore(at(2024, 3, 15));
+    ASSERT_FALSE(host.rows.empty());
+    const Row& last = host.rows.back();
+    EXPECT_LT(last.date.addSecs(int64_t(last.hour) * 3600 + 59 * 60), program);
+    EXPECT_EQ(last.date.addSecs(int64_t(last.hour + 1) * 3600), program.datePart().addSecs(program.hour() * 3600));
   }
 }
 

@@ -575,18 +575,24 @@ TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUn
                                              "2004/05/01,12:59,0.0,,,", "2004/05/01,13:59,0.0,,,"}));
 }
 
-TEST_F(RainCycleTest, AClockBehindTheFileWritesNoHourTwiceAndListsNone) {
-  writeText(vars().DataFile[0], QStringLiteral("2004/05/01,12:59,1.0,,,\r\n2004/05/01,13:59,2.0,,,\r\n"));
+// A clock behind the file (its last hour begins after the clock): the hours
+// observed again are listed no second time and none is written out of
+// order nor dropped: they wait, the box naming the first with its rain.
+TEST_F(RainCycleTest, AClockBehindTheFileListsNoHourTwiceAndItsHoursWait) {
+  const QStringList file{"2004/05/01,12:59,1.0,,,", "2004/05/01,13:59,2.0,,,"};
+  writeText(vars().DataFile[0], file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   clockAt(at(2004, 5, 1, 11, 30, 0));
   start();
   EXPECT_EQ(app().RainDataCnt, 2);
-  runTo(at(2004, 5, 1, 14, 0, 0));  // closes hours 11, 12 and 13: all already stored
-  EXPECT_EQ(app().RainDataCnt, 2) << "no row for an hour the file holds";
-  EXPECT_EQ(dataLines().size(), 2);
-  runTo(at(2004, 5, 1, 15, 0, 0));
-  EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,12:59,1.0,,,", "2004/05/01,13:59,2.0,,,", "2004/05/01,14:59,0.0,,,"}));
-  EXPECT_EQ(app().RainDataCnt, 3);
+  runTo(at(2004, 5, 1, 15, 0, 0));  // closes hours 11 to 14
+  EXPECT_EQ(app().RainDataCnt, 3) << "a row for hour 14 only";
   EXPECT_EQ(obs.msfList.text(3, 4), QStringLiteral("14"));
+  EXPECT_EQ(dataLines(), file);
+  EXPECT_EQ(obs.unwrittenHours().size(), 4u);
+  runQueuedCalls();
+  ASSERT_GE(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_TRUE(messages->shown.last().text.contains(QStringLiteral("最初の待っている記録: 2004/05/01,11:59,0.0,,,")))
+      << messages->shown.last().text.toStdString();
 }
 
 // A data file whose last record lies after the clock (the issue's
@@ -645,7 +651,8 @@ TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWa
                                             : QString()) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +
                   (c.error == ErrRecordKind ? QStringLiteral(" (風速ﾃﾞｰﾀ)") : QString()) +
-                  QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 11:59 ～ 2026/12/12 12:59 (2時間分)"));
+                  QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 11:59 ～ 2026/12/12 12:59 (2時間分)") +
+                  QStringLiteral("\r\n最初の待っている記録: 2026/12/12,11:59,0.0,,,"));
     // Mended: the waiting hours arrive once, in order, with the next close.
     writeText(vars().DataFile[0], mended + QStringLiteral("\r\n"));
     while (prgClock().now() < at(2026, 12, 12, 14, 0, 0)) o.timRs_Timer();
@@ -654,6 +661,27 @@ TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWa
     EXPECT_TRUE(o.unwrittenHours().empty());
     o.Form_Unload();
   }
+}
+
+// The hours missing since the file's last record before a line dated ahead
+// are filled all the same: they wait with the hours observed, with their
+// rain, and after the mend the file has no gap.
+TEST_F(RainCycleTest, TheFillOfADataFileAheadWaitsAndLeavesNoGapAfterTheMend) {
+  const QString own = QStringLiteral("2026/12/12,08:59,0.5,,,");
+  const QString ahead = QStringLiteral("2028/06/01,10:59,0.0,,,");
+  writeText(vars().DataFile[0], own + QStringLiteral("\r\n") + ahead + QStringLiteral("\r\n"));
+  RainObservation o;
+  clockAt(at(2026, 12, 12, 11, 57, 0));
+  ASSERT_TRUE(o.FirstDataLoad());
+  o.mnuFileMeaStart_Click();
+  EXPECT_EQ(dataLines(), (QStringList{own, ahead}));
+  EXPECT_EQ(o.unwrittenHours().size(), 2u) << "09:59 and 10:59 wait";
+  writeText(vars().DataFile[0], own + QStringLiteral("\r\n"));
+  while (prgClock().now() < at(2026, 12, 12, 12, 0, 0)) o.timRs_Timer();
+  EXPECT_EQ(dataLines(), (QStringList{own, "2026/12/12,09:59,0.0,,,", "2026/12/12,10:59,0.0,,,",
+                                      "2026/12/12,11:59,0.0,,,"}));
+  EXPECT_TRUE(o.unwrittenHours().empty());
+  o.Form_Unload();
 }
 
 TEST_F(RainCycleTest, TheClockIsKeptOnDiskWithEveryHourlyClose) {

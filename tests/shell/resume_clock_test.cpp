@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <functional>
 
 #include "common/app_state.h"
+#include "common/observation_messages.h"
 #include "rain/rain_hour_book.h"
 #include "shell/startup.h"
 #include "storage/alarm_log_file.h"
 #include "storage/newest_record.h"
+#include "storage/registry.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_files.h"
+#include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "wind/wind_engine.h"
@@ -190,4 +197,121 @@ TEST_F(ResumeClock, AnAlarmLogRecordKeyReadsTheMinuteOfEveryTimeTheProgramWrites
                                         QStringLiteral("平均"), 2, 2);
     EXPECT_EQ(alarmLogRecordKey(line), c.key) << c.time;
   }
+}
+
+namespace {
+// A settings file that cannot be written (read-only, its folder gone).
+class UnwritableSettings : public MemorySettingsStore {
+ public:
+  bool sync() override { return false; }
+};
+
+// A start as the program makes it: the saved clock is what the rule counts
+// from, and the clock resumes from it.
+DateTime startRun() {
+  const DateTime saved = GetDemoDate();
+  clockOnDiskIs(saved);
+  const DateTime resumed = resumeInstant(saved);
+  prgClock().restore(resumed);
+  return resumed;
+}
+}  // namespace
+
+// Every record the program writes lies within the resume's reach of the
+// clock it keeps on disk, whatever ran before it wrote: the next start
+// after a kill takes them all and refuses none of its files.
+TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
+  nameFilesIn(tmp.path());
+  const QString rain = tmp.path() + "/rData.csv", rainLog = tmp.path() + "/rLog.csv";
+  const QString windBase = tmp.path() + "/aData.csv", windLog = tmp.path() + "/aLog.csv";
+  vars().LogFile = {rainLog, windLog};
+  struct Case {
+    const char* name;
+    std::function<void(const DateTime& clock)> write;  // writes what the screen would at 'clock'
+  } cases[] = {
+      // The opening fill after the idle clock ran: the hours up to the clock.
+      {"rain fill",
+       [&](const DateTime& c) {
+         QStringList hours;
+         for (DateTime h = at(2026, 12, 12, 10); h.addSecs(3600) <= c; h = h.addSecs(3600)) hours << rainHour(h);
+         EXPECT_EQ(appendDataRecords(rain, hours), 0);
+       }},
+      {"rain alarm of the minute", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(rainLog, {rainAlarm(c)}), 0); }},
+      // The wind screens write the seconds: the record ends after the clock.
+      {"wind alarm of the second", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c)}), 0); }},
+      {"wind periods",
+       [&](const DateTime& c) {
+         std::vector<WindRecord> periods;
+         for (DateTime e = at(2026, 12, 12, 10, 10); e <= c; e = e.addSecs(600))
+           periods.push_back(WindRecord::fromPeriodEnd(e.datePart(), e.hour(), e.minute(), 10, 1.0f, 1.0f,
+                                                       QStringLiteral("北")));
+         EXPECT_EQ(WindDataAppender().append(windBase, periods), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"rData.csv", "rLog.csv", "aLog.csv", "aData2612.csv"}) QFile::remove(tmp.path() + "/" + f);
+    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    startRun();
+    // No screen observed: the idle clock ran for two hours and a quarter.
+    const DateTime clock = at(2026, 12, 12, 12, 15, 40);
+    prgClock().restore(clock);
+    c.write(clock);
+    // Killed: nothing saved the clock but what the writes did.
+    const DateTime resumed = startRun();
+    EXPECT_GE(resumed, clock.addSecs(-60)) << resumed.standardText().toStdString();
+    ObservationMessages notices;
+    postOpeningNotices(notices, {rain, windBase, {rainLog, windLog}}, resumed);
+    EXPECT_EQ(notices.waiting(), 0u) << "no file of its own is ahead of the clock";
+  }
+}
+
+// Kill after kill, each start resuming past the clock it found on disk and
+// writing a wind period a minute: the clock on disk keeps up with them.
+TEST_F(ResumeClock, AChainOfKillsNeverLeavesTheRecordsBeyondTheReach) {
+  nameFilesIn(tmp.path());
+  const QString windBase = tmp.path() + "/aData.csv";
+  store->map["DemoDate"] = at(2026, 12, 12, 9, 57, 0).standardText();
+  std::vector<WindRecord> last;
+  for (int run = 0; run < 10; ++run) {
+    DateTime clock = startRun();
+    WindDataAppender appender;
+    // Twenty-one one-minute periods, then killed.
+    for (int i = 0; i < 21; ++i) {
+      clock = clock.addSecs(60);
+      prgClock().restore(clock);
+      last = {WindRecord::fromPeriodEnd(clock.datePart(), clock.hour(), clock.minute(), 1, 1.0f, 1.0f,
+                                        QStringLiteral("北"))};
+      ASSERT_EQ(appender.append(windBase, last), 0) << run << " " << i;
+    }
+  }
+  const DateTime resumed = startRun();
+  EXPECT_EQ(resumed, last.front().endTime());
+  EXPECT_EQ(appendObstacle(tmp.path() + "/aData2612.csv", RecordKind::Wind, resumed), 0);
+}
+
+// A clock that cannot be put on disk is told like a failed write: once a
+// period, naming the settings file.
+TEST_F(ResumeClock, AClockThatCannotBeKeptOnDiskIsTold) {
+  auto unwritable = std::make_shared<UnwritableSettings>();
+  setSettingsStore(unwritable);
+  prgClock().restore(at(2026, 12, 12, 11, 0, 0));
+  EXPECT_FALSE(KeepClockOnDisk());
+  EXPECT_TRUE(clockNotKept());
+  {
+    ObservationMessages queue;
+    postWriteFault(queue, 0, QString(), RecordFile::RainData, 3600);
+    postWriteFault(queue, 0, QString(), RecordFile::RainData, 3600);
+    EXPECT_EQ(queue.waiting(), 1u);
+    queue.showNow();
+  }
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("設定ﾌｧｲﾙ")));
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("2026/12/12 11:00:00")));
+  // Written again: nothing more is told.
+  setSettingsStore(store);
+  EXPECT_TRUE(KeepClockOnDisk());
+  EXPECT_FALSE(clockNotKept());
+  EXPECT_EQ(store->map.value("DemoDate"), at(2026, 12, 12, 11, 0, 0).standardText());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/app_state.h"
+
 #include <QFile>
 
 #include "common/list_grid.h"
@@ -50,6 +52,8 @@ class AlarmLogFileTest : public tvtest::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     vars().LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
+    // After every record the cases write: none lies ahead of the clock.
+    prgClock().restore(DateTime::fromDate(QDate(2026, 12, 13)));
   }
 };
 
@@ -106,7 +110,8 @@ TEST_F(AlarmLogFileTest, ALogsRowsAreCompact) {
                             QStringLiteral("%1:%2").arg(r % 24, 2, 10, QChar(u'0')).arg(r % 60, 2, 10, QChar(u'0')),
                             QString::number((r * 7919) % 1000 / 10.0), QString::fromUtf16(types[r % 5]),
                             int16_t(1 + r % 2), int16_t(r % 2));
-  ASSERT_EQ(AlarmLogAppend(0, lines), 0);
+  // Written as they are (the times of a day out of order).
+  ASSERT_EQ(appendLines(vars().LogFile[0], lines), 0);
   // The window's grid as it starts: no kinds in its columns yet.
   FakeLogWindow w;
   w.grid.clear();

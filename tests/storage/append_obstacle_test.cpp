@@ -9,9 +9,13 @@
 #include "common/app_state.h"
 #include "common/msgbox.h"
 #include "platform/textfile.h"
+#include "storage/alarm_log_file.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_files.h"
+#include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
 
@@ -64,8 +68,15 @@ TEST_F(AppendObstacleTest, TheLastRecordAheadOfTheClockOrARecordOfAnotherKindSta
       {"rain file starting with a wind record", "2026/12/13,10:00-01,1.2,3.4,北,3\r\n2026/12/12,10:59,0.0,,,\r\n",
        RecordKind::Rain, ErrRecordKind, kWindInRain},
       {"wind before the clock", "2026/12/12,11:40-50,1.2,3.4,北,0\r\n", RecordKind::Wind, 0, {}},
-      {"wind period ending after the clock", "2026/12/12,11:50-00,1.2,3.4,北,0\r\n", RecordKind::Wind,
-       ErrRecordAhead, "2026/12/12,11:50-00,1.2,3.4,北,0"},
+      // A record of the running minute or period is the program's own, not ahead.
+      {"wind period running at the clock", "2026/12/12,11:50-00,1.2,3.4,北,0\r\n", RecordKind::Wind, 0, {}},
+      {"wind period after the running one", "2026/12/12,12:00-10,1.2,3.4,北,0\r\n", RecordKind::Wind,
+       ErrRecordAhead, "2026/12/12,12:00-10,1.2,3.4,北,0"},
+      {"rain record of the running minute", "2026/12/12,11:57,0.0,,,\r\n", RecordKind::Rain, 0, {}},
+      {"wind alarm of the running minute", "#2026-12-12#,\"11:57:40\",\"8.2\",\"平均\",\"2次\",\"\"\r\n",
+       RecordKind::AlarmLog, 0, {}},
+      {"alarm of the next minute", "#2026-12-12#,\"11:58\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n",
+       RecordKind::AlarmLog, ErrRecordAhead, "#2026-12-12#,\"11:58\",\"12.5\",\"1時間\",\"1次\",\"積算\""},
       {"wind file of rain records", "2026/12/12,10:59,0.0,,,\r\n", RecordKind::Wind, ErrRecordKind, kRain},
       {"alarm log ahead", "#2027-06-30#,\"10:00\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", RecordKind::AlarmLog,
        ErrRecordAhead, "#2027-06-30#,\"10:00\",\"12.5\",\"1時間\",\"1次\",\"積算\""},
@@ -134,4 +145,84 @@ TEST_F(AppendObstacleTest, WindPeriodsWaitForAMonthFileAheadOrOfRainRecordsAndAr
                                                  windRecordText(period(12, 20))}));
     prgClock().restore(at(2026, 12, 12, 11, 57, 0));
   }
+}
+
+// No record vanishes behind a file it cannot follow: a record is dropped
+// only when the file holds that very record; any other at or before the
+// file's last record waits, named with its values beside the record in its
+// way, and takes the records after it along, until the file was mended.
+TEST_F(AppendObstacleTest, ARecordTheFileCannotFollowWaitsWithTheRecordsAfterItAndNothingVanishes) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QString zero = QStringLiteral("2026/12/12,12:59,0.0,,,");
+  const QString rain = QStringLiteral("2026/12/12,12:59,3.0,,,");
+  const QString next = QStringLiteral("2026/12/12,13:59,0.5,,,");
+  writeText(f, kRain + QStringLiteral("\r\n") + zero + QStringLiteral("\r\n"));
+  prgClock().restore(at(2026, 12, 12, 13, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {rain}), ErrRecordOrder);
+  const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
+  EXPECT_TRUE(box.contains(QStringLiteral("最後の記録: ") + zero)) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + rain)) << box.toStdString();
+  prgClock().restore(at(2026, 12, 12, 14, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {next}), ErrRecordOrder);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, zero})) << "nothing after a record that waits";
+  EXPECT_EQ(waitingRecords().records(f), (QStringList{rain, next}));
+  // The operator mends the hour the file holds wrongly: both arrive, once.
+  writeText(f, kRain + QStringLiteral("\r\n"));
+  EXPECT_EQ(appendDataRecords(f, {}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, rain, next}));
+  EXPECT_TRUE(waitingRecords().empty());
+  // The very records again (a run that ended before it forgot them): dropped.
+  EXPECT_EQ(appendDataRecords(f, {rain, next}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, rain, next}));
+
+  // A foreign line ahead: the hours wait; when the clock has passed it, the
+  // hour after it does not go before those that wait.
+  const QString foreign = QStringLiteral("2026/12/12,15:59,9.9,,,");
+  writeText(f, kRain + QStringLiteral("\r\n") + foreign + QStringLiteral("\r\n"));
+  const QString h13 = QStringLiteral("2026/12/12,13:59,0.5,,,");
+  const QString h16 = QStringLiteral("2026/12/12,16:59,0.0,,,");
+  EXPECT_EQ(appendDataRecords(f, {h13}), ErrRecordAhead);
+  prgClock().restore(at(2026, 12, 12, 17, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {h16}), ErrRecordOrder);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign}));
+  EXPECT_EQ(waitingRecords().records(f), (QStringList{h13, h16}));
+  writeText(f, kRain + QStringLiteral("\r\n"));
+  EXPECT_EQ(appendDataRecords(f, {}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, h13, h16}));
+}
+
+TEST_F(AppendObstacleTest, AnAlarmLogAheadOfTheClockIsNotContinuedAndItsRecordsWaitUntilMended) {
+  const QString log = path(QStringLiteral("aLog.csv"));
+  const QString ahead = QStringLiteral("#2026-12-12#,\"12:18:22\",\"8.2\",\"平均\",\"2次\",\"\"");
+  const QString own = QStringLiteral("#2026-12-12#,\"11:57:41\",\"8.4\",\"平均\",\"2次\",\"\"");
+  const QString sameMinute = QStringLiteral("#2026-12-12#,\"11:57:50\",\"8.6\",\"平均\",\"2次\",\"\"");
+  writeText(log, ahead + QStringLiteral("\r\n"));
+  vars().LogFile[1] = log;
+  AlarmLogAppender appender(1);
+  EXPECT_EQ(appender.append({own}), ErrRecordAhead);
+  EXPECT_EQ(readAllLines(log), QStringList{ahead}) << "never a record out of order";
+  EXPECT_EQ(appender.pending(), QStringList{own});
+  writeText(log, QString());
+  EXPECT_EQ(appender.append({sameMinute}), 0);
+  EXPECT_EQ(readAllLines(log), (QStringList{own, sameMinute}));
+}
+
+// Each monthly file fails on its own: a month refused keeps its records
+// with its own error; the next month is written.
+TEST_F(AppendObstacleTest, EachWindMonthFileFailsOnItsOwnWithItsOwnError) {
+  const QString base = path(QStringLiteral("aData.csv"));
+  const QString dec = path(QStringLiteral("aData2612.csv"));
+  const QString jan = path(QStringLiteral("aData2701.csv"));
+  writeText(dec, kRain + QStringLiteral("\r\n"));  // rain records: refused
+  prgClock().restore(at(2027, 1, 1, 0, 30, 0));
+  auto period = [](const DateTime& day, int hour, int minute) {
+    return WindRecord::fromPeriodEnd(day, hour, minute, 10, 2.0f, 1.0f, QStringLiteral("南"));
+  };
+  WindDataAppender appender;
+  const WindRecord d = period(at(2026, 12, 31), 23, 60), j = period(at(2027, 1, 1), 0, 10);
+  EXPECT_EQ(appender.append(base, {d, j}), ErrRecordKind);
+  EXPECT_EQ(readAllLines(jan), QStringList{windRecordText(j)});
+  ASSERT_EQ(waitingRecords().files().size(), 1u);
+  EXPECT_EQ(waitingRecords().files()[0].name, dec);
+  EXPECT_EQ(waitingRecords().files()[0].error, ErrRecordKind);
 }

@@ -380,17 +380,24 @@ TEST_F(RainDataFileTest, AnAppendAfterADamagedEndLeavesWholeRecords) {
   }
 }
 
-TEST_F(RainDataFileTest, AnAppendSkipsHoursTheFileAlreadyHolds) {
+TEST_F(RainDataFileTest, AnAppendPassesOverOnlyTheHoursTheFileHolds) {
   const QString f = path(QStringLiteral("rData.csv"));
   writeBytes(f, "2026/12/12,10:59,0.5,,,\r\n2026/12/12,11:59,0.0,,,\r\n");
   QStringList written;
   EXPECT_EQ(DataAppendLines(f,
-                            {"2026/12/12,09:59,1.0,,,", "2026/12/12,11:59,1.0,,,", "2026/12/12,12:59,1.0,,,",
-                             "2026/12/12,12:59,3.0,,,", "2026/12/13,00:59,1.0,,,"},
+                            {"2026/12/12,10:59,0.5,,,", "2026/12/12,11:59,0.0,,,", "2026/12/12,12:59,1.0,,,",
+                             "2026/12/13,00:59,1.0,,,"},
                             &written),
             0);
   EXPECT_EQ(written, (QStringList{"2026/12/12,12:59,1.0,,,", "2026/12/13,00:59,1.0,,,"}));
   EXPECT_EQ(readAllLines(f).size(), 4);
+  // An hour the file holds with another rain, or one it lacks before its
+  // last: nothing is written, the caller keeps them.
+  for (const QString& hour : {QStringLiteral("2026/12/12,12:59,3.0,,,"), QStringLiteral("2026/12/12,09:59,1.0,,,")}) {
+    EXPECT_EQ(DataAppendLines(f, {hour, "2026/12/13,01:59,0.0,,,"}, &written), ErrRecordOrder);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(readAllLines(f).size(), 4);
+  }
   EXPECT_EQ(dataRecordKey(QStringLiteral("2026/12/12,12:59,1.0,,,")),
             day(2026, 12, 12).secs() + 12 * 3600 + 59 * 60);
   EXPECT_FALSE(dataRecordKey(QStringLiteral("junk")).has_value());

@@ -7,6 +7,7 @@
 #include "common/app_state.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/files.h"
 
@@ -161,15 +162,25 @@ TEST_F(WindFilesTest, AppenderWritesEachMonthItsOwnFile) {
   EXPECT_EQ(readBytes(path(QStringLiteral("aData0705.csv"))).count('\n'), 1);
 }
 
-TEST_F(WindFilesTest, AppenderSkipsPeriodsBehindTheFileAndPassesOverACutTail) {
+TEST_F(WindFilesTest, AppenderPassesOverThePeriodsTheFileHoldsAndACutTail) {
   const QString f = path(QStringLiteral("aData0704.csv"));
-  writeBytes(f, crlf({QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0")}) + "2007/04/10,09:0");
+  const QString held = QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0");
+  writeBytes(f, crlf({held}) + "2007/04/10,09:0");
   EXPECT_EQ(windFileLastEnd(f), at(2007, 4, 10, 9, 0));
   WindDataAppender app;
-  ASSERT_EQ(app.append(base(), {WindRecord::fromPeriodEnd(at(2007, 4, 10), 8, 60, 10, 0, 0, QStringLiteral("北")),
-                                WindRecord::fromPeriodEnd(at(2007, 4, 1), 0, 10, 10, 0, 0, QStringLiteral("北"))}),
+  const WindRecord next = WindRecord::fromPeriodEnd(at(2007, 4, 10), 9, 10, 10, 2.0f, 1.0f, QStringLiteral("北"));
+  ASSERT_EQ(app.append(base(), {WindRecord::fromPeriodEnd(at(2007, 4, 10), 8, 60, 10, 1.0f, 1.0f, QStringLiteral("北")),
+                                next}),
             0);
-  EXPECT_EQ(app.droppedCount(), 2);
+  EXPECT_EQ(app.droppedCount(), 1);
+  const QStringList file{held, QStringLiteral("2007/04/10,09:0"), windRecordText(next)};
+  EXPECT_EQ(readAllLines(f), file);
+  // A period before the file's last that it does not hold waits.
+  const WindRecord lost = WindRecord::fromPeriodEnd(at(2007, 4, 1), 0, 10, 10, 0, 0, QStringLiteral("北"));
+  EXPECT_EQ(app.append(base(), {lost}), ErrRecordOrder);
+  EXPECT_EQ(app.pendingCount(), 1);
+  EXPECT_EQ(readAllLines(f), file);
+  waitingRecords().clear();
 }
 
 // Records of a failed write wait for their monthly file, whichever

@@ -33,6 +33,7 @@ void resetProgramState() {
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::waitingRecords().clear();
+  tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();

@@ -43,6 +43,8 @@ class WeatherStoredTest : public tvtest::ProgramTest {
     app().RainDataCnt = 10;
     host.mea = 2;
     host.now = wat(2024, 3, 15, 14, 20, 5);
+    // The program's clock runs with the computer's.
+    prgClock().restore(host.now);
   }
   // Runs the fetch to its end (or 'maxTicks').
   int run(int mode, int days, int maxTicks) {

@@ -100,11 +100,13 @@ TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPerio
     EXPECT_EQ(obs->unwrittenRecords(), 3);
     runQueuedCalls();
     ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-    EXPECT_EQ(messages->shown.last().text,
+    EXPECT_TRUE(messages->shown.last().text.startsWith(
               fileErrorText(c.error) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +
                   (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()) +
-                  QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/10 13:20-30 ～ 2007/04/10 13:40-50 (3件)"));
+                  QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/10 13:20-30 ～ 2007/04/10 13:40-50 (3件)") +
+                  QStringLiteral("\r\n最初の待っている記録: 2007/04/10,13:20-30,")))
+        << messages->shown.last().text.toStdString();
     // Mended: the record before the damaged one.
     writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,13:10-20,4.0,2.5,東,0")});
     runTo(at(2007, 4, 10, 14, 0, 2));
@@ -114,6 +116,29 @@ TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPerio
       EXPECT_TRUE(l[i].startsWith(QStringLiteral("2007/04/10,13:%1-").arg(10 + 10 * i))) << l[i].toStdString();
     EXPECT_EQ(obs->unwrittenRecords(), 0);
   }
+}
+
+// A month file whose own records are followed by one dated ahead: the
+// periods missing since its last record before the clock are filled all
+// the same and wait with those observed; after the mend the file has no
+// gap.
+TEST_F(WindScreenTest, TheFillOfAMonthFileAheadWaitsAndLeavesNoGapAfterTheMend) {
+  const QString own = QStringLiteral("2007/04/10,12:50-00,4.0,2.5,東,0");
+  const QString ahead = QStringLiteral("2007/04/10,15:50-00,4.0,2.5,東,0");
+  writeFile(QStringLiteral("aData0704.csv"), {own, ahead});
+  clockAt(at(2007, 4, 10, 13, 27, 0));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), (QStringList{own, ahead}));
+  EXPECT_EQ(obs->unwrittenRecords(), 2) << "13:00-10 and 13:10-20 wait";
+  runTo(at(2007, 4, 10, 13, 40, 2));
+  writeFile(QStringLiteral("aData0704.csv"), {own});
+  runTo(at(2007, 4, 10, 13, 50, 2));
+  const QStringList l = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_EQ(l.size(), 6) << l.join(u'|').toStdString();
+  for (int i = 1; i < 6; ++i)
+    EXPECT_TRUE(l[i].startsWith(QStringLiteral("2007/04/10,13:%1-").arg(10 * (i - 1), 2, 10, QChar(u'0'))))
+        << l[i].toStdString();
+  EXPECT_EQ(obs->unwrittenRecords(), 0);
 }
 
 TEST_F(WindScreenTest, TheClockIsKeptOnDiskEveryHour) {
