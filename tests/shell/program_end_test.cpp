@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "alarm/alarm_service.h"
+#include "alarm/alarm_window.h"
 #include "common/app_state.h"
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
@@ -102,6 +103,9 @@ class EndOfProgram : public tvtest::ProgramTest,
     v.LogFile = {station + QStringLiteral("/rLog.csv"), station + QStringLiteral("/aLog.csv")};
     v.AutoSave = {1, 1, 1, 1};
     v.AveTime = 1;
+    // Every wind speed raises an alarm: the alarm window is up (with its
+    // sound) as the program ends, and its log records wait too.
+    v.AnemoAlarm = {0.01f, 0.0f, 0.02f, 0.0f, 0.0f};
   }
   void TearDown() override {
     delete main.data();
@@ -126,6 +130,9 @@ class EndOfProgram : public tvtest::ProgramTest,
     const DateTime until = prgClock().now().addSecs(s.run);
     while (prgClock().now() < until) s.tick();
     ASSERT_FALSE(waitingRecords().empty()) << "no data record waits";
+    if (s.kind != WindowKind::RainObservation) {
+      EXPECT_TRUE(frmAlarm()) << "no alarm window";
+    }
     ASSERT_NE(AlarmLogAppender(static_cast<int16_t>(s.logIndex))
                   .append({alarmLogRecord(prgClock().now().datePart(), QStringLiteral("00:40"), QStringLiteral("12.5"),
                                           QStringLiteral("1時間"), 1, 0)}),
