@@ -16,7 +16,11 @@ QString& lastExitNote() {
   static QString last;
   return last;
 }
+ProgramEnd g_end = ProgramEnd::None;
 }  // namespace
+
+void setProgramEnd(ProgramEnd end) { g_end = end; }
+ProgramEnd programEnd() { return g_end; }
 
 void setNoteSink(std::function<void(const QString&)> sink) {
   noteSink() = std::move(sink);

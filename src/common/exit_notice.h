@@ -9,6 +9,19 @@
 
 namespace tv {
 
+// How the program is ending. The frame says so once its close was agreed
+// (the operator answered its question, or a restart it asked for ends the
+// run) and takes it back when a window refuses to close; a new frame is a
+// new run. Every window that closes meanwhile closes for the end of the
+// program, and asks who is there before it tells anything.
+enum class ProgramEnd {
+  None,        // the program goes on
+  Operator,    // the operator ends it: there to read a box
+  Unattended,  // the program ends itself (a scheduled restart): notes only
+};
+void setProgramEnd(ProgramEnd end);
+ProgramEnd programEnd();
+
 // Tells the end of a run's notice: with an operator there, the program's
 // message box (text, style, title); without, a note (the title and the
 // text on one line). A note the run already made is not made again.

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "common/exit_notice.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
@@ -323,7 +324,10 @@ class MsgBoxSeam : public MessageSeam {
  public:
   int show(const QString& text, int style, const QString& title) override {
     MsgBox box(text, style, title);
-    modalSeam().exec(box);
+    // A program that ends by itself runs no dialog any more: the message
+    // is noted, and answered as a box that ends without a press.
+    if (programEnding()) ExitNotice(false, text, style, title);
+    else modalSeam().exec(box);
     return box.result16();
   }
 };

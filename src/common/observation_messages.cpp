@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 
 namespace tv {
@@ -38,26 +39,30 @@ bool ObservationMessages::mayShow() { return boxes == 0 && holds == 0; }
 
 void ObservationMessages::post(const QString& text, int style, const QString& title, const QString& key,
                                int64_t period) {
-  if (!key.isEmpty()) {
-    // The failure is on the screen now, or was answered within its period.
-    if (showing_ && shownKey_ == key) return;
-    const auto it = answered_.constFind(key);
-    if (it != answered_.cend()) {
-      const int64_t since = programSeconds() - *it;
-      if (since >= 0 && since < period) return;
-    }
-    for (Message& m : queue_)
-      if (m.key == key) {
-        m = {text, style, title, key, period};
-        return;
-      }
-  }
-  queue_.push_back({text, style, title, key, period});
-  schedule();
+  enqueue({text, style, title, key, period});
 }
 
 void ObservationMessages::writeFault(const QString& text, const QString& file, int error, int64_t period) {
-  post(text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error), period);
+  enqueue({text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error), period, true});
+}
+
+void ObservationMessages::enqueue(Message message) {
+  if (!message.key.isEmpty()) {
+    // The failure is on the screen now, or was answered within its period.
+    if (showing_ && shownKey_ == message.key) return;
+    const auto it = answered_.constFind(message.key);
+    if (it != answered_.cend()) {
+      const int64_t since = programSeconds() - *it;
+      if (since >= 0 && since < message.period) return;
+    }
+    for (Message& m : queue_)
+      if (m.key == message.key) {
+        m = std::move(message);
+        return;
+      }
+  }
+  queue_.push_back(std::move(message));
+  schedule();
 }
 
 void ObservationMessages::clear() {
@@ -112,6 +117,19 @@ bool ObservationMessages::showOne() {
 void ObservationMessages::showNow() {
   while (!queue_.empty() && mayShow())
     if (!showOne()) return;
+}
+
+void ObservationMessages::screenClosed(bool withWindow) {
+  const ProgramEnd end = programEnd();
+  if (end != ProgramEnd::None)
+    std::erase_if(queue_, [](const Message& m) { return m.writeFault; });
+  if (withWindow && end != ProgramEnd::Unattended) {
+    showNow();
+    return;
+  }
+  if (end != ProgramEnd::None)
+    for (const Message& m : queue_) ExitNotice(false, m.text, m.style, m.title);
+  clear();
 }
 
 ObservationMessages::Hold::Hold() { ++holds; }

@@ -37,6 +37,15 @@ class ObservationMessages {
   // Shows what waits at once, one box after the other (a screen that
   // closes: its timers have stopped). While a box is shown they follow it.
   void showNow();
+  // The screen closed (its timers have stopped). Closed on its own, while
+  // the program goes on, it shows what waits now (showNow). Closed for the
+  // end of the program (programEnd()), it leaves its failed writes to the
+  // one telling of what still waits at the end (their records wait for
+  // their files, and the end names each file once), and tells the rest as
+  // the end tells: shown with the operator there, else noted (ExitNotice).
+  // A screen whose window went without its unload shows nothing: the rest
+  // is noted at the end of the program, else dropped.
+  void screenClosed(bool withWindow);
   // Forgets what waits and what was answered (a screen that opens).
   void clear();
   size_t waiting() const { return queue_.size(); }
@@ -62,7 +71,10 @@ class ObservationMessages {
     QString title;
     QString key;
     int64_t period = 0;
+    bool writeFault = false;   // a failed write (writeFault)
   };
+  // Queues a message, or takes the place of the waiting one of its key.
+  void enqueue(Message message);
   static void scheduleAll();
   static bool mayShow();
   void schedule();

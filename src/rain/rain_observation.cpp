@@ -260,16 +260,16 @@ void RainObservation::unloadState(bool withUi) {
   // An exchange with the gauge ends with the screen.
   gauge_->abort();
   // Hours and alarm-log records that wait get one last try; what fails is
-  // told (with a window) and goes on waiting for its file: the next write
+  // told (below) and goes on waiting for its file: the next write
   // that works, from this screen or another, writes it first, and the end
   // of the program names what still waits.
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(msfList), vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
   postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
-  // What waits is shown now (the timer has stopped), or after the box that
-  // is shown; without a window the program is going away.
-  if (withUi) messages_.showNow();
-  else messages_.clear();
+  // What waits is shown now (the timers have stopped), or after the box
+  // that is shown; at the end of the program the end tells it
+  // (screenClosed).
+  messages_.screenClosed(withUi);
   app().RainDataCnt = 0;
   // A window's unload hook turns the toolbar off.
   if (!window() && menuRules().toolBarOff) menuRules().toolBarOff();

@@ -76,6 +76,7 @@ MainWindow::MainWindow() {
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
   setNoteSink([this](const QString& text) { statusBar()->showMessage(text); });
+  setProgramEnd(ProgramEnd::None);
   // The area raises a child only when it becomes the active one: the active
   // child behind the alarm window (which comes in front without taking the
   // keyboard) would not come forward when clicked. The press is seen on its
@@ -154,6 +155,9 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
   if (frame() == this) {
+    // The windows that go with a frame that was not closed go for the end
+    // of the program, asking nobody.
+    if (!unloaded_) setProgramEnd(rebooting_ ? ProgramEnd::Unattended : ProgramEnd::Operator);
     setFrame(nullptr);
     setNoteSink(nullptr);
   }
@@ -542,8 +546,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The windows close for the end of the program: what they could not do
+  // is left to the end's own telling, with or without someone there.
+  setProgramEnd(rebooting_ ? ProgramEnd::Unattended : ProgramEnd::Operator);
   for (ChildWindow* c : children()) {
     if (!c->closeFor(CloseReason::WithMain)) {
+      // The program goes on (a restart's run has ended all the same).
+      if (!rebooting_) setProgramEnd(ProgramEnd::None);
       closing_ = false;
       e->ignore();
       return;

@@ -494,7 +494,7 @@ void WeatherObservation::viewDestroyed(WeatherView* view) {
 void WeatherObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   // Hours, records and alarm-log records that wait get one last try; what
-  // fails is told (with a window) and goes on waiting for its file: the
+  // fails is told (below) and goes on waiting for its file: the
   // next write that works, from this screen or another, writes it first,
   // and the end of the program names what still waits.
   HourPending = 0;
@@ -503,9 +503,9 @@ void WeatherObservation::unloadState(bool withUi) {
   postWriteFault(messages_, rainLog_.append({}), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
   postWriteFault(messages_, windLog_.append({}), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
   // What waits is shown now (the timers have stopped), or after the box
-  // that is shown; without a window the program is going away.
-  if (withUi) messages_.showNow();
-  else messages_.clear();
+  // that is shown; at the end of the program the end tells it
+  // (screenClosed).
+  messages_.screenClosed(withUi);
   setAlarmAcknowledgeHook(AlarmSource::Weather, {});
   alarmNotifier().AlarmOff(AlarmSource::Weather);
   AppState& a = app();

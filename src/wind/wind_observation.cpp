@@ -320,7 +320,7 @@ void WindObservation::unloadState(bool withUi) {
   meaFlag_ = false;
   setTimer(false);
   // Records and alarm-log records that wait get one last try, with a
-  // window or without; what fails is told (with a window) and goes on
+  // window or without; what fails is told (below) and goes on
   // waiting for its file: the next write that works, from this screen or
   // another, writes it first, and the end of the program names what still
   // waits.
@@ -336,10 +336,10 @@ void WindObservation::unloadState(bool withUi) {
   loaded_ = false;
   view_ = nullptr;
   msfList.clear();
-  // What waits is shown now (the timer has stopped), or after the box that
-  // is shown; without a window the program is going away.
-  if (withUi) messages_.showNow();
-  else messages_.clear();
+  // What waits is shown now (the timers have stopped), or after the box
+  // that is shown; at the end of the program the end tells it
+  // (screenClosed).
+  messages_.screenClosed(withUi);
 }
 
 void WindObservation::Form_Activate() {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
@@ -157,6 +158,25 @@ TEST_F(MessageBox, MsgDispShowsOneBoxPerCallAndReturnsItsButton) {
   EXPECT_EQ(MsgDisp(QStringLiteral("書き込みできません｡"), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み")), MsgOK);
   EXPECT_EQ(modal->titles, QStringList({QStringLiteral("題"), QStringLiteral("ﾌｧｲﾙの書き込み")}));
   EXPECT_EQ(texts, QStringList({QStringLiteral("終了しますか"), QStringLiteral("書き込みできません｡")}));
+}
+
+TEST_F(MessageBox, ABoxRaisedOnceTheProgramEndsByItselfIsNotedAndRunsNoDialog) {
+  // A scheduled restart ends the run: nobody need be there, and a box
+  // would hold it. What the box would say is noted, not lost.
+  installMessageBox();
+  QStringList notes;
+  setNoteSink([&notes](const QString& text) { notes << text; });
+  setProgramEnding(true);
+  testing::internal::CaptureStderr();
+  const int16_t answer =
+      MsgDisp(QStringLiteral("データを保存せずに終了しますか？\r\n二行目"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("題"));
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  setNoteSink(nullptr);
+  EXPECT_EQ(answer, MsgNo) << "the answer that goes no further";
+  EXPECT_TRUE(modal->titles.isEmpty()) << "no dialog was run";
+  const QString note = QStringLiteral("題: データを保存せずに終了しますか？ 二行目");
+  EXPECT_EQ(notes, QStringList{note});
+  EXPECT_TRUE(log.contains(note)) << log.toStdString();
 }
 
 TEST(RunErrMsgTest, TextsOfTheRunTimeErrorNumbers) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "support/fixture.h"
@@ -186,3 +187,45 @@ TEST_F(ObservationMessagesTest, ShowNowShowsWhatWaitsUnlessABoxOrATickRuns) {
 }
 
 }  // namespace
+
+// A screen that closes: on its own it shows what waits; for the end of the
+// program its failed writes are left to the end's one telling of what still
+// waits, and the rest is told as the end tells (a box with the operator
+// there, else a note). Nothing waits afterwards either way.
+TEST_F(ObservationMessagesTest, AClosingScreenLeavesItsFailedWritesToTheEndOfTheProgram) {
+  struct Case {
+    const char* name;
+    ProgramEnd end;
+    bool withWindow;
+    QStringList shown, noted;
+  };
+  const QString write = QStringLiteral("write"), other = QStringLiteral("other");
+  const Case cases[] = {
+      {"closed on its own", ProgramEnd::None, true, {write, other}, {}},
+      {"window gone, program on", ProgramEnd::None, false, {}, {}},
+      {"operator's exit", ProgramEnd::Operator, true, {other}, {}},
+      {"operator's exit, window gone", ProgramEnd::Operator, false, {}, {QStringLiteral("t: other")}},
+      {"restart", ProgramEnd::Unattended, true, {}, {QStringLiteral("t: other")}},
+      {"restart, window gone", ProgramEnd::Unattended, false, {}, {QStringLiteral("t: other")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->clear();
+    QStringList notes;
+    setNoteSink([&notes](const QString& text) { notes << text; });
+    setProgramEnd(c.end);
+    ObservationMessages q;
+    q.writeFault(write, QStringLiteral("/station/rLog.csv"), 76, 3600);
+    q.post(other, MsgIconStop, QStringLiteral("t"));
+    testing::internal::CaptureStderr();
+    q.screenClosed(c.withWindow);
+    testing::internal::GetCapturedStderr();
+    runQueuedCalls();
+    QStringList shown;
+    for (const ShownMessage& m : messages->shown) shown << m.text;
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(notes, c.noted);
+    EXPECT_EQ(q.waiting(), 0u);
+  }
+  setNoteSink(nullptr);
+}

@@ -474,8 +474,9 @@ TEST_F(ProgramStart, AScheduledRestartNotesTheSettingsAndRecordsItCannotWriteAnd
 
 // Records that still wait for their files when the program ends are told in
 // one box naming each file and its records, after a last try; the rule of
-// one box a period, which held back the screen's own box at its close, does
-// not hide it.
+// one box a period does not hide it. The screen that closes for the end
+// makes its last try but tells nothing of its own: each failure is told
+// once.
 TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   setSettingsStore(std::make_shared<QSettingsStore>());
   installRainScreen();
@@ -511,15 +512,14 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
                        QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59\r\n\r\n") + err +
                        QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.LogFile[0]) +
                        QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:40");
-  // The exit question; the screen's close, whose last try fails: the data
-  // file's failure was answered within the hour and is held back, the log's
-  // is new; then the box of what still waits.
-  ASSERT_EQ(messages->shown.size(), 3);
+  // The exit question, then the box of what still waits: the screen's
+  // close, whose last try fails for the data file and the log alike, leaves
+  // the telling to it.
+  ASSERT_EQ(messages->shown.size(), 2);
   EXPECT_EQ(messages->shown[0].title, kExitTitle);
-  EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ")));
-  EXPECT_EQ(messages->shown[2].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  EXPECT_EQ(messages->shown[2].style, MsgIconStop);
-  EXPECT_EQ(messages->shown[2].text.toStdString(), want.toStdString());
+  EXPECT_EQ(messages->shown[1].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  EXPECT_EQ(messages->shown[1].style, MsgIconStop);
+  EXPECT_EQ(messages->shown[1].text.toStdString(), want.toStdString());
   QDir(station + QStringLiteral(".away")).removeRecursively();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(mainWindow(), nullptr);

@@ -5,6 +5,7 @@
 #include "common/app_state.h"
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/exit_notice.h"
 #include "common/progress.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
@@ -38,6 +39,7 @@ void resetProgramState() {
   tv::resetCommonDialogs();
   tv::resetProgressYield();
   tv::setProgramEnding(false);
+  tv::setProgramEnd(tv::ProgramEnd::None);
 }
 
 void ProgramTest::SetUp() {
