@@ -229,4 +229,13 @@ BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The records that wait are kept in a scratch state folder, never in the
+  // operator's.
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
