@@ -140,6 +140,12 @@ class ProgramStart : public tvtest::ProgramTest {
     ASSERT_EQ(mainWindow(), nullptr) << "the main window is gone once it closed";
   }
   QString iniFile() const { return config.filePath("Tarvelo/Tarvelo.ini"); }
+  // A folder for the station's files, below the data folder.
+  static QString makeStation() {
+    const QString station = QDir::current().filePath(QStringLiteral("station"));
+    EXPECT_TRUE(QDir().mkpath(station));
+    return station;
+  }
   // The settings folder gives way to a file of its name: nothing can be
   // written below it, whoever runs the program (it goes with the scratch
   // folder).
@@ -482,8 +488,7 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   installRainScreen();
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
-  const QString station = QDir::current().filePath(QStringLiteral("station"));
-  ASSERT_TRUE(QDir().mkpath(station));
+  const QString station = makeStation();
   SettingVars& v = vars();
   v.DataFile[0] = station + QStringLiteral("/rData.csv");
   v.LogFile[0] = station + QStringLiteral("/rLog.csv");
@@ -536,8 +541,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   installRainScreen();
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
-  const QString station = QDir::current().filePath(QStringLiteral("station"));
-  ASSERT_TRUE(QDir().mkpath(station));
+  const QString station = makeStation();
   vars().DataFile[0] = station + QStringLiteral("/rData.csv");
   vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
   vars().AutoSave[0] = 1;
