@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench_files.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
 #include "storage/wind_files.h"
@@ -230,10 +231,7 @@ BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The records that wait are kept in a scratch state folder, never in the
-  // operator's.
-  QTemporaryDir state;
-  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  tvbench::useScratchStateFolder();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -15,8 +15,10 @@
 // hour or period with its values, and the first write that works writes
 // them. The state file is brought up to date after each write try
 // (settle()): the data file is written first, the state file after it, so
-// a kill in between leaves a record in both, never in neither (the data
-// files' appenders pass over a period the file already holds). What still
+// a kill in between leaves a record in both, never in neither (a record the
+// file already holds is passed over when it is written again). Records
+// taken for a write stay in the state file until the write's outcome is
+// known, whatever is saved in between. What still
 // waits when the program ends is told (write_faults.h); only when the state
 // file cannot be written either may it be lost.
 //
