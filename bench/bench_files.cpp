@@ -127,4 +127,9 @@ long long readLines(const QString& file) {
   return lines;
 }
 
+void useScratchStateFolder() {
+  static QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+}
+
 }  // namespace tvbench

@@ -33,4 +33,9 @@ const tv::AnemoLogGrid& windMonthDownload();
 // the number of lines.
 long long readLines(const QString& file);
 
+// Points the program's state folder at a scratch folder for the whole run:
+// records that wait for a file a benchmark fails to write are never kept in
+// the operator's. Call it first thing in main().
+void useScratchStateFolder();
+
 }  // namespace tvbench

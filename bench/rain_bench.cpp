@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_files.h"
 #include "common/app_state.h"
 #include "common/child_window.h"
 #include "common/list_grid.h"
@@ -360,6 +361,7 @@ BENCHMARK(BM_SoakThirtyDays)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::useScratchStateFolder();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   setSettingsStore(std::make_shared<MemorySettingsStore>());

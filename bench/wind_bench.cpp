@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench_files.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
 #include "storage/wind_files.h"
@@ -229,4 +230,11 @@ BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  tvbench::useScratchStateFolder();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

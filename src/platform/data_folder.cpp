@@ -1,5 +1,6 @@
 #include "platform/data_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <filesystem>
@@ -23,6 +24,14 @@ bool enterDataFolder(QString* error) {
     return false;
   }
   return true;
+}
+
+QString stateFolderPath() {
+  // As the other XDG folders: a relative value counts as unset.
+  const QString set = qEnvironmentVariable("XDG_STATE_HOME");
+  const QString base =
+      QDir::isAbsolutePath(set) ? set : QDir::homePath() + QStringLiteral("/.local/state");
+  return QDir::cleanPath(base) + QStringLiteral("/Tarvelo");
 }
 
 }  // namespace tv

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -122,6 +123,10 @@ MainWindow* Main() {
   if (!ModelSelect()) return nullptr;
   auto* w = new MainWindow;
   w->setAttribute(Qt::WA_DeleteOnClose);
+  // Records an earlier run could not write wait again before any screen
+  // opens, so its fill lists them; a note about the state file reaches the
+  // new window's status bar.
+  takeBackWaitingRecords();
   w->load();
   w->show();
   return w;

@@ -40,6 +40,10 @@ QString recordFileLine(const QString& file, RecordFile kind) {
   return recordName(kind) + QStringLiteral("ﾌｧｲﾙ: ") + nativeFilePath(file);
 }
 
+QString waitingStateFileLine(const QString& stateFile) {
+  return QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") + nativeFilePath(stateFile);
+}
+
 QString dataLoadMessage(int error, int damagedLines, RecordFile kind, const QString& fileName) {
   if (error != 0 && error != ErrFileNotFound) {
     const QString what = fileErrorText(error);

@@ -30,6 +30,9 @@ QString recordName(RecordFile kind);
 // The line naming the file: "雨量ﾃﾞｰﾀﾌｧｲﾙ: ", "風速ﾃﾞｰﾀﾌｧｲﾙ: ",
 // "風向頻度ﾌｧｲﾙ: " or "警報ﾛｸﾞﾌｧｲﾙ: " and the full path, native separators.
 QString recordFileLine(const QString& file, RecordFile kind);
+// The line naming the state file that keeps the records that wait
+// (waiting_records.h): "書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: " and its full path.
+QString waitingStateFileLine(const QString& stateFile);
 // The text for a file of another kind.
 QString foreignFileText();
 

@@ -1,34 +1,229 @@
 #include "storage/waiting_records.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 
+#include "platform/cp932.h"
+#include "platform/data_folder.h"
+#include "platform/durable_file.h"
+#include "platform/textfile.h"
+#include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
+#include "storage/wind_files.h"
 
 namespace tv {
 
 namespace {
-// Two names of one file are one key: the full path, cleaned.
-QString fileKey(const QString& file) {
+const QByteArray kHeader = QByteArrayLiteral("Tarvelo waiting records 1");
+// A year of one-minute wind records is some 25 MB: more than this is no
+// state file of the program's, and is not read to its end.
+constexpr qint64 kStateFileLimit = qint64(64) << 20;
+
+struct KindName {
+  RecordFile kind;
+  QByteArray name;
+};
+// Nothing waits for the wind day file: it has no name here.
+const KindName kKinds[] = {
+    {RecordFile::RainData, QByteArrayLiteral("RainData")},
+    {RecordFile::WindData, QByteArrayLiteral("WindData")},
+    {RecordFile::AlarmLog, QByteArrayLiteral("AlarmLog")},
+};
+
+QByteArray kindName(RecordFile kind) {
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) return k.name;
+  return {};
+}
+
+std::optional<RecordFile> kindNamed(QByteArrayView name) {
+  for (const KindName& k : kKinds)
+    if (k.name == name) return k.kind;
+  return std::nullopt;
+}
+
+// Paths and records are single lines in the file.
+QByteArray escaped(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  if (!bytes.contains('\\') && !bytes.contains('\n') && !bytes.contains('\r')) return bytes;
+  bytes.replace("\\", "\\\\");
+  bytes.replace("\n", "\\n");
+  bytes.replace("\r", "\\r");
+  return bytes;
+}
+
+QString unescaped(QByteArrayView bytes) {
+  if (!bytes.contains('\\')) return QString::fromUtf8(bytes);
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\\' && i + 1 < bytes.size()) {
+      const char n = bytes[++i];
+      c = n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    }
+    out += c;
+  }
+  return QString::fromUtf8(out);
+}
+
+// Whether 'record' reads as a record of a file of 'kind': a line that does
+// not is no record this program wrote, and never goes into a data file.
+bool readsAs(const QString& record, RecordFile kind) {
+  switch (kind) {
+    case RecordFile::RainData: return dataRecordKey(record).has_value();
+    case RecordFile::WindData: return parseWindRecord(cp932::encode(record)).has_value();
+    case RecordFile::AlarmLog: return !alarmLogRecordStamp(record).isEmpty();
+    case RecordFile::WindDay: break;
+  }
+  return false;
+}
+
+QByteArray stateText(const std::vector<WaitingRecords::File>& files) {
+  QByteArray out;
+  qsizetype size = kHeader.size() + 1;
+  for (const WaitingRecords::File& f : files) {
+    size += f.name.size() + 32;
+    for (const QString& r : f.records) size += r.size() + 8;
+  }
+  out.reserve(size);
+  out += kHeader + '\n';
+  for (const WaitingRecords::File& f : files) {
+    out += "file " + kindName(f.kind) + ' ' + QByteArray::number(f.error) + ' ' + escaped(f.name) + '\n';
+    for (const QString& r : f.records) out += "record " + escaped(r) + '\n';
+    out += "end " + QByteArray::number(f.records.size()) + '\n';
+  }
+  return out;
+}
+
+// What a state file's bytes hold, and whether they were read whole.
+struct StateRead {
+  std::vector<WaitingRecords::File> files;
+  bool whole = true;
+};
+
+StateRead readState(const QByteArray& bytes) {
+  StateRead out;
+  qsizetype pos = 0;
+  bool first = true;
+  WaitingRecords::File* open = nullptr;  // the file whose records follow
+  bool skipping = false;                 // the records of a file line that did not read
+  while (pos < bytes.size()) {
+    const qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) {
+      // A line cut off (the file cut short): not taken.
+      out.whole = false;
+      break;
+    }
+    const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
+    pos = end + 1;
+    if (first) {
+      first = false;
+      // Not the program's: nothing of it is taken.
+      if (line != kHeader) {
+        out.whole = false;
+        return out;
+      }
+      continue;
+    }
+    const qsizetype space = line.indexOf(' ');
+    const QByteArrayView word = space < 0 ? line : line.first(space);
+    const QByteArrayView rest = space < 0 ? QByteArrayView() : line.sliced(space + 1);
+    if (word == "record") {
+      if (open) {
+        const QString record = unescaped(rest);
+        if (readsAs(record, open->kind)) {
+          open->records << record;
+          continue;
+        }
+      }
+      // A record that does not read, or of no file.
+      if (open || !skipping) out.whole = false;
+      continue;
+    }
+    if (word == "end" && (open || skipping)) {
+      // Records passed over: the count tells.
+      if (open && rest.toByteArray().toLongLong() != open->records.size()) out.whole = false;
+      open = nullptr;
+      skipping = false;
+      continue;
+    }
+    if (open || skipping) out.whole = false;  // the file before had no end
+    open = nullptr;
+    skipping = false;
+    if (word == "file") {
+      // "file <kind> <error> <path>"
+      const qsizetype a = rest.indexOf(' ');
+      const qsizetype b = a < 0 ? -1 : rest.indexOf(' ', a + 1);
+      std::optional<RecordFile> kind;
+      bool ok = false;
+      int error = 0;
+      QString path;
+      if (b > 0) {
+        kind = kindNamed(rest.first(a));
+        error = rest.sliced(a + 1, b - a - 1).toByteArray().toInt(&ok);
+        path = unescaped(rest.sliced(b + 1));
+      }
+      if (kind && ok && QDir::isAbsolutePath(path)) {
+        out.files.push_back({path, *kind, {}, error});
+        open = &out.files.back();
+        continue;
+      }
+      skipping = true;
+    }
+    out.whole = false;
+  }
+  // No line at all (an empty file) is not the program's either.
+  if (open || skipping || first) out.whole = false;
+  // A file line whose records were all passed over keeps nothing.
+  std::erase_if(out.files, [](const WaitingRecords::File& f) { return f.records.isEmpty(); });
+  return out;
+}
+
+bool sameFiles(const std::vector<WaitingRecords::File>& a, const std::vector<WaitingRecords::File>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].kind != b[i].kind || a[i].error != b[i].error || a[i].name != b[i].name ||
+        a[i].records != b[i].records)
+      return false;
+  return true;
+}
+
+// A name beside 'path' that no file has yet: "<path>.bad", "<path>.bad2", ...
+QString asideName(const QString& path) {
+  QString name = path + QStringLiteral(".bad");
+  for (int n = 2; QFileInfo::exists(name) && n < 1000; ++n) name = path + QStringLiteral(".bad") + QString::number(n);
+  return name;
+}
+
+}  // namespace
+
+QString waitingFileKey(const QString& file) {
   if (file.isEmpty()) return file;
   return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
 }
-}  // namespace
 
 QStringList WaitingRecords::records(const QString& file) const {
   if (files_.empty()) return {};
-  const QString key = fileKey(file);
+  const QString key = waitingFileKey(file);
   for (const File& f : files_)
-    if (fileKey(f.name) == key) return f.records;
+    if (waitingFileKey(f.name) == key) return f.records;
   return {};
 }
 
 QStringList WaitingRecords::take(const QString& file) {
   if (files_.empty()) return {};
-  const QString key = fileKey(file);
+  const QString key = waitingFileKey(file);
   for (auto it = files_.begin(); it != files_.end(); ++it)
-    if (fileKey(it->name) == key) {
+    if (waitingFileKey(it->name) == key) {
       QStringList out = std::move(it->records);
+      // Until the write's outcome is settled, the state file holds them.
+      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out, it->error});
       files_.erase(it);
       return out;
     }
@@ -37,9 +232,9 @@ QStringList WaitingRecords::take(const QString& file) {
 
 void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringList& records, int error) {
   if (records.isEmpty()) return;
-  const QString key = fileKey(file);
+  const QString key = waitingFileKey(file);
   for (File& f : files_)
-    if (fileKey(f.name) == key) {
+    if (waitingFileKey(f.name) == key) {
       f.records += records;
       f.error = error;
       return;
@@ -47,10 +242,103 @@ void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringLis
   files_.push_back({file, kind, records, error});
 }
 
+void WaitingRecords::settle(const QStringList& files) {
+  if (!taken_.empty()) {
+    QStringList keys;
+    for (const QString& f : files) keys << waitingFileKey(f);
+    std::erase_if(taken_, [&](const File& t) { return keys.contains(waitingFileKey(t.name)); });
+  }
+  save();
+}
+
+void WaitingRecords::clear() {
+  files_.clear();
+  taken_.clear();
+  saved_.clear();
+  saveError_ = 0;
+  if (!stateFile_.isEmpty()) removeFileDurably(stateFile_);
+}
+
+std::vector<WaitingRecords::File> WaitingRecords::image() const {
+  std::vector<File> out;
+  out.reserve(files_.size() + taken_.size());
+  const auto add = [&](const File& f) {
+    const QString key = waitingFileKey(f.name);
+    for (File& o : out)
+      if (o.name == key) {
+        o.records += f.records;
+        o.error = f.error;
+        return;
+      }
+    out.push_back({key, f.kind, f.records, f.error});
+  };
+  // Taken records are older than those kept since.
+  for (const File& t : taken_) add(t);
+  for (const File& f : files_) add(f);
+  return out;
+}
+
+void WaitingRecords::save() {
+  if (stateFile_.isEmpty()) return;
+  std::vector<File> now = image();
+  if (saveError_ == 0 && sameFiles(now, saved_)) return;
+  const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now));
+  saveError_ = e == 0 ? 0 : fileErrorFromErrno(e, stateFile_);
+  if (e == 0) saved_ = std::move(now);
+}
+
+QString WaitingRecords::load() {
+  if (stateFile_.isEmpty()) return {};
+  QFileInfo info(stateFile_);
+  if (!info.exists() && !info.isSymLink()) return {};
+  QFile f(stateFile_);
+  errno = 0;
+  QByteArray bytes;
+  bool opened = !info.isDir() && f.open(QIODevice::ReadOnly);
+  int error = opened ? 0 : info.isDir() ? EISDIR : errno ? errno : EACCES;
+  if (opened) {
+    bytes = f.read(kStateFileLimit);
+    if (f.error() != QFileDevice::NoError) error = EIO;
+  }
+  StateRead read;
+  if (error == 0) read = readState(bytes);
+  // A file larger than the limit was not read to its end.
+  if (opened && !f.atEnd()) read.whole = false;
+  f.close();
+  const bool wasEmpty = files_.empty() && taken_.empty();
+  int taken = 0;
+  for (File& file : read.files) {
+    taken += int(file.records.size());
+    keep(file.name, file.kind, file.records, file.error);
+  }
+  if (error == 0 && read.whole) {
+    // The file holds what waits now, unless records waited before.
+    if (wasEmpty) saved_ = image();
+    else save();
+    return {};
+  }
+  // Kept aside, never deleted: someone may read it.
+  const QString aside = asideName(stateFile_);
+  const bool setAside =
+      ::rename(QFile::encodeName(stateFile_).constData(), QFile::encodeName(aside).constData()) == 0;
+  // What was taken is kept on disk anew.
+  saved_.clear();
+  save();
+  QString text = error != 0 ? QStringLiteral("前回書き込めなかったﾃﾞｰﾀの保存ﾌｧｲﾙを読み込めません: ") +
+                                  fileErrorText(fileErrorFromErrno(error, stateFile_))
+                            : QStringLiteral("前回書き込めなかったﾃﾞｰﾀの保存ﾌｧｲﾙに読み込めない部分がありました。");
+  if (taken > 0) text += QStringLiteral("\r\n読み込めたﾃﾞｰﾀ (%1件) は書き込みを待ちます。").arg(taken);
+  text += QStringLiteral("\r\n") + waitingStateFileLine(stateFile_);
+  if (setAside) text += QStringLiteral("\r\n元のﾌｧｲﾙは次の名前で残してあります: ") + nativeFilePath(aside);
+  return text;
+}
+
 WaitingRecords& waitingRecords() {
-  static WaitingRecords store;
+  static WaitingRecords store(waitingRecordsStateFile());
   return store;
 }
+
+QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/waiting-records.txt"); }
 
 int appendDataRecords(const QString& file, const QStringList& records) {
   return writeAfterWaiting(file, RecordFile::RainData, records,

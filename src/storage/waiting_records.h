@@ -5,8 +5,31 @@
 // same wind files and wind log, and a screen may close and open again while
 // records wait. One store for the whole run keeps them by file (the file's
 // full path); the next write to that file that works, from whichever
-// screen, writes them first, once, in order. What still waits when the
-// program ends is told (write_faults.h).
+// screen, writes them first, once, in order.
+//
+// They outlive the run: the store is kept on disk too, in the program's
+// state folder (stateFolderPath(), away from the files that fail), from the
+// moment records begin to wait until they were written, so that an exit, a
+// restart, a kill or a power cut loses none. The next start takes them back
+// before any screen opens (load()); a screen's fill then lists a waiting
+// hour or period with its values, and the first write that works writes
+// them. The state file is brought up to date after each write try
+// (settle()): the data file is written first, the state file after it, so
+// a kill in between leaves a record in both, never in neither (a record the
+// file already holds is passed over when it is written again). Records
+// taken for a write stay in the state file until the write's outcome is
+// known, whatever is saved in between. What still
+// waits when the program ends is told (write_faults.h); only when the state
+// file cannot be written either may it be lost.
+//
+// The state file is UTF-8 text, one line each:
+//   Tarvelo waiting records 1
+//   file <kind> <error> <the file's full path>
+//   record <the record's line as the file will get it>
+//   ...
+//   end <how many records the file has>
+// (kinds: RainData, WindData, AlarmLog; a backslash, CR or LF in a path or
+// a record is written \\, \r or \n).
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -30,30 +53,71 @@ class WaitingRecords {
     int error = 0;        // the error of the last write that failed
   };
 
+  // A store kept in memory only.
+  WaitingRecords() = default;
+  // A store kept in 'stateFile' too.
+  explicit WaitingRecords(QString stateFile) : stateFile_(std::move(stateFile)) {}
+
   // The records that wait for 'file', oldest first.
   QStringList records(const QString& file) const;
-  // Takes the records that wait for 'file': they wait no more.
+  // Takes the records that wait for 'file' for a write: they wait no more,
+  // but the state file keeps them until the write's outcome is settled.
   QStringList take(const QString& file);
   // 'records' wait for 'file', after those that wait already; error: the
   // failed write's.
   void keep(const QString& file, RecordFile kind, const QStringList& records, int error);
+  // The write tries of 'files' are over: what they took was written or
+  // waits again. Brings the state file up to date (save()).
+  void settle(const QStringList& files);
   // Every file records wait for, in the order they began to wait.
   const std::vector<File>& files() const { return files_; }
   bool empty() const { return files_.empty(); }
-  // Forgets everything (a new run; tests).
-  void clear() { files_.clear(); }
+  // Forgets everything, the state file too (tests).
+  void clear();
+
+  // Writes the state file whole when what waits (records taken for a write
+  // not yet settled included) differs from what it holds; removes it when
+  // nothing waits. A failure is kept (saveError()) and the file is written
+  // again at the next save.
+  void save();
+  // The state file ("" for a store in memory only).
+  const QString& stateFile() const { return stateFile_; }
+  // 0, or the error number of the last save that failed: what waits is
+  // then not kept on disk, and is lost with the program.
+  int saveError() const { return saveError_; }
+  // Takes back the records an earlier run kept in the state file, after
+  // those that wait already. What cannot be read (a damaged or foreign
+  // file, one too large to be read whole, one that cannot be opened) is
+  // passed over, the file is kept aside under another name (".bad") and
+  // what was taken is saved anew. The text that tells of it, "" when all
+  // was read.
+  QString load();
 
  private:
+  // What the state file is to hold: the taken records of each file before
+  // those that wait, names as full paths.
+  std::vector<File> image() const;
+
   std::vector<File> files_;
+  std::vector<File> taken_;  // taken for a write whose outcome is not settled
+  QString stateFile_;
+  std::vector<File> saved_;  // what the state file holds
+  int saveError_ = 0;
 };
 
-// The one store of the run.
+// The one store of the run, kept in waitingRecordsStateFile().
 WaitingRecords& waitingRecords();
+// The state file of the run's store: "waiting-records.txt" in the state
+// folder.
+QString waitingRecordsStateFile();
+// The full path, cleaned, that keys 'file' (two names of one file are one
+// key).
+QString waitingFileKey(const QString& file);
 
 // The waiting records of 'file' and then 'records', written in one go by
 // 'write' (records in, 0 or the error number out); on a failure every one
-// of them waits (a failed append leaves the file as it was). 0 or the
-// error number.
+// of them waits (a failed append leaves the file as it was). The state file
+// is brought up to date after the write. 0 or the error number.
 template <typename Write>
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
   WaitingRecords& store = waitingRecords();
@@ -62,6 +126,7 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   if (all.isEmpty()) return 0;
   const int e = write(all);
   if (e != 0) store.keep(file, kind, all, e);
+  store.settle({file});
   return e;
 }
 

@@ -275,7 +275,7 @@ QStringList waitingMonthFiles(const QString& baseName) {
   for (const WaitingRecords::File& f : waitingRecords().files()) {
     if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;
     const auto first = parseWindRecord(cp932::encode(f.records.front()));
-    if (first && windMonthFileName(baseName, first->date) == f.name) files << f.name;
+    if (first && waitingFileKey(windMonthFileName(baseName, first->date)) == waitingFileKey(f.name)) files << f.name;
   }
   files.sort();
   return files;
@@ -300,11 +300,12 @@ std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   return out;
 }
 
-std::vector<WindRecord> WindDataAppender::takeWaiting(const QString& baseName) {
+std::vector<WindRecord> WindDataAppender::takeWaiting(const QString& baseName, QStringList& files) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName)) {
+    files << file;
     const QStringList lines = waitingRecords().take(file);
-    const auto k = kept_.constFind(file);
+    const auto k = kept_.constFind(waitingFileKey(file));
     if (k != kept_.cend() && lines.isSharedWith(k->lines)) out.insert(out.end(), k->records.begin(), k->records.end());
     else readWaitingLines(lines, out);
   }
@@ -315,21 +316,7 @@ std::vector<WindRecord> WindDataAppender::takeWaiting(const QString& baseName) {
 void WindDataAppender::keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records,
                             int error) {
   waitingRecords().keep(file, RecordFile::WindData, lines, error);
-  kept_.insert(file, {lines, std::move(records)});
-}
-
-void WindDataAppender::keepFrom(const QString& baseName, const std::vector<WindRecord>& all, size_t from,
-                                int error) {
-  while (from < all.size()) {
-    const size_t first = from;
-    QStringList lines;
-    for (; from < all.size() && sameMonthFile(all[from].date, all[first].date); ++from)
-      lines << windRecordText(all[from]);
-    keep(windMonthFileName(baseName, all[first].date), lines,
-         std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(first),
-                                 all.begin() + static_cast<std::ptrdiff_t>(from)),
-         error);
-  }
+  kept_.insert(waitingFileKey(file), {lines, std::move(records)});
 }
 
 int WindDataAppender::pendingCount() const {
@@ -358,8 +345,21 @@ const AppendRules& windFileRules() {
 }  // namespace
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
-  std::vector<WindRecord> all = takeWaiting(baseName);
+  // The monthly files this try takes records of or writes: once it is over,
+  // what it took was written or waits again, and the state file is brought
+  // up to date.
+  QStringList files;
+  std::vector<WindRecord> all = takeWaiting(baseName, files);
+  for (size_t i = 0; i < records.size(); ++i)
+    if (i == 0 || !sameMonthFile(records[i].date, records[i - 1].date))
+      files << windMonthFileName(baseName, records[i].date);
   all.insert(all.end(), records.begin(), records.end());
+  const int e = write(baseName, all);
+  waitingRecords().settle(files);
+  return e;
+}
+
+int WindDataAppender::write(const QString& baseName, const std::vector<WindRecord>& all) {
   // Each monthly file on its own: one that fails or is refused keeps its
   // records waiting with its own error, and the other months go on.
   int firstError = 0;

@@ -107,18 +107,19 @@ class WindDataAppender {
  private:
   // The records that wait for the monthly files of 'baseName', taken from
   // the store (takeWaitingWindRecords), without reading again the lines this
-  // appender gave back itself.
-  std::vector<WindRecord> takeWaiting(const QString& baseName);
+  // appender gave back itself; the files they waited for go to 'files'.
+  std::vector<WindRecord> takeWaiting(const QString& baseName, QStringList& files);
+  // Writes 'all' (the records that waited, then the new ones) to their
+  // monthly files; what fails waits again. 0 or the error number.
+  int write(const QString& baseName, const std::vector<WindRecord>& all);
   // 'lines' (the texts of 'records') wait for 'file'.
   void keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records, int error);
-  // all[from..] wait, each for the monthly file of its month.
-  void keepFrom(const QString& baseName, const std::vector<WindRecord>& all, size_t from, int error);
 
   QString failedFile_;
-  // What this appender last gave back to the store, per monthly file: while
-  // the store holds those very lines (nobody added to them), the next try
-  // takes their records as they are. A write that keeps failing for hours
-  // tries thousands of records each tick.
+  // What this appender last gave back to the store, per monthly file (its
+  // key, waitingFileKey): while the store holds those very lines (nobody
+  // added to them), the next try takes their records as they are. A write
+  // that keeps failing for hours tries thousands of records each tick.
   struct Kept {
     QStringList lines;
     std::vector<WindRecord> records;

@@ -40,7 +40,17 @@ QString waitingRecordsLine(const QString& file, RecordFile kind) {
   return line;
 }
 
-QString writeFaultText(int error, const QString& file, RecordFile kind) {
+namespace {
+// The lines that tell that what waits is not kept on disk either: the
+// state file's error and its name.
+QString stateFaultText() {
+  const WaitingRecords& store = waitingRecords();
+  return QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません: ") + fileErrorText(store.saveError()) +
+         QStringLiteral("\r\n") + waitingStateFileLine(store.stateFile());
+}
+
+// A failed write's box without the state file's lines.
+QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // The error, the file, and the record that stands in the way of a file
   // that is not continued (dated ahead of the clock, or of another kind).
   QString text = fileErrorText(error);
@@ -60,6 +70,14 @@ QString writeFaultText(int error, const QString& file, RecordFile kind) {
       if (f.kind == RecordFile::WindData)
         text += QStringLiteral("\r\n") + recordFileLine(f.name, f.kind) + QStringLiteral("\r\n") +
                 waitingRecordsLine(f.name, f.kind);
+  return text;
+}
+}  // namespace
+
+QString writeFaultText(int error, const QString& file, RecordFile kind) {
+  QString text = fileFaultText(error, file, kind);
+  // What waits cannot be kept on disk either: it is lost with the program.
+  if (waitingRecords().saveError() != 0) text += QStringLiteral("\r\n") + stateFaultText();
   return text;
 }
 
@@ -108,15 +126,29 @@ bool writeWaitingAtExit(bool operatorThere) {
 }
 
 QString waitingAtExitText() {
-  const std::vector<WaitingRecords::File>& files = waitingRecords().files();
-  if (files.empty()) return {};
-  QString text = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。");
-  for (const WaitingRecords::File& f : files) text += QStringLiteral("\r\n\r\n") + writeFaultText(f.error, f.name, f.kind);
+  const WaitingRecords& store = waitingRecords();
+  if (store.empty()) return {};
+  // Kept on disk, they are written at the next start; only what cannot be
+  // kept is lost.
+  QString text = store.saveError() == 0
+                     ? QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+                           waitingStateFileLine(store.stateFile())
+                     : QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n") +
+                           stateFaultText();
+  for (const WaitingRecords::File& f : store.files())
+    text += QStringLiteral("\r\n\r\n") + fileFaultText(f.error, f.name, f.kind);
   return text;
 }
 
 void tellWaitingAtExit(const QString& text, bool operatorThere) {
-  ExitNotice(operatorThere, text, MsgIconStop, boxTitle());
+  ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop, boxTitle());
+}
+
+void takeBackWaitingRecords() {
+  QString text = waitingRecords().load();
+  if (text.isEmpty()) return;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  ProgramNote(QStringLiteral("読み込みｴﾗｰ: ") + text);
 }
 
 }  // namespace tv

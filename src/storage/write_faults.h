@@ -23,7 +23,11 @@ class ObservationMessages;
 QString waitingRecordsLine(const QString& file, RecordFile kind);
 // The text of a failed write's box: the error's text, the file
 // (recordFileLine), what waits
-// (for the day file: the wind data files and their records that wait).
+// (for the day file: the wind data files and their records that wait);
+// when what waits cannot be kept on disk either, the state file's error
+// and its name:
+//   書き込みを待っているﾃﾞｰﾀを保存できません: <the error's text>
+//   書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: /home/obs/.local/state/Tarvelo/waiting-records.txt
 QString writeFaultText(int error, const QString& file, RecordFile kind);
 // Posts the box of a failed write of 'file' ("ﾌｧｲﾙの書き込み") on a
 // screen's message queue. A failure that goes on is told once, and again at
@@ -45,11 +49,18 @@ void postClockFault(ObservationMessages& messages, int64_t period);
 // waits any more.
 bool writeWaitingAtExit(bool operatorThere);
 // The text that names every file records still wait for, its last error
-// and those records; empty when nothing waits.
+// and those records; empty when nothing waits. It says they are kept and
+// written at the next start, and names the state file; when they cannot be
+// kept on disk, that they are lost, with the state file's error.
 QString waitingAtExitText();
 // Tells what still waits at the end of the program: with an operator there
 // a box, which the one-box-a-period rule of the screens does not hold back;
 // at an unattended end (a scheduled restart) a note (ExitNotice).
 void tellWaitingAtExit(const QString& text, bool operatorThere);
+
+// The start of the program, before any screen opens: takes back the
+// records an earlier run kept on disk (WaitingRecords::load); what could not
+// be read of the state file is noted (ProgramNote).
+void takeBackWaitingRecords();
 
 }  // namespace tv

@@ -24,6 +24,7 @@
 #include "support/files.h"
 #include "support/held_box.h"
 #include "support/memory_port.h"
+#include "support/waiting_state.h"
 #include "support/write_limit.h"
 
 using namespace tv;
@@ -434,7 +435,7 @@ TEST_F(RainCycleTest, WriteFailuresShowOneMessageFromTheEventLoopAndLoseNothing)
   // The message names the data file and the hour that waits.
   EXPECT_EQ(messages->shown.last().text,
             fileErrorText(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) +
-                QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59"));
+                QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2004/05/01 13:59") + stateFileFault(61));
   EXPECT_TRUE(clockMoved);
   EXPECT_EQ(ticksDuring, 1);
   EXPECT_EQ(readBytes(vars().DataFile[0]), stored);
@@ -473,11 +474,13 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_EQ(messages->shown[0].text, fileErrorText(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
-                                                        "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)"));
+                                                        "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)") +
+                                         stateFileFault(61));
   EXPECT_EQ(messages->shown[1].text, fileErrorText(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().DataFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
-                                                        "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)"));
+                                                        "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)") +
+                                         stateFileFault(61));
   runTo(at(2004, 5, 1, 16, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
                                       "2004/05/01,14:59,0.0,,,", "2004/05/01,15:59,0.0,,,"}));
@@ -566,7 +569,8 @@ TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUn
   ASSERT_EQ(messages->shown.size(), 2);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
   EXPECT_EQ(messages->shown[1].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral("2004/05/01 10:59 ～ 2004/05/01 12:59 (3時間分)")));
+  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral("2004/05/01 10:59 ～ 2004/05/01 12:59 (3時間分)") +
+                                               stateFileFault(61)));
   EXPECT_EQ(ticksDuring, 2);
   EXPECT_TRUE(clockMoved);
   // The filled hours reach the file with the next hourly close.

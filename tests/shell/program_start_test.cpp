@@ -32,6 +32,7 @@
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
 #include "support/held_box.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -139,6 +140,12 @@ class ProgramStart : public tvtest::ProgramTest {
     ASSERT_EQ(mainWindow(), nullptr) << "the main window is gone once it closed";
   }
   QString iniFile() const { return config.filePath("Tarvelo/Tarvelo.ini"); }
+  // A folder for the station's files, below the data folder.
+  static QString makeStation() {
+    const QString station = QDir::current().filePath(QStringLiteral("station"));
+    EXPECT_TRUE(QDir().mkpath(station));
+    return station;
+  }
   // The settings folder gives way to a file of its name: nothing can be
   // written below it, whoever runs the program (it goes with the scratch
   // folder).
@@ -482,8 +489,7 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   installRainScreen();
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
-  const QString station = QDir::current().filePath(QStringLiteral("station"));
-  ASSERT_TRUE(QDir().mkpath(station));
+  const QString station = makeStation();
   SettingVars& v = vars();
   v.DataFile[0] = station + QStringLiteral("/rData.csv");
   v.LogFile[0] = station + QStringLiteral("/rLog.csv");
@@ -507,8 +513,9 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   w->trigger(QStringLiteral("mnuFileExit"));
   ASSERT_TRUE(w->unloaded());
   const QString err = fileErrorText(ErrPathNotFound);
-  const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") +
-                       err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.DataFile[0]) +
+  const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+                       QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
+                       QDir::toNativeSeparators(waitingRecordsStateFile()) + QStringLiteral("\r\n\r\n") + err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.DataFile[0]) +
                        QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59\r\n\r\n") + err +
                        QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.LogFile[0]) +
                        QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:40");
@@ -518,9 +525,93 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   ASSERT_EQ(messages->shown.size(), 2);
   EXPECT_EQ(messages->shown[0].title, kExitTitle);
   EXPECT_EQ(messages->shown[1].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  EXPECT_EQ(messages->shown[1].style, MsgIconStop);
+  EXPECT_EQ(messages->shown[1].style, MsgIconWarn);
   EXPECT_EQ(messages->shown[1].text.toStdString(), want.toStdString());
   QDir(station + QStringLiteral(".away")).removeRecursively();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(mainWindow(), nullptr);
+}
+
+// Records that wait outlive a killed run: the hour that could not be
+// written is kept on disk, the next start takes it back before any screen
+// opens, and the rain screen opened on the mended file lists and writes it
+// with its rain, once, never as 0.0.
+TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTheNextStart) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  installRainScreen();
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  const QString station = makeStation();
+  vars().DataFile[0] = station + QStringLiteral("/rData.csv");
+  vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
+  vars().AutoSave[0] = 1;
+  const QString before = QStringLiteral("2026/12/12,22:59,0.0,,,");
+  ASSERT_EQ(DataAppendLines(vars().DataFile[0], {before}), 0);
+  prgClock().restore(DateTime::fromParts(2026, 12, 12, 23, 0, 0).value());
+  exitProgram(w);
+
+  restartProcess();
+  installRainScreen();
+  MainWindow* killed = Main();
+  ASSERT_NE(killed, nullptr);
+  killed->trigger(QStringLiteral("mnuViewRainMea"));
+  RainObservation* rain = rainObservation();
+  ASSERT_TRUE(rain && rain->MeaFlag());
+  // The station's folder goes away; 2.0 mm fall in the hour, whose close
+  // makes 23:59 wait.
+  ASSERT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
+  while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 23, 30, 0).value()) rain->timRs_Timer();
+  for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
+  while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
+  const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
+  ASSERT_EQ(waitingRecords().records(vars().DataFile[0]), QStringList{hour});
+  // Killed: nothing of the run is left but its files; the state file is
+  // one of them.
+  const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
+  ASSERT_TRUE(state.contains(hour.toUtf8())) << state.toStdString();
+  const QString dataFile = vars().DataFile[0];
+  restartProcess();
+  installRainScreen();
+  tvtest::writeBytes(waitingRecordsStateFile(), state);
+  ASSERT_TRUE(QDir().rename(station + QStringLiteral(".away"), station));
+
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(waitingRecords().records(dataFile), QStringList{hour}) << "taken back before any screen opens";
+  EXPECT_TRUE(again->statusBar()->currentMessage().isEmpty()) << "nothing to tell of the state file";
+  again->trigger(QStringLiteral("mnuViewRainMea"));
+  ASSERT_NE(rainObservation(), nullptr);
+  const QStringList lines = readAllLines(dataFile);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], before);
+  EXPECT_EQ(lines[1], hour);
+  EXPECT_EQ(lines.filter(QStringLiteral("2026/12/12,23:59")).size(), 1) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile())) << "nothing waits any more";
+  exitProgram(again);
+}
+
+// A state file that cannot be read whole does not stop the start: what
+// reads waits again, the rest is noted once in the status bar and the
+// program's log, and the file is kept aside.
+TEST_F(ProgramStart, ADamagedStateFileIsNotedAndTheStartGoesOn) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  const QString file = QDir::current().filePath(QStringLiteral("rData.csv"));
+  const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
+  QDir().mkpath(QFileInfo(waitingRecordsStateFile()).absolutePath());
+  tvtest::writeBytes(waitingRecordsStateFile(), "Tarvelo waiting records 1\nfile RainData 61 " +
+                                                    QFile::encodeName(file) + "\nrecord " + hour.toUtf8() +
+                                                    "\nrecord 2026/12/13,00:5");
+  testing::internal::CaptureStderr();
+  MainWindow* w = Main();
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(waitingRecords().records(file), QStringList{hour});
+  const QString note = w->statusBar()->currentMessage();
+  const QString aside = QDir::toNativeSeparators(waitingRecordsStateFile() + QStringLiteral(".bad"));
+  EXPECT_TRUE(note.contains(aside)) << note.toStdString();
+  EXPECT_EQ(log.count(aside), 1) << log.toStdString();
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(waitingRecordsStateFile() + QStringLiteral(".bad")));
+  exitProgram(w);
 }

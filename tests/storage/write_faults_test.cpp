@@ -119,8 +119,8 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
 }
 
 // The end of the program: one last try for every file; what still cannot
-// be written is told in one box, file by file, and nothing that was
-// written is named.
+// be written is told in one box, file by file (kept on disk, to be written
+// at the next start), and nothing that was written is named.
 TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   vars().LogFile = {path("logs/rLog.csv"), path("logs/aLog.csv")};
   const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
@@ -144,10 +144,12 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   EXPECT_EQ(readAllLines(vars().LogFile[0]), QStringList{rainRecord});
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  EXPECT_EQ(messages->shown[0].style, MsgIconStop);
+  EXPECT_EQ(messages->shown[0].style, MsgIconWarn);
   const QString err = fileErrorText(ErrPathNotFound);
   EXPECT_EQ(messages->shown[0].text.toStdString(),
-            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n\r\n") + err +
+            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+             QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
+             QDir::toNativeSeparators(waitingRecordsStateFile()) + QStringLiteral("\r\n\r\n") + err +
              QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/rData.csv") +
              QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59 ～ 2026/12/12 10:59 (2時間分)\r\n\r\n") +
              err + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/aData2612.csv") +

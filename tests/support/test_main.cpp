@@ -1,6 +1,7 @@
-// Test entry point: an offscreen application whose user settings and data
-// folder live in scratch folders, so windows can be built and driven
-// without a display and no test touches the operator's settings or files,
+// Test entry point: an offscreen application whose user settings, data
+// folder and state folder live in scratch folders, so windows can be built
+// and driven without a display and no test touches the operator's settings
+// or files (nor the records an earlier run left waiting),
 // and whose printing goes into files only (a job for a real printer fails
 // its test).
 #include <QApplication>
@@ -14,9 +15,10 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config, data;
+  QTemporaryDir config, data, state;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
   // As the program does: names without a folder land in the data folder.

@@ -12,6 +12,7 @@
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/held_box.h"
+#include "support/waiting_state.h"
 #include "support/write_limit.h"
 #include "wind_support.h"
 
@@ -382,7 +383,9 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     EXPECT_EQ(messages->shown[0].text, fileErrorText(c.error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                            QDir::toNativeSeparators(c.log) +
                                            QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2007/04/10 9:00:11 ～ "
-                                                          "2007/04/10 9:00:13 (3件)"));
+                                                          "2007/04/10 9:00:13 (3件)") +
+                                           // The full disk takes the state file too.
+                                           (limit ? tvtest::stateFileFault(c.error) : QString()));
     obs->timTime_Timer();   // the retry fails again, quietly
     runQueuedCalls();
     EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);

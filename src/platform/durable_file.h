@@ -1,0 +1,17 @@
+#pragma once
+// Small files the program must find whole after a kill or a power cut:
+// written to a temporary file beside them, flushed to the disk and renamed
+// over the old one, so the file holds either its old bytes or its new ones,
+// never a part. The folder is created when missing.
+#include <QByteArray>
+#include <QString>
+
+namespace tv {
+
+// Replaces 'path' by 'bytes'. 0 or the system error (errno) of the step
+// that failed; the old file is then left as it was.
+int writeFileDurably(const QString& path, const QByteArray& bytes);
+// Removes 'path' (a file already gone is no error). 0 or the system error.
+int removeFileDurably(const QString& path);
+
+}  // namespace tv
