@@ -82,7 +82,7 @@ DateTime resumeInstant(const DateTime& saved) {
 
 void ModelSelectDialog::cmdOK_Click() {
   if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
-  const DateTime saved = GetDemoDate();
+  const DateTime saved = savedClock();
   clockOnDiskIs(saved);
   app().clock.restore(resumeInstant(saved));
   ok_ = true;

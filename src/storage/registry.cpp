@@ -3,10 +3,13 @@
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 
 #include "common/app_state.h"
+#include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/settings_store.h"
 #include "platform/vbtext.h"
 #include "storage/settings_vars.h"
@@ -216,7 +219,8 @@ void SaveDemoDate(const DateTime& value) { put(key("DemoDate"), value.standardTe
 namespace {
 struct ClockOnDisk {
   std::optional<DateTime> saved;  // the clock as last put on disk (or read there at start)
-  bool failed = false;            // the last try to put it there failed
+  bool failed = false;            // the last try to put it in the settings failed
+  bool aside = false;             // ... and it went to the state folder instead
 };
 ClockOnDisk& clockOnDisk() {
   static ClockOnDisk c;
@@ -231,13 +235,41 @@ void clockOnDiskIs(const DateTime& saved) {
 
 void forgetClockOnDisk() { clockOnDisk() = ClockOnDisk{}; }
 
-bool KeepClockOnDisk() {
-  const DateTime now = prgClock().now();
+namespace {
+// Where the clock is kept while the settings file cannot be written.
+QString stateClockFile() { return stateFolderPath() + QStringLiteral("/clock"); }
+}  // namespace
+
+bool KeepClockOnDisk() { return keepClockAt(prgClock().now()); }
+
+bool keepClockAt(const DateTime& now) {
   SaveDemoDate(now);
   ClockOnDisk& c = clockOnDisk();
   c.failed = !settingsStore().sync();
-  if (!c.failed) c.saved = now;
+  // The settings file holds the clock: a copy kept for a failure is gone.
+  // It does not: the copy in the state folder keeps it for the next start.
+  c.aside = c.failed && writeFileDurably(stateClockFile(), now.standardText().toUtf8()) == 0;
+  if (!c.failed) removeFileDurably(stateClockFile());
+  if (!c.failed || c.aside) c.saved = now;
   return !c.failed;
+}
+
+QString clockSaveFaultText(const DateTime& clock) {
+  const QString time = clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+  const QString text = QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。")
+                           .arg(QDir::toNativeSeparators(settingsStore().fileName())) +
+                       QStringLiteral("\r\n");
+  if (!clockOnDisk().aside) return text + QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time);
+  return text + QStringLiteral("設定は保存されていません。ﾌﾟﾛｸﾞﾗﾑの時刻 %1 は %2 に保存しました。")
+                    .arg(time, QDir::toNativeSeparators(stateClockFile()));
+}
+
+DateTime savedClock() {
+  const DateTime settings = GetDemoDate();
+  QFile f(stateClockFile());
+  if (!f.open(QIODevice::ReadOnly)) return settings;
+  const auto copy = DateTime::parse(QString::fromUtf8(f.read(64)).trimmed());
+  return copy && *copy > settings ? *copy : settings;
 }
 
 void keepClockFor(const DateTime& recordEnd) {

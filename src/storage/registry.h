@@ -102,6 +102,15 @@ void SaveDemoDate(const DateTime& value);
 // works). Every observing screen does it at least hourly: a power cut then
 // costs at most that much.
 bool KeepClockOnDisk();
+// The same with the clock 'now' (the end of a run saves the clock it ends
+// at). While the settings file cannot be written, the clock is kept in the
+// program's state folder instead, for the next start (savedClock); once it
+// can, that copy goes.
+bool keepClockAt(const DateTime& now);
+// The clock a start resumes from: the settings' DemoDate, or the copy
+// kept in the state folder when that is later (the settings file could not
+// be written when the clock was last saved).
+DateTime savedClock();
 
 // The rule that keeps the program's own records believed at the next start
 // (storage/newest_record.h: a record that ends more than
@@ -123,7 +132,11 @@ void clockOnDiskIs(const DateTime& saved);
 // Forgets it (a new run; tests): the rule then counts from the clock the
 // settings hold.
 void forgetClockOnDisk();
-// True while the clock could not be put on disk (the last try failed).
+// True while the clock could not be put in the settings (the last try
+// failed).
 bool clockNotKept();
+// What a box or a note says of it: the settings file that cannot be
+// written, and the clock 'clock' not saved, or kept in the state folder.
+QString clockSaveFaultText(const DateTime& clock);
 
 }  // namespace tv

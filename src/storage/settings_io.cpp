@@ -189,15 +189,8 @@ void SettingSave() {
 }
 
 bool SaveAtExit(const DateTime& clock, bool operatorThere) {
-  SaveDemoDate(clock);
-  SettingsStore& store = settingsStore();
-  if (store.sync()) return true;
-  const QString file = QDir::toNativeSeparators(store.fileName());
-  const QString time = clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-  ExitNotice(operatorThere,
-             QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(file) + QStringLiteral("\r\n") +
-                 QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time),
-             MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  if (keepClockAt(clock)) return true;
+  ExitNotice(operatorThere, clockSaveFaultText(clock), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
   return false;
 }
 

@@ -83,11 +83,7 @@ QString writeFaultText(int error, const QString& file, RecordFile kind) {
 
 void postClockFault(ObservationMessages& messages, int64_t period) {
   if (!clockNotKept()) return;
-  const QString settings = settingsStore().fileName();
-  messages.writeFault(QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。").arg(nativeFilePath(settings)) +
-                          QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。")
-                              .arg(prgClock().now().format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))),
-                      settings, ErrPermission, period);
+  messages.writeFault(clockSaveFaultText(prgClock().now()), settingsStore().fileName(), ErrPermission, period);
 }
 
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,

@@ -309,9 +309,16 @@ TEST_F(ResumeClock, AClockThatCannotBeKeptOnDiskIsTold) {
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
   EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("設定ﾌｧｲﾙ")));
   EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("2026/12/12 11:00:00")));
-  // Written again: nothing more is told.
+  // The clock went to the state folder instead: a start after a kill
+  // resumes from it, not from the settings file's older clock.
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("に保存しました")));
+  store->map["DemoDate"] = at(2026, 12, 12, 9, 0, 0).standardText();
   setSettingsStore(store);
+  EXPECT_EQ(savedClock(), at(2026, 12, 12, 11, 0, 0));
+  // Written again: nothing more is told, and the copy is gone.
   EXPECT_TRUE(KeepClockOnDisk());
   EXPECT_FALSE(clockNotKept());
   EXPECT_EQ(store->map.value("DemoDate"), at(2026, 12, 12, 11, 0, 0).standardText());
+  store->map["DemoDate"] = at(2026, 12, 12, 9, 0, 0).standardText();
+  EXPECT_EQ(savedClock(), at(2026, 12, 12, 9, 0, 0));
 }
