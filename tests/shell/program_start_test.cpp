@@ -570,6 +570,9 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
   ASSERT_TRUE(state.contains(hour.toUtf8())) << state.toStdString();
   const QString dataFile = vars().DataFile[0];
+  // The killed run's windows go with the process (and the state file is
+  // put back as the kill left it).
+  delete killed;
   restartProcess();
   installRainScreen();
   tvtest::writeBytes(waitingRecordsStateFile(), state);
