@@ -27,6 +27,13 @@ void setNoteSink(std::function<void(const QString&)> sink) {
   lastExitNote().clear();
 }
 
+QString noteLine(const QString& title, const QString& text) {
+  QString line = text;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  line.replace(u'\n', u' ');
+  return title + QStringLiteral(": ") + line;
+}
+
 void ProgramNote(const QString& text) {
   if (noteSink()) noteSink()(text);
   std::fputs((text + u'\n').toUtf8().constData(), stderr);
@@ -38,10 +45,7 @@ void ExitNotice(bool operatorThere, const QString& text, int style, const QStrin
     MsgDisp(text, style, title);
     return;
   }
-  QString line = text;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  line.replace(u'\n', u' ');
-  line = title + QStringLiteral(": ") + line;
+  const QString line = noteLine(title, text);
   // The end of a restart saves twice (before the restart is asked for and
   // as the windows close): the same failure is one note.
   if (line == lastExitNote()) return;

@@ -27,6 +27,9 @@ ProgramEnd programEnd();
 // text on one line). A note the run already made is not made again.
 void ExitNotice(bool operatorThere, const QString& text, int style, const QString& title);
 
+// A box's title and text as one note line: "title: text", its line ends
+// made blanks.
+QString noteLine(const QString& title, const QString& text);
 // A note of something the program could not do with nobody asked: shown
 // where the frame shows notes (its status bar) and written to the
 // program's log (the error stream). Never waits.

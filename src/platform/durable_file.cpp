@@ -18,10 +18,9 @@ void syncFolder(const QByteArray& folder) {
   ::fsync(fd);
   ::close(fd);
 }
+}  // namespace
 
-int writeAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
+int writeAllBytes(int fd, const char* p, qsizetype left) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, size_t(left));
     if (n < 0) {
@@ -34,7 +33,6 @@ int writeAll(int fd, const QByteArray& bytes) {
   }
   return 0;
 }
-}  // namespace
 
 int writeFileDurably(const QString& path, const QByteArray& bytes) {
   const QString folder = QFileInfo(path).absolutePath();
@@ -43,7 +41,7 @@ int writeFileDurably(const QString& path, const QByteArray& bytes) {
   const QByteArray temp = target + ".tmp";
   const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  int e = writeAll(fd, bytes);
+  int e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   if (e == 0 && ::rename(temp.constData(), target.constData()) != 0) e = errno;

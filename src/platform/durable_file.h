@@ -8,6 +8,9 @@
 
 namespace tv {
 
+// Writes all 'n' bytes at 'p' to the open file 'fd', going on after an
+// interrupted or short write. 0 or the system error (errno).
+int writeAllBytes(int fd, const char* p, qsizetype n);
 // Replaces 'path' by 'bytes'. 0 or the system error (errno) of the step
 // that failed; the old file is then left as it was.
 int writeFileDurably(const QString& path, const QByteArray& bytes);

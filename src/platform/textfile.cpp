@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/cp932.h"
+#include "platform/durable_file.h"
 
 namespace tv {
 
@@ -183,18 +185,6 @@ bool readAt(int fd, off_t off, qsizetype len, QByteArray& out) {
   return true;
 }
 
-bool writeAll(int fd, const char* p, qsizetype left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= n;
-  }
-  return true;
-}
 
 // End of the file's content before a run of NUL bytes at its end; -1 on a
 // read error.
@@ -265,8 +255,35 @@ int repairTail(int fd, const AppendRules& rules) {
   if (cut) return ::ftruncate(fd, lineStart) == 0 ? 0 : errno;
   if (contentEnd < size && ::ftruncate(fd, contentEnd) != 0) return errno;
   const char* end = endsInCr ? "\n" : "\r\n";
-  if (!writeAll(fd, end, static_cast<qsizetype>(std::strlen(end)))) return errno;
+  if (const int e = writeAllBytes(fd, end, static_cast<qsizetype>(std::strlen(end)))) return e;
   return 0;
+}
+
+// Hands the records among the file's last 'reach' bytes to 'take' (key
+// and text), newest first, until it returns false. Lines without a key are
+// passed over; the first line of a stretch that starts inside the file may
+// be a piece of one and is not read. Stopped: 'take' had enough; Whole: the
+// stretch held the whole file; Short: it did not; Failed: a read error.
+enum class Scan { Stopped, Whole, Short, Failed };
+Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
+                 const std::function<bool(int64_t key, QString&& text)>& take) {
+  const off_t start = std::max<off_t>(0, size - reach);
+  QByteArray buf;
+  if (!readAt(fd, start, size - start, buf)) return Scan::Failed;
+  qsizetype end = buf.size();
+  while (end > 0) {
+    const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
+    const qsizetype lineStart = lineStartBefore(buf.constData(), lineEnd);
+    if (lineStart == 0 && start > 0) break;
+    const qsizetype len = lineEnd - lineStart;
+    if (len > 0) {
+      QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + lineStart, len));
+      if (auto k = rules.orderKey(text))
+        if (!take(*k, std::move(text))) return Scan::Stopped;
+    }
+    end = lineStart;
+  }
+  return start == 0 ? Scan::Whole : Scan::Short;
 }
 
 // The records at the end of a file, newest first, back to the first one
@@ -286,29 +303,12 @@ std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t fr
   if (::fstat(fd, &st) != 0 || st.st_size == 0) return out;
   for (off_t reach = kLastRecordReach;; reach *= 2) {
     out.clear();
-    const off_t start = std::max<off_t>(0, st.st_size - reach);
-    QByteArray buf;
-    if (!readAt(fd, start, st.st_size - start, buf)) return {};
-    qsizetype end = buf.size();
-    bool done = false;
-    while (end > 0) {
-      const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
-      const qsizetype lineStart = lineStartBefore(buf.constData(), lineEnd);
-      if (lineStart == 0 && start > 0) break;  // the first line of the stretch may be a piece of one
-      const qsizetype len = lineEnd - lineStart;
-      if (len > 0) {
-        QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + lineStart, len));
-        if (auto k = rules.orderKey(text)) {
-          out.push_back({*k, std::move(text)});
-          if (*k < from) {
-            done = true;
-            break;
-          }
-        }
-      }
-      end = lineStart;
-    }
-    if (done || start == 0 || reach >= kOrderReach) return out;
+    const Scan scan = recordsBack(fd, st.st_size, reach, rules, [&](int64_t key, QString&& text) {
+      out.push_back({key, std::move(text)});
+      return key >= from;
+    });
+    if (scan == Scan::Failed) return {};
+    if (scan != Scan::Short || reach >= kOrderReach) return out;
   }
 }
 
@@ -316,21 +316,12 @@ std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t fr
 std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size == 0) return std::nullopt;
-  const off_t from = std::max<off_t>(0, st.st_size - kLastRecordReach);
-  QByteArray buf;
-  if (!readAt(fd, from, st.st_size - from, buf)) return std::nullopt;
-  qsizetype end = buf.size();
-  while (end > 0) {
-    const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
-    const qsizetype start = lineStartBefore(buf.constData(), lineEnd);
-    if (start == 0 && from > 0) break;  // the first line of the block may be a piece of one
-    const qsizetype len = lineEnd - start;
-    if (len > 0) {
-      if (auto k = rules.orderKey(cp932::decode(QByteArray::fromRawData(buf.constData() + start, len)))) return k;
-    }
-    end = start;
-  }
-  return std::nullopt;
+  std::optional<int64_t> last;
+  recordsBack(fd, st.st_size, kLastRecordReach, rules, [&](int64_t key, QString&&) {
+    last = key;
+    return false;
+  });
+  return last;
 }
 
 // The text of a record as compared with another: without the blanks and
@@ -449,7 +440,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
     toWrite = lines;
   }
   const QByteArray bytes = encodeLines(toWrite);
-  if (!writeAll(fd, bytes.constData(), bytes.size())) return fail(errno);
+  if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) return fail(e);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
   if (written) *written = toWrite;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
@@ -59,19 +60,28 @@ QString kindName(RecordKind kind) {
   return {};
 }
 
+// The last record of 'kind' among a file's last lines that 'wanted' takes
+// (the records after it passed over); kind None when there is none.
+RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
+                           const std::function<bool(const RecordLine&)>& wanted) {
+  RecordLine found;
+  if (fileName.isEmpty()) return found;
+  fileLastRecordKey(fileName, [&](const QString& line) -> std::optional<int64_t> {
+    RecordLine r = recordLineOf(cp932::encode(line));
+    if (r.kind != kind || !wanted(r)) return std::nullopt;
+    found = std::move(r);
+    return found.start.secs();
+  });
+  return found;
+}
+
 // The end of the last record of a file whose records name a minute, read
 // back past the records that end after 'limit'.
-std::optional<DateTime> minuteFileLastEnd(const QString& fileName, RecordKind kind,
-                                          std::optional<int64_t> (*recordKey)(const QString& line),
-                                          const DateTime& limit) {
+std::optional<DateTime> minuteFileLastEnd(const QString& fileName, RecordKind kind, const DateTime& limit) {
   if (fileName.isEmpty() || recordsOfAnotherKind(fileName, kind)) return std::nullopt;
-  const auto key = fileLastRecordKey(fileName, [recordKey, &limit](const QString& line) -> std::optional<int64_t> {
-    const auto k = recordKey(line);
-    if (k && *k + 60 <= limit.secs()) return k;
-    return std::nullopt;
-  });
-  if (!key) return std::nullopt;
-  return DateTime::fromSecs(*key + 60);
+  const RecordLine last = lastRecordWhere(fileName, kind, [&](const RecordLine& r) { return r.end <= limit; });
+  if (last.kind == RecordKind::None) return std::nullopt;
+  return last.end;
 }
 
 // The end of the last record of the newest wind month file, from the month
@@ -175,15 +185,7 @@ QString appendObstacleText(const QString& fileName, int error) {
 }
 
 RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const DateTime& clock) {
-  RecordLine found;
-  if (fileName.isEmpty()) return found;
-  fileLastRecordKey(fileName, [&](const QString& line) -> std::optional<int64_t> {
-    RecordLine r = recordLineOf(cp932::encode(line));
-    if (r.kind != kind || r.start > clock) return std::nullopt;
-    found = std::move(r);
-    return found.start.secs();
-  });
-  return found;
+  return lastRecordWhere(fileName, kind, [&](const RecordLine& r) { return r.start <= clock; });
 }
 
 RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock) {
@@ -235,8 +237,8 @@ std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime
   auto take = [&](const std::optional<DateTime>& end) {
     if (end && *end > from && (!newest || *end > *newest)) newest = end;
   };
-  take(minuteFileLastEnd(files.rainData, RecordKind::Rain, dataRecordKey, limit));
-  for (const QString& log : files.logs) take(minuteFileLastEnd(log, RecordKind::AlarmLog, alarmLogRecordKey, limit));
+  take(minuteFileLastEnd(files.rainData, RecordKind::Rain, limit));
+  for (const QString& log : files.logs) take(minuteFileLastEnd(log, RecordKind::AlarmLog, limit));
   take(windFilesLastEnd(files.windData, from, limit));
   return newest;
 }

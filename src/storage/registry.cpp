@@ -226,6 +226,8 @@ ClockOnDisk& clockOnDisk() {
   static ClockOnDisk c;
   return c;
 }
+// Where the clock is kept while the settings file cannot be written.
+QString stateClockFile() { return stateFolderPath() + QStringLiteral("/clock"); }
 }  // namespace
 
 void clockOnDiskIs(const DateTime& saved) {
@@ -234,11 +236,6 @@ void clockOnDiskIs(const DateTime& saved) {
 }
 
 void forgetClockOnDisk() { clockOnDisk() = ClockOnDisk{}; }
-
-namespace {
-// Where the clock is kept while the settings file cannot be written.
-QString stateClockFile() { return stateFolderPath() + QStringLiteral("/clock"); }
-}  // namespace
 
 bool KeepClockOnDisk() { return keepClockAt(prgClock().now()); }
 

@@ -265,8 +265,6 @@ std::optional<DateTime> windFileLastEnd(const QString& fileName) {
   return std::nullopt;
 }
 
-
-
 namespace {
 // The monthly files of 'baseName' that records wait for, in the order of
 // their months.

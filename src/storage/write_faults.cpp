@@ -4,10 +4,10 @@
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
+#include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
-#include "platform/textfile.h"
 #include "storage/registry.h"
 #include "storage/wind_files.h"
 
@@ -141,10 +141,8 @@ void tellWaitingAtExit(const QString& text, bool operatorThere) {
 }
 
 void takeBackWaitingRecords() {
-  QString text = waitingRecords().load();
-  if (text.isEmpty()) return;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  ProgramNote(QStringLiteral("読み込みｴﾗｰ: ") + text);
+  const QString text = waitingRecords().load();
+  if (!text.isEmpty()) ProgramNote(noteLine(QStringLiteral("読み込みｴﾗｰ"), text));
 }
 
 }  // namespace tv

@@ -407,12 +407,11 @@ int16_t WeatherObservation::WeatherDataLoad() {
   // whole hour, one gap-fill rule for both.
   int64_t made = 0;
   WindPeriodEnd last = lastRecord();
-  // A last record after the clock makes no fill and does not hold the
-  // periods observed back: they go to the file, which waits until mended.
-  bool windAhead = windHasLast_ && wind.lastRecordEnd() > start;
-  // Filled from its last record before the clock, when it has one: those
-  // periods wait with the ones observed until the file was mended.
-  if (windAhead && windLastBeforeClock(vars().DataFile[1], start, last)) windAhead = false;
+  // A last record after the clock is filled from the file's last record
+  // before the clock, whose periods wait with those observed until the file
+  // was mended; with none, it makes no fill and does not hold the periods
+  // observed back: they go to the file, which waits until mended.
+  const bool windAhead = windHasLast_ && windStaysAhead(vars().DataFile[1], start, last);
   if (windFillAllowed_ && !windAhead) {
     std::vector<WindRecord> records;
     made = fillWindGap(wind, windList, last, windHasLast_, start,

@@ -218,17 +218,11 @@ void WindObservation::AnemoDataLoad() {
   // last record before the clock: the periods filled and those observed
   // wait for it until it was mended. With none before the clock, no fill
   // is made on account of the record ahead.
-  bool ahead = hasLast_ && fv.LastDate.datePart().addSecs(int64_t(fv.LastHour) * 3600 +
-                                                           int64_t(fv.LastMinute) * 60) > start;
-  if (ahead) {
-    WindPeriodEnd own;
-    if (windLastBeforeClock(vars().DataFile[1], start, own)) {
-      ahead = false;
-      fv.LastDate = own.date;
-      fv.LastHour = own.hour;
-      fv.LastMinute = own.minute;
-    }
-  }
+  WindPeriodEnd last{fv.LastDate, fv.LastHour, fv.LastMinute};
+  const bool ahead = hasLast_ && windStaysAhead(vars().DataFile[1], start, last);
+  fv.LastDate = last.date;
+  fv.LastHour = last.hour;
+  fv.LastMinute = last.minute;
   if (fillAllowed_ && !ahead) AnemoRecProc(start);
   if (!meaFlag_) {
     setFrameBusy(false);

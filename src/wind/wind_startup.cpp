@@ -120,11 +120,13 @@ void restoreWindToday(WindEngine& engine, const ListGrid& list, const DateTime& 
   if (aveTime == 1 && todayRows >= 59) engine.AveScroll = true;
 }
 
-bool windLastBeforeClock(const QString& baseName, const DateTime& clock, WindPeriodEnd& last) {
+bool windStaysAhead(const QString& baseName, const DateTime& clock, WindPeriodEnd& last) {
+  const DateTime end = last.date.datePart().addSecs(int64_t(last.hour) * 3600 + int64_t(last.minute) * 60);
+  if (end <= clock) return false;
   const RecordLine own = lastRecordBefore(windFilesInUse(baseName, clock), RecordKind::Wind, clock);
-  if (own.kind != RecordKind::Wind) return false;
+  if (own.kind != RecordKind::Wind) return true;
   last = {own.end.datePart(), static_cast<int16_t>(own.end.hour()), static_cast<int16_t>(own.end.minute())};
-  return true;
+  return false;
 }
 
 }  // namespace tv

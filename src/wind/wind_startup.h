@@ -34,11 +34,12 @@ struct WindFillProgress {
   std::function<bool()> going;        // false: the screen closed, stop at the next period
 };
 
-// For a wind data file whose newest month file ends with a record after
-// 'clock': the end of its last record before the clock, among the month
-// files in use (the fill goes on from it; its periods wait with those
-// observed until the file was mended). False, 'last' untouched, when none.
-bool windLastBeforeClock(const QString& baseName, const DateTime& clock, WindPeriodEnd& last);
+// Whether the last stored period 'last' of a wind data file ends after
+// 'clock' with nothing to go on from. When the month files in use hold a
+// record before the clock, 'last' becomes its end and the fill goes on from
+// it (its periods wait with those observed until the file was mended);
+// false then, as for a last period not after the clock.
+bool windStaysAhead(const QString& baseName, const DateTime& clock, WindPeriodEnd& last);
 
 // Adds one calm row per missing period to 'list' and its monthly record to
 // 'records' (when records are saved); 'last' moves forward to the last row

@@ -674,18 +674,15 @@ TEST_F(RainCycleTest, TheFillOfADataFileAheadWaitsAndLeavesNoGapAfterTheMend) {
   const QString own = QStringLiteral("2026/12/12,08:59,0.5,,,");
   const QString ahead = QStringLiteral("2028/06/01,10:59,0.0,,,");
   writeText(vars().DataFile[0], own + QStringLiteral("\r\n") + ahead + QStringLiteral("\r\n"));
-  RainObservation o;
   clockAt(at(2026, 12, 12, 11, 57, 0));
-  ASSERT_TRUE(o.FirstDataLoad());
-  o.mnuFileMeaStart_Click();
+  start();
   EXPECT_EQ(dataLines(), (QStringList{own, ahead}));
-  EXPECT_EQ(o.unwrittenHours().size(), 2u) << "09:59 and 10:59 wait";
+  EXPECT_EQ(obs.unwrittenHours().size(), 2u) << "09:59 and 10:59 wait";
   writeText(vars().DataFile[0], own + QStringLiteral("\r\n"));
-  while (prgClock().now() < at(2026, 12, 12, 12, 0, 0)) o.timRs_Timer();
+  runTo(at(2026, 12, 12, 12, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{own, "2026/12/12,09:59,0.0,,,", "2026/12/12,10:59,0.0,,,",
                                       "2026/12/12,11:59,0.0,,,"}));
-  EXPECT_TRUE(o.unwrittenHours().empty());
-  o.Form_Unload();
+  EXPECT_TRUE(obs.unwrittenHours().empty());
 }
 
 TEST_F(RainCycleTest, TheClockIsKeptOnDiskWithEveryHourlyClose) {
