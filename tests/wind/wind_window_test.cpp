@@ -193,10 +193,13 @@ TEST_F(WindUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
   window->timTime().stop();
   const int waiting = shared->unwrittenRecords();
+  const int rows = shared->msfList.rows();
   shared->timTime_Timer();
   EXPECT_EQ(shared->unwrittenRecords(), 0);
+  // The tick may itself end a period: its record follows the waiting ones.
+  const int made = shared->msfList.rows() - rows;
   const QStringList l = readAllLines(path(QStringLiteral("gone/aData0704.csv")));
-  ASSERT_EQ(l.size(), waiting);
+  ASSERT_EQ(l.size(), waiting + made);
   for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";
 }
 
