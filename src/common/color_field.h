@@ -10,6 +10,9 @@
 
 namespace tv {
 
+// The tip of a colour field.
+inline QString colorFieldTip() { return QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照"); }
+
 class ColorLabel : public QLabel {
   Q_OBJECT
  public:

@@ -12,6 +12,10 @@
 
 namespace tv {
 
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(twipsRect(left, top, width, height));
+}
+
 QFont programFont() {
   QFont font(QStringLiteral("IPAPGothic"));
   font.setPointSizeF(9);

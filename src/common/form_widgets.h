@@ -13,6 +13,12 @@ class QWidget;
 
 namespace tv {
 
+// A name given in Latin-1 (an object's or a menu item's), as a string.
+inline QString latin(const char* s) { return QString::fromLatin1(s); }
+
+// Places a control at left/top with width/height, all in twips.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+
 // The program's own font (the application font it sets at start): the
 // Japanese gothic face at 9 points.
 QFont programFont();

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/guards.h"
@@ -34,17 +35,12 @@ namespace tv {
 
 namespace {
 
-constexpr int kFormHeight = 8160;
+constexpr int kLogFormHeight = 8160;
 // The shown columns together span x 0 to 5625 twips of the grid; every row,
 // the title row too, is 210 twips high (32 rows fit the grid's height).
 constexpr int kColumnsSpan = 5625;
 constexpr int kRowHeight = 210;
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // The save's view of the list: the grid in the shown order, so moved
 // columns and sorted rows are written as shown (the writer finds the
@@ -132,7 +128,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   group->setObjectName(QStringLiteral("mnuScutGroup"));
   auto item = [this](QMenu* m, const char* name, const QString& caption, void (AlarmLogWindow::*handler)()) {
     QAction* a = m->addAction(caption);
-    a->setObjectName(L(name));
+    a->setObjectName(latin(name));
     connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   item(sort, "mnuScutSortUp", QStringLiteral("昇順"), &AlarmLogWindow::mnuScutSortUp_Click);
@@ -147,7 +143,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
   // load shows its progress bar).
   app().LogForm = this;
   setUpMenus();
-  setOuterSizeTwips(formWidth_, kFormHeight);
+  setOuterSizeTwips(formWidth_, kLogFormHeight);
   if (QProgressBar* bar = progressBar()) bar->hide();
   refreshView();
 }
@@ -155,7 +151,7 @@ AlarmLogWindow::AlarmLogWindow(QWidget* parent) : ChildWindow(WindowKind::AlarmL
 AlarmLogWindow::~AlarmLogWindow() = default;
 
 void AlarmLogWindow::setUpMenus() {
-  auto on = [this](const char* item, void (AlarmLogWindow::*handler)()) { setMemberHandler(L(item), handler); };
+  auto on = [this](const char* item, void (AlarmLogWindow::*handler)()) { setMemberHandler(latin(item), handler); };
   on("mnuFileSave", &AlarmLogWindow::mnuFileSave_Click);
   on("mnuFileRename", &AlarmLogWindow::mnuFileRename_Click);
   on("mnuFileAria", &AlarmLogWindow::mnuFileAria_Click);
@@ -163,7 +159,7 @@ void AlarmLogWindow::setUpMenus() {
   on("mnuFilePrintSet", &AlarmLogWindow::mnuFilePrintSet_Click);
   on("mnuFilePrintView", &AlarmLogWindow::mnuFilePrintView_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
-  menus().setEnabled(L("mnuFileSave"), false);
+  menus().setEnabled(latin("mnuFileSave"), false);
 }
 
 void AlarmLogWindow::LogMenuEnable() {
@@ -204,7 +200,7 @@ void AlarmLogWindow::LogLoaded(const QString& fileName) {
   formWidth_ = list.rows() < 33 ? 6060 : 6300;
   setWindowTitle(fileName + kAlarmLogSuffix);
   OverWrite = fileName;
-  menus().setEnabled(L("mnuFileSave"), !MeaChk());
+  menus().setEnabled(latin("mnuFileSave"), !MeaChk());
   refreshView();
   snapSize();
 }
@@ -213,12 +209,12 @@ void AlarmLogWindow::snapSize() {
   if (snapping_) return;
   QMdiSubWindow* sw = subWindow();
   if (sw && (sw->isMinimized() || sw->isMaximized())) return;
-  const QSize want = sw ? QSize(twipsToPixels(formWidth_), twipsToPixels(kFormHeight))
-                        : clientSizeFromOuter(formWidth_, kFormHeight);
+  const QSize want = sw ? QSize(twipsToPixels(formWidth_), twipsToPixels(kLogFormHeight))
+                        : clientSizeFromOuter(formWidth_, kLogFormHeight);
   const QSize have = sw ? sw->size() : size();
   if (have == want) return;
   snapping_ = true;
-  setOuterSizeTwips(formWidth_, kFormHeight);
+  setOuterSizeTwips(formWidth_, kLogFormHeight);
   snapping_ = false;
 }
 

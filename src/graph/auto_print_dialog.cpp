@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/placement.h"
 #include "platform/colors.h"
@@ -20,14 +21,11 @@
 namespace tv {
 
 namespace {
-void place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 QLabel* text(QWidget* parent, const QString& s, int left, int top, int width, int height = 255) {
   auto* l = new QLabel(s, parent);
   l->setWordWrap(true);
-  place(l, left, top, width, height);
+  placeTwips(l, left, top, width, height);
   return l;
 }
 }  // namespace
@@ -44,7 +42,7 @@ AutoPrintDialog::AutoPrintDialog(QWidget* parent) : SettingsDialog(parent) {
     tbsPrint[i]->setObjectName(QStringLiteral("tbsPrint%1").arg(i));
     if (i != 1) tbsPrint[i]->addTab(rainTab);
     if (i != 0) tbsPrint[i]->addTab(windTab);
-    place(tbsPrint[i], 120, 120, 5055, 360);
+    placeTwips(tbsPrint[i], 120, 120, 5055, 360);
     tbsPrint[i]->setVisible(i == kind);
     connect(tbsPrint[i], &QTabBar::currentChanged, this, [this, i] { tbsPrint_Click(i); });
   }
@@ -52,40 +50,40 @@ AutoPrintDialog::AutoPrintDialog(QWidget* parent) : SettingsDialog(parent) {
   // Rain page.
   QWidget* rain = picPrint[0] = new QWidget(this);
   rain->setObjectName(QStringLiteral("picPrint0"));
-  place(rain, 240, 480, 4815, 3735);
+  placeTwips(rain, 240, 480, 4815, 3735);
   text(rain, QStringLiteral("ここでは、雨量ｸﾞﾗﾌの自動印刷の設定を行います。"), 120, 120, 4575);
   text(rain, QStringLiteral("自動印刷の方法を設定します。"), 120, 480, 4575);
   auto* autoGroup = new QButtonGroup(rain);
   optAutoOff = new QRadioButton(QStringLiteral("自動印刷を行わない。"), rain);
   optAutoOff->setObjectName(QStringLiteral("optAutoOff"));
-  place(optAutoOff, 360, 840, 3000, 255);
+  placeTwips(optAutoOff, 360, 840, 3000, 255);
   optAutoOn = new QRadioButton(QStringLiteral("自動印刷を行う。"), rain);
   optAutoOn->setObjectName(QStringLiteral("optAutoOn"));
-  place(optAutoOn, 360, 1200, 3000, 255);
+  placeTwips(optAutoOn, 360, 1200, 3000, 255);
   autoGroup->addButton(optAutoOff);
   autoGroup->addButton(optAutoOn);
   chkDatePrint = new QCheckBox(QStringLiteral("日報印刷を行う。"), rain);
   chkDatePrint->setObjectName(QStringLiteral("chkDatePrint"));
-  place(chkDatePrint, 600, 1680, 3000, 255);
+  placeTwips(chkDatePrint, 600, 1680, 3000, 255);
   lblTaitle[0] = text(rain, QStringLiteral("毎日"), 840, 2040, 960);
   cmbDate = new QComboBox(rain);
   cmbDate->setObjectName(QStringLiteral("cmbDate"));
-  place(cmbDate, 1920, 2000, 855, 300);
+  placeTwips(cmbDate, 1920, 2000, 855, 300);
   lblTani[0] = text(rain, QStringLiteral("時"), 2880, 2040, 360);
   chkMonthPrint = new QCheckBox(QStringLiteral("月報印刷を行う。"), rain);
   chkMonthPrint->setObjectName(QStringLiteral("chkMonthPrint"));
-  place(chkMonthPrint, 600, 2640, 3000, 255);
+  placeTwips(chkMonthPrint, 600, 2640, 3000, 255);
   lblTaitle[1] = text(rain, QStringLiteral("毎月１日"), 840, 3000, 960);
   cmbMonth = new QComboBox(rain);
   cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
-  place(cmbMonth, 1920, 2960, 855, 300);
+  placeTwips(cmbMonth, 1920, 2960, 855, 300);
   lblTani[1] = text(rain, QStringLiteral("時"), 2880, 3000, 360);
   addPanel(rain);
 
   // Wind page.
   QWidget* wind = picPrint[1] = new QWidget(this);
   wind->setObjectName(QStringLiteral("picPrint1"));
-  place(wind, 240, 480, 4815, 3735);
+  placeTwips(wind, 240, 480, 4815, 3735);
   text(wind, QStringLiteral("ここでは、風速ｸﾞﾗﾌの印刷の設定を行います。"), 120, 120, 4575);
   text(wind, QStringLiteral("  平均風速が1分、5分の時のﾃﾞｰﾀ印刷方法を設定します。"), 120, 480, 4575);
   auto* anemoGroup = new QButtonGroup(wind);
@@ -93,7 +91,7 @@ AutoPrintDialog::AutoPrintDialog(QWidget* parent) : SettingsDialog(parent) {
   optAnemoPrint[1] = new QRadioButton(QStringLiteral("全ﾃﾞｰﾀを印刷する。"), wind);
   for (int i = 0; i < 2; ++i) {
     optAnemoPrint[i]->setObjectName(QStringLiteral("optAnemoPrint%1").arg(i));
-    place(optAnemoPrint[i], 360, 840 + 360 * i, 3600, 255);
+    placeTwips(optAnemoPrint[i], 360, 840 + 360 * i, 3600, 255);
     anemoGroup->addButton(optAnemoPrint[i]);
     connect(optAnemoPrint[i], &QRadioButton::clicked, this, [this, i] { optAnemoPrint_Click(i); });
   }
@@ -117,9 +115,9 @@ AutoPrintDialog::AutoPrintDialog(QWidget* parent) : SettingsDialog(parent) {
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  place(cmdOK, 1200, 4560, 1095, 375);
-  place(cmdCancel, 2520, 4560, 1095, 375);
-  place(cmdApply, 3840, 4560, 1095, 375);
+  placeTwips(cmdOK, 1200, 4560, 1095, 375);
+  placeTwips(cmdCancel, 2520, 4560, 1095, 375);
+  placeTwips(cmdApply, 3840, 4560, 1095, 375);
   for (QPushButton* b : {cmdOK, cmdCancel, cmdApply}) b->setAutoDefault(false);
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -9,10 +9,6 @@ namespace tv {
 
 namespace {
 
-constexpr OleColor kBlack = 0x000000;
-constexpr OleColor kWhite = 0xFFFFFF;
-constexpr double kPaperPoints = 10;    // the printer's font
-constexpr double kPreviewPoints = 7;   // the preview's labels
 constexpr double kPaperFrameWidth = 10;   // four printer dots
 constexpr double kPreviewFrameWidth = 30; // two screen pixels
 constexpr int kPreviewWidth = 5670;
@@ -62,11 +58,6 @@ struct PageSums {
   }
 };
 
-void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a, const char* tag = nullptr,
-               int index = -1) {
-  p.text(x, y, s, a, kPaperPoints, kBlack, tag, index);
-}
-
 // Preview labels: left edge at x, text aligned inside the label's width.
 void previewLabel(DisplayList& p, double x, double y, double w, const QString& s, TextAlign a, const char* tag,
                   int index = -1) {
@@ -105,6 +96,10 @@ void fitRainTable(DisplayList& p, double gap) {
 }
 
 }  // namespace
+
+void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a, const char* tag, int index) {
+  p.text(x, y, s, a, kPaperPoints, kBlack, tag, index);
+}
 
 GraphFrameGrid rainFrameGrid(int16_t graphType) {
   switch (graphType) {

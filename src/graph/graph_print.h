@@ -22,6 +22,13 @@ inline const QString kPrintTitle = QStringLiteral("印刷");
 inline const QString kPrintErrorTitle = QStringLiteral("印刷ｴﾗｰ");
 inline const QString kPrinterErrorTitle = QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ");
 
+// Text sizes: the printer's font on paper, the preview's labels.
+constexpr double kPaperPoints = 10;
+constexpr double kPreviewPoints = 7;
+// A text on paper, in black in the printer's font.
+void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a, const char* tag = nullptr,
+               int index = -1);
+
 // The paper's frame and grid of a page kind: the first and last x of the
 // vertical grid lines and their step.
 struct GraphFrameGrid {

@@ -10,16 +10,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "common/form_widgets.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 
 namespace tv {
 
 namespace {
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(twipsToPixels(static_cast<int>(left)), twipsToPixels(static_cast<int>(top)),
-                 twipsToPixels(static_cast<int>(width)), twipsToPixels(static_cast<int>(height)));
-}
 constexpr MarginSide kSides[4] = {MarginSide::Left, MarginSide::Top, MarginSide::Right, MarginSide::Bottom};
 const char* const kNames[4] = {"Left", "Top", "Right", "Botom"};
 }  // namespace
@@ -47,7 +44,7 @@ MarginDialog::MarginDialog(const MarginPage& page, double scaleLeft, double scal
   picImage->setFrameShape(QFrame::Box);
   picImage->setAutoFillBackground(true);
   picImage->setFocusPolicy(Qt::StrongFocus);
-  place(picImage, 1200, 480, page.pageWidth / 4, page.pageHeight / 4);
+  placeTwips(picImage, 1200, 480, static_cast<int>(page.pageWidth / 4), static_cast<int>(page.pageHeight / 4));
   pic = new QFrame(picImage);
   pic->setObjectName(QStringLiteral("pic"));
   pic->setFrameShape(QFrame::Box);
@@ -59,14 +56,14 @@ MarginDialog::MarginDialog(const MarginPage& page, double scaleLeft, double scal
     const QString name = QString::fromLatin1(kNames[k]);
     fra[k] = new QGroupBox(area);
     fra[k]->setObjectName(QStringLiteral("fra") + name);
-    place(fra[k], frameAt[k][0], frameAt[k][1], 975, 375);
+    placeTwips(fra[k], static_cast<int>(frameAt[k][0]), static_cast<int>(frameAt[k][1]), 975, 375);
     txt[k] = new QLineEdit(fra[k]);
     txt[k]->setObjectName(QStringLiteral("txt") + name);
-    place(txt[k], 0, 0, 735, 270);
+    placeTwips(txt[k], 0, 0, 735, 270);
     txt[k]->installEventFilter(this);
     vsb[k] = new QScrollBar(Qt::Vertical, fra[k]);
     vsb[k]->setObjectName(QStringLiteral("vsb") + name);
-    place(vsb[k], 720, 0, 255, 255);
+    placeTwips(vsb[k], 720, 0, 255, 255);
     vsb[k]->setSingleStep(1);
     vsb[k]->setPageStep(1);
     const MarginSide side = kSides[k];
@@ -87,7 +84,8 @@ void MarginDialog::showState() {
     txt[k]->setText(marginText(state.get(side)));
   }
   const MarginPictureRect r = printedAreaPicture(state, page_);
-  place(pic, r.left, r.top, r.width, r.height);
+  placeTwips(pic, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.width),
+             static_cast<int>(r.height));
   syncing_ = false;
 }
 

@@ -9,7 +9,6 @@
 namespace tv {
 
 namespace {
-constexpr OleColor kBlack = 0x000000;
 constexpr double kLabelPoints = 9;
 constexpr double kOutlineWidth = 45;  // three screen pixels
 constexpr float kSteps[9] = {1600, 800, 400, 200, 100, 80, 60, 40, 20};

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "common/frame.h"
@@ -37,11 +38,9 @@ namespace tv {
 
 namespace {
 
-constexpr int kFormHeight = 7305;
-constexpr OleColor kWhite = 0xFFFFFF;
+constexpr int kRainGraphFormHeight = 7305;
 const QString kDayListFormat = QStringLiteral("^ 番号 |^    年    |^  月  |^  日  |^1時間雨量");
 
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // The graph picture: paints the view's display list.
 class GraphCanvas : public QWidget {
@@ -61,10 +60,6 @@ class GraphCanvas : public QWidget {
  private:
   const RainGraphView& view_;
 };
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 void listLayout(ListGrid& g, int cols, const QString& format) {
   GridInit(g, 25, cols);
@@ -209,7 +204,7 @@ RainGraphWindow::RainGraphWindow(QWidget* parent)
   app().GraphForm = this;
   setUpMenus();
   if (progressBar()) progressBar()->hide();
-  setOuterSizeTwips(FormWidth, kFormHeight);
+  setOuterSizeTwips(FormWidth, kRainGraphFormHeight);
   refreshView();
 }
 
@@ -223,7 +218,7 @@ RainGraphWindow::~RainGraphWindow() {
 }
 
 void RainGraphWindow::setUpMenus() {
-  auto on = [this](const char* item, void (RainGraphWindow::*handler)()) { setMemberHandler(L(item), handler); };
+  auto on = [this](const char* item, void (RainGraphWindow::*handler)()) { setMemberHandler(latin(item), handler); };
   on("mnuFileSave", &RainGraphWindow::mnuFileSave_Click);
   on("mnuFilePrint", &RainGraphWindow::mnuFilePrint_Click);
   on("mnuFilePrintSet", &RainGraphWindow::mnuFilePrintSet_Click);
@@ -239,19 +234,19 @@ void RainGraphWindow::setUpMenus() {
   on("mnuFormSmall", &RainGraphWindow::mnuFormSmall_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
   // Without a file there is nothing to overwrite.
-  menus().setEnabled(L("mnuFileSave"), false);
+  menus().setEnabled(latin("mnuFileSave"), false);
   syncMenus();
 }
 
 void RainGraphWindow::syncMenus() {
   MenuModel& m = menus();
-  m.setChecked(L("mnuViewDay"), view.GraphType == GraphTypeDay);
-  m.setChecked(L("mnuViewWeek"), view.GraphType == GraphTypeWeek);
-  m.setChecked(L("mnuViewMonth"), view.GraphType == GraphTypeMonth);
-  m.setChecked(L("mnuViewHour1"), view.hourlyBars);
-  m.setChecked(L("mnuViewHour24"), !view.hourlyBars);
-  m.setEnabled(L("mnuViewHour24"), view.hour24Enabled);
-  m.setChecked(L("mnuFormAuto"), view.autoScale);
+  m.setChecked(latin("mnuViewDay"), view.GraphType == GraphTypeDay);
+  m.setChecked(latin("mnuViewWeek"), view.GraphType == GraphTypeWeek);
+  m.setChecked(latin("mnuViewMonth"), view.GraphType == GraphTypeMonth);
+  m.setChecked(latin("mnuViewHour1"), view.hourlyBars);
+  m.setChecked(latin("mnuViewHour24"), !view.hourlyBars);
+  m.setEnabled(latin("mnuViewHour24"), view.hour24Enabled);
+  m.setChecked(latin("mnuFormAuto"), view.autoScale);
 }
 
 void RainGraphWindow::GraphMenuEnable() {
@@ -291,12 +286,12 @@ void RainGraphWindow::snapSize() {
   if (snapping_) return;
   QMdiSubWindow* sw = subWindow();
   if (sw && (sw->isMinimized() || sw->isMaximized())) return;
-  const QSize want = sw ? QSize(twipsToPixels(FormWidth), twipsToPixels(kFormHeight))
-                        : clientSizeFromOuter(FormWidth, kFormHeight);
+  const QSize want = sw ? QSize(twipsToPixels(FormWidth), twipsToPixels(kRainGraphFormHeight))
+                        : clientSizeFromOuter(FormWidth, kRainGraphFormHeight);
   const QSize have = sw ? sw->size() : size();
   if (have == want) return;
   snapping_ = true;
-  setOuterSizeTwips(FormWidth, kFormHeight);
+  setOuterSizeTwips(FormWidth, kRainGraphFormHeight);
   snapping_ = false;
 }
 
@@ -316,7 +311,7 @@ void RainGraphWindow::refreshView() {
     hsb_->setValue(view.scroll.value);
   }
   hsb_->setVisible(view.scroll.visible);
-  const bool listOn = menus().checked(L("mnuViewList"));
+  const bool listOn = menus().checked(latin("mnuViewList"));
   msfList.visible = listOn && view.hourlyBars;
   msfList24.visible = listOn && !view.hourlyBars;
   hourView_->setVisible(msfList.visible);
@@ -362,8 +357,8 @@ void RainGraphWindow::mnuFormSmall_Click() {
 
 void RainGraphWindow::mnuViewList_Click() {
   if (fileVars().FileBusy != 0) return;
-  const bool on = !menus().checked(L("mnuViewList"));
-  menus().setChecked(L("mnuViewList"), on);
+  const bool on = !menus().checked(latin("mnuViewList"));
+  menus().setChecked(latin("mnuViewList"), on);
   FormWidth = on ? RainGraphGeometry::kFormWidthList : RainGraphGeometry::kFormWidthNoList;
   lblList_->setVisible(on);
   if (QProgressBar* bar = progressBar()) bar->move(twipsToPixels(FormWidth - 6075), bar->y());
@@ -521,7 +516,7 @@ void RainGraphWindow::FileGraphSet(int32_t count) {
 void RainGraphWindow::setFileCaption(const QString& fileName) {
   setWindowTitle(fileName + kFileGraphSuffix);
   OverWrite = fileName;
-  menus().setEnabled(L("mnuFileSave"), !MeaChk());
+  menus().setEnabled(latin("mnuFileSave"), !MeaChk());
 }
 
 // ---------------------------------------------------------------- files

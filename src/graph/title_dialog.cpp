@@ -6,31 +6,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/form_widgets.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 
 namespace tv {
 
 namespace {
-void place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 }  // namespace
 
 TitleDialog::TitleDialog(const QString& title, QWidget* parent) : QDialog(parent), Title(title) {
   setObjectName(QStringLiteral("frmTitleSet"));
   setWindowTitle(QStringLiteral("ﾀｲﾄﾙ変更"));
   lblTitle = new QLabel(QStringLiteral("ﾀｲﾄﾙ名を入力してください。"), this);
-  place(lblTitle, 120, 120, 3495, 255);
+  placeTwips(lblTitle, 120, 120, 3495, 255);
   txtTitle = new QLineEdit(title, this);
   txtTitle->setObjectName(QStringLiteral("txtTitle"));
-  place(txtTitle, 240, 480, 3255, 300);
+  placeTwips(txtTitle, 240, 480, 3255, 300);
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  place(cmdOK, 2400, 960, 1095, 375);
+  placeTwips(cmdOK, 2400, 960, 1095, 375);
   cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  place(cmdCancel, 1080, 960, 1095, 375);
+  placeTwips(cmdCancel, 1080, 960, 1095, 375);
   setTabOrder(txtTitle, cmdOK);
   setTabOrder(cmdOK, cmdCancel);
   cmdOK->setAutoDefault(false);

@@ -256,7 +256,6 @@ void WindGraphData::dayRows(int32_t n) {
 
 namespace {
 
-constexpr OleColor kBlack = 0x000000;
 constexpr int kCx = 2040, kCy = 2300, kOuter = 1560;
 constexpr double kDotHalf = 22;   // a dot of three pixels
 

@@ -12,19 +12,10 @@ namespace tv {
 
 namespace {
 
-constexpr OleColor kBlack = 0x000000;
-constexpr OleColor kWhite = 0xFFFFFF;
-constexpr double kPaperPoints = 10;
-constexpr double kPreviewPoints = 7;
 constexpr GraphFrameGrid kWindGrid{840, 8400, 1080};
 constexpr int kSpeedLineDots = 2;   // the printer's line width for the speed line
 
 int roundInt(double v) { return CInt(v); }
-
-void paperText(DisplayList& p, double x, double y, const QString& s, TextAlign a, const char* tag = nullptr,
-               int index = -1) {
-  p.text(x, y, s, a, kPaperPoints, kBlack, tag, index);
-}
 
 // A preview label: left edge at x.
 void viewText(DisplayList& p, double x, double y, const QString& s, const char* tag, int index = -1) {

@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/common_dialogs.h"
 #include "common/frame.h"
 #include "common/guards.h"
@@ -38,19 +39,14 @@ namespace tv {
 
 namespace {
 
-constexpr int kFormHeight = 7305;
+constexpr int kWindGraphFormHeight = 7305;
 constexpr int kFrameWidth = 9855, kFrameHeight = 6135;
 constexpr int kGraphLeft = 600, kGraphTop = 600;   // picGraph inside picFrame
-constexpr double kLabelPoints = 9;
+constexpr double kAxisLabelPoints = 9;
 constexpr int kListRowHeight = 210;   // twips, the title row too
 
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool speedOnly() { return app().ModelCode % 2 != 0; }
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 WindGraphColors windColors() {
   const SettingVars& v = vars();
@@ -157,7 +153,7 @@ DisplayList windFrameLabels(const WindGraphView& view) {
   d.width = kFrameWidth;
   d.height = kFrameHeight;
   auto t = [&](double x, double y, const QString& s, TextAlign a, const char* tag, int index = -1) {
-    d.text(x, y, s, a, kLabelPoints, 0, tag, index);
+    d.text(x, y, s, a, kAxisLabelPoints, 0, tag, index);
   };
   for (int i = 0; i <= 4; ++i)
     t(450, 5280 - 1200 * i, view.lblAnemo[size_t(i)], TextAlign::Right, "lblAnemo", i);
@@ -168,7 +164,7 @@ DisplayList windFrameLabels(const WindGraphView& view) {
   }
   t(8940, 5460, QStringLiteral("[時]"), TextAlign::Left, "lblTani", 1);
   t(8940, 5760, QStringLiteral("[分]"), TextAlign::Left, "lblTani", 2);
-  d.label(3015, 120, 4275, view.lblDate, TextAlign::Center, kLabelPoints, "lblDate");
+  d.label(3015, 120, 4275, view.lblDate, TextAlign::Center, kAxisLabelPoints, "lblDate");
   if (view.doubleShown && view.DoubleTopRow != 0) {
     t(9480, 120, QStringLiteral("[mm]"), TextAlign::Left, "lblTani", 3);
     for (int i = 0; i <= 4; ++i)
@@ -181,17 +177,17 @@ DisplayList windDayPanel(const WindGraphView& view) {
   DisplayList d;
   d.width = d.height = WindGraphView::kScpSize;
   if (view.withDirection) {
-    d.text(240 + 1867, 0, QStringLiteral("風向頻度表示"), TextAlign::Center, kLabelPoints, 0, "lblLabel", 0);
+    d.text(240 + 1867, 0, QStringLiteral("風向頻度表示"), TextAlign::Center, kAxisLabelPoints, 0, "lblLabel", 0);
     for (int k = 0; k <= 16; ++k) {
       const double x = 240 + 935 * (k % 4), y = 360 + 600 * (k / 4);
-      d.text(x + 460, y, WindDirName(k), TextAlign::Center, kLabelPoints, 0, "lblScpLabel", k);
-      d.text(x + 460, y + 240, view.panel.hindo[size_t(k)], TextAlign::Center, kLabelPoints, 0, "lblHindo", k);
+      d.text(x + 460, y, WindDirName(k), TextAlign::Center, kAxisLabelPoints, 0, "lblScpLabel", k);
+      d.text(x + 460, y + 240, view.panel.hindo[size_t(k)], TextAlign::Center, kAxisLabelPoints, 0, "lblHindo", k);
     }
   }
-  d.text(2107, 3360, QStringLiteral("瞬間最大風速"), TextAlign::Center, kLabelPoints, 0, "lblLabel", 1);
-  d.text(600, 3720, view.panel.maxTime, TextAlign::Left, kLabelPoints, 0, "lblMaxTime");
-  d.text(2400, 3720, view.panel.maxData, TextAlign::Right, kLabelPoints, 0, "lblMaxData");
-  if (view.withDirection) d.text(3200, 3720, view.panel.maxScp, TextAlign::Center, kLabelPoints, 0, "lblMaxScp");
+  d.text(2107, 3360, QStringLiteral("瞬間最大風速"), TextAlign::Center, kAxisLabelPoints, 0, "lblLabel", 1);
+  d.text(600, 3720, view.panel.maxTime, TextAlign::Left, kAxisLabelPoints, 0, "lblMaxTime");
+  d.text(2400, 3720, view.panel.maxData, TextAlign::Right, kAxisLabelPoints, 0, "lblMaxData");
+  if (view.withDirection) d.text(3200, 3720, view.panel.maxScp, TextAlign::Center, kAxisLabelPoints, 0, "lblMaxScp");
   return d;
 }
 
@@ -273,10 +269,10 @@ WindGraphWindow::WindGraphWindow(QWidget* parent)
   app().AnemoGraphForm = this;
   setUpMenus();
   // Odd models load with the list hidden, the others with it shown.
-  menus().setChecked(L("mnuViewList"), !odd);
+  menus().setChecked(latin("mnuViewList"), !odd);
   view.listShown = !odd;
   if (progressBar()) progressBar()->hide();
-  setOuterSizeTwips(FormWidth, kFormHeight);
+  setOuterSizeTwips(FormWidth, kWindGraphFormHeight);
   data.Tstr = 1;
   view.ListClickFlag = false;
   refreshView();
@@ -285,7 +281,7 @@ WindGraphWindow::WindGraphWindow(QWidget* parent)
 WindGraphWindow::~WindGraphWindow() = default;
 
 void WindGraphWindow::setUpMenus() {
-  auto on = [this](const char* item, void (WindGraphWindow::*handler)()) { setMemberHandler(L(item), handler); };
+  auto on = [this](const char* item, void (WindGraphWindow::*handler)()) { setMemberHandler(latin(item), handler); };
   on("mnuFileSave", &WindGraphWindow::mnuFileSave_Click);
   on("mnuFilePrint", &WindGraphWindow::mnuFilePrint_Click);
   on("mnuFilePrintSet", &WindGraphWindow::mnuFilePrintSet_Click);
@@ -300,17 +296,17 @@ void WindGraphWindow::setUpMenus() {
   on("mnuEditReset", &WindGraphWindow::mnuEditReset_Click);
   if (const MenuRules& rules = menuRules(); rules.setUpChild) rules.setUpChild(*this, QString());
   // Without a file there is nothing to overwrite.
-  menus().setEnabled(L("mnuFileSave"), false);
-  menus().setChecked(L("mnuViewBunpu"), true);
-  menus().setChecked(L("mnuViewHindo"), false);
+  menus().setEnabled(latin("mnuFileSave"), false);
+  menus().setChecked(latin("mnuViewBunpu"), true);
+  menus().setChecked(latin("mnuViewHindo"), false);
   syncMenus();
 }
 
 void WindGraphWindow::syncMenus() {
   MenuModel& m = menus();
-  m.setChecked(L("mnuFormAuto"), view.autoScale);
-  m.setChecked(L("mnuViewBunpu"), view.showCompass);
-  m.setChecked(L("mnuViewHindo"), !view.showCompass);
+  m.setChecked(latin("mnuFormAuto"), view.autoScale);
+  m.setChecked(latin("mnuViewBunpu"), view.showCompass);
+  m.setChecked(latin("mnuViewHindo"), !view.showCompass);
 }
 
 void WindGraphWindow::AnemoGraphMenuEnable() {
@@ -339,12 +335,12 @@ void WindGraphWindow::snapSize() {
   if (snapping_) return;
   QMdiSubWindow* sw = subWindow();
   if (sw && sw->isMinimized()) return;
-  const QSize want = sw ? QSize(twipsToPixels(FormWidth), twipsToPixels(kFormHeight))
-                        : clientSizeFromOuter(FormWidth, kFormHeight);
+  const QSize want = sw ? QSize(twipsToPixels(FormWidth), twipsToPixels(kWindGraphFormHeight))
+                        : clientSizeFromOuter(FormWidth, kWindGraphFormHeight);
   const QSize have = sw ? sw->size() : size();
   if (have == want) return;
   snapping_ = true;
-  setOuterSizeTwips(FormWidth, kFormHeight);
+  setOuterSizeTwips(FormWidth, kWindGraphFormHeight);
   snapping_ = false;
 }
 
@@ -411,7 +407,7 @@ void WindGraphWindow::setFileCaption(const QString& fileName, const DateTime& la
   view.panel.maxTime = t.maxTime;
   view.panel.maxData = t.maxData;
   view.panel.maxScp = t.maxScp;
-  menus().setEnabled(L("mnuFileSave"), !MeaChk());
+  menus().setEnabled(latin("mnuFileSave"), !MeaChk());
   refreshView();
 }
 
@@ -426,7 +422,7 @@ void WindGraphWindow::refreshView() {
     hsb_->setValue(view.scrollValue);
   }
   hsb_->setVisible(view.scrollVisible);
-  const bool listOn = menus().checked(L("mnuViewList"));
+  const bool listOn = menus().checked(latin("mnuViewList"));
   // The list stays hidden while the rows are loaded.
   list_->setVisible(listOn && !loading_);
   lblList_->setVisible(listOn);
@@ -462,8 +458,8 @@ void WindGraphWindow::mnuViewHindo_Click() {
 }
 
 void WindGraphWindow::mnuViewList_Click() {
-  const bool on = !menus().checked(L("mnuViewList"));
-  menus().setChecked(L("mnuViewList"), on);
+  const bool on = !menus().checked(latin("mnuViewList"));
+  menus().setChecked(latin("mnuViewList"), on);
   view.listShown = on;
   if (speedOnly()) {
     FormWidth = on ? 14170 : 10095;
@@ -494,9 +490,9 @@ void WindGraphWindow::timBrink_Timer() {
 
 void WindGraphWindow::DoubleViewMenuSet(bool normal) {
   MenuModel& m = menus();
-  m.setEnabled(L("mnuEditDoubleView"), normal);
-  m.setEnabled(L("mnuEditReset"), !normal);
-  for (const char* item : {"mnuFormAuto", "mnuFormBig", "mnuFormSmall"}) m.setEnabled(L(item), normal);
+  m.setEnabled(latin("mnuEditDoubleView"), normal);
+  m.setEnabled(latin("mnuEditReset"), !normal);
+  for (const char* item : {"mnuFormAuto", "mnuFormBig", "mnuFormSmall"}) m.setEnabled(latin(item), normal);
 }
 
 void WindGraphWindow::mnuEditDoubleView_Click() {

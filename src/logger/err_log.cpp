@@ -4,11 +4,11 @@
 #include "common/helpers.h"
 #include "common/msgbox.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 
 namespace tv {
 
 namespace {
-const QString kFileTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
 const QString kHeadLine = QStringLiteral("ｴﾗｰﾛｸﾞ");
 }  // namespace
 
@@ -103,7 +103,7 @@ bool ErrLogCollection::ErrLogWrite(const QString& file) {
   const int err = writeLinesAtomic(file, lines);
   if (onProgressEnd) onProgressEnd();
   if (err != 0) {
-    MsgDisp(RunErrMsg(err), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(err), MsgIconStop, fileWriteTitle());
     return false;
   }
   return true;
@@ -114,7 +114,7 @@ bool ErrLogCollection::ErrLogRead(const QString& file) {
   LineReader in;
   const int err = in.open(file);
   if (err != 0) {
-    MsgDisp(RunErrMsg(err), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(err), MsgIconStop, fileWriteTitle());
     return false;
   }
   if (onProgressBegin) onProgressBegin(in.size() + 1);
@@ -132,7 +132,7 @@ bool ErrLogCollection::ErrLogRead(const QString& file) {
   }
   if (onProgressEnd) onProgressEnd();
   if (in.error() != 0) {  // a read that failed part way
-    MsgDisp(RunErrMsg(in.error()), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(in.error()), MsgIconStop, fileWriteTitle());
     return false;
   }
   saveEnabled_ = true;

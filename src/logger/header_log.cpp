@@ -7,12 +7,12 @@
 #include "common/msgbox.h"
 #include "logger/err_log.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 #include "platform/vbtext.h"
 
 namespace tv {
 
 namespace {
-const QString kFileTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
 const QString kHeadField = QStringLiteral("ﾍｯﾀﾞ");
 }  // namespace
 
@@ -153,7 +153,7 @@ bool HeaderCollection::HeaderWrite(const QString& file) {
   const int err = writeLinesAtomic(file, lines);
   if (onProgressEnd) onProgressEnd();
   if (err != 0) {
-    MsgDisp(RunErrMsg(err), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(err), MsgIconStop, fileWriteTitle());
     return false;
   }
   return true;
@@ -170,7 +170,7 @@ bool HeaderCollection::HeaderRead(const QString& file) {
   }
   msfListInit();
   if (err != 0) {
-    MsgDisp(RunErrMsg(err), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(err), MsgIconStop, fileWriteTitle());
     return false;
   }
   if (onProgressBegin) onProgressBegin(in.size() + 1);
@@ -187,7 +187,7 @@ bool HeaderCollection::HeaderRead(const QString& file) {
   }
   if (onProgressEnd) onProgressEnd();
   if (in.error() != 0) {  // a read that failed part way
-    MsgDisp(RunErrMsg(in.error()), MsgIconStop, kFileTitle);
+    MsgDisp(RunErrMsg(in.error()), MsgIconStop, fileWriteTitle());
     return false;
   }
   saveEnabled_ = true;

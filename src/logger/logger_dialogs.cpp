@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/placement.h"
 #include "platform/colors.h"
@@ -14,7 +15,6 @@
 namespace tv {
 
 namespace {
-void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
 }  // namespace
 
 // ---------------------------------------------------------------- kind dialog
@@ -23,21 +23,21 @@ DownSelectDialog::DownSelectDialog(const QString& upper, const QString& lower, Q
   setObjectName(QStringLiteral("frmDownSelect"));
   setWindowTitle(QStringLiteral("ﾛｶﾞｰ吸い上げ選択"));
   auto* label = new QLabel(QStringLiteral("吸い上げを行うﾛｶﾞｰﾃﾞｰﾀの種類を選択して下さい。"), this);
-  place(label, 240, 360, 4500, 255);
+  placeTwips(label, 240, 360, 4500, 255);
   for (int i = 0; i < 2; ++i) {
     optSelect[i] = new QRadioButton(i == 0 ? upper : lower, this);
     optSelect[i]->setObjectName(QStringLiteral("optSelect%1").arg(i));
-    place(optSelect[i], 600, i == 0 ? 960 : 1320, 3900, 300);
+    placeTwips(optSelect[i], 600, i == 0 ? 960 : 1320, 3900, 300);
     connect(optSelect[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) SelFlag = static_cast<int16_t>(i + 1);
     });
   }
   cmdStart = new QPushButton(QStringLiteral("吸い上げ開始(&S)"), this);
   cmdStart->setObjectName(QStringLiteral("cmdStart"));
-  place(cmdStart, 960, 1920, 1575, 420);
+  placeTwips(cmdStart, 960, 1920, 1575, 420);
   cmdCansel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
   cmdCansel->setObjectName(QStringLiteral("cmdCansel"));
-  place(cmdCansel, 2640, 1920, 1575, 420);
+  placeTwips(cmdCansel, 2640, 1920, 1575, 420);
   connect(cmdStart, &QPushButton::clicked, this, [this] { accept(); });
   connect(cmdCansel, &QPushButton::clicked, this, [this] {
     SelFlag = 0;
@@ -81,26 +81,26 @@ DataEditDialog::DataEditDialog(const QString& line, int maxLength, QWidget* pare
   setObjectName(QStringLiteral("frmDataEdit"));
   setWindowTitle(QStringLiteral("データ修正"));
   auto* l1 = new QLabel(QStringLiteral("吸い上げたデータを修正します。"), this);
-  place(l1, 120, 120, 4500, 255);
+  placeTwips(l1, 120, 120, 4500, 255);
   auto* l2 = new QLabel(QStringLiteral("日付けの後にスペースを入れて時間を入力して下さい。"), this);
-  place(l2, 120, 420, 4500, 255);
+  placeTwips(l2, 120, 420, 4500, 255);
   txtData = new QLineEdit(this);
   txtData->setObjectName(QStringLiteral("txtData"));
   txtData->setMaxLength(maxLength);
   txtData->setText(line);
   txtData->installEventFilter(this);
-  place(txtData, 120, 780, 2400, 300);
+  placeTwips(txtData, 120, 780, 2400, 300);
   lblExeanple = new QLabel(maxLength == 20 ? QStringLiteral("例） 00/01/01 01:02 000.0")
                                            : QStringLiteral("例） 00/01/01 01:02:03"),
                            this);
   lblExeanple->setObjectName(QStringLiteral("lblExeanple"));
-  place(lblExeanple, 2640, 810, 2100, 255);
+  placeTwips(lblExeanple, 2640, 810, 2100, 255);
   cmdOK = new QPushButton(QStringLiteral("OK(&O)"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  place(cmdOK, 1200, 1200, 1215, 375);
+  placeTwips(cmdOK, 1200, 1200, 1215, 375);
   cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  place(cmdCancel, 2520, 1200, 1215, 375);
+  placeTwips(cmdCancel, 2520, 1200, 1215, 375);
   cmdOK->setAutoDefault(false);
   cmdCancel->setAutoDefault(false);
   connect(cmdOK, &QPushButton::clicked, this, [this] {

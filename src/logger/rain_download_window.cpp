@@ -26,12 +26,10 @@ namespace tv {
 
 namespace {
 
-const QString kCaption = QStringLiteral("雨量ﾃﾞｰﾀ収集");
-const QString kBusyCaption = QStringLiteral("通信中.....");
+const QString kRainCaption = QStringLiteral("雨量ﾃﾞｰﾀ収集");
+const QString kRainBusyCaption = QStringLiteral("通信中.....");
 constexpr int kWidth = 4575, kHeight = 7560;
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
 
 }  // namespace
 
@@ -74,7 +72,7 @@ void RainDownloadScreen::graphClosed(const QWidget* w) {
 RainDownloadWindow::RainDownloadWindow(RainDownloadScreen& screen, QWidget* parent)
     : ChildWindow(WindowKind::RainDownload, parent), screen_(screen) {
   setObjectName(QStringLiteral("frmDownLoad"));
-  setWindowTitle(kCaption);
+  setWindowTitle(kRainCaption);
   QWidget* b = body();
 
   auto label = [b](const QString& text, int left, int top) {
@@ -96,16 +94,16 @@ RainDownloadWindow::RainDownloadWindow(RainDownloadScreen& screen, QWidget* pare
     cmbYear[i]->setObjectName(QStringLiteral("cmbYear%1").arg(i));
     cmbMonth[i]->setObjectName(QStringLiteral("cmbMonth%1").arg(i));
     cmbDay[i]->setObjectName(QStringLiteral("cmbDay%1").arg(i));
-    place(cmbYear[i], left, top, 975, 300);
-    place(cmbMonth[i], left + 960, top, 735, 300);
-    place(cmbDay[i], left + 1680, top, 735, 300);
+    placeTwips(cmbYear[i], left, top, 975, 300);
+    placeTwips(cmbMonth[i], left + 960, top, 735, 300);
+    placeTwips(cmbDay[i], left + 1680, top, 735, 300);
   }
   lstData = new LinesView(lists.lstData, b);
   lstData->setObjectName(QStringLiteral("lstData"));
-  place(lstData, 240, 1800, 1935, 4920);
+  placeTwips(lstData, 240, 1800, 1935, 4920);
   lstDate = new LinesView(lists.lstDate, b);
   lstDate->setObjectName(QStringLiteral("lstDate"));
-  place(lstDate, 2280, 1800, 1935, 4920);
+  placeTwips(lstDate, 2280, 1800, 1935, 4920);
   // The two lists scroll together.
   connect(lstData, &LinesView::topLineChanged, this, [this](int line) {
     if (syncing_) return;
@@ -169,8 +167,8 @@ void RainDownloadWindow::RainDateComboInit() {
 
 void RainDownloadWindow::OpenMenuChk() {
   const bool observing = MeaChk();
-  menus().setEnabled(L("mnuFileOpen"), !observing);
-  menus().setEnabled(L("mnuFileOpenLog"), !observing);
+  menus().setEnabled(latin("mnuFileOpen"), !observing);
+  menus().setEnabled(latin("mnuFileOpenLog"), !observing);
 }
 
 void RainDownloadWindow::onActivated() { OpenMenuChk(); }
@@ -217,10 +215,10 @@ void RainDownloadWindow::mnuFileLog_Click() {
 }
 
 void RainDownloadWindow::LogDataLoad() {
-  setWindowTitle(kBusyCaption);
+  setWindowTitle(kRainBusyCaption);
   screen_.Flag_ = true;
-  menus().setEnabled(L("mnuFileLog"), false);
-  menus().setEnabled(L("mnuFileLogStop"), true);
+  menus().setEnabled(latin("mnuFileLog"), false);
+  menus().setEnabled(latin("mnuFileLogStop"), true);
   toolBar().setToolTip(16, QStringLiteral("吸い上げ停止"));
   generator.start(LoadStart, LoadEnd, lists.kind);
   timGen.start();
@@ -277,7 +275,7 @@ void RainDownloadWindow::refreshLists() {
 }
 
 void RainDownloadWindow::enableGraph() {
-  menus().setEnabled(L("mnuViewGraph"), true);
+  menus().setEnabled(latin("mnuViewGraph"), true);
   toolBar().setEnabled(8, true);
 }
 
@@ -287,10 +285,10 @@ void RainDownloadWindow::RainLogEnd() {
   // Only a port this download opened is closed.
   if (receiver_) receiver_->end();
   screen_.Flag_ = false;
-  setWindowTitle(kCaption);
+  setWindowTitle(kRainCaption);
   timLoad.stop();
-  menus().setEnabled(L("mnuFileLog"), true);
-  menus().setEnabled(L("mnuFileLogStop"), false);
+  menus().setEnabled(latin("mnuFileLog"), true);
+  menus().setEnabled(latin("mnuFileLogStop"), false);
   toolBar().setToolTip(16, QStringLiteral("ﾃﾞｰﾀ吸い上げ"));
 }
 
@@ -314,10 +312,10 @@ bool RainDownloadWindow::startReceive(std::shared_ptr<SerialPort> port) {
     return false;
   }
   if (lists.kind == RainLogNone) lists.kind = screen_.SelFlag != 0 ? screen_.SelFlag : int16_t(RainHourRecord);
-  setWindowTitle(kBusyCaption);
+  setWindowTitle(kRainBusyCaption);
   screen_.Flag_ = true;
-  menus().setEnabled(L("mnuFileLog"), false);
-  menus().setEnabled(L("mnuFileLogStop"), true);
+  menus().setEnabled(latin("mnuFileLog"), false);
+  menus().setEnabled(latin("mnuFileLogStop"), true);
   toolBar().setToolTip(16, QStringLiteral("吸い上げ停止"));
   timLoad.start();
   return true;

@@ -28,14 +28,12 @@ QString rangeRefusedText();
 
 namespace {
 
-const QString kCaption = QStringLiteral("風速ﾃﾞｰﾀ収集");
-const QString kBusyCaption = QStringLiteral("通信中.....");
+const QString kWindCaption = QStringLiteral("風速ﾃﾞｰﾀ収集");
+const QString kWindBusyCaption = QStringLiteral("通信中.....");
 const QString kCloseTitle = QStringLiteral("ﾛｶﾞｰﾃﾞｰﾀ収集の終了");
 // The window's height, and its width beside the record grid's.
 constexpr int kHeightTwips = 7560, kFrameRoomTwips = 860;
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
 bool maintenanceMode() { return mainMenus().visible(QStringLiteral("mnuMente")); }
 
 }  // namespace
@@ -76,7 +74,7 @@ void WindDownloadScreen::graphClosed(const QWidget* w) {
 WindDownloadWindow::WindDownloadWindow(WindDownloadScreen& screen, QWidget* parent)
     : ChildWindow(WindowKind::WindDownload, parent), screen_(screen) {
   setObjectName(QStringLiteral("frmAnemoDownLoad"));
-  setWindowTitle(kCaption);
+  setWindowTitle(kWindCaption);
   QWidget* b = body();
   auto* title = new QLabel(QStringLiteral("吸い上げるﾃﾞｰﾀの範囲を入力してください。"), b);
   title->move(twipsToPixels(120), twipsToPixels(120));
@@ -87,7 +85,7 @@ WindDownloadWindow::WindDownloadWindow(WindDownloadScreen& screen, QWidget* pare
     auto combo = [&](QComboBox*& c, const char* name, int left, int width) {
       c = new QComboBox(b);
       c->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
-      place(c, left + off, 600, width, 300);
+      placeTwips(c, left + off, 600, width, 300);
     };
     combo(cmbYear[i], "cmbYear", 240, 975);
     combo(cmbMonth[i], "cmbMonth", 1200, 735);
@@ -152,9 +150,9 @@ void WindDownloadWindow::msfListInit() {
 
 void WindDownloadWindow::OpenMenuChk() {
   const bool observing = MeaChk();
-  menus().setEnabled(L("mnuFileOpen"), !observing);
-  menus().setEnabled(L("mnuFileOpenLog"), !observing);
-  menus().setEnabled(L("mnuFileRename"), !observing && screen_.dLoadFlag_ != 0);
+  menus().setEnabled(latin("mnuFileOpen"), !observing);
+  menus().setEnabled(latin("mnuFileOpenLog"), !observing);
+  menus().setEnabled(latin("mnuFileRename"), !observing && screen_.dLoadFlag_ != 0);
 }
 
 void WindDownloadWindow::onActivated() { OpenMenuChk(); }
@@ -196,9 +194,9 @@ void WindDownloadWindow::mnuFileLog_Click() {
 }
 
 void WindDownloadWindow::beginDownload() {
-  setWindowTitle(kBusyCaption);
-  menus().setEnabled(L("mnuFileLog"), false);
-  menus().setEnabled(L("mnuFileLogStop"), true);
+  setWindowTitle(kWindBusyCaption);
+  menus().setEnabled(latin("mnuFileLog"), false);
+  menus().setEnabled(latin("mnuFileLogStop"), true);
   toolBar().setToolTip(16, QStringLiteral("吸い上げ停止"));
   screen_.dLoadFlag_ = 5;
 }
@@ -226,8 +224,8 @@ void WindDownloadWindow::generatorTick() {
 }
 
 void WindDownloadWindow::enableAfterDownload() {
-  menus().setEnabled(L("mnuFileRename"), true);
-  menus().setEnabled(L("mnuViewAnemoGraph"), true);
+  menus().setEnabled(latin("mnuFileRename"), true);
+  menus().setEnabled(latin("mnuViewAnemoGraph"), true);
   toolBar().setEnabled(3, true);
   toolBar().setEnabled(8, true);
 }
@@ -236,10 +234,10 @@ void WindDownloadWindow::AnemoLogEnd() {
   generator.stop();
   timGen.stop();
   if (receiver_) receiver_->end();
-  setWindowTitle(kCaption);
+  setWindowTitle(kWindCaption);
   timLoad.stop();
-  menus().setEnabled(L("mnuFileLog"), true);
-  menus().setEnabled(L("mnuFileLogStop"), false);
+  menus().setEnabled(latin("mnuFileLog"), true);
+  menus().setEnabled(latin("mnuFileLogStop"), false);
   toolBar().setToolTip(16, QStringLiteral("ﾃﾞｰﾀ吸い上げ"));
   screen_.dLoadFlag_ = 3;
 }

@@ -13,6 +13,8 @@ using OleColor = uint32_t;
 constexpr OleColor kButtonFace = 0x8000000Fu;
 constexpr OleColor kWindowBackground = 0x80000005u;
 constexpr OleColor kWindowText = 0x80000008u;
+constexpr OleColor kBlack = 0x000000u;
+constexpr OleColor kWhite = 0xFFFFFFu;
 
 constexpr OleColor rgb(int r, int g, int b) {
   return static_cast<OleColor>((b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));

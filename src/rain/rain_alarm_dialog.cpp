@@ -31,7 +31,6 @@ namespace {
 constexpr int kPanelLeft = 240, kPanelTop = 600;
 constexpr int kPanelWidth = 5685, kPanelHeight = 5460;
 
-const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
 
 // Design captions of the rows before they are relabelled.
 const QString kRowCaption[10] = {QStringLiteral("強度"),   QStringLiteral("5分"),    QStringLiteral("10分"),
@@ -148,7 +147,7 @@ void RainAlarmDialog::buildLevelPanel(int level) {
   for (int idx : {text, graph}) {
     lblColor[idx] = new ColorLabel(colorFrame);
     lblColor[idx]->setObjectName(QStringLiteral("lblColor%1").arg(idx));
-    lblColor[idx]->setToolTip(kColorTip);
+    lblColor[idx]->setToolTip(colorFieldTip());
     lblColor[idx]->setFixedSize(twipsToPixels(855), twipsToPixels(285));
     colorBox->addWidget(lblColor[idx], idx == text ? 1 : 2, 1);
     connect(lblColor[idx], &ColorLabel::doubleClicked, this, [this, idx] { lblColor_DblClick(idx); });

@@ -13,7 +13,6 @@
 namespace tv {
 
 namespace {
-constexpr OleColor kWhite = 0xFFFFFFu;
 
 float shownValue(const QString& text) { return static_cast<float>(Val(text)); }
 }  // namespace

@@ -12,7 +12,6 @@ namespace tv {
 
 namespace {
 
-int px(double twips) { return twipsToPixels(twips); }
 
 
 // The system's fonts are wider than the ones the sizes were made for: a text
@@ -40,8 +39,8 @@ RainBarBox::RainBarBox(QWidget* parent) : QWidget(parent) { setObjectName(QStrin
 void RainBarBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(QPen(Qt::black, 1));
-  for (int i = 1; i <= 8; ++i) p.drawLine(0, px(600 * i), px(2880), px(600 * i));
-  for (int x : {600, 1200, 1800}) p.drawLine(px(x), 0, px(x), px(5400));
+  for (int i = 1; i <= 8; ++i) p.drawLine(0, twipsToPixels(600 * i), twipsToPixels(2880), twipsToPixels(600 * i));
+  for (int x : {600, 1200, 1800}) p.drawLine(twipsToPixels(x), 0, twipsToPixels(x), twipsToPixels(5400));
 }
 
 RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox(parent) {
@@ -74,8 +73,8 @@ RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox
 
 void RainFramePanel::applyLayout(const RainDisplay& d) {
   setTitle(d.frameCaption);
-  setGeometry(px(d.frame.left), px(d.frame.top), px(d.frame.width), px(d.frame.height));
-  graph_->setGeometry(px(d.graph.left), px(d.graph.top), px(d.graph.width), px(d.graph.height));
+  setGeometry(twipsToPixels(d.frame.left), twipsToPixels(d.frame.top), twipsToPixels(d.frame.width), twipsToPixels(d.frame.height));
+  graph_->setGeometry(twipsToPixels(d.graph.left), twipsToPixels(d.graph.top), twipsToPixels(d.graph.width), twipsToPixels(d.graph.height));
   formBackground(graph_, d.graphBack);
   for (size_t k = 0; k <= 9; ++k) {
     const RainRow& r = d.rows[k];
@@ -95,7 +94,7 @@ void RainFramePanel::applyDisplay(const RainDisplay& d) {
     formBackground(disp_[k], r.box);
     if (k >= 1) {
       formBackground(bar_[k], r.bar);
-      bar_[k]->setGeometry(0, px(120 + 600 * (double(k) - 1)), px(r.barWidth), px(375));
+      bar_[k]->setGeometry(0, twipsToPixels(120 + 600 * (double(k) - 1)), twipsToPixels(r.barWidth), twipsToPixels(375));
     }
   }
   for (size_t j = 0; j < 4; ++j) {

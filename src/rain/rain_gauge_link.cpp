@@ -13,7 +13,6 @@
 
 namespace tv {
 
-using link::Frame;
 using link::LinkEnd;
 
 namespace {
@@ -92,7 +91,7 @@ void RainGaugeLink::receiveCheck() {
   if (port.inBufferCount() <= 0) return;
   recv_.append(port.input());
   if (recv_.hasFrame()) {
-    const Frame line = recv_.take();
+    const link::Frame line = recv_.take();
     recv_.clear();
     RecvDataProc(line.text);
   } else if (recv_.overflowed()) {

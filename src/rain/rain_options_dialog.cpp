@@ -30,10 +30,9 @@ namespace tv {
 
 namespace {
 
-constexpr int kPanelLeft = 240, kPanelTop = 480;
-constexpr int kPanelWidth = 5700, kPanelHeight = 4860;
+constexpr int kOptionsPanelLeft = 240, kOptionsPanelTop = 480;
+constexpr int kOptionsPanelWidth = 5700, kOptionsPanelHeight = 4860;
 
-const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
 
 QGroupBox* frame(QWidget* parent) {
   auto* f = new QGroupBox(parent);
@@ -65,7 +64,7 @@ RainOptionsDialog::RainOptionsDialog(QWidget* parent) : SettingsDialog(parent) {
   for (int k = 0; k < 5; ++k) {
     picOptions[k] = new QWidget(this);
     picOptions[k]->setObjectName(QStringLiteral("picOptions%1").arg(k));
-    picOptions[k]->setGeometry(twipsRect(-20000, kPanelTop, kPanelWidth, kPanelHeight));
+    picOptions[k]->setGeometry(twipsRect(-20000, kOptionsPanelTop, kOptionsPanelWidth, kOptionsPanelHeight));
     addPanel(picOptions[k]);
   }
   buildDisplayPanel();
@@ -227,7 +226,7 @@ void RainOptionsDialog::buildColorPanel() {
   auto makeColor = [this](int n, QWidget* parent) {
     lblColor[n] = new ColorLabel(parent);
     lblColor[n]->setObjectName(QStringLiteral("lblColor%1").arg(n));
-    lblColor[n]->setToolTip(kColorTip);
+    lblColor[n]->setToolTip(colorFieldTip());
     lblColor[n]->setFixedSize(twipsToPixels(855), twipsToPixels(285));
     connect(lblColor[n], &ColorLabel::doubleClicked, this, [this, n] { lblColor_DblClick(n); });
     return lblColor[n];
@@ -307,7 +306,7 @@ SerialPort& RainOptionsDialog::port() const { return *app().RainComm; }
 
 void RainOptionsDialog::RainPanelInit() {
   FormCenter(this, 6270, 6420);
-  showPanel(0, kPanelLeft, kPanelTop);
+  showPanel(0, kOptionsPanelLeft, kOptionsPanelTop);
 }
 
 void RainOptionsDialog::RainOptionLoad() {
@@ -406,7 +405,7 @@ QWidget* RainOptionsDialog::enterTarget(QWidget* from) const {
 // ---------------------------------------------------------------- tabs
 
 void RainOptionsDialog::tbsOptions_Click() {
-  showPanel(tbsOptions->currentIndex(), kPanelLeft, kPanelTop);
+  showPanel(tbsOptions->currentIndex(), kOptionsPanelLeft, kOptionsPanelTop);
   TabFocusSet();
 }
 

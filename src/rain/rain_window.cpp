@@ -24,7 +24,6 @@ namespace tv {
 
 namespace {
 
-int px(double twips) { return twipsToPixels(twips); }
 
 }  // namespace
 
@@ -59,7 +58,7 @@ void RainWindow::build() {
   palsPanel_->setFrameShape(QFrame::Panel);
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
-  pals_->setGeometry(px(30), px(30), px(1455), px(315));
+  pals_->setGeometry(twipsToPixels(30), twipsToPixels(30), twipsToPixels(1455), twipsToPixels(315));
   palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QString(), 1560, 60, 660, 255, 9, false, Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
   palsPanel_->hide();
@@ -67,7 +66,7 @@ void RainWindow::build() {
   loadPanel_ = new QFrame(body);
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
-  loadPanel_->resize(px(3000), px(600));
+  loadPanel_->resize(twipsToPixels(3000), twipsToPixels(600));
   loadLabel_ = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 60, 60, 2880, 480, 9, false,
                         Qt::AlignHCenter);
   loadPanel_->hide();
@@ -115,7 +114,7 @@ void RainWindow::refresh(int parts) {
     loadLabel_->setText(s.loadText);
     // Where the rows end, just under the bar box (whose bottom lies 1065
     // above the window's bottom edge), over the frame's lower border.
-    palsPanel_->setGeometry(px(3000), px(s.display.DispHeight - 1050), px(2295), px(375));
+    palsPanel_->setGeometry(twipsToPixels(3000), twipsToPixels(s.display.DispHeight - 1050), twipsToPixels(2295), twipsToPixels(375));
     palsPanel_->setVisible(s.palsVisible);
     palsPanel_->raise();
     text1_->setVisible(s.clockVisible);
@@ -144,8 +143,8 @@ void RainWindow::placeStatusBoxes() {
   const QRect panel = palsPanel_->isHidden() ? QRect() : palsPanel_->geometry().translated(-sb->pos());
   // Right edges as placed; wide enough for their texts.
   auto place = [&](QLineEdit* t, const TwipsBox& b, const QString& sample) {
-    const int right = px(b.left - kFrameWidthTwips / 2 + b.width);
-    const int w = std::max(px(b.width), t->fontMetrics().horizontalAdvance(sample) + 4);
+    const int right = twipsToPixels(b.left - kFrameWidthTwips / 2 + b.width);
+    const int w = std::max(twipsToPixels(b.width), t->fontMetrics().horizontalAdvance(sample) + 4);
     QRect r(right - w, top, w, h);
     if (r.intersects(panel)) r.setTop(std::min(panel.bottom() + 1, sb->height() - 1));
     t->setGeometry(r);

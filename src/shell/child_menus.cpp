@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "common/app_state.h"
+#include "common/form_widgets.h"
 #include "common/frame.h"
 #include "common/screens.h"
 #include "shell/about_box.h"
@@ -26,18 +27,17 @@ bool oneOf(K k, std::initializer_list<K> kinds) {
   return false;
 }
 
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 // The item that opens a window of this kind; it does nothing in that window.
 QString defaultOpener(K k) {
   switch (k) {
-    case K::RainObservation: return L("mnuViewRainMea");
-    case K::WindObservation: return L("mnuViewAnemoMea");
-    case K::CombinedObservation: return L("mnuViewMea");
-    case K::RainDownload: return L("mnuViewLoad");
-    case K::WindDownload: return L("mnuViewAnemoLoad");
-    case K::ErrLogCollection: return L("mnuMenteErrLog");
-    case K::HeaderCollection: return L("mnuMenteHeader");
+    case K::RainObservation: return latin("mnuViewRainMea");
+    case K::WindObservation: return latin("mnuViewAnemoMea");
+    case K::CombinedObservation: return latin("mnuViewMea");
+    case K::RainDownload: return latin("mnuViewLoad");
+    case K::WindDownload: return latin("mnuViewAnemoLoad");
+    case K::ErrLogCollection: return latin("mnuMenteErrLog");
+    case K::HeaderCollection: return latin("mnuMenteHeader");
     default: return QString();
   }
 }
@@ -47,19 +47,19 @@ QString defaultOpener(K k) {
 void setCaptions(ChildWindow& w) {
   MenuModel& m = w.menus();
   if (w.kind() == K::RainObservation) {
-    m.setCaption(L("mnuFormLeft"), QStringLiteral("ﾌｫｰﾑの左上に表示(&L)"));
-    m.setCaption(L("mnuHelpOnLine"), QStringLiteral("ｵﾝﾗｲﾝ問い合わせ(&O)"));
+    m.setCaption(latin("mnuFormLeft"), QStringLiteral("ﾌｫｰﾑの左上に表示(&L)"));
+    m.setCaption(latin("mnuHelpOnLine"), QStringLiteral("ｵﾝﾗｲﾝ問い合わせ(&O)"));
     return;
   }
-  m.setCaption(L("mnuFilePrintSet"), QStringLiteral("ﾌﾟﾘﾝﾀ設定(&U)..."));
+  m.setCaption(latin("mnuFilePrintSet"), QStringLiteral("ﾌﾟﾘﾝﾀ設定(&U)..."));
   if (w.kind() == K::ErrLogCollection)
-    m.setCaption(L("mnuFileLog"), QStringLiteral("ｴﾗｰﾛｸﾞ吸い上げ(&L)"));
+    m.setCaption(latin("mnuFileLog"), QStringLiteral("ｴﾗｰﾛｸﾞ吸い上げ(&L)"));
   else if (oneOf(w.kind(), {K::HeaderCollection, K::Console}))
-    m.setCaption(L("mnuFileLog"), QStringLiteral("ﾍｯﾀﾞ吸い上げ(&L)"));
-  m.setCaption(L("mnuViewHour24"), QStringLiteral("24時間雨量表示(&T)"));
-  m.setCaption(L("mnuEditOption"), QStringLiteral("ｵﾌﾟｼｮﾝ(O)..."));
-  m.setCaption(L("mnuEditRainOption"), QStringLiteral("雨量ｵﾌﾟｼｮﾝ(O)..."));
-  m.setCaption(L("mnuEditAnemoOption"), QStringLiteral("風速ｵﾌﾟｼｮﾝ(O)..."));
+    m.setCaption(latin("mnuFileLog"), QStringLiteral("ﾍｯﾀﾞ吸い上げ(&L)"));
+  m.setCaption(latin("mnuViewHour24"), QStringLiteral("24時間雨量表示(&T)"));
+  m.setCaption(latin("mnuEditOption"), QStringLiteral("ｵﾌﾟｼｮﾝ(O)..."));
+  m.setCaption(latin("mnuEditRainOption"), QStringLiteral("雨量ｵﾌﾟｼｮﾝ(O)..."));
+  m.setCaption(latin("mnuEditAnemoOption"), QStringLiteral("風速ｵﾌﾟｼｮﾝ(O)..."));
 }
 
 // Runs the main window's item of that name, as if it had been chosen there.
@@ -69,7 +69,7 @@ void forwardToMain(const QString& item) {
 
 void toggleStatusBar(ChildWindow& w) {
   MenuModel& m = w.menus();
-  const QString item = L("mnuViewStatus");
+  const QString item = latin("mnuViewStatus");
   const bool on = !m.checked(item);
   m.setChecked(item, on);
   w.statusBar()->setVisible(on);
@@ -112,20 +112,20 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
     w.setHandler(item, std::move(f));
   };
   auto toMain = [&](const char* item) {
-    const QString name = L(item);
+    const QString name = latin(item);
     set(name, [name] { forwardToMain(name); });
   };
   auto toSelf = [&](const char* item, void (ChildWindow::*handler)()) {
-    set(L(item), [self, handler] {
+    set(latin(item), [self, handler] {
       if (self) (self.data()->*handler)();
     });
   };
-  auto edit = [&](const char* item, std::function<void()> f) { set(L(item), std::move(f)); };
+  auto edit = [&](const char* item, std::function<void()> f) { set(latin(item), std::move(f)); };
 
   // File
   toMain("mnuFileOpen");
   toMain("mnuFileOpenLog");
-  set(L("mnuFileClose"), [self] {
+  set(latin("mnuFileClose"), [self] {
     if (self) self->closeFor(CloseReason::Code);
   });
   if (oneOf(k, {K::RainObservation, K::WindObservation, K::CombinedObservation, K::RainGraph, K::WindGraph,
@@ -140,15 +140,15 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
   toSelf("mnuFileLog", &ChildWindow::mnuFileLog_Click);
   toSelf("mnuFileLogStop", &ChildWindow::mnuFileLogStop_Click);
   toMain("mnuFileReboot");
-  set(L("mnuFileExit"), [] {
+  set(latin("mnuFileExit"), [] {
     if (MainWindow* m = mainWindow()) m->mnuFileExit_Click();
   });
 
   // View
-  set(L("mnuViewTool"), [self] {
+  set(latin("mnuViewTool"), [self] {
     if (self) toggleToolBar(*self);
   });
-  set(L("mnuViewStatus"), [self] {
+  set(latin("mnuViewStatus"), [self] {
     if (self) toggleStatusBar(*self);
   });
   if (k != K::RainObservation) toMain("mnuViewMea");
@@ -186,10 +186,10 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
   toSelf("mnuFormSmall", &ChildWindow::mnuFormSmall_Click);
 
   // Window: the frame arranges all its child windows.
-  set(L("mnuWindowCascade"), [] {
+  set(latin("mnuWindowCascade"), [] {
     if (MainWindow* m = mainWindow()) m->mnuWindowCascade_Click();
   });
-  set(L("mnuWindowIcon"), [] {
+  set(latin("mnuWindowIcon"), [] {
     if (MainWindow* m = mainWindow()) m->mnuWindowIcon_Click();
   });
 
@@ -197,7 +197,7 @@ void InstallChildMenus(ChildWindow& w, const QString& openedBy) {
   toMain("mnuHelpContents");
   toMain("mnuHelpTopic");
   toMain("mnuHelpOnLine");
-  set(L("mnuHelpVersion"), [] { ShowAboutBox(nullptr); });
+  set(latin("mnuHelpVersion"), [] { ShowAboutBox(nullptr); });
 
   // Maintenance
   toMain("mnuMaintenance");
@@ -229,7 +229,7 @@ void MenuSet(const MenuTarget& t, ChildWindow* w) {
   MenuMenteHide(t);
   StatusTextSet(w, QString());
   const K k = t.kind;
-  if (k == K::AlarmLog) t.bar->setVisible(L("mnuScut"), false);
+  if (k == K::AlarmLog) t.bar->setVisible(latin("mnuScut"), false);
   if (oneOf(k, {K::ErrLogCollection, K::HeaderCollection, K::Console})) {
     // Opened only in the maintenance mode: every screen, whatever the model.
     MenuWeatherSet(t);
@@ -251,7 +251,7 @@ void SetUpChildMenus(ChildWindow& w, const QString& openedBy) {
 MenuModel alarmLogBar() {
   MenuModel m = MenuModel::standardBar();
   auto add = [&m](const char* name, const QString& caption, const char* parent) {
-    m.add(MenuItem{L(name), caption, L(parent)});
+    m.add(MenuItem{latin(name), caption, latin(parent)});
   };
   add("mnuScut", QStringLiteral("ｼｮｰﾄｶｯﾄ"), "");
   add("mnuScutSort", QStringLiteral("並べ替え"), "mnuScut");

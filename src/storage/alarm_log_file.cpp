@@ -305,7 +305,7 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
 // A line that begins as the records this program writes begin
 // (#YYYY-MM-DD#,"HH:MM", then quoted items), as far as it goes: the start
 // of a record that a power cut left behind.
-bool startsLikeRecord(const QString& line) {
+bool startsLikeLogRecord(const QString& line) {
   static const QString shape = QStringLiteral("#9999-99-99#,\"99:99\"");
   int i = 0;
   for (; i < line.size() && i < shape.size(); ++i) {
@@ -341,7 +341,7 @@ AppendRules alarmLogRules() {
   r.tail = [](const QString& tail) {
     LogRow row;
     if (parseLine(tail, row) == Line::Ok) return TailKind::Whole;
-    return startsLikeRecord(tail) ? TailKind::CutOff : TailKind::Other;
+    return startsLikeLogRecord(tail) ? TailKind::CutOff : TailKind::Other;
   };
   // One close writes several records with the same time, and the wind
   // screens write several in one minute.

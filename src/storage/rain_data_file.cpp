@@ -133,7 +133,7 @@ Parse parseRecord(const QString& line, Record& r) {
 // A line that begins as the records this program writes begin
 // ("YYYY/MM/DD,HH:MM"), as far as it goes, with no more fields than a
 // record has: the start of a record that a power cut left behind.
-bool startsLikeRecord(const QString& line) {
+bool startsLikeDataRecord(const QString& line) {
   static const QString shape = QStringLiteral("9999/99/99,99:99");
   for (int i = 0; i < line.size() && i < shape.size(); ++i) {
     const QChar want = shape[i];
@@ -148,7 +148,7 @@ AppendRules dataFileRules() {
   r.tail = [](const QString& tail) {
     Record rec;
     if (parseRecord(tail, rec) == Parse::Ok) return TailKind::Whole;
-    return startsLikeRecord(tail) ? TailKind::CutOff : TailKind::Other;
+    return startsLikeDataRecord(tail) ? TailKind::CutOff : TailKind::Other;
   };
   r.orderKey = dataRecordKey;
   return r;

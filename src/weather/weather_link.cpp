@@ -18,7 +18,6 @@ namespace tv {
 void WeatherLinkHost::message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
 
 using link::countUp;
-using link::Frame;
 
 namespace {
 
@@ -70,7 +69,7 @@ void WeatherLink::pollTick() {
   recv_.append(p.input());
   // A reply line sends the next command, which drops what came after it.
   while (recv_.hasFrame()) {
-    const Frame f = recv_.take();
+    const link::Frame f = recv_.take();
     if (f.line) pollLine(f);
     else pollRecord(f);
   }
@@ -90,12 +89,12 @@ void WeatherLink::resend() {
   }
 }
 
-void WeatherLink::pollLine(const Frame& f) {
+void WeatherLink::pollLine(const link::Frame& f) {
   takeLine(port(), f);
   WeatherRecvData(f.text);
 }
 
-void WeatherLink::pollRecord(const Frame& f) {
+void WeatherLink::pollRecord(const link::Frame& f) {
   if (!takeRecord(port(), f)) surplus();
 }
 

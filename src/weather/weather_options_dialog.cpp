@@ -35,7 +35,6 @@ namespace {
 constexpr int kPaneLeft = 240, kPaneTop = 480;
 constexpr int kPaneWidth = 7605, kPaneHeight = 5600;
 
-const QString kColorTip = QStringLiteral("ﾀﾞﾌﾞﾙｸﾘｯｸで色ﾊﾟﾚｯﾄ参照");
 
 }  // namespace
 
@@ -264,7 +263,7 @@ QWidget* WeatherOptionsDialog::colorRow(QWidget* parent, int index, const QStrin
   h->addWidget(new QLabel(caption, row));
   auto* c = new ColorLabel(row);
   c->setObjectName(QStringLiteral("lblColor%1").arg(index));
-  c->setToolTip(kColorTip);
+  c->setToolTip(colorFieldTip());
   c->setFrameShape(QFrame::Box);
   c->setFixedSize(twipsToPixels(735), twipsToPixels(255));
   connect(c, &ColorLabel::doubleClicked, this, [this, index] { lblColor_DblClick(index); });

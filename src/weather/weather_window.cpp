@@ -23,7 +23,6 @@ namespace tv {
 
 namespace {
 
-int px(double twips) { return twipsToPixels(twips); }
 
 }  // namespace
 
@@ -88,10 +87,10 @@ void WeatherWindow::build() {
   palsPanel_ = new QFrame(body);
   palsPanel_->setObjectName(QStringLiteral("picPals"));
   palsPanel_->setFrameShape(QFrame::Panel);
-  palsPanel_->setGeometry(px(6480), px(6600), px(2535), px(495));
+  palsPanel_->setGeometry(twipsToPixels(6480), twipsToPixels(6600), twipsToPixels(2535), twipsToPixels(495));
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
-  pals_->setGeometry(px(30), px(30), px(1455), px(315));
+  pals_->setGeometry(twipsToPixels(30), twipsToPixels(30), twipsToPixels(1455), twipsToPixels(315));
   palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1560, 60, 660, 255, 9, false,
                      Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
@@ -100,7 +99,7 @@ void WeatherWindow::build() {
   loadPanel_ = new QFrame(body);
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
-  loadPanel_->setGeometry(px(1080), px(3360), px(3855), px(1215));
+  loadPanel_->setGeometry(twipsToPixels(1080), twipsToPixels(3360), twipsToPixels(3855), twipsToPixels(1215));
   formBackground(loadPanel_, 0xC0FFFF);
   load_[0] = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
   load_[1] = formLabel(loadPanel_, QStringLiteral("lblLoad_1"), QStringLiteral("しばらくお待ち下さい．．．"), 120, 660, 3615,
@@ -157,7 +156,7 @@ void WeatherWindow::refresh() {
   syncList(rainList_, rainSeen_);
   syncList(windList_, windSeen_);
   if (s.rainList.visible) rainList_->raise();
-  listTitle_->setGeometry(px(s.windList.leftTwips), 0, px(s.windList.widthTwips), px(285));
+  listTitle_->setGeometry(twipsToPixels(s.windList.leftTwips), 0, twipsToPixels(s.windList.widthTwips), twipsToPixels(285));
   listTitle_->setVisible(s.windList.visible);
   keepSize();
   placeStatusBoxes();
@@ -178,13 +177,13 @@ void WeatherWindow::applyLayout() {
   rain_->applyLayout(screen_.display);
   const QString& title = vars().DataTitle[1];
   wind_->setTitle(title.isEmpty() ? QStringLiteral("風速データ") : title);
-  wind_->setGeometry(px(l.windLeft), px(l.windTop), px(l.windWidth), px(l.windHeight));
+  wind_->setGeometry(twipsToPixels(l.windLeft), twipsToPixels(l.windTop), twipsToPixels(l.windWidth), twipsToPixels(l.windHeight));
   wind_->place(l);
   wind_->showDirectionPanel(l.speedOnly, screen_.windView.bunpuVisible);
   formBackground(wind_->picDraw(), vars().BackColor[1]);
   // Above the status line, where the frames end.
-  palsPanel_->setGeometry(px(3000), std::max(0, std::min(px(l.FormHeight - 1050), body()->height() - px(375))),
-                          px(2295), px(375));
+  palsPanel_->setGeometry(twipsToPixels(3000), std::max(0, std::min(twipsToPixels(l.FormHeight - 1050), body()->height() - twipsToPixels(375))),
+                          twipsToPixels(2295), twipsToPixels(375));
   palsPanel_->setVisible(screen_.palsVisible);
 }
 
@@ -199,10 +198,10 @@ void WeatherWindow::placeStatusBoxes() {
   const int h = std::max(12, sb->height() - 6);
   const int top = (sb->height() - h) / 2;
   const int width = screen_.FormWidth;
-  const int w1 = std::max(px(840), text1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4);
-  const int w2 = std::max(px(900), text2_->fontMetrics().horizontalAdvance(QStringLiteral("2004/05/01")) + 4);
-  text1_->setGeometry(px(width - 1020), top, w1, h);
-  text2_->setGeometry(px(width - 2130) - std::max(0, w2 - px(1020)), top, w2, h);
+  const int w1 = std::max(twipsToPixels(840), text1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4);
+  const int w2 = std::max(twipsToPixels(900), text2_->fontMetrics().horizontalAdvance(QStringLiteral("2004/05/01")) + 4);
+  text1_->setGeometry(twipsToPixels(width - 1020), top, w1, h);
+  text2_->setGeometry(twipsToPixels(width - 2130) - std::max(0, w2 - twipsToPixels(1020)), top, w2, h);
   text1_->raise();
   text2_->raise();
 }

@@ -8,7 +8,6 @@
 namespace tv {
 
 namespace {
-constexpr OleColor kWhite = 0xFFFFFF;
 }  // namespace
 
 MenuModel windScreenBar() {

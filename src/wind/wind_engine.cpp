@@ -12,7 +12,6 @@ namespace tv {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 // Unit vectors of the sixteen directions: east (sine) and north (cosine)
 // components, angles computed as the averaging has always computed them.

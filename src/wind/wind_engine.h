@@ -24,6 +24,9 @@
 
 namespace tv {
 
+// Pi as the direction angles of the engine and its graphs take it.
+constexpr double kPi = 3.14159265358979;
+
 // The settings the engine works with, copied in by the screen.
 struct WindSettings {
   int16_t AveTime = 10;               // averaging minutes: 1, 5 or 10

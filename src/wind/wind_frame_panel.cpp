@@ -12,7 +12,6 @@ namespace tv {
 
 namespace {
 
-int px(double twips) { return twipsToPixels(twips); }
 
 // The parts' names on each screen.
 struct PartNames {
@@ -58,7 +57,7 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
 
   graphFrame_ = new QFrame(this);
   graphFrame_->setObjectName(nameOf(n.graphFrame));
-  graphFrame_->resize(px(4335), px(3375));
+  graphFrame_->resize(twipsToPixels(4335), twipsToPixels(3375));
   graphTitle_ = formLabel(graphFrame_, nameOf(n.graphTitle), QStringLiteral("瞬間風速表示"), 120, 0, 4095, 255, 9, true,
                           Qt::AlignHCenter);
   tani_[0] = formLabel(graphFrame_, nameOf(n.tani[0]), QStringLiteral("[m/s]"), 0, 120, 480, 255);
@@ -71,7 +70,7 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
     // The "0" of the scale would sit on the unit row below the graph; it
     // stands on the zero line instead, just above that row.
     if (k == 0) {
-      anemo_[i]->move(0, px(2880 - 195));
+      anemo_[i]->move(0, twipsToPixels(2880 - 195));
       anemo_[i]->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     }
     hour_[i] = formLabel(graphFrame_, QStringLiteral("lblHour_%1").arg(k), QString(), 360 + 600 * k, 2880, 360, 195, 8,
@@ -80,10 +79,10 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
                          false, Qt::AlignHCenter);
   }
   draw_ = new WindSpeedPicture(graph, this);
-  draw_->resize(px(3615), px(2535));
+  draw_->resize(twipsToPixels(3615), twipsToPixels(2535));
 
   compass_ = new WindCompassPicture(graph, this);
-  compass_->resize(px(2895), px(3400));
+  compass_->resize(twipsToPixels(2895), twipsToPixels(3400));
   compassTitle_ = formLabel(compass_, nameOf(n.compassTitle), QStringLiteral("風向分布"), 0, 60, 2895, 255, 9, true,
                             Qt::AlignHCenter);
   coments_[0] = formLabel(compass_, QStringLiteral("lblComents_0"), QStringLiteral("内0秒"), 60, 3100, 900, 255);
@@ -98,7 +97,7 @@ WindFramePanel::WindFramePanel(Kind kind, const WindGraphPicture& graph, QWidget
 
   hindoPanel_ = new QFrame(this);
   hindoPanel_->setObjectName(QStringLiteral("picScpHindo"));
-  hindoPanel_->resize(px(2895), px(3375));
+  hindoPanel_->resize(twipsToPixels(2895), twipsToPixels(3375));
   hindoTitle_ = formLabel(hindoPanel_, nameOf(n.hindoTitle), QStringLiteral("風向頻度"), 0, 60, 2895, 255, 9, true,
                           Qt::AlignHCenter);
   // Two columns of direction names and percentages. A name of three
@@ -121,29 +120,29 @@ QWidget* WindFramePanel::picScpGraph() const { return compass_; }
 
 void WindFramePanel::place(const WindPanelPlaces& p) {
   for (size_t v = 0; v < 3; ++v) {
-    title_[v]->move(px(p.title[v][0]), px(p.title[v][1]));
-    data_[v]->move(px(p.value[v][0]), px(p.value[v][1]));
-    ms_[v]->move(px(p.unit[v][0]), px(p.unit[v][1]));
+    title_[v]->move(twipsToPixels(p.title[v][0]), twipsToPixels(p.title[v][1]));
+    data_[v]->move(twipsToPixels(p.value[v][0]), twipsToPixels(p.value[v][1]));
+    ms_[v]->move(twipsToPixels(p.unit[v][0]), twipsToPixels(p.unit[v][1]));
   }
-  time_->move(px(p.maxTime[0]), px(p.maxTime[1]));
+  time_->move(twipsToPixels(p.maxTime[0]), twipsToPixels(p.maxTime[1]));
   // Direction places (design): names and scopes of the two panels, the
   // name of the maximum.
   const int scpLeft[3] = {1320, 5160, 5160}, scpTop[3] = {1440, 1440, 2520};
   const int titleScpLeft[3] = {840, 4680, 4680}, titleScpTop[3] = {1560, 1560, 2640};
   for (size_t v = 0; v < 3; ++v) {
-    scp_[v]->move(px(scpLeft[v]), px(scpTop[v]));
-    titleScp_[v]->move(px(titleScpLeft[v]), px(titleScpTop[v]));
+    scp_[v]->move(twipsToPixels(scpLeft[v]), twipsToPixels(scpTop[v]));
+    titleScp_[v]->move(twipsToPixels(titleScpLeft[v]), twipsToPixels(titleScpTop[v]));
     scp_[v]->setVisible(!p.speedOnly);
     titleScp_[v]->setVisible(!p.speedOnly);
   }
-  scope_[0]->setGeometry(px(2640), px(1320), px(855), px(855));
-  scope_[1]->setGeometry(px(6480), px(1320), px(855), px(855));
+  scope_[0]->setGeometry(twipsToPixels(2640), twipsToPixels(1320), twipsToPixels(855), twipsToPixels(855));
+  scope_[1]->setGeometry(twipsToPixels(6480), twipsToPixels(1320), twipsToPixels(855), twipsToPixels(855));
   for (WindScope* sc : scope_) sc->setVisible(!p.speedOnly);
-  graphFrame_->move(px(p.graphLeft), px(p.graphTop));
-  draw_->move(px(p.drawLeft), px(p.drawTop));
+  graphFrame_->move(twipsToPixels(p.graphLeft), twipsToPixels(p.graphTop));
+  draw_->move(twipsToPixels(p.drawLeft), twipsToPixels(p.drawTop));
   draw_->raise();
-  compass_->move(px(p.scopeLeft), px(p.scopeTop));
-  hindoPanel_->move(px(p.scopeLeft), px(p.scopeTop));
+  compass_->move(twipsToPixels(p.scopeLeft), twipsToPixels(p.scopeTop));
+  hindoPanel_->move(twipsToPixels(p.scopeLeft), twipsToPixels(p.scopeTop));
 }
 
 void WindFramePanel::showDirectionPanel(bool speedOnly, bool bunpu) {

@@ -8,7 +8,6 @@
 namespace tv {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
 constexpr int kCx = 1440, kCy = 1935, kR = 1200;
 }  // namespace
 

@@ -19,7 +19,6 @@ namespace tv {
 void WindMeterHost::message(const QString& text, int style, const QString& title) { MsgDisp(text, style, title); }
 
 using link::countUp;
-using link::Frame;
 
 namespace {
 
@@ -77,7 +76,7 @@ void WindMeterLink::pollTick() {
   recv_.append(p.input());
   // A reply line sends the next command, which drops what came after it.
   while (recv_.hasFrame()) {
-    const Frame f = recv_.take();
+    const link::Frame f = recv_.take();
     if (!f.line) {
       pollRecord(f);
       continue;
@@ -92,7 +91,7 @@ void WindMeterLink::pollTick() {
   }
 }
 
-void WindMeterLink::pollRecord(const Frame& f) {
+void WindMeterLink::pollRecord(const link::Frame& f) {
   if (!takeRecord(port(), f)) surplus();
 }
 
@@ -294,7 +293,7 @@ void WindMeterLink::firstReadTick() {
   SerialPort& p = port();
   if (p.inBufferCount() > 0) recv_.append(p.input());
   while (mode_ == Mode::FirstRead && recv_.hasFrame()) {
-    const Frame f = recv_.take();
+    const link::Frame f = recv_.take();
     if (!f.line) {
       firstReadRecord(f);
       continue;
@@ -313,7 +312,7 @@ void WindMeterLink::firstReadTick() {
   if (waitCnt_ >= kIdleLimit || recv_.overflowed()) firstReadRetry();
 }
 
-void WindMeterLink::firstReadRecord(const Frame& f) {
+void WindMeterLink::firstReadRecord(const link::Frame& f) {
   if (recCnt_ >= kStoreSize - 1) {
     // More records than the store holds: given up as on a time-out.
     firstReadTimeout();

@@ -22,7 +22,6 @@ namespace tv {
 
 namespace {
 
-int px(double twips) { return twipsToPixels(twips); }
 
 }  // namespace
 
@@ -73,7 +72,7 @@ void WindWindow::build() {
   loadPanel_ = new QFrame(body);
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
-  loadPanel_->resize(px(3855), px(1215));
+  loadPanel_->resize(twipsToPixels(3855), twipsToPixels(1215));
   formBackground(loadPanel_, 0xC0FFFF);
   load_[0] = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
   load_[1] = formLabel(loadPanel_, QStringLiteral("lblLoad_1"), QString(), 120, 660, 3615, 300, 9, false, Qt::AlignHCenter);
@@ -115,12 +114,12 @@ void WindWindow::refresh(int parts) {
 void WindWindow::applyLayout() {
   const WindLayout& l = screen_.layout;
   frame_->setTitle(screen_.frameCaption);
-  frame_->setGeometry(px(l.frameLeft), px(l.frameTop), px(l.frameWidth), px(l.frameHeight));
+  frame_->setGeometry(twipsToPixels(l.frameLeft), twipsToPixels(l.frameTop), twipsToPixels(l.frameWidth), twipsToPixels(l.frameHeight));
   frame_->place(l);
   formBackground(frame_->picDraw(), vars().BackColor[1]);
-  progressBar()->setFixedWidth(px(l.progressWidth));
+  progressBar()->setFixedWidth(twipsToPixels(l.progressWidth));
   const ListGrid& g = screen_.msfList;
-  listTitle_->setGeometry(px(g.leftTwips), 0, px(g.widthTwips), px(285));
+  listTitle_->setGeometry(twipsToPixels(g.leftTwips), 0, twipsToPixels(g.widthTwips), twipsToPixels(285));
   keepSize();
   placeStatusBoxes();
 }
@@ -153,11 +152,11 @@ void WindWindow::placeStatusBoxes() {
   QStatusBar* sb = statusBar();
   const int h = std::max(12, sb->height() - 6);
   const int top = (sb->height() - h) / 2;
-  const int right = sb->width() - px(180);
-  const int w1 = std::max(px(840), text1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4);
-  const int w2 = std::max(px(900), text2_->fontMetrics().horizontalAdvance(QStringLiteral("2004/05/01")) + 4);
+  const int right = sb->width() - twipsToPixels(180);
+  const int w1 = std::max(twipsToPixels(840), text1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4);
+  const int w2 = std::max(twipsToPixels(900), text2_->fontMetrics().horizontalAdvance(QStringLiteral("2004/05/01")) + 4);
   text1_->setGeometry(right - w1, top, w1, h);
-  text2_->setGeometry(right - w1 - px(210) - w2, top, w2, h);
+  text2_->setGeometry(right - w1 - twipsToPixels(210) - w2, top, w2, h);
   text1_->raise();
   text2_->raise();
 }
