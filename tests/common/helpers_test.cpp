@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/helpers.h"
+#include "support/files.h"
 #include "support/printers.h"
 
 using namespace tv;
-
-namespace {
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
-}  // namespace
+using tvtest::day;
 
 TEST(InstrumentTexts, DateStrConvWidensTwoDigitYearsToThisCentury) {
   struct Case { const char* text; const char* want; } cases[] = {

@@ -13,15 +13,15 @@
 #include "common/list_grid.h"
 #include "common/list_grid_view.h"
 #include "platform/vbtext.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tv;
+using tvtest::day;
 
 namespace {
 
 class ListGridStoreTest : public tvtest::ProgramTest {};
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 
 TEST_F(ListGridStoreTest, TypedCellsShowTheirTexts) {
   ListGrid g;

@@ -10,15 +10,15 @@
 #include "common/list_grid.h"
 #include "common/list_grid_view.h"
 #include "common/progress.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tv;
+using tvtest::day;
 
 namespace {
 
 class ListGridTest : public tvtest::ProgramTest {};
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 
 QStringList rowTexts(const ListGrid& g, int r) {
   QStringList out;

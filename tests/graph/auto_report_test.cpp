@@ -7,7 +7,7 @@
 #include "support/printers.h"
 
 using namespace tv;
-using tv::test::at;
+using tvtest::at;
 using tv::test::hourlyLists;
 using tv::test::hourlyRows;
 

@@ -4,10 +4,9 @@
 
 #include "graph/rain_graph_model.h"
 #include "platform/datetime.h"
+#include "support/files.h"
 
 namespace tv::test {
-
-inline DateTime at(int y, int mo, int d, int h = 0) { return *DateTime::fromParts(y, mo, d, h); }
 
 // 'count' hourly rows from 'start', each 'value' mm.
 inline std::vector<RainHourRow> hourlyRows(DateTime start, int count, float value = 0.0f) {
@@ -29,7 +28,7 @@ inline RainGraphLists hourlyLists(DateTime start, int count, float value = 0.0f)
 // The day used throughout: 2024/03/04, 12.5 mm at 09:00, 80.0 mm at 10:00.
 inline RainGraphLists rainyDay() {
   RainGraphLists lists;
-  lists.hours = hourlyRows(at(2024, 3, 4), 24);
+  lists.hours = hourlyRows(tvtest::at(2024, 3, 4), 24);
   lists.hours[9].value = 12.5f;
   lists.hours[10].value = 80.0f;
   lists.Data24Change();

@@ -31,7 +31,7 @@
 #include "support/printers.h"
 
 using namespace tv;
-using tv::test::at;
+using tvtest::at;
 using tv::test::hourlyLists;
 
 namespace {

@@ -44,14 +44,11 @@
 #include "support/print_guard.h"
 
 using namespace tv;
+using tvtest::at;
 using tvtest::findWord;
 using tvtest::readPdfWords;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return *DateTime::fromParts(y, mo, d, h, mi, s);
-}
 
 // An observation screen's hourly list: 'count' hours from 'start', each
 // 'value' mm; rows whose value is set later stay empty.

@@ -13,13 +13,13 @@
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
 #include "graph_support.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tv;
+using tvtest::day;
 
 namespace {
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 
 // Feeds records "HH:MM-MM" of 'date' the way the file reader does.
 struct Loader {
@@ -249,7 +249,7 @@ TEST_F(WindList, CombinedDisplayLaysTheDaysRainUnderTheLine) {
   WindGraphView v(l.g);
   v.redraw();
   RainGraphLists other = test::rainyDay();
-  other.hours = test::hourlyRows(test::at(2024, 3, 1), 24);
+  other.hours = test::hourlyRows(tvtest::at(2024, 3, 1), 24);
   EXPECT_EQ(v.combine(other), 1);   // no rain of that date: nothing changes
   EXPECT_EQ(v.DoubleTopRow, 0);
   RainGraphLists rain = test::rainyDay();

@@ -11,12 +11,11 @@
 using namespace tv;
 using namespace tv::link;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
+using tvtest::kNak;
 using tvtest::SimAnswer;
 
 namespace {
-
-const QByteArray kAck(1, '\x06');
-const QByteArray kNak(1, '\x15');
 
 class LinkExchangeTest : public tvtest::ProgramTest {
  protected:

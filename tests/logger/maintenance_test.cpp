@@ -25,12 +25,12 @@
 
 using namespace tv;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
 using tvtest::MemoryPort;
 using tvtest::SimAnswer;
 
 namespace {
 
-const QByteArray kAck(1, '\x06');
 const QString kTimeout = QStringLiteral("通信ﾀｲﾑｱｳﾄ発生! 吸い上げを中止します。");
 
 QByteArray fileBytes(const QString& path) {

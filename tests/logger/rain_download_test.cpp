@@ -25,14 +25,14 @@
 #include "shell/main_window.h"
 #include "shell/child_menus.h"
 #include "shell/menu_rules.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 
 using namespace tv;
+using tvtest::day;
 
 namespace {
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 
 // Kind-2 lists of every hour from 'from' to 'to' (inclusive), value 'v'.
 RainLogLists hourLists(DateTime from, DateTime to, const QString& v = QStringLiteral("001.0")) {

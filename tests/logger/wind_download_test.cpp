@@ -35,10 +35,9 @@
 #include "support/instrument_sim.h"
 
 using namespace tv;
+using tvtest::at;
 
 namespace {
-
-DateTime at(int y, int m, int d, int h = 0, int mi = 0) { return *DateTime::fromParts(y, m, d, h, mi); }
 
 TEST(AnemoLogDecode, RecordsCalmAndDamagedParts) {
   auto c = anemoRecordCells(QStringLiteral("07040109102001230045030000"), true);

@@ -6,12 +6,11 @@
 
 #include "common/app_state.h"
 #include "rain/rain_gauge_link.h"
+#include "support/files.h"
 
 namespace tvtest {
 
 using tv::DateTime;
-
-inline DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::fromParts(y, mo, d, h, mi, s).value(); }
 
 struct Row {
   DateTime date;

@@ -17,15 +17,14 @@
 
 using namespace tv;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
+using tvtest::kNak;
 using tvtest::SimAnswer;
 using tvtest::at;
 using tvtest::FakeRainHost;
 using tvtest::Row;
 
 namespace {
-
-const QByteArray kAck(1, '\x06');
-const QByteArray kNak(1, '\x15');
 
 // A rain download screen that holds the rain port.
 class BusyDownload : public LoggerScreen {

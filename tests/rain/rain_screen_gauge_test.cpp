@@ -22,8 +22,6 @@ using tvtest::SimAnswer;
 
 namespace {
 
-const QByteArray kAck(1, '\x06');
-
 class RainScreenGaugeTest : public tvtest::RainTest {
  protected:
   void SetUp() override {

@@ -24,7 +24,7 @@ namespace {
 
 using K = WindowKind;
 
-const QString kCaption = QStringLiteral("気象観測データ処理ソフトのﾊﾞｰｼﾞｮﾝ情報");
+const QString kAboutCaption = QStringLiteral("気象観測データ処理ソフトのﾊﾞｰｼﾞｮﾝ情報");
 
 // PATH set for one scope.
 class ScopedPath {
@@ -106,7 +106,7 @@ TEST_F(AboutBoxTest, VersionTextWritesTheRevisionAfterTheMinorNumber) {
 
 TEST_F(AboutBoxTest, FixedTexts) {
   AboutBox box;
-  EXPECT_EQ(box.windowTitle(), kCaption);
+  EXPECT_EQ(box.windowTitle(), kAboutCaption);
   EXPECT_EQ(box.lblEdition->text(), QStringLiteral(" ﾃﾞﾓ版"));
   EXPECT_FALSE(box.lblDisclaimer->text().isEmpty());
   EXPECT_EQ(box.cmdOK->text(), QStringLiteral("OK"));
@@ -139,7 +139,7 @@ TEST_F(AboutBoxTest, OkClosesTheBox) {
     return box.result();
   };
   ShowAboutBox(nullptr);
-  EXPECT_EQ(modal->titles, QStringList{kCaption});
+  EXPECT_EQ(modal->titles, QStringList{kAboutCaption});
   EXPECT_TRUE(closed);
 }
 
@@ -201,7 +201,7 @@ TEST_F(AboutBoxTest, VersionItemOfTheMainWindowShowsTheBoxModallyOwnedByIt) {
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(item->isEnabled());
   item->trigger();
-  EXPECT_EQ(modal->titles, QStringList{kCaption});
+  EXPECT_EQ(modal->titles, QStringList{kAboutCaption});
   EXPECT_EQ(owner, frame.get());
 }
 
@@ -221,7 +221,7 @@ TEST_F(AboutBoxTest, VersionItemOfEveryChildWindowShowsTheBoxWithoutOwner) {
     QAction* item = child->action(QStringLiteral("mnuHelpVersion"));
     ASSERT_TRUE(item && item->isEnabled()) << int(kind);
     item->trigger();
-    EXPECT_EQ(modal->titles, QStringList{kCaption}) << int(kind);
+    EXPECT_EQ(modal->titles, QStringList{kAboutCaption}) << int(kind);
     EXPECT_EQ(owner, nullptr) << int(kind);
     // The click returns with the box closed and the window still active.
     EXPECT_EQ(frame->activeChild(), child) << int(kind);

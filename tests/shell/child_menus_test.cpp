@@ -11,6 +11,7 @@
 
 #include "common/dialog_registry.h"
 #include "common/guards.h"
+#include "menu_items.h"
 #include "menu_windows.h"
 #include "storage/registry.h"
 
@@ -20,8 +21,6 @@ using namespace tvtest;
 namespace {
 
 using K = WindowKind;
-
-QStringList split(const char* s) { return QString::fromUtf8(s).split(u' ', Qt::SkipEmptyParts); }
 
 const K kChildKinds[] = {K::RainObservation, K::WindObservation, K::CombinedObservation, K::RainGraph,
                          K::WindGraph,       K::AlarmLog,        K::RainDownload,        K::WindDownload,
@@ -75,8 +74,8 @@ TEST_F(ChildMenusTest, SetUpByModelInEveryChildWindow) {
       const char* expected = mente ? maintenance
                              : (kind == K::WindObservation && c.shownInWindObservation) ? c.shownInWindObservation
                                                                                          : c.shown;
-      const QStringList shown = split(expected);
-      for (const QString& item : split(screenItems))
+      const QStringList shown = itemNames(expected);
+      for (const QString& item : itemNames(screenItems))
         EXPECT_EQ(w.menus().visible(item), shown.contains(item))
             << "model " << c.model << " kind " << int(kind) << " " << item.toStdString();
       // The model's own options item reads "ｵﾌﾟｼｮﾝ(&O)..."; elsewhere the child captions stay.
@@ -233,7 +232,7 @@ TEST_F(ChildMenusTest, ForwardingTableOfEveryChildWindow) {
     for (const Row& r : rows) {
       callLog().clear();
       w.trigger(QString::fromLatin1(r.item));
-      const QStringList want = r.noHandlerIn.contains(kind) ? QStringList() : split(r.target);
+      const QStringList want = r.noHandlerIn.contains(kind) ? QStringList() : itemNames(r.target);
       EXPECT_EQ(callLog(), want) << "kind " << int(kind) << " " << r.item;
     }
     // The mail and restart settings: the combined window's own, else the rain screen's.

@@ -32,15 +32,16 @@
 #include "shell/reboot_entry.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 #include "support/memory_port.h"
 
 using namespace tv;
+using tvtest::at;
+using tvtest::kAck;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return *DateTime::fromParts(y, mo, d, h, mi, s); }
 
 class ShellMaintenanceTest : public tvtest::ProgramTest {
  protected:
@@ -459,8 +460,6 @@ TEST_F(ShellMaintenanceTest, SplashClosesItselfAndShowsTheVersion) {
 // ---- the collection windows and consoles in the main window ---------------
 
 namespace {
-
-const QByteArray kAck(1, '\x06');
 
 QByteArray fileBytes(const QString& path) {
   QFile f(path);

@@ -3,17 +3,17 @@
 
 #include "common/app_state.h"
 #include "common/menu_model.h"
+#include "menu_items.h"
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
 #include "support/fixture.h"
 
 using namespace tv;
+using tvtest::itemNames;
 
 namespace {
 
 using K = WindowKind;
-
-QStringList split(const char* s) { return QString::fromUtf8(s).split(u' ', Qt::SkipEmptyParts); }
 
 // The kind routines of a set-up (without the model routines).
 void kindSetUp(MenuModel& bar, K kind, bool current = true) {
@@ -68,8 +68,8 @@ TEST_F(MenuStateTest, FileMenuEnabledItemsByKind) {
   for (const Case& c : cases) {
     MenuModel bar = MenuModel::standardBar();
     kindSetUp(bar, c.kind);
-    const QStringList want = split(c.enabled);
-    for (const QString& item : split(kFileItems))
+    const QStringList want = itemNames(c.enabled);
+    for (const QString& item : itemNames(kFileItems))
       EXPECT_EQ(bar.enabled(item), want.contains(item)) << int(c.kind) << " " << item.toStdString();
   }
 }
@@ -108,8 +108,8 @@ TEST_F(MenuStateTest, ViewMenuEnabledAndCheckedItemsByKind) {
   for (const Case& c : cases) {
     MenuModel bar = MenuModel::standardBar();
     kindSetUp(bar, c.kind);
-    const QStringList enabled = split(c.enabled), checked = split(c.checked);
-    for (const QString& item : split(kViewItems)) {
+    const QStringList enabled = itemNames(c.enabled), checked = itemNames(c.checked);
+    for (const QString& item : itemNames(kViewItems)) {
       EXPECT_EQ(bar.enabled(item), enabled.contains(item)) << int(c.kind) << " enabled " << item.toStdString();
       EXPECT_EQ(bar.checked(item), checked.contains(item)) << int(c.kind) << " checked " << item.toStdString();
     }
@@ -127,8 +127,8 @@ TEST_F(MenuStateTest, FormatWindowAndEditItemsByKind) {
   for (const Case& c : cases) {
     MenuModel bar = MenuModel::standardBar();
     kindSetUp(bar, c.kind);
-    const QStringList want = split(c.enabled);
-    for (const QString& item : split(kFormItems))
+    const QStringList want = itemNames(c.enabled);
+    for (const QString& item : itemNames(kFormItems))
       EXPECT_EQ(bar.enabled(item), want.contains(item)) << int(c.kind) << " " << item.toStdString();
     EXPECT_EQ(bar.checked("mnuFormAuto"), c.autoChecked) << int(c.kind);
     // Composite display is off everywhere; only the main window's Window items are off.
@@ -221,8 +221,8 @@ TEST_F(MenuStateTest, MainWindowSetUpByModel) {
     app().ModelCode = c.model;
     MenuModel bar = MenuModel::standardBar();
     MenuInit(bar);
-    const QStringList shown = split(c.shown);
-    for (const QString& item : split(screenItems))
+    const QStringList shown = itemNames(c.shown);
+    for (const QString& item : itemNames(screenItems))
       EXPECT_EQ(bar.visible(item), shown.contains(item)) << c.model << " " << item.toStdString();
     EXPECT_EQ(bar.caption("mnuEditRainOption"), QString::fromUtf8(c.rainOption)) << c.model;
     EXPECT_EQ(bar.caption("mnuEditAnemoOption"), QString::fromUtf8(c.anemoOption)) << c.model;

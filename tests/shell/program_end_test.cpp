@@ -27,6 +27,8 @@
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
+#include "support/box_titles.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
 #include "weather/weather_observation.h"
@@ -35,15 +37,11 @@
 #include "wind/wind_window.h"
 
 using namespace tv;
+using tvtest::at;
+using tvtest::kExitTitle;
+using tvtest::kWriteTitle;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return DateTime::fromParts(y, mo, d, h, mi, s).value();
-}
-
-const QString kWriteTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
-const QString kExitTitle = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了");
 
 // An observing screen as the View menu opens it, and the tick that drives it.
 struct Screen {

@@ -31,20 +31,21 @@
 #include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
+#include "support/box_titles.h"
 #include "support/held_box.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
 using namespace tv;
+using tvtest::kExitTitle;
+using tvtest::kFileSetTitle;
+using tvtest::kModelTitle;
 
 namespace {
 
-const QString kModelTitle = QStringLiteral("機種選択");
-const QString kFileSetTitle = QStringLiteral("ファイル名の設定");
 const QString kCaption = QStringLiteral("気象観測データ処理ソフト");
 const QString kExitText = QStringLiteral("プログラムを終了してもよろしいですか？");
-const QString kExitTitle = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの終了");
 
 // The main window's bar: each menu with its items in order ("-" marks a
 // separator).

@@ -15,14 +15,14 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "storage/registry.h"
+#include "support/box_titles.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
 using namespace tv;
+using tvtest::kModelTitle;
 
 namespace {
-
-const QString kModelTitle = QStringLiteral("機種選択");
 
 class ModelDialog : public tvtest::ProgramTest {
  protected:

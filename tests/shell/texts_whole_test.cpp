@@ -41,9 +41,9 @@ using namespace tv;
 
 namespace {
 
-QString rainLines(int hours) { return tvtest::hourlyRainLines(hours, QStringLiteral("12.5")); }
+QString wideRainLines(int hours) { return tvtest::hourlyRainLines(hours, QStringLiteral("12.5")); }
 
-QString windLines(int count) { return tvtest::tenMinuteWindLines(count, QStringLiteral("12.5,11.5,北北東,0")); }
+QString wideWindLines(int count) { return tvtest::tenMinuteWindLines(count, QStringLiteral("12.5,11.5,北北東,0")); }
 
 class TextsWhole : public tvtest::ProgramTest {
  protected:
@@ -139,13 +139,13 @@ TEST_F(TextsWhole, EveryWindowAndDialogShowsItsTextsWhole) {
        {"mnuFileLog"}},
       {"雨量ｸﾞﾗﾌ", WindowKind::RainGraph,
        [this] {
-         files->answers = {fileWith(QStringLiteral("rain.csv"), rainLines(24 * 40))};
+         files->answers = {fileWith(QStringLiteral("rain.csv"), wideRainLines(24 * 40))};
          main->trigger(QStringLiteral("mnuFileOpen"));
        },
        {"mnuFileAria", "mnuViewWeek", "mnuViewMonth", "mnuViewHour24", "mnuViewSeki", "mnuViewRen", "mnuViewList"}},
       {"風速ｸﾞﾗﾌ", WindowKind::WindGraph,
        [this] {
-         files->answers = {fileWith(QStringLiteral("wind.csv"), windLines(300))};
+         files->answers = {fileWith(QStringLiteral("wind.csv"), wideWindLines(300))};
          main->trigger(QStringLiteral("mnuFileOpen"));
        },
        {"mnuFileAria", "mnuViewAve", "mnuViewList"}},

@@ -58,7 +58,7 @@ namespace {
 
 // "2024/03/04,10:00-01,2.5,1.5,北,0" lines for 'count' periods of
 // 'minutes' from hh:mm of the day.
-QString windLines(int day, int fromMinute, int count, int minutes = 1, int month = 3) {
+QString windPeriodLines(int day, int fromMinute, int count, int minutes = 1, int month = 3) {
   QString s;
   for (int i = 0; i < count; ++i) {
     const int start = fromMinute + i * minutes;
@@ -171,7 +171,7 @@ QStringList logRecords(int n) {
 
 TEST_F(WindLogTest, WindFileOpensItsGraphWithCalmRowsAndTheNextDaysRecord) {
   // Two days of 10-minute periods; 10:20-30 is missing on the first day.
-  QString text = windLines(4, 0, 62, 10) + windLines(4, 630, 81, 10) + windLines(5, 0, 30, 10);
+  QString text = windPeriodLines(4, 0, 62, 10) + windPeriodLines(4, 630, 81, 10) + windPeriodLines(5, 0, 30, 10);
   WindGraphWindow* w = openWind(text);
   ASSERT_NE(w, nullptr);
   const QString file = path(QStringLiteral("wind2403.csv"));
@@ -215,7 +215,7 @@ TEST_F(WindLogTest, WindListShowsEveryColumnAndStaysHiddenWhileLoading) {
     int columns;
   } cases[] = {{MdlRainWind, 9}, {MdlRainSpeed, 8}};
   const QString file = path(QStringLiteral("wind2403.csv"));
-  tvtest::writeText(file, windLines(4, 0, 144, 10));
+  tvtest::writeText(file, windPeriodLines(4, 0, 144, 10));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     app().ModelCode = c.model;
@@ -255,7 +255,7 @@ TEST_F(WindLogTest, AnOpenedDataFileShowsItsBarAndTheBusyPointerFromTheFirstStep
   struct Case {
     const char* name;
     QString text;
-  } cases[] = {{"rain", rain}, {"wind", windLines(4, 0, 144, 10)}};
+  } cases[] = {{"rain", rain}, {"wind", windPeriodLines(4, 0, 144, 10)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString file = path(QStringLiteral("data.csv"));
@@ -291,25 +291,25 @@ TEST_F(WindLogTest, AnOpenedDataFileShowsItsBarAndTheBusyPointerFromTheFirstStep
 }
 
 TEST_F(WindLogTest, AWindFileOfOnePeriodOrTheRainOnlyModelLeavesNoWindow) {
-  EXPECT_EQ(openWind(windLines(4, 600, 1, 10)), nullptr);
+  EXPECT_EQ(openWind(windPeriodLines(4, 600, 1, 10)), nullptr);
   settle();
   EXPECT_TRUE(main->children().isEmpty());
-  EXPECT_EQ(openWind(windLines(4, 600, 2, 10)) != nullptr, true);
+  EXPECT_EQ(openWind(windPeriodLines(4, 600, 2, 10)) != nullptr, true);
   EXPECT_EQ(main->children().size(), 1);
 }
 
 TEST_F(WindLogTest, OpeningAWindFileLeavesTheRainCountAlone) {
   app().RainDataCnt = 0;
-  ASSERT_NE(openWind(windLines(4, 0, 144, 10)), nullptr);
+  ASSERT_NE(openWind(windPeriodLines(4, 0, 144, 10)), nullptr);
   EXPECT_EQ(app().RainDataCnt, 0) << "View > rain screen would skip its first load";
   app().RainDataCnt = 30;
-  ASSERT_NE(openWind(windLines(4, 0, 20, 10), QStringLiteral("other.csv")), nullptr);
+  ASSERT_NE(openWind(windPeriodLines(4, 0, 20, 10), QStringLiteral("other.csv")), nullptr);
   EXPECT_EQ(app().RainDataCnt, 30);
 }
 
 TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
   vars().DataPrint = 1;
-  WindGraphWindow* w = openWind(windLines(4, 0, 1440, 1));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 1440, 1));
   ASSERT_NE(w, nullptr);
   messages->clear();
   w->mnuFilePrint_Click();
@@ -341,7 +341,7 @@ TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
 }
 
 TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
-  WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 20, 10));
   ASSERT_NE(w, nullptr);
   seams().printers = std::make_shared<tvtest::NoPrinters>();
   messages->clear();
@@ -351,7 +351,7 @@ TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
 }
 
 TEST_F(WindLogTest, WindSaveAsAndOverwriteWriteTheListAndAFailedSaveKeepsTheWindow) {
-  WindGraphWindow* w = openWind(windLines(4, 0, 30, 10) + windLines(5, 0, 6, 10));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 30, 10) + windPeriodLines(5, 0, 6, 10));
   ASSERT_NE(w, nullptr);
   const QString copy = path(QStringLiteral("copy.csv"));
   files->answers = {copy};
@@ -389,7 +389,7 @@ TEST_F(WindLogTest, WindSaveAsAndOverwriteWriteTheListAndAFailedSaveKeepsTheWind
 }
 
 TEST_F(WindLogTest, WindSaveRangeWritesTheChosenHours) {
-  WindGraphWindow* w = openWind(windLines(4, 0, 144, 10) + windLines(5, 0, 144, 10));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 144, 10) + windPeriodLines(5, 0, 144, 10));
   ASSERT_NE(w, nullptr);
   answerRange(4, 10, 5, 2);
   files->answers = {path(QStringLiteral("range.csv"))};
@@ -496,7 +496,7 @@ TEST_F(WindLogTest, WindScreenSaveRangeAndSaveAsWriteWindRecords) {
 }
 
 TEST_F(WindLogTest, TheCombinedDisplayLaysTheDaysRainUnderTheLine) {
-  WindGraphWindow* w = openWind(windLines(4, 0, 144, 10));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 144, 10));
   ASSERT_NE(w, nullptr);
   messages->clear();
   w->mnuEditDoubleView_Click();
@@ -529,7 +529,7 @@ TEST_F(WindLogTest, ClosingAWindGraphTellsTheDownload) {
   };
   auto dl = std::make_shared<WindDownload>();
   screens().anemoDownLoad = dl;
-  WindGraphWindow* w = openWind(windLines(4, 0, 20, 10));
+  WindGraphWindow* w = openWind(windPeriodLines(4, 0, 20, 10));
   ASSERT_NE(w, nullptr);
   main->trigger(QStringLiteral("mnuFileClose"));
   settle();
@@ -811,7 +811,7 @@ TEST_F(WindLogTest, LogAndWindDayPrintWholeInsideAnOfficePrintersArea) {
   for (int t = 0; t < 1440; ++t) minutes << QStringLiteral("%1:%2").arg(t / 60, 2, 10, QChar('0')).arg(t % 60, 2, 10, QChar('0'));
   cases.push_back({"wind day of 1-minute periods",
                    [&] {
-                     WindGraphWindow* w = openWind(windLines(4, 0, 1440, 1));
+                     WindGraphWindow* w = openWind(windPeriodLines(4, 0, 1440, 1));
                      ASSERT_NE(w, nullptr);
                      w->mnuFilePrint_Click();
                    },
@@ -936,7 +936,7 @@ TEST_F(WindLogTest, AnOpenedWindowsControlsFillItsArea) {
   };
   const std::vector<Case> cases = {
       {"alarm log", [&]() -> ChildWindow* { return openLog(logRecords(20)); }},
-      {"wind graph", [&]() -> ChildWindow* { return openWind(windLines(4, 0, 62, 10)); }},
+      {"wind graph", [&]() -> ChildWindow* { return openWind(windPeriodLines(4, 0, 62, 10)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
+#include "support/box_titles.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/write_limit.h"
@@ -17,8 +18,6 @@ using namespace tv;
 using namespace tvtest;
 
 namespace {
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
 
 const QString kRainTitles =
     QStringLiteral("^       日付       |^     時間     |^   雨量ﾃﾞｰﾀ   |^  警報種類  |^  1次／2次  |^ 積算／連続 ");
@@ -44,8 +43,6 @@ class FakeLogWindow : public AlarmLogTarget {
   ListGrid grid;
   int windowWidth = 0, progressLeft = 0;
 };
-
-const QString kReadTitle = QStringLiteral("読み込みｴﾗｰ");
 
 class AlarmLogFileTest : public tvtest::ProgramTest {
  protected:

@@ -12,6 +12,7 @@
 #include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/grid_cells.h"
 #include "support/load_targets.h"
 
 using namespace tv;
@@ -34,13 +35,6 @@ std::vector<Twin> twins(const QStringList& lines) {
     mixed += l + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
   }
   return {{"CR LF", crlf}, {"CR alone", cr}, {"mixed", mixed}};
-}
-
-QStringList cells(const ListGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.rows(); ++r)
-    for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
-  return out;
 }
 
 class RainTarget : public RainLoadTarget {
@@ -116,8 +110,8 @@ TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
     EXPECT_FALSE(target.refused);
     EXPECT_EQ(grid.text(40, 6), QStringLiteral("北東"));
     EXPECT_EQ(windFileLastEnd(windMonthFileName(base, now)), *DateTime::fromParts(2004, 5, 1, 6, 40));
-    if (first.isEmpty()) first = cells(grid);
-    EXPECT_EQ(cells(grid), first);
+    if (first.isEmpty()) first = gridCells(grid);
+    EXPECT_EQ(gridCells(grid), first);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
 }
@@ -141,8 +135,8 @@ TEST_F(LineEndsTest, AlarmLogReadsEveryRecord) {
     EXPECT_EQ(info.records, 41);
     EXPECT_EQ(info.damagedLines, 0);
     EXPECT_EQ(w.grid.text(41, 1), QStringLiteral("09:00"));
-    if (first.isEmpty()) first = cells(w.grid);
-    EXPECT_EQ(cells(w.grid), first);
+    if (first.isEmpty()) first = gridCells(w.grid);
+    EXPECT_EQ(gridCells(w.grid), first);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
 }

@@ -13,6 +13,7 @@
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
+#include "support/box_titles.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/load_targets.h"
@@ -23,14 +24,6 @@ using namespace tvtest;
 
 namespace {
 
-QByteArray crlf(const QStringList& lines) {
-  QByteArray out;
-  for (const QString& l : lines) out += cp932::encode(l) + "\r\n";
-  return out;
-}
-
-DateTime day(int y, int m, int d) { return *DateTime::fromParts(y, m, d); }
-
 // A window that receives a file; it may be closed after a number of records.
 class FakeTarget : public RainLoadTarget {
  public:
@@ -39,9 +32,6 @@ class FakeTarget : public RainLoadTarget {
   ChildWindow* window() override { return nullptr; }
   bool open = true;
 };
-
-const QString kReadTitle = QStringLiteral("読み込みｴﾗｰ");
-const QString kWriteTitle = QStringLiteral("ﾌｧｲﾙの書き込み");
 
 class RainDataFileTest : public tvtest::ProgramTest {
  protected:
@@ -107,8 +97,8 @@ TEST_F(RainDataFileTest, LoadFillsTheHourlyList) {
   vars().Alarm1Color = {0x00FFFFu, 0x00FF00u};
   vars().Alarm2Color = {0x0000FFu, 0xFF0000u};
   const QString f = path(QStringLiteral("rData.csv"));
-  writeBytes(f, crlf({"2004/05/01,13:59,1.5,,,", "2004/05/01,14:59,,,,", "2004/05/01,15:59,12.0,,,",
-                      "2004/05/02,00:03,25.5,,,"}));
+  writeBytes(f, crlfLines({"2004/05/01,13:59,1.5,,,", "2004/05/01,14:59,,,,", "2004/05/01,15:59,12.0,,,",
+                           "2004/05/02,00:03,25.5,,,"}));
   RainLoadInfo info;
   EXPECT_EQ(load(f, &info), 4);
   EXPECT_EQ(info.damagedLines, 0);
@@ -252,7 +242,7 @@ TEST_F(RainDataFileTest, WindowClosedWhileLoadingGivesNothing) {
   const QString f = path(QStringLiteral("rData.csv"));
   QStringList lines;
   for (int h = 0; h < 24; ++h) lines << QStringLiteral("2004/05/01,%1:59,0.5,,,").arg(h, 2, 10, QLatin1Char('0'));
-  writeBytes(f, crlf(lines) + "garbage\r\n");
+  writeBytes(f, crlfLines(lines) + "garbage\r\n");
   int steps = 0;
   setProgressYield([&] {
     if (++steps == 5) target.open = false;  // the operator closes the window

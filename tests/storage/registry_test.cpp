@@ -18,7 +18,7 @@ class Registry : public tvtest::ProgramTest {};
 QString cwdFile(const char* name) { return QDir::currentPath() + u'/' + QString::fromLatin1(name); }
 QString num(long long v) { return QString::number(v); }
 
-struct Read {
+struct SettingRead {
   const char* what;
   std::function<QString()> get;
   QString want;
@@ -28,7 +28,7 @@ struct Read {
 
 TEST_F(Registry, AnEmptyStoreGivesEveryDefault) {
   const DateTime before = DateTime::now();
-  const std::vector<Read> reads = {
+  const std::vector<SettingRead> reads = {
       {"Default", [] { return GetDefault(); }, ""},
       {"MainPos", [] { auto p = GetMainPos(); return QStringLiteral("%1 %2 %3 %4").arg(p.left).arg(p.top).arg(p.width).arg(p.height); },
        "4245 1550 6870 8775"},
@@ -78,7 +78,7 @@ TEST_F(Registry, AnEmptyStoreGivesEveryDefault) {
       {"RebootDate30", [] { return num(GetRebootDate(30)); }, "0"},
       {"OsVer", [] { return GetOsVer(); }, ""},
   };
-  for (const Read& r : reads) EXPECT_EQ(r.get(), r.want) << r.what;
+  for (const SettingRead& r : reads) EXPECT_EQ(r.get(), r.want) << r.what;
   EXPECT_TRUE(store->map.isEmpty()) << "reading never writes";
 
   // No saved program clock: the computer's date and time.

@@ -8,13 +8,13 @@
 
 #include "storage/save_range.h"
 #include "storage/wind_files.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tv;
+using tvtest::at;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0) { return *DateTime::fromParts(y, mo, d, h); }
 
 // An hourly list with a gap: 2004/05/01 00:00 .. 05:00 without 02:00.
 std::vector<DateTime> rainHours() {

@@ -6,15 +6,15 @@
 #include "storage/registry.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
+#include "support/box_titles.h"
 #include "support/fixture.h"
 #include "support/memory_port.h"
 #include "support/printers.h"
 
 using namespace tv;
+using tvtest::kFileSetTitle;
 
 namespace {
-
-const QString kFileSetTitle = QStringLiteral("ファイル名の設定");
 
 using FakePort = tvtest::MemoryPort;
 

@@ -13,16 +13,11 @@
 
 using namespace tv;
 using tvtest::at;
+using tvtest::crlfLines;
 using tvtest::readBytes;
 using tvtest::writeBytes;
 
 namespace {
-
-QByteArray crlf(const QStringList& lines) {
-  QByteArray out;
-  for (const QString& l : lines) out += cp932::encode(l) + "\r\n";
-  return out;
-}
 
 class WindFilesTest : public ::testing::Test {
  protected:
@@ -151,9 +146,9 @@ TEST_F(WindFilesTest, AppenderWritesEachMonthItsOwnFile) {
   };
   ASSERT_EQ(app.append(base(), recs), 0);
   EXPECT_EQ(readBytes(path(QStringLiteral("aData0704.csv"))),
-            crlf({QStringLiteral("2007/04/30,23:50-00,12.3,4.5,北東,0")}));
+            crlfLines({QStringLiteral("2007/04/30,23:50-00,12.3,4.5,北東,0")}));
   EXPECT_EQ(readBytes(path(QStringLiteral("aData0705.csv"))),
-            crlf({QStringLiteral("2007/05/01,00:00-10,0.0,0.0,カーム,0")}));
+            crlfLines({QStringLiteral("2007/05/01,00:00-10,0.0,0.0,カーム,0")}));
   // The same periods again, from this appender or a fresh one, add nothing.
   ASSERT_EQ(app.append(base(), recs), 0);
   WindDataAppender fresh;
@@ -165,7 +160,7 @@ TEST_F(WindFilesTest, AppenderWritesEachMonthItsOwnFile) {
 TEST_F(WindFilesTest, AppenderPassesOverThePeriodsTheFileHoldsAndACutTail) {
   const QString f = path(QStringLiteral("aData0704.csv"));
   const QString held = QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0");
-  writeBytes(f, crlf({held}) + "2007/04/10,09:0");
+  writeBytes(f, crlfLines({held}) + "2007/04/10,09:0");
   EXPECT_EQ(windFileLastEnd(f), at(2007, 4, 10, 9, 0));
   WindDataAppender app;
   const WindRecord next = WindRecord::fromPeriodEnd(at(2007, 4, 10), 9, 10, 10, 2.0f, 1.0f, QStringLiteral("北"));
@@ -230,7 +225,7 @@ TEST_F(WindFilesTest, AverageTimeOfAFileComesFromItsFirstRecord) {
   };
   const QString f = path(QStringLiteral("aData0704.csv"));
   for (const auto& c : cases) {
-    writeBytes(f, crlf(c.lines));
+    writeBytes(f, crlfLines(c.lines));
     EXPECT_EQ(windFileMatchesAveTime(f, c.aveTime), c.ok) << c.lines.join(u'|').toStdString() << " " << c.aveTime;
   }
   EXPECT_TRUE(windFileMatchesAveTime(path(QStringLiteral("missing.csv")), 10));
@@ -298,18 +293,18 @@ TEST_F(WindFilesTest, ShortOrMissingDayFileGivesWhatItHolds) {
   EXPECT_EQ(d.maxSpeed, QStringLiteral("0.0"));
   EXPECT_EQ(d.maxDirection, QStringLiteral("カーム"));
   // Cut after five lines.
-  d = parseWindDayFile(crlf(all.mid(0, 5)));
+  d = parseWindDayFile(crlfLines(all.mid(0, 5)));
   EXPECT_EQ(d.countLines, 5);
   EXPECT_EQ(d.counts[0], 40000);
   EXPECT_FALSE(d.hasMax);
   // A damaged count line ends the reading there.
   QStringList damaged = all;
   damaged[3] = QStringLiteral("東北東,0.00%,x");
-  d = parseWindDayFile(crlf(damaged));
+  d = parseWindDayFile(crlfLines(damaged));
   EXPECT_EQ(d.countLines, 3);
   EXPECT_FALSE(d.hasMax);
   // Without the maximum line.
-  d = parseWindDayFile(crlf(all.mid(0, 17)));
+  d = parseWindDayFile(crlfLines(all.mid(0, 17)));
   EXPECT_EQ(d.countLines, 17);
   EXPECT_FALSE(d.hasMax);
 }

@@ -10,6 +10,7 @@
 #include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/grid_cells.h"
 #include "support/load_targets.h"
 
 using namespace tv;
@@ -18,13 +19,6 @@ using namespace tvtest;
 namespace {
 
 using Read = WindGraphRecorder::Record;
-
-QStringList cells(const ListGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.rows(); ++r)
-    for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
-  return out;
-}
 
 // What every reader made of a file of these lines.
 struct Readings {
@@ -61,7 +55,7 @@ class WindReadersTest : public ProgramTest {
     out.screenRows = AnemoFileLoad(base, screen, grid, &info);
     out.screenDamaged = info.damagedLines;
     EXPECT_FALSE(screen.refused);
-    out.screen = cells(grid);
+    out.screen = gridCells(grid);
 
     WindGraphRecorder graph;
     RainLoadInfo graphInfo;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "platform/cp932.h"
 #include "platform/datetime.h"
@@ -27,10 +28,20 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 // Writes a text in code page 932, as the program's files are.
 inline void writeText(const QString& path, const QString& text) { writeBytes(path, tv::cp932::encode(text)); }
 
+// The lines in code page 932, each ended by CR LF.
+inline QByteArray crlfLines(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& l : lines) out += tv::cp932::encode(l) + "\r\n";
+  return out;
+}
+
 // A calendar instant that exists.
 inline tv::DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return *tv::DateTime::fromParts(y, mo, d, h, mi, s);
 }
+
+// The start of a calendar day that exists.
+inline tv::DateTime day(int y, int mo, int d) { return at(y, mo, d); }
 
 // 'hours' hourly rain records from 2024/03/01 00:59 on: every fifth hour
 // 'wet' mm, the others 0.0.

@@ -27,6 +27,10 @@ class SerialPort;
 
 namespace tvtest {
 
+// The acknowledgement and refusal bytes of the line.
+inline const QByteArray kAck(1, '\x06');
+inline const QByteArray kNak(1, '\x15');
+
 struct SimAnswer {
   // Sent one after the other.
   QList<QByteArray> parts;

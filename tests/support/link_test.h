@@ -13,8 +13,6 @@
 
 namespace tvtest {
 
-inline const QByteArray kAck(1, '\x06');
-
 // A stored period record: yymmdd (March 2024), hour, start and end minute,
 // peak and average in tenths of m/s, direction code.
 inline QByteArray periodRecord(int day, int hour, int start, int end, int peak, int ave, int dir) {

@@ -16,14 +16,13 @@ using namespace tv;
 using tvtest::FakeWeatherHost;
 using tvtest::HourRow;
 using tvtest::InstrumentSim;
+using tvtest::kAck;
+using tvtest::kNak;
 using tvtest::MemoryPort;
 using tvtest::SimAnswer;
 using tvtest::wat;
 
 namespace {
-
-const QByteArray kAck(1, '\x06');
-const QByteArray kNak(1, '\x15');
 
 // A tip of the gauge at hh:nn:ss and an hour's rain, as the logger stores them.
 QByteArray tip(const char* day, int h, int m, int s = 0) {

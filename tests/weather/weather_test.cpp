@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
 #include "support/write_limit.h"
@@ -23,12 +24,9 @@
 #include "wind/wind_engine.h"
 
 using namespace tv;
+using tvtest::at;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return DateTime::fromParts(y, mo, d, h, mi, s).value();
-}
 
 class Notifier : public AlarmNotifier {
  public:

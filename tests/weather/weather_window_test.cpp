@@ -37,6 +37,7 @@
 #include "platform/commport.h"
 #include "platform/textfile.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
 #include "support/instrument_sim.h"
@@ -48,12 +49,9 @@
 #include "wind/wind_engine.h"
 
 using namespace tv;
+using tvtest::at;
 
 namespace {
-
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return DateTime::fromParts(y, mo, d, h, mi, s).value();
-}
 
 class QuietNotifier : public AlarmNotifier {
  public:
@@ -65,7 +63,7 @@ class QuietNotifier : public AlarmNotifier {
   void MailLogoff(MailSide) override {}
 };
 
-class Samples : public WindSource {
+class SteadySamples : public WindSource {
  public:
   WindSample next{};
   WindSample sample(const DateTime&) override { return next; }
@@ -97,7 +95,7 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     v.BarColor[0] = 0xFF0000;
     v.BackColor[0] = 0xFFFFFF;
     installWeatherScreen([this](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, realTimer); });
-    auto s = std::make_unique<Samples>();
+    auto s = std::make_unique<SteadySamples>();
     samples = s.get();
     obs().setWindSource(std::move(s));
     obs().randomIntensity = [] { return 0; };
@@ -125,7 +123,7 @@ class WeatherWindowTest : public tvtest::ProgramTest {
   MenuModel& bar() { return window()->menus(); }
 
   std::unique_ptr<MainWindow> main;
-  Samples* samples = nullptr;
+  SteadySamples* samples = nullptr;
   bool realTimer = false;   // the window's timers run (tests that hold a box open)
 };
 

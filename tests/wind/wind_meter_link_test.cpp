@@ -19,6 +19,7 @@ using namespace tv;
 using tvtest::FakeWindHost;
 using tvtest::InstrumentSim;
 using tvtest::kAck;
+using tvtest::kNak;
 using tvtest::periodRecord;
 using tvtest::MemoryPort;
 using tvtest::SimAnswer;
@@ -28,7 +29,6 @@ using tvtest::windAt;
 
 namespace {
 
-const QByteArray kNak(1, '\x15');
 const QString kTimeout = QStringLiteral("通信ﾀｲﾑｱｳﾄ発生！設定、回線等を確認してください。");
 
 class WindMeterLinkTest : public tvtest::LinkTest<FakeWindHost, WindMeterLink> {

@@ -10,15 +10,12 @@
 #include "common/app_state.h"
 #include "platform/textfile.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_observation.h"
 
 namespace tvtest {
-
-inline tv::DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return tv::DateTime::fromParts(y, mo, d, h, mi, s).value();
-}
 
 class WindNotifier : public tv::AlarmNotifier {
  public:
