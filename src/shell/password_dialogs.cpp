@@ -1,5 +1,6 @@
 #include "shell/password_dialogs.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGridLayout>

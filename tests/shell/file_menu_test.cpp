@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include "common/app_state.h"
