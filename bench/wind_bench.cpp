@@ -111,6 +111,7 @@ BENCHMARK(BM_RingPassFloor)->Unit(benchmark::kMicrosecond);
 
 // ---- start-up load of a month of 1-minute records ----
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -227,6 +228,41 @@ void BM_WindRetryWhileWaiting(benchmark::State& state) {
   waitingRecords().clear();
 }
 BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->Unit(benchmark::kMillisecond);
+
+// A period of the wind screen's ticks (sixty program seconds, one-minute
+// records): with nothing waiting (the data folder there, each period's
+// record written), and with range(0) one-minute records waiting for a
+// data folder that is gone (a month: 43,200). What waits is tried with
+// each new record, and a try that fails costs what it adds: the period
+// costs the same however much waits.
+void BM_WindPeriodWhileWaiting(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(state.range(0) > 0 ? QStringLiteral("gone") : QStringLiteral("data"));
+  if (state.range(0) == 0) QDir().mkpath(folder);
+  setProgressYield([] {});
+  app().ModelCode = MdlWind;
+  vars().DataFile[1] = folder + QStringLiteral("/aData.csv");
+  vars().LogFile[1] = folder + QStringLiteral("/aLog.csv");
+  vars().AveTime = 1;
+  vars().AutoSave = {1, 1, 1, 1};
+  waitingRecords().clear();
+  app().clock.restore(at(2007, 5, 31, 0, 0, 30));
+  if (state.range(0) > 0 && WindDataAppender().append(vars().DataFile[1], waitingMinutes(state.range(0))) == 0)
+    state.SkipWithError("the write did not fail");
+  {
+    WindObservation screen;
+    if (!screen.AnemoInit()) state.SkipWithError("the screen did not open");
+    screen.AnemoDataLoad();
+    screen.mnuFileMeaStart_Click();
+    for (auto _ : state)
+      for (int i = 0; i < 60; ++i) screen.timTime_Timer();
+    state.counters["waiting"] = screen.unwrittenRecords();
+    screen.Form_Unload();
+  }
+  waitingRecords().clear();
+  resetProgressYield();
+}
+BENCHMARK(BM_WindPeriodWhileWaiting)->Arg(0)->Arg(43200)->ArgName("waiting")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

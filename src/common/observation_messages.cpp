@@ -39,11 +39,13 @@ bool ObservationMessages::mayShow() { return boxes == 0 && holds == 0; }
 
 void ObservationMessages::post(const QString& text, int style, const QString& title, const QString& key,
                                int64_t period) {
-  enqueue({text, style, title, key, period});
+  enqueue({text, {}, style, title, key, period});
 }
 
-void ObservationMessages::writeFault(const QString& text, const QString& file, int error, int64_t period) {
-  enqueue({text, MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error), period, true});
+void ObservationMessages::writeFault(std::function<QString()> text, const QString& file, int error,
+                                     int64_t period) {
+  enqueue({{}, std::move(text), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error),
+           period, true});
 }
 
 void ObservationMessages::enqueue(Message message) {
@@ -102,7 +104,7 @@ bool ObservationMessages::showOne() {
   showing_ = true;
   shownKey_ = m.key;
   ++boxes;
-  MsgDisp(m.text, m.style, m.title);
+  MsgDisp(textOf(m), m.style, m.title);
   --boxes;
   if (*alive) {
     showing_ = false;
@@ -128,7 +130,7 @@ void ObservationMessages::screenClosed(bool withWindow) {
     return;
   }
   if (end != ProgramEnd::None)
-    for (const Message& m : queue_) ExitNotice(false, m.text, m.style, m.title);
+    for (const Message& m : queue_) ExitNotice(false, textOf(m), m.style, m.title);
   clear();
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace tv {
@@ -32,7 +33,12 @@ class ObservationMessages {
   void post(const QString& text, int style, const QString& title, const QString& key = {}, int64_t period = 0);
   // A failed write of 'file' ("ﾌｧｲﾙの書き込み"); the key is the file and the
   // error.
-  void writeFault(const QString& text, const QString& file, int error, int64_t period);
+  // Its text is made only when the box is shown (or noted): a failure that
+  // goes on costs nothing while it is not told.
+  void writeFault(std::function<QString()> text, const QString& file, int error, int64_t period);
+  void writeFault(const QString& text, const QString& file, int error, int64_t period) {
+    writeFault([text] { return text; }, file, error, period);
+  }
 
   // Shows what waits at once, one box after the other (a screen that
   // closes: its timers have stopped). While a box is shown they follow it.
@@ -67,6 +73,7 @@ class ObservationMessages {
  private:
   struct Message {
     QString text;
+    std::function<QString()> makeText;   // the text, when made only when shown
     int style = 0;
     QString title;
     QString key;
@@ -75,6 +82,7 @@ class ObservationMessages {
   };
   // Queues a message, or takes the place of the waiting one of its key.
   void enqueue(Message message);
+  static QString textOf(const Message& m) { return m.makeText ? m.makeText() : m.text; }
   static void scheduleAll();
   static bool mayShow();
   void schedule();

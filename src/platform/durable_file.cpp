@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tv {
@@ -51,6 +52,18 @@ int writeFileDurably(const QString& path, const QByteArray& bytes) {
   }
   syncFolder(QFile::encodeName(folder));
   return 0;
+}
+
+int appendFileDurably(const QString& path, const QByteArray& bytes) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
+  if (e == 0 && ::fdatasync(fd) != 0) e = errno;
+  if (e != 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
 }
 
 int removeFileDurably(const QString& path) {

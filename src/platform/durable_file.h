@@ -14,6 +14,10 @@ int writeAllBytes(int fd, const char* p, qsizetype n);
 // Replaces 'path' by 'bytes'. 0 or the system error (errno) of the step
 // that failed; the old file is then left as it was.
 int writeFileDurably(const QString& path, const QByteArray& bytes);
+// Appends 'bytes' to the existing file 'path' and flushes them to the disk.
+// A write that fails is cut away again, so the file holds its old bytes or
+// all of the new ones. 0 or the system error (ENOENT: no such file).
+int appendFileDurably(const QString& path, const QByteArray& bytes);
 // Removes 'path' (a file already gone is no error). 0 or the system error.
 int removeFileDurably(const QString& path);
 

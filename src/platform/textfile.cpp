@@ -394,15 +394,16 @@ std::optional<int64_t> fileLastRecordKey(const QString& path,
   return key;
 }
 
-int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
-                QString* blocked) {
-  if (written) written->clear();
+namespace {
+// Opens 'path' for appending, creating it when missing: 'fd' gets the open
+// file. Read access is for the look at the file's end; a file that can only
+// be written is continued as it is ('canRead' false). 0 or the error number.
+int openForAppend(const QString& path, int& fd, bool& canRead) {
+  fd = -1;
   if (path.isEmpty()) return ErrBadFileName;
-  QByteArray native = QFile::encodeName(path);
-  // Read access is for the look at the file's end; a file that can only be
-  // written is continued as it is.
-  bool canRead = true;
-  int fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const QByteArray native = QFile::encodeName(path);
+  canRead = true;
+  fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EACCES) {
     canRead = false;
     fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -411,8 +412,27 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
+    fd = -1;
     return ErrPathFileAccess;
   }
+  return 0;
+}
+}  // namespace
+
+int appendProbe(const QString& path) {
+  int fd = -1;
+  bool canRead = true;
+  const int e = openForAppend(path, fd, canRead);
+  if (fd >= 0) ::close(fd);
+  return e;
+}
+
+int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
+                QString* blocked) {
+  if (written) written->clear();
+  int fd = -1;
+  bool canRead = true;
+  if (const int e = openForAppend(path, fd, canRead)) return e;
   if (canRead) {
     if (int e = repairTail(fd, rules)) {
       ::close(fd);
@@ -421,6 +441,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   }
   // A failed append must not leave a piece of a line behind: the next
   // record would be glued to it. Cut the file back to where it was.
+  struct stat st {};
   const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   auto fail = [&](int e) {
     if (oldSize >= 0 && ::ftruncate(fd, oldSize) != 0) {

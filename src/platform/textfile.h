@@ -193,6 +193,10 @@ struct AppendRules {
 // the file's records.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr, QString* blocked = nullptr);
+// Whether lines could be appended to 'path' now, without writing any: the
+// file opens for appending (created when missing, as an append creates it)
+// and is no folder. 0 or the error number appendLines would give.
+int appendProbe(const QString& path);
 // The order key of the last line that has one among a file's last lines
 // (the reach the append rules look at), as 'orderKey' reads the lines; a
 // line it gives no key is passed over. Empty when the file is missing or

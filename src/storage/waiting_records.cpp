@@ -84,21 +84,40 @@ bool readsAs(const QString& record, RecordFile kind) {
   return false;
 }
 
-QByteArray stateText(const std::vector<WaitingRecords::File>& files) {
-  QByteArray out;
-  qsizetype size = kHeader.size() + 1;
+// The lines of 'files' (without the header): a file line, its records and
+// its end line each. A file may have several such blocks: their records
+// follow each other.
+void appendBlocks(QByteArray& out, const std::vector<WaitingRecords::File>& files) {
+  qsizetype size = out.size();
   for (const WaitingRecords::File& f : files) {
     size += f.name.size() + 32;
     for (const QString& r : f.records) size += r.size() + 8;
   }
   out.reserve(size);
-  out += kHeader + '\n';
   for (const WaitingRecords::File& f : files) {
     out += "file " + kindName(f.kind) + ' ' + QByteArray::number(f.error) + ' ' + escaped(f.name) + '\n';
     for (const QString& r : f.records) out += "record " + escaped(r) + '\n';
     out += "end " + QByteArray::number(f.records.size()) + '\n';
   }
+}
+
+QByteArray stateText(const std::vector<WaitingRecords::File>& files) {
+  QByteArray out = kHeader + '\n';
+  appendBlocks(out, files);
   return out;
+}
+
+// Adds 'records' of 'name' (a key) to 'files', after those of the same
+// file.
+void addRecords(std::vector<WaitingRecords::File>& files, const QString& name, RecordFile kind,
+                const QStringList& records, int error) {
+  for (WaitingRecords::File& f : files)
+    if (f.name == name) {
+      f.records += records;
+      f.error = error;
+      return;
+    }
+  files.push_back({name, kind, records, error});
 }
 
 // What a state file's bytes hold, and whether they were read whole.
@@ -222,8 +241,11 @@ QStringList WaitingRecords::take(const QString& file) {
   for (auto it = files_.begin(); it != files_.end(); ++it)
     if (waitingFileKey(it->name) == key) {
       QStringList out = std::move(it->records);
+      appendOnly_ = false;
       // Until the write's outcome is settled, the state file holds them.
       if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out, it->error});
+      // Given back, they wait in their place again.
+      takenAt_.insert(key, size_t(it - files_.begin()));
       files_.erase(it);
       return out;
     }
@@ -233,16 +255,22 @@ QStringList WaitingRecords::take(const QString& file) {
 void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringList& records, int error) {
   if (records.isEmpty()) return;
   const QString key = waitingFileKey(file);
+  if (appendOnly_) addRecords(appended_, key, kind, records, error);
   for (File& f : files_)
     if (waitingFileKey(f.name) == key) {
       f.records += records;
       f.error = error;
       return;
     }
-  files_.push_back({file, kind, records, error});
+  const auto at = takenAt_.constFind(key);
+  if (at != takenAt_.cend() && *at < files_.size())
+    files_.insert(files_.begin() + std::ptrdiff_t(*at), {file, kind, records, error});
+  else
+    files_.push_back({file, kind, records, error});
 }
 
 void WaitingRecords::settle(const QStringList& files) {
+  takenAt_.clear();
   if (!taken_.empty()) {
     QStringList keys;
     for (const QString& f : files) keys << waitingFileKey(f);
@@ -254,7 +282,10 @@ void WaitingRecords::settle(const QStringList& files) {
 void WaitingRecords::clear() {
   files_.clear();
   taken_.clear();
+  takenAt_.clear();
   saved_.clear();
+  appended_.clear();
+  appendOnly_ = false;
   saveError_ = 0;
   if (!stateFile_.isEmpty()) removeFileDurably(stateFile_);
 }
@@ -262,16 +293,7 @@ void WaitingRecords::clear() {
 std::vector<WaitingRecords::File> WaitingRecords::image() const {
   std::vector<File> out;
   out.reserve(files_.size() + taken_.size());
-  const auto add = [&](const File& f) {
-    const QString key = waitingFileKey(f.name);
-    for (File& o : out)
-      if (o.name == key) {
-        o.records += f.records;
-        o.error = f.error;
-        return;
-      }
-    out.push_back({key, f.kind, f.records, f.error});
-  };
+  const auto add = [&](const File& f) { addRecords(out, waitingFileKey(f.name), f.kind, f.records, f.error); };
   // Taken records are older than those kept since.
   for (const File& t : taken_) add(t);
   for (const File& f : files_) add(f);
@@ -280,11 +302,31 @@ std::vector<WaitingRecords::File> WaitingRecords::image() const {
 
 void WaitingRecords::save() {
   if (stateFile_.isEmpty()) return;
+  // Records only added since the file was written: they go to its end, and
+  // a save costs what was added, however much waits.
+  if (appendOnly_ && saveError_ == 0 && !saved_.empty()) {
+    if (appended_.empty()) return;
+    QByteArray blocks;
+    appendBlocks(blocks, appended_);
+    if (appendFileDurably(stateFile_, blocks) == 0) {
+      for (const File& a : appended_) addRecords(saved_, a.name, a.kind, a.records, a.error);
+      appended_.clear();
+      return;
+    }
+    // Written whole instead.
+  }
+  appendOnly_ = false;
+  appended_.clear();
   std::vector<File> now = image();
-  if (saveError_ == 0 && sameFiles(now, saved_)) return;
-  const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now));
-  saveError_ = e == 0 ? 0 : fileErrorFromErrno(e, stateFile_);
-  if (e == 0) saved_ = std::move(now);
+  if (saveError_ != 0 || !sameFiles(now, saved_)) {
+    const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now));
+    saveError_ = e == 0 ? 0 : fileErrorFromErrno(e, stateFile_);
+    if (e != 0) return;
+    saved_ = std::move(now);
+  }
+  // The file holds what waits: what is added from now on goes to its end
+  // (while nothing is taken for a write).
+  appendOnly_ = taken_.empty();
 }
 
 QString WaitingRecords::load() {
@@ -306,6 +348,9 @@ QString WaitingRecords::load() {
   if (opened && !f.atEnd()) read.whole = false;
   f.close();
   const bool wasEmpty = files_.empty() && taken_.empty();
+  // What is taken back is in the file already.
+  appendOnly_ = false;
+  appended_.clear();
   int taken = 0;
   for (File& file : read.files) {
     taken += int(file.records.size());
@@ -313,8 +358,12 @@ QString WaitingRecords::load() {
   }
   if (error == 0 && read.whole) {
     // The file holds what waits now, unless records waited before.
-    if (wasEmpty) saved_ = image();
-    else save();
+    if (wasEmpty) {
+      saved_ = image();
+      appendOnly_ = true;
+    } else {
+      save();
+    }
     return {};
   }
   // Kept aside, never deleted: someone may read it.

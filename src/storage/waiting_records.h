@@ -30,6 +30,7 @@
 //   end <how many records the file has>
 // (kinds: RainData, WindData, AlarmLog; a backslash, CR or LF in a path or
 // a record is written \\, \r or \n).
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -77,8 +78,9 @@ class WaitingRecords {
 
   // Writes the state file whole when what waits (records taken for a write
   // not yet settled included) differs from what it holds; removes it when
-  // nothing waits. A failure is kept (saveError()) and the file is written
-  // again at the next save.
+  // nothing waits. Records only added since it was written go to its end.
+  // A failure is kept (saveError()) and the file is written whole again at
+  // the next save.
   void save();
   // The state file ("" for a store in memory only).
   const QString& stateFile() const { return stateFile_; }
@@ -100,8 +102,14 @@ class WaitingRecords {
 
   std::vector<File> files_;
   std::vector<File> taken_;  // taken for a write whose outcome is not settled
+  QHash<QString, size_t> takenAt_;  // key -> the place of taken records, until settled
   QString stateFile_;
   std::vector<File> saved_;  // what the state file holds
+  // Since the state file was last written whole or in part, records were
+  // only added (keep) and nothing taken: 'appended_' holds them (by key),
+  // and the next save writes them at the file's end.
+  bool appendOnly_ = false;
+  std::vector<File> appended_;
   int saveError_ = 0;
 };
 

@@ -298,23 +298,28 @@ std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   return out;
 }
 
-std::vector<WindRecord> WindDataAppender::takeWaiting(const QString& baseName, QStringList& files) {
+std::vector<WindRecord> WindDataAppender::takeWaiting(const QStringList& files) {
   std::vector<WindRecord> out;
-  for (const QString& file : waitingMonthFiles(baseName)) {
-    files << file;
+  for (const QString& file : files) {
     const QStringList lines = waitingRecords().take(file);
     const auto k = kept_.constFind(waitingFileKey(file));
     if (k != kept_.cend() && lines.isSharedWith(k->lines)) out.insert(out.end(), k->records.begin(), k->records.end());
     else readWaitingLines(lines, out);
+    kept_.remove(waitingFileKey(file));
   }
-  kept_.clear();
   return out;
 }
 
 void WindDataAppender::keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records,
                             int error) {
+  // The parsed records are kept beside lines that begin to wait; lines
+  // added to others that wait go without (the cached ones would then be
+  // copied at every addition), and are read again when they are taken.
+  const QString key = waitingFileKey(file);
+  const bool first = waitingRecords().records(file).isEmpty();
+  kept_.remove(key);
   waitingRecords().keep(file, RecordFile::WindData, lines, error);
-  kept_.insert(waitingFileKey(file), {lines, std::move(records)});
+  if (first) kept_.insert(key, {lines, std::move(records)});
 }
 
 int WindDataAppender::pendingCount() const {
@@ -343,18 +348,50 @@ const AppendRules& windFileRules() {
 }  // namespace
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
-  // The monthly files this try takes records of or writes: once it is over,
-  // what it took was written or waits again, and the state file is brought
-  // up to date.
-  QStringList files;
-  std::vector<WindRecord> all = takeWaiting(baseName, files);
-  for (size_t i = 0; i < records.size(); ++i)
-    if (i == 0 || !sameMonthFile(records[i].date, records[i - 1].date))
-      files << windMonthFileName(baseName, records[i].date);
-  all.insert(all.end(), records.begin(), records.end());
+  // A monthly file that records wait for is looked at before anything is
+  // taken or made: while it still cannot be written (its folder gone, its
+  // last record ahead of the clock), what waits stays as it is and the new
+  // records of its month join it, so a try costs what was added, however
+  // much waits.
+  int firstError = 0;
+  QHash<QString, int> blocked;   // key -> the error of a file not written now
+  QStringList files;             // the files whose records are taken and tried
+  for (const QString& file : waitingMonthFiles(baseName)) {
+    int e = appendObstacle(file, RecordKind::Wind, prgClock().now());
+    if (e == 0) e = appendProbe(file);
+    if (e == 0) {
+      files << file;
+      continue;
+    }
+    blocked.insert(waitingFileKey(file), e);
+    failedFile_ = file;
+    if (firstError == 0) firstError = e;
+  }
+  std::vector<WindRecord> all = takeWaiting(files);
+  size_t i = 0;
+  while (i < records.size()) {
+    size_t j = i + 1;
+    while (j < records.size() && sameMonthFile(records[j].date, records[i].date)) ++j;
+    const QString file = windMonthFileName(baseName, records[i].date);
+    const auto b = blocked.constFind(waitingFileKey(file));
+    if (b != blocked.cend()) {
+      QStringList lines;
+      lines.reserve(static_cast<qsizetype>(j - i));
+      for (size_t k = i; k < j; ++k) lines << windRecordText(records[k]);
+      keep(file, lines,
+           std::vector<WindRecord>(records.begin() + static_cast<std::ptrdiff_t>(i),
+                                   records.begin() + static_cast<std::ptrdiff_t>(j)),
+           *b);
+    } else {
+      files << file;
+      all.insert(all.end(), records.begin() + static_cast<std::ptrdiff_t>(i),
+                 records.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+    i = j;
+  }
   const int e = write(baseName, all);
   waitingRecords().settle(files);
-  return e;
+  return firstError != 0 ? firstError : e;
 }
 
 int WindDataAppender::write(const QString& baseName, const std::vector<WindRecord>& all) {

@@ -105,10 +105,10 @@ class WindDataAppender {
   int droppedCount() const { return dropped_; }
 
  private:
-  // The records that wait for the monthly files of 'baseName', taken from
-  // the store (takeWaitingWindRecords), without reading again the lines this
-  // appender gave back itself; the files they waited for go to 'files'.
-  std::vector<WindRecord> takeWaiting(const QString& baseName, QStringList& files);
+  // The records that wait for 'files' (monthly files, in the order of their
+  // months), taken from the store, without reading again the lines this
+  // appender gave back itself.
+  std::vector<WindRecord> takeWaiting(const QStringList& files);
   // Writes 'all' (the records that waited, then the new ones) to their
   // monthly files; what fails waits again. 0 or the error number.
   int write(const QString& baseName, const std::vector<WindRecord>& all);

@@ -83,7 +83,8 @@ QString writeFaultText(int error, const QString& file, RecordFile kind) {
 
 void postClockFault(ObservationMessages& messages, int64_t period) {
   if (!clockNotKept()) return;
-  messages.writeFault(clockSaveFaultText(prgClock().now()), settingsStore().fileName(), ErrPermission, period);
+  messages.writeFault([clock = prgClock().now()] { return clockSaveFaultText(clock); }, settingsStore().fileName(),
+                      ErrPermission, period);
 }
 
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
@@ -91,7 +92,22 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
   // Every write may have put the clock on disk first (keepClockFor).
   postClockFault(messages, period);
   if (error == 0) return;
-  messages.writeFault(writeFaultText(error, file, kind), sameAs.isEmpty() ? file : sameAs, error, period);
+  messages.writeFault([=] { return writeFaultText(error, file, kind); }, sameAs.isEmpty() ? file : sameAs, error,
+                      period);
+}
+
+bool RetryGate::due(bool newRecords, int64_t period) {
+  const int64_t now = prgClock().now().secs();
+  if (!newRecords && last_ && now >= *last_ && now - *last_ < period) return false;
+  last_ = now;
+  return true;
+}
+
+void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
+                     const std::vector<WindRecord>& records, int64_t period) {
+  if (records.empty() && appender.pendingCount() == 0) return;
+  postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
+                 baseName);
 }
 
 bool writeWaitingAtExit(bool operatorThere) {

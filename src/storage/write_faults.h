@@ -9,6 +9,8 @@
 //   書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 08:59 ～ 2026/12/12 09:59 (2時間分)
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "storage/file_messages.h"
 #include "storage/waiting_records.h"
@@ -16,6 +18,8 @@
 namespace tv {
 
 class ObservationMessages;
+class WindDataAppender;
+struct WindRecord;
 
 // The line naming what waits for the file: "書き込みを待っている雨量ﾃﾞｰﾀ: "
 // and the stamp of the one record, or "first ～ last (n時間分)" ("件" for
@@ -37,6 +41,26 @@ QString writeFaultText(int error, const QString& file, RecordFile kind);
 // that is gone is one failure), the file itself when empty.
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs = {});
+
+// When a screen's tick tries again the records that wait: with new records
+// to write, else at most once a period of program time, so that a tick
+// costs the same however much waits.
+class RetryGate {
+ public:
+  // Whether to try now (a try is then counted from now); a clock that went
+  // back makes it due.
+  bool due(bool newRecords, int64_t period);
+
+ private:
+  std::optional<int64_t> last_;
+};
+
+// The wind records of a tick ('records', new ones) after those that wait
+// for the monthly files of 'baseName', written by the screen's appender;
+// a failure is posted on the screen's queue (postWriteFault, counted as
+// the base name's). Nothing to do without records new or waiting.
+void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
+                     const std::vector<WindRecord>& records, int64_t period);
 
 // Posts the box of a clock that could not be put on disk (the settings
 // file cannot be written: clockNotKept), like a failed write: once, and

@@ -721,8 +721,11 @@ void WeatherObservation::applyWind(const WindTickResult& out) {
       count = AnemoGridAdd(count, r.date, r.hour, r.minute, r.interval, r.peak, r.average,
                            WindEngine::WindDirName(r.dir), windList);
   }
-  saveWindRecords(out.records);
-  if (!out.alarmLog.empty() || !windLog_.pending().isEmpty())
+  // What waits is tried again with new records, else once a period.
+  const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
+  if (windRetry_.due(newRecords, windPeriod()) && (newRecords || appender_.pendingCount() > 0))
+    saveWindRecords(out.records);
+  if (windLogRetry_.due(newLog, windPeriod()) && (newLog || !windLog_.pending().isEmpty()))
     postWriteFault(messages_, windLog_.append(windAlarmLogRecords(out.alarmLog)), windLog_.fileName(),
                    RecordFile::AlarmLog, windPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
@@ -796,10 +799,7 @@ void WeatherObservation::AutoPrintChk() {
 // ---- messages ----
 
 void WeatherObservation::saveWindRecords(const std::vector<WindRecord>& records) {
-  if (records.empty() && appender_.pendingCount() == 0) return;
-  const QString& base = vars().DataFile[1];
-  postWriteFault(messages_, appender_.append(base, records), appender_.failedFile(), RecordFile::WindData,
-                 windPeriod(), base);
+  tv::saveWindRecords(messages_, appender_, vars().DataFile[1], records, windPeriod());
 }
 
 void installWeatherScreen(WeatherObservation::WindowFactory factory) {

@@ -29,6 +29,7 @@
 #include "rain/rain_hour_book.h"
 #include "storage/alarm_log_file.h"
 #include "storage/wind_files.h"
+#include "storage/write_faults.h"
 #include "wind/wind_display.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_startup.h"
@@ -167,6 +168,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   // failed), oldest first.
   QStringList unwrittenRainLog() const { return rainLog_.pending(); }
   QStringList unwrittenWindLog() const { return windLog_.pending(); }
+  // Wind period records waiting for their monthly files.
+  int unwrittenWindRecords() const { return appender_.pendingCount(); }
 
  private:
   class RainLoad;
@@ -187,6 +190,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   WindowFactory factory_;
   std::unique_ptr<WindSource> windSource_;
   WindDataAppender appender_;
+  // A tick tries what waits for the wind files and log with new records, else once a period.
+  RetryGate windRetry_, windLogRetry_;
   RainHourBook hours_;
   AlarmLogAppender rainLog_{0}, windLog_{1};
   // Messages of the observation paths: shown from the event loop, so the

@@ -269,10 +269,7 @@ void WindObservation::AnemoOfflineSet() {
 }
 
 void WindObservation::saveRecords(const std::vector<WindRecord>& records) {
-  if (records.empty() && appender_.pendingCount() == 0) return;
-  const QString& base = vars().DataFile[1];
-  postWriteFault(messages_, appender_.append(base, records), appender_.failedFile(), RecordFile::WindData,
-                 recordPeriod(), base);
+  saveWindRecords(messages_, appender_, vars().DataFile[1], records, recordPeriod());
 }
 
 void WindObservation::mnuFileMeaStart_Click() {
@@ -457,8 +454,11 @@ void WindObservation::applyTick(const WindTickResult& out) {
     fv.LastHour = int16_t(end.hour());
     fv.LastMinute = int16_t(end.minute());
   }
-  if (!out.records.empty() || appender_.pendingCount() > 0) saveRecords(out.records);
-  if (!out.alarmLog.empty() || !log_.pending().isEmpty())
+  // What waits is tried again with new records, else once a period.
+  const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
+  if (dataRetry_.due(newRecords, recordPeriod()) && (newRecords || appender_.pendingCount() > 0))
+    saveRecords(out.records);
+  if (logRetry_.due(newLog, recordPeriod()) && (newLog || !log_.pending().isEmpty()))
     postWriteFault(messages_, log_.append(windAlarmLogRecords(out.alarmLog)), log_.fileName(), RecordFile::AlarmLog,
                    recordPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);

@@ -28,6 +28,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
+#include "storage/write_faults.h"
 #include "wind/wind_display.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_graphs.h"
@@ -161,6 +162,8 @@ class WindObservation : public AnemoScreen,
   WindowFactory factory_;
   std::unique_ptr<WindSource> source_;
   WindDataAppender appender_;
+  // A tick tries what waits for the wind files and log with new records, else once a period.
+  RetryGate dataRetry_, logRetry_;
   AlarmLogAppender log_{1};
   // Messages of the observation paths: shown from the event loop, so the
   // timer never waits for the operator.

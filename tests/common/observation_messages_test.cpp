@@ -119,6 +119,34 @@ TEST_F(ObservationMessagesTest, AFailureThatGoesOnIsToldOncePerPeriodAfterItsAns
   EXPECT_EQ(messages->shown.last().text, QStringLiteral("in time"));
 }
 
+// A failure that goes on is tried every period while nothing is shown: its
+// text (which reads the file and names what waits) is made only for the
+// box that is shown, with what holds then.
+TEST_F(ObservationMessagesTest, AFailuresTextIsMadeOnlyWhenItsBoxIsShown) {
+  ObservationMessages q;
+  const QString file = path(QStringLiteral("missing/aData.csv"));
+  int made = 0, waiting = 0;
+  const auto text = [&] {
+    ++made;
+    return QString::number(waiting) + QStringLiteral(" wait");
+  };
+  for (waiting = 1; waiting <= 3; ++waiting) q.writeFault(text, file, 76, 60);
+  EXPECT_EQ(made, 0) << "queued, not yet shown";
+  waiting = 3;
+  runQueuedCalls();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("3 wait"));
+  // Held back after the answer: nothing is made.
+  for (int s = 1; s < 60; ++s) {
+    advance(1);
+    q.writeFault(text, file, 76, 60);
+    runQueuedCalls();
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(messages->shown.size(), 1);
+}
+
 TEST_F(ObservationMessagesTest, TheSameFailureIsNotQueuedAgainWhileItsBoxIsShown) {
   ObservationMessages q;
   const QString file = path(QStringLiteral("missing/aData.csv"));

@@ -142,7 +142,7 @@ TEST_F(WaitingRecordsTest, RecordsTakenForAWriteStayOnDiskUntilItsOutcome) {
 
 // A write that keeps failing the same way changes nothing: the state file
 // is not written again (a wind file tried each tick for hours). A new
-// record, or another error, writes it again.
+// record goes to its end: the file is not written whole again.
 TEST_F(WaitingRecordsTest, ARetryThatChangesNothingLeavesTheStateFileAlone) {
   const QString base = path("gone/aData.csv");
   const auto minute = [](int m) {
@@ -155,10 +155,13 @@ TEST_F(WaitingRecordsTest, ARetryThatChangesNothingLeavesTheStateFileAlone) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(appender.append(base, {}), ErrPathNotFound);
   ASSERT_EQ(appendDataRecords(path("rData.csv"), {kRain1}), 0) << "another file's write";
   EXPECT_EQ(inode(stateFile()), first);
+  const qint64 size = QFileInfo(stateFile()).size();
   ASSERT_EQ(appender.append(base, {minute(3)}), ErrPathNotFound);
-  EXPECT_NE(inode(stateFile()), first);
+  EXPECT_EQ(inode(stateFile()), first);
+  EXPECT_GT(QFileInfo(stateFile()).size(), size);
   ASSERT_EQ(nextRun().size(), 1u);
   EXPECT_EQ(nextRun()[0].records.size(), 3);
+  EXPECT_EQ(nextRun()[0].records.last(), windRecordText(minute(3)));
 }
 
 // Only where the state file cannot be written either (its folder taken by

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <functional>
 
+#include "common/app_state.h"
 #include "common/msgbox.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
@@ -121,6 +122,31 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
 // The end of the program: one last try for every file; what still cannot
 // be written is told in one box, file by file (kept on disk, to be written
 // at the next start), and nothing that was written is named.
+// A tick tries what waits with new records, else once a period of program
+// time; a clock set back makes it due.
+TEST_F(WriteFaultsTest, WhatWaitsIsTriedWithNewRecordsElseOnceAPeriod) {
+  struct Step {
+    int64_t advance;  // program seconds before the tick
+    bool newRecords;
+    bool due;
+  } steps[] = {
+      {0, false, true},     // the first tick tries
+      {1, false, false},    {58, false, false}, {1, false, true},  // a period after the try
+      {1, true, true},      // new records: at once
+      {30, false, false},   {30, false, true},
+      {-600, false, true},  // the clock went back
+      {1, false, false},
+  };
+  prgClock().restore(at(2026, 12, 12, 9, 0, 0));
+  RetryGate gate;
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    prgClock().restore(prgClock().now().addSecs(s.advance));
+    EXPECT_EQ(gate.due(s.newRecords, 60), s.due);
+  }
+}
+
 TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   vars().LogFile = {path("logs/rLog.csv"), path("logs/aLog.csv")};
   const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";

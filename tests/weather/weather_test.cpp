@@ -324,10 +324,13 @@ TEST_F(WeatherTest, AlarmLogRecordsOfBothSidesWaitForAFailedWriteAndAreWrittenOn
   EXPECT_TRUE(messages->shown[0].text.endsWith(QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2007/04/10 12:55")));
   EXPECT_TRUE(messages->shown[1].text.contains(QDir::toNativeSeparators(v.LogFile[1])));
   EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral(" (2件)")));
-  // The folder comes back: the wind records go with the next tick, the
-  // rain record with the next minute's close; each once, in order.
+  // The folder comes back: the rain record goes with the next minute's
+  // close, the wind records with the next try, a wind period (ten minutes)
+  // after the last one at the latest; each once, in order.
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
   runTo(at(2007, 4, 10, 12, 57, 5));
+  EXPECT_TRUE(obs().unwrittenRainLog().isEmpty());
+  runTo(at(2007, 4, 10, 13, 6, 5));
   EXPECT_TRUE(obs().unwrittenRainLog().isEmpty());
   EXPECT_TRUE(obs().unwrittenWindLog().isEmpty());
   const QStringList rainLog = lines(QStringLiteral("gone/rLog.csv"));

@@ -209,10 +209,12 @@ TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAns
   EXPECT_GT(after.rain, before.rain) << "the rain minutes closed with their pulses";
   EXPECT_GT(after.alarms, before.alarms) << "the alarm checks ran";
   EXPECT_EQ(obs().MeaFlag(), 1);
-  // The folder comes back: the waiting wind records are written once, in order.
+  // The folder comes back: the waiting wind records are written once, in
+  // order, with the next try (a period after the last one at the latest).
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
   window()->timTime().stop();
-  obs().timTime_Timer();
+  for (int i = 0; i < 120 && obs().unwrittenWindRecords() > 0; ++i) obs().timTime_Timer();
+  EXPECT_EQ(obs().unwrittenWindRecords(), 0);
   const QStringList l = readAllLines(path(QStringLiteral("gone/aData0704.csv")));
   ASSERT_FALSE(l.isEmpty());
   for (int i = 1; i < l.size(); ++i) EXPECT_LT(l[i - 1], l[i]) << "once each, in order";

@@ -330,10 +330,12 @@ TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPer
   EXPECT_EQ(obs->unwrittenRecords(), 10);
   EXPECT_TRUE(obs->MeaFlag());
   // The folder comes back: every waiting record is written once, in order,
-  // with the next retry.
+  // with the next try, a period after the last one at the latest.
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
-  obs->timTime_Timer();
+  int ticks = 0;
+  for (; ticks < 120 && obs->unwrittenRecords() > 0; ++ticks) obs->timTime_Timer();
   EXPECT_EQ(obs->unwrittenRecords(), 0);
+  EXPECT_LE(ticks, 60);
   runTo(at(2007, 4, 1, 0, 12, 30));
   const QStringList l = lines(QStringLiteral("gone/aData0704.csv"));
   ASSERT_EQ(l.size(), 12);
@@ -390,7 +392,12 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     runQueuedCalls();
     EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
     c.mend();
-    obs->timTime_Timer();   // no new record: the waiting ones go alone
+    // No new record: the waiting ones go alone, a period after the last
+    // try at the latest.
+    source->next = [](const DateTime&) { return WindSample{5.0f, 0}; };
+    int ticks = 0;
+    for (; ticks < 1200 && !obs->unwrittenLogRecords().isEmpty(); ++ticks) obs->timTime_Timer();
+    EXPECT_LE(ticks, 600);
     const QStringList written = readAllLines(c.log);
     const QStringList logged = written.mid(written.value(0) == existing ? 1 : 0);
     ASSERT_EQ(logged.size(), 3);
@@ -398,7 +405,8 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     EXPECT_TRUE(logged[1].contains(QStringLiteral("\"14.0\"")));
     EXPECT_TRUE(logged[2].contains(QStringLiteral("\"21.0\",\"瞬間\",\"2次\"")));
     EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
-    runTo(at(2007, 4, 10, 9, 0, 18));   // 16.0 after the clear: one more record
+    source->next = [](const DateTime&) { return WindSample{16.0f, 0}; };
+    obs->timTime_Timer();   // 16.0 after the clear: one more record, at once
     EXPECT_EQ(readAllLines(c.log).size(), written.size() + 1);
   }
 }

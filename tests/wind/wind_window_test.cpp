@@ -189,14 +189,15 @@ TEST_F(WindUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
   EXPECT_LE(boxes, 2 + int((prgClock().now().secs() - after.clock.secs()) / 60));
   EXPECT_TRUE(shared->MeaFlag());
   EXPECT_GT(shared->unwrittenRecords(), 0);
-  // The folder comes back: every waiting record is written once, in order.
+  // The folder comes back: every waiting record is written once, in order,
+  // with the next try (a period after the last one at the latest).
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("gone"))));
   window->timTime().stop();
   const int waiting = shared->unwrittenRecords();
   const int rows = shared->msfList.rows();
-  shared->timTime_Timer();
+  for (int i = 0; i < 120 && shared->unwrittenRecords() > 0; ++i) shared->timTime_Timer();
   EXPECT_EQ(shared->unwrittenRecords(), 0);
-  // The tick may itself end a period: its record follows the waiting ones.
+  // The ticks may end a period: its record follows the waiting ones.
   const int made = shared->msfList.rows() - rows;
   const QStringList l = readAllLines(path(QStringLiteral("gone/aData0704.csv")));
   ASSERT_EQ(l.size(), waiting + made);
