@@ -43,6 +43,13 @@ using tvtest::kWriteTitle;
 
 namespace {
 
+// A wind of 5 m/s from the east every second: the alarm stays up (a
+// random calm second would take it down).
+class SteadyWind : public WindSource {
+ public:
+  WindSample sample(const DateTime&) override { return {5.0f, 4}; }
+};
+
 // An observing screen as the View menu opens it, and the tick that drives it.
 struct Screen {
   const char* name;
@@ -82,6 +89,9 @@ class EndOfProgram : public tvtest::ProgramTest,
     store->map["Default"] = "1";
     installMenuRules();
     installAlarmNotification();
+    // The alarm window for real; its sound and mail stay the recording seams.
+    seams().sound = sound;
+    seams().mail = mail;
     installRebootSchedule();
     // The windows' own timers stay off: the test drives the ticks.
     screens().rain =
@@ -122,6 +132,8 @@ class EndOfProgram : public tvtest::ProgramTest,
     prgClock().restore(at(2026, 12, 1, 0, 10, 30));
     main->trigger(QString::fromLatin1(s.item));
     ASSERT_TRUE(childOfKind(s.kind)) << "the screen did not open";
+    if (s.kind == WindowKind::WindObservation) windObservation()->setSource(std::make_unique<SteadyWind>());
+    if (s.kind == WindowKind::CombinedObservation) weatherObservation()->setWindSource(std::make_unique<SteadyWind>());
     tvtest::runQueuedCalls();
     messages->clear();
     ASSERT_TRUE(QDir(station).removeRecursively());

@@ -31,6 +31,7 @@
 #include "logger/rain_download_window.h"
 #include "platform/colors.h"
 #include "platform/datetime.h"
+#include "platform/seams.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
@@ -63,6 +64,9 @@ class WindowSizesTest : public tvtest::ProgramTest {
     app().ModelCode = MdlRainWind;
     installMenuRules();
     installAlarmNotification();
+    // The alarm window for real; its sound and mail stay the recording seams.
+    seams().sound = sound;
+    seams().mail = mail;
     installRainSettingsDialogs();
     installWindSettingsDialogs();
     installWeatherSettingsDialogs();
