@@ -35,6 +35,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/textfile.h"
+
 namespace tv {
 
 // The files records are written to, for what their messages call them.
@@ -129,6 +131,15 @@ QString waitingFileKey(const QString& file);
 template <typename Write>
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
   WaitingRecords& store = waitingRecords();
+  // While a file that records wait for still cannot be written, they stay
+  // as they are and the new ones join them: a try costs what it adds.
+  if (!store.records(file).isEmpty()) {
+    if (const int e = appendProbe(file)) {
+      store.keep(file, kind, records, e);
+      store.settle({});
+      return e;
+    }
+  }
   QStringList all = store.take(file);
   all += records;
   if (all.isEmpty()) return 0;

@@ -162,6 +162,15 @@ TEST_F(WaitingRecordsTest, ARetryThatChangesNothingLeavesTheStateFileAlone) {
   ASSERT_EQ(nextRun().size(), 1u);
   EXPECT_EQ(nextRun()[0].records.size(), 3);
   EXPECT_EQ(nextRun()[0].records.last(), windRecordText(minute(3)));
+  // The same for the rain data file and the alarm logs.
+  const QString rain = path("gone/rData.csv");
+  ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
+  ASSERT_EQ(appendDataRecords(rain, {}), ErrPathNotFound);
+  const ino_t withRain = inode(stateFile());
+  ASSERT_EQ(appendDataRecords(rain, {kRain2}), ErrPathNotFound);
+  EXPECT_EQ(inode(stateFile()), withRain);
+  ASSERT_EQ(nextRun().size(), 2u);
+  EXPECT_EQ(nextRun()[1].records, (QStringList{kRain1, kRain2}));
 }
 
 // Only where the state file cannot be written either (its folder taken by
