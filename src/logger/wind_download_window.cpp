@@ -17,6 +17,7 @@
 #include "common/wind_graph_link.h"
 #include "logger/logger_dialogs.h"
 #include "platform/colors.h"
+#include "storage/file_messages.h"
 #include "storage/settings_vars.h"
 
 namespace tv {
@@ -319,7 +320,7 @@ void WindDownloadWindow::DataWrite(const QString& fName) {
   setFrameBusy(false);
   if (progressBar()) progressBar()->hide();
   if (error != 0) {
-    MsgDisp(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+    MsgDisp(RunErrMsg(error), MsgIconStop, fileWriteTitle());
     return;
   }
   // Saved only when every record was written.

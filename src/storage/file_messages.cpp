@@ -11,7 +11,7 @@ namespace tv {
 
 void showWriteError(int error) {
   if (error == 0) return;
-  MsgDisp(RunErrMsg(error), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  MsgDisp(RunErrMsg(error), MsgIconStop, fileWriteTitle());
 }
 
 QString foreignFileText() {

@@ -7,6 +7,7 @@
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "platform/settings_store.h"
+#include "storage/file_messages.h"
 #include "storage/file_set_dialog.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -190,7 +191,7 @@ void SettingSave() {
 
 bool SaveAtExit(const DateTime& clock, bool operatorThere) {
   if (keepClockAt(clock)) return true;
-  ExitNotice(operatorThere, clockSaveFaultText(clock), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"));
+  ExitNotice(operatorThere, clockSaveFaultText(clock), MsgIconStop, fileWriteTitle());
   return false;
 }
 

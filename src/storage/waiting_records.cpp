@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/app_state.h"
 #include "platform/cp932.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/wind_files.h"
 
@@ -221,6 +223,14 @@ QString asideName(const QString& path) {
 }
 
 }  // namespace
+
+int appendBlocked(const QString& file, RecordFile kind) {
+  const RecordKind recordKind = kind == RecordFile::RainData ? RecordKind::Rain
+                                : kind == RecordFile::WindData ? RecordKind::Wind
+                                                               : RecordKind::AlarmLog;
+  if (const int e = appendObstacle(file, recordKind, prgClock().now())) return e;
+  return appendProbe(file);
+}
 
 QString waitingFileKey(const QString& file) {
   if (file.isEmpty()) return file;

@@ -27,15 +27,15 @@
 //   file <kind> <error> <the file's full path>
 //   record <the record's line as the file will get it>
 //   ...
-//   end <how many records the file has>
-// (kinds: RainData, WindData, AlarmLog; a backslash, CR or LF in a path or
+//   end <how many records the block has>
+// A file may have several such blocks (records that join others that wait
+// are added at the state file's end): their records follow each other.
+// (Kinds: RainData, WindData, AlarmLog; a backslash, CR or LF in a path or
 // a record is written \\, \r or \n).
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-#include "platform/textfile.h"
 
 namespace tv {
 
@@ -128,13 +128,19 @@ QString waitingFileKey(const QString& file);
 // 'write' (records in, 0 or the error number out); on a failure every one
 // of them waits (a failed append leaves the file as it was). The state file
 // is brought up to date after the write. 0 or the error number.
+// Why records cannot be appended to 'file' now, without writing any: a
+// file that is not continued (appendObstacle at the program clock), else
+// one that cannot be opened for appending (appendProbe); 0 when they can.
+// A file that records wait for is looked at with this before they are
+// taken: while it fails, they stay as they are and new ones join them, so
+// a try costs what it adds, however much waits.
+int appendBlocked(const QString& file, RecordFile kind);
+
 template <typename Write>
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
   WaitingRecords& store = waitingRecords();
-  // While a file that records wait for still cannot be written, they stay
-  // as they are and the new ones join them: a try costs what it adds.
   if (!store.records(file).isEmpty()) {
-    if (const int e = appendProbe(file)) {
+    if (const int e = appendBlocked(file, kind)) {
       store.keep(file, kind, records, e);
       store.settle({});
       return e;

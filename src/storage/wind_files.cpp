@@ -290,6 +290,30 @@ void readWaitingLines(const QStringList& lines, std::vector<WindRecord>& out) {
 bool sameMonthFile(const DateTime& a, const DateTime& b) {
   return a.month() == b.month() && a.year() % 100 == b.year() % 100;
 }
+
+// Calls f(begin, end) for each run of 'records' that goes to one monthly
+// file, in order.
+template <typename F>
+void eachMonthRun(const std::vector<WindRecord>& records, F&& f) {
+  size_t i = 0;
+  while (i < records.size()) {
+    size_t j = i + 1;
+    while (j < records.size() && sameMonthFile(records[j].date, records[i].date)) ++j;
+    f(i, j);
+    i = j;
+  }
+}
+
+std::vector<WindRecord> monthRun(const std::vector<WindRecord>& records, size_t begin, size_t end) {
+  return {records.begin() + static_cast<std::ptrdiff_t>(begin), records.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+QStringList recordTexts(const std::vector<WindRecord>& records, size_t begin, size_t end) {
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(end - begin));
+  for (size_t k = begin; k < end; ++k) lines << windRecordText(records[k]);
+  return lines;
+}
 }  // namespace
 
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
@@ -357,8 +381,7 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   QHash<QString, int> blocked;   // key -> the error of a file not written now
   QStringList files;             // the files whose records are taken and tried
   for (const QString& file : waitingMonthFiles(baseName)) {
-    int e = appendObstacle(file, RecordKind::Wind, prgClock().now());
-    if (e == 0) e = appendProbe(file);
+    const int e = appendBlocked(file, RecordFile::WindData);
     if (e == 0) {
       files << file;
       continue;
@@ -368,27 +391,17 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
     if (firstError == 0) firstError = e;
   }
   std::vector<WindRecord> all = takeWaiting(files);
-  size_t i = 0;
-  while (i < records.size()) {
-    size_t j = i + 1;
-    while (j < records.size() && sameMonthFile(records[j].date, records[i].date)) ++j;
+  eachMonthRun(records, [&](size_t i, size_t j) {
     const QString file = windMonthFileName(baseName, records[i].date);
     const auto b = blocked.constFind(waitingFileKey(file));
     if (b != blocked.cend()) {
-      QStringList lines;
-      lines.reserve(static_cast<qsizetype>(j - i));
-      for (size_t k = i; k < j; ++k) lines << windRecordText(records[k]);
-      keep(file, lines,
-           std::vector<WindRecord>(records.begin() + static_cast<std::ptrdiff_t>(i),
-                                   records.begin() + static_cast<std::ptrdiff_t>(j)),
-           *b);
+      keep(file, recordTexts(records, i, j), monthRun(records, i, j), *b);
     } else {
       files << file;
       all.insert(all.end(), records.begin() + static_cast<std::ptrdiff_t>(i),
                  records.begin() + static_cast<std::ptrdiff_t>(j));
     }
-    i = j;
-  }
+  });
   const int e = write(baseName, all);
   waitingRecords().settle(files);
   return firstError != 0 ? firstError : e;
@@ -398,14 +411,9 @@ int WindDataAppender::write(const QString& baseName, const std::vector<WindRecor
   // Each monthly file on its own: one that fails or is refused keeps its
   // records waiting with its own error, and the other months go on.
   int firstError = 0;
-  size_t i = 0;
-  while (i < all.size()) {
-    size_t j = i + 1;
-    while (j < all.size() && sameMonthFile(all[j].date, all[i].date)) ++j;
+  eachMonthRun(all, [&](size_t i, size_t j) {
     const QString fileName = windMonthFileName(baseName, all[i].date);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(j - i));
-    for (size_t k = i; k < j; ++k) lines << windRecordText(all[k]);
+    const QStringList lines = recordTexts(all, i, j);
     // A file whose last record lies after the clock, or of rain records, is
     // not continued; nor is a record written out of order (one the file
     // does not hold at or before its last record): they wait.
@@ -417,18 +425,14 @@ int WindDataAppender::write(const QString& baseName, const std::vector<WindRecor
     }
     if (e != 0) {
       failedFile_ = fileName;
-      keep(fileName, lines,
-           std::vector<WindRecord>(all.begin() + static_cast<std::ptrdiff_t>(i),
-                                   all.begin() + static_cast<std::ptrdiff_t>(j)),
-           e);
+      keep(fileName, lines, monthRun(all, i, j), e);
       if (firstError == 0) firstError = e;
     } else {
       // Records the file held already were written before (a run ended
       // between the write and the forgetting of what waited).
       dropped_ += static_cast<int>(lines.size() - written.size());
     }
-    i = j;
-  }
+  });
   return firstError;
 }
 

@@ -14,11 +14,6 @@
 namespace tv {
 
 namespace {
-const QString& boxTitle() {
-  static const QString t = QStringLiteral("ﾌｧｲﾙの書き込み");
-  return t;
-}
-
 // The date and time a record names, as the boxes show them.
 QString recordStamp(const QString& record, RecordFile kind) {
   if (kind == RecordFile::AlarmLog) return alarmLogRecordStamp(record);
@@ -96,7 +91,8 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
                       period);
 }
 
-bool RetryGate::due(bool newRecords, int64_t period) {
+bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
+  if (!newRecords && !waiting) return false;
   const int64_t now = prgClock().now().secs();
   if (!newRecords && last_ && now >= *last_ && now - *last_ < period) return false;
   last_ = now;
@@ -153,7 +149,7 @@ QString waitingAtExitText() {
 }
 
 void tellWaitingAtExit(const QString& text, bool operatorThere) {
-  ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop, boxTitle());
+  ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop, fileWriteTitle());
 }
 
 void takeBackWaitingRecords() {

@@ -47,9 +47,10 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
 // costs the same however much waits.
 class RetryGate {
  public:
-  // Whether to try now (a try is then counted from now); a clock that went
-  // back makes it due.
-  bool due(bool newRecords, int64_t period);
+  // Whether to write now: with new records, or with records 'waiting' a
+  // period after the last try (a try is then counted from now; a clock
+  // that went back makes it due).
+  bool due(bool newRecords, bool waiting, int64_t period);
 
  private:
   std::optional<int64_t> last_;

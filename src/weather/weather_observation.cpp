@@ -723,9 +723,8 @@ void WeatherObservation::applyWind(const WindTickResult& out) {
   }
   // What waits is tried again with new records, else once a period.
   const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
-  if (windRetry_.due(newRecords, windPeriod()) && (newRecords || appender_.pendingCount() > 0))
-    saveWindRecords(out.records);
-  if (windLogRetry_.due(newLog, windPeriod()) && (newLog || !windLog_.pending().isEmpty()))
+  if (windRetry_.due(newRecords, appender_.pendingCount() > 0, windPeriod())) saveWindRecords(out.records);
+  if (windLogRetry_.due(newLog, !windLog_.pending().isEmpty(), windPeriod()))
     postWriteFault(messages_, windLog_.append(windAlarmLogRecords(out.alarmLog)), windLog_.fileName(),
                    RecordFile::AlarmLog, windPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);

@@ -456,9 +456,8 @@ void WindObservation::applyTick(const WindTickResult& out) {
   }
   // What waits is tried again with new records, else once a period.
   const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
-  if (dataRetry_.due(newRecords, recordPeriod()) && (newRecords || appender_.pendingCount() > 0))
-    saveRecords(out.records);
-  if (logRetry_.due(newLog, recordPeriod()) && (newLog || !log_.pending().isEmpty()))
+  if (dataRetry_.due(newRecords, appender_.pendingCount() > 0, recordPeriod())) saveRecords(out.records);
+  if (logRetry_.due(newLog, !log_.pending().isEmpty(), recordPeriod()))
     postWriteFault(messages_, log_.append(windAlarmLogRecords(out.alarmLog)), log_.fileName(), RecordFile::AlarmLog,
                    recordPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);

@@ -143,8 +143,10 @@ TEST_F(WriteFaultsTest, WhatWaitsIsTriedWithNewRecordsElseOnceAPeriod) {
   for (const Step& s : steps) {
     SCOPED_TRACE(n++);
     prgClock().restore(prgClock().now().addSecs(s.advance));
-    EXPECT_EQ(gate.due(s.newRecords, 60), s.due);
+    EXPECT_EQ(gate.due(s.newRecords, true, 60), s.due);
   }
+  prgClock().restore(prgClock().now().addSecs(600));
+  EXPECT_FALSE(gate.due(false, false, 60)) << "nothing to write";
 }
 
 TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
