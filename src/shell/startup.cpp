@@ -7,6 +7,7 @@
 #include <QSysInfo>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "platform/colors.h"
@@ -76,7 +77,11 @@ void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cas
 
 DateTime resumeInstant(const DateTime& saved) {
   const RecordFiles files{GetFile(0), GetFile(1), {GetFile(2), GetFile(3)}};
-  const std::optional<DateTime> newest = newestRecordEnd(files, saved, saved.addSecs(kResumeReachSeconds));
+  const DateTime limit = saved.addSecs(kResumeReachSeconds);
+  std::optional<DateTime> newest = newestRecordEnd(files, saved, limit);
+  // Records that wait for their files (taken back before) are its own too.
+  const std::optional<DateTime> waiting = newestWaitingRecordEnd(saved, limit);
+  if (waiting && (!newest || *waiting > *newest)) newest = waiting;
   return newest ? *newest : saved;
 }
 
@@ -120,13 +125,15 @@ bool EnterDataFolder() {
 }
 
 MainWindow* Main() {
+  // Records an earlier run could not write wait again before the clock
+  // resumes (after them too: they are its own) and any screen opens, so
+  // its fill lists them; a note about the state file reaches the new
+  // window's status bar.
+  const QString note = takeBackWaitingRecords();
   if (!ModelSelect()) return nullptr;
   auto* w = new MainWindow;
   w->setAttribute(Qt::WA_DeleteOnClose);
-  // Records an earlier run could not write wait again before any screen
-  // opens, so its fill lists them; a note about the state file reaches the
-  // new window's status bar.
-  takeBackWaitingRecords();
+  if (!note.isEmpty()) ProgramNote(note);
   w->load();
   w->show();
   return w;

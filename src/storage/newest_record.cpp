@@ -243,4 +243,16 @@ std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime
   return newest;
 }
 
+std::optional<DateTime> newestWaitingRecordEnd(const DateTime& from, const DateTime& limit) {
+  std::optional<DateTime> newest;
+  for (const WaitingRecords::File& f : waitingRecords().files())
+    for (auto r = f.records.crbegin(); r != f.records.crend(); ++r) {
+      const RecordLine line = recordLineOf(cp932::encode(*r));
+      if (line.kind == RecordKind::None || line.end > limit) continue;
+      if (line.end > from && (!newest || line.end > *newest)) newest = line.end;
+      break;
+    }
+  return newest;
+}
+
 }  // namespace tv

@@ -116,5 +116,9 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
 // unreadable and empty files and names, and files of another kind, give
 // nothing; nullopt when no file gives a record end after 'from'.
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit);
+// The same among the records that wait for their files (waiting_records.h):
+// the program's own records too, which a start takes back before its clock
+// resumes.
+std::optional<DateTime> newestWaitingRecordEnd(const DateTime& from, const DateTime& limit);
 
 }  // namespace tv

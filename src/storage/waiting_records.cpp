@@ -16,6 +16,7 @@
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
+#include "storage/registry.h"
 #include "storage/wind_files.h"
 
 namespace tv {
@@ -230,6 +231,21 @@ int appendBlocked(const QString& file, RecordFile kind) {
                                                                : RecordKind::AlarmLog;
   if (const int e = appendObstacle(file, recordKind, prgClock().now())) return e;
   return appendProbe(file);
+}
+
+void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error) {
+  if (records.isEmpty()) return;
+  if (error != ErrRecordAhead && error != ErrRecordKind) {
+    switch (kind) {
+      case RecordFile::RainData: keepClockForRecords(records, dataRecordKey); break;
+      case RecordFile::AlarmLog: keepClockForRecords(records, alarmLogRecordKey); break;
+      case RecordFile::WindData:
+        if (const auto r = parseWindRecord(cp932::encode(records.back()))) keepClockFor(r->endTime());
+        break;
+      case RecordFile::WindDay: break;
+    }
+  }
+  waitingRecords().keep(file, kind, records, error);
 }
 
 QString waitingFileKey(const QString& file) {

@@ -135,13 +135,18 @@ QString waitingFileKey(const QString& file);
 // taken: while it fails, they stay as they are and new ones join them, so
 // a try costs what it adds, however much waits.
 int appendBlocked(const QString& file, RecordFile kind);
+// 'records' of a file 'kind' join those that wait, blocked with 'error':
+// the clock goes to disk for them as a write that failed would have put it
+// (keepClockFor), unless the file is not continued (ErrRecordAhead,
+// ErrRecordKind), and they wait.
+void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error);
 
 template <typename Write>
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
   WaitingRecords& store = waitingRecords();
   if (!store.records(file).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {
-      store.keep(file, kind, records, e);
+      joinWaiting(file, kind, records, e);
       store.settle({});
       return e;
     }

@@ -342,7 +342,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   const QString key = waitingFileKey(file);
   const bool first = waitingRecords().records(file).isEmpty();
   kept_.remove(key);
-  waitingRecords().keep(file, RecordFile::WindData, lines, error);
+  joinWaiting(file, RecordFile::WindData, lines, error);
   if (first) kept_.insert(key, {lines, std::move(records)});
 }
 

@@ -152,9 +152,9 @@ void tellWaitingAtExit(const QString& text, bool operatorThere) {
   ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop, fileWriteTitle());
 }
 
-void takeBackWaitingRecords() {
+QString takeBackWaitingRecords() {
   const QString text = waitingRecords().load();
-  if (!text.isEmpty()) ProgramNote(noteLine(QStringLiteral("読み込みｴﾗｰ"), text));
+  return text.isEmpty() ? text : noteLine(QStringLiteral("読み込みｴﾗｰ"), text);
 }
 
 }  // namespace tv

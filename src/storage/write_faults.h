@@ -83,9 +83,11 @@ QString waitingAtExitText();
 // at an unattended end (a scheduled restart) a note (ExitNotice).
 void tellWaitingAtExit(const QString& text, bool operatorThere);
 
-// The start of the program, before any screen opens: takes back the
-// records an earlier run kept on disk (WaitingRecords::load); what could not
-// be read of the state file is noted (ProgramNote).
-void takeBackWaitingRecords();
+// The start of the program, before its clock resumes and any screen opens:
+// takes back the records an earlier run kept on disk
+// (WaitingRecords::load). The note that tells what could not be read of
+// the state file (for ProgramNote once the main window is there), "" when
+// all was read.
+QString takeBackWaitingRecords();
 
 }  // namespace tv

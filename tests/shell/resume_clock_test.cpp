@@ -266,6 +266,57 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
   }
 }
 
+// The same while the files cannot be written (their folder gone): the
+// records wait, kept on disk, and a try that finds the folder still gone
+// leaves them as they are; the next start after a kill takes them back
+// and resumes after them.
+TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
+  const QString gone = tmp.path() + "/gone";
+  nameFilesIn(gone);
+  const QString rain = gone + "/rData.csv", windBase = gone + "/aData.csv";
+  struct Case {
+    const char* name;
+    std::function<int(const DateTime& from, const DateTime& to)> write;  // the records from..to
+  } cases[] = {
+      {"rain hours",
+       [&](const DateTime& from, const DateTime& to) {
+         QStringList hours;
+         for (DateTime h = from; h.addSecs(3600) <= to; h = h.addSecs(3600)) hours << rainHour(h);
+         return appendDataRecords(rain, hours);
+       }},
+      {"wind periods",
+       [&](const DateTime& from, const DateTime& to) {
+         std::vector<WindRecord> periods;
+         for (DateTime e = from.addSecs(600); e <= to; e = e.addSecs(600))
+           periods.push_back(WindRecord::fromPeriodEnd(e.datePart(), e.hour(), e.minute(), 10, 1.0f, 1.0f,
+                                                       QStringLiteral("北")));
+         return WindDataAppender().append(windBase, periods);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waitingRecords().clear();
+    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    startRun();
+    // The idle clock ran; the first records fail, and the later ones find
+    // them waiting.
+    prgClock().restore(at(2026, 12, 12, 11, 5, 0));
+    EXPECT_EQ(c.write(at(2026, 12, 12, 10, 0, 0), at(2026, 12, 12, 11, 0, 0)), ErrPathNotFound);
+    // Past the hour: the clock goes to disk before they wait, as before a
+    // write.
+    prgClock().restore(at(2026, 12, 12, 12, 15, 40));
+    EXPECT_EQ(c.write(at(2026, 12, 12, 11, 0, 0), at(2026, 12, 12, 12, 15, 40)), ErrPathNotFound);
+    // Within the hour after it: they wait, the clock on disk stays.
+    const DateTime clock = at(2026, 12, 12, 13, 5, 10);
+    prgClock().restore(clock);
+    EXPECT_EQ(c.write(at(2026, 12, 12, 12, 0, 0), clock), ErrPathNotFound);
+    // Killed: the next run takes back what waited and resumes after it.
+    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+    EXPECT_TRUE(takeBackWaitingRecords().isEmpty());
+    EXPECT_EQ(startRun(), at(2026, 12, 12, 13, 0, 0));
+  }
+}
+
 // Kill after kill, each start resuming past the clock it found on disk and
 // writing a wind period a minute: the clock on disk keeps up with them.
 TEST_F(ResumeClock, AChainOfKillsNeverLeavesTheRecordsBeyondTheReach) {
