@@ -316,6 +316,12 @@ QStringList recordTexts(const std::vector<WindRecord>& records, size_t begin, si
 }
 }  // namespace
 
+std::vector<WindRecord> waitingWindRecords(const QString& baseName) {
+  std::vector<WindRecord> out;
+  for (const QString& file : waitingMonthFiles(baseName)) readWaitingLines(waitingRecords().records(file), out);
+  return out;
+}
+
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName)) readWaitingLines(waitingRecords().take(file), out);

@@ -128,8 +128,10 @@ class WindDataAppender {
   int dropped_ = 0;
 };
 
-// Takes the records that wait for the monthly files of 'baseName' (a write
-// failed), the files in the order of their months: they wait no more.
+// The records that wait for the monthly files of 'baseName' (a write
+// failed), the files in the order of their months; they go on waiting.
+std::vector<WindRecord> waitingWindRecords(const QString& baseName);
+// The same, taken from the store: they wait no more.
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName);
 
 // The end of the last readable record of a monthly file; empty when the

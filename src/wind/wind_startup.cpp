@@ -1,6 +1,7 @@
 #include "wind/wind_startup.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "common/app_state.h"
@@ -49,9 +50,9 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   // its write failed) is no gap: it is listed with its values, and its
   // record is written once, in its place among the periods.
   const size_t firstRecord = records.size();
-  std::vector<WindRecord> waiting = takeWaitingWindRecords(vars().DataFile[1]);
+  const std::vector<WindRecord> listed = waitingWindRecords(vars().DataFile[1]);
   QHash<int64_t, const WindRecord*> waitingAt;
-  for (const WindRecord& r : waiting)
+  for (const WindRecord& r : listed)
     if (!waitingAt.contains(r.endTime().secs())) waitingAt.insert(r.endTime().secs(), &r);
   int32_t count = list.rows() > 0 ? list.rows() - 1 : 0;
   QString shownDate;
@@ -82,6 +83,18 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
     ++made;
   }
   // The waiting records go with the fill's, every one in the order of time.
+  // They are taken only now: the loop lets the user interface run, and a
+  // write from elsewhere meanwhile writes them first, in their place. One
+  // that began to wait meanwhile for a period the fill made calm takes its
+  // place.
+  const std::vector<WindRecord> waiting = takeWaitingWindRecords(vars().DataFile[1]);
+  if (save && !waiting.empty()) {
+    QSet<int64_t> waitingEnds;
+    for (const WindRecord& r : waiting) waitingEnds.insert(r.endTime().secs());
+    records.erase(std::remove_if(records.begin() + static_cast<std::ptrdiff_t>(firstRecord), records.end(),
+                                 [&](const WindRecord& r) { return waitingEnds.contains(r.endTime().secs()); }),
+                  records.end());
+  }
   records.insert(records.end(), waiting.begin(), waiting.end());
   std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(firstRecord), records.end(),
                    [](const WindRecord& a, const WindRecord& b) { return a.endTime() < b.endTime(); });

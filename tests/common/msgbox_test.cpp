@@ -201,4 +201,6 @@ TEST(RunErrMsgTest, TextsOfTheRunTimeErrorNumbers) {
   EXPECT_EQ(all.size(), 119);
   EXPECT_EQ(runErrNumbers(), all);
   for (int n : all) EXPECT_FALSE(RunErrMsg(n).isEmpty()) << n;
+  // The program's own texts end as the table's others do, in a half-width stop.
+  for (int own : {1001, 1002, 1003}) EXPECT_TRUE(RunErrMsg(own).endsWith(QStringLiteral("｡"))) << own;
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/msgbox.h"
+#include "common/progress.h"
 #include "storage/file_messages.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
@@ -462,6 +463,42 @@ TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItO
   obs->timTime_Timer();
   EXPECT_EQ(lines(QStringLiteral("wLog.csv")), waitingLog);
   EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
+}
+
+// The fill lets the user interface run while it lists its periods: a write
+// from elsewhere meanwhile (another screen's) writes the records that wait
+// first, in their place, and nothing the fill lists is lost behind it.
+TEST_F(WindScreenTest, AWriteDuringTheFillWritesTheWaitingRecordsFirst) {
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0")});
+  const QString month = path(QStringLiteral("aData0704.csv"));
+  const QStringList waiting = {QStringLiteral("2007/04/10,09:00-10,6.0,3.0,北,0"),
+                               QStringLiteral("2007/04/10,09:10-20,7.5,4.0,東,0")};
+  waitingRecords().keep(month, RecordFile::WindData, waiting, 76);
+  clockAt(at(2007, 4, 10, 9, 35, 0));
+  const WindRecord observed =
+      WindRecord::fromPeriodEnd(at(2007, 4, 10, 0, 0, 0), 9, 30, 10, 2.0f, 1.5f, QStringLiteral("南"));
+  const QString elsewhere = windRecordText(observed);
+  ASSERT_EQ(elsewhere, QStringLiteral("2007/04/10,09:20-30,2.0,1.5,南,0"));
+  bool written = false;
+  setProgressYield([&] {
+    // Once the fill has listed its first period.
+    if (written || obs->msfList.rows() < 3) return;
+    written = true;
+    WindDataAppender other;
+    EXPECT_EQ(other.append(vars().DataFile[1], {observed}), 0);
+  });
+  const bool opened = open();
+  resetProgressYield();
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(written);
+  const QStringList l = lines(QStringLiteral("aData0704.csv"));
+  ASSERT_GE(l.size(), 4);
+  EXPECT_EQ(l.mid(0, 4), (QStringList{QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0"), waiting[0], waiting[1],
+                                      elsewhere}));
+  // The list shows the periods that waited with their values.
+  EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
+  EXPECT_EQ(obs->msfList.text(3, 4), QStringLiteral("7.5"));
+  for (const QString& w : waitingRecords().records(month)) EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
 }
 
 // A window that goes without its unload (the frame is destroyed) gives the
