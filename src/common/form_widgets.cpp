@@ -33,7 +33,7 @@ QLabel* formLabel(QWidget* parent, const QString& name, const QString& text, int
                   double points, bool bold, Qt::Alignment align) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
-  l->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+  l->setGeometry(twipsRect(left, top, width, height));
   l->setFont(formFont(points, bold));
   l->setAlignment(align | Qt::AlignVCenter);
   return l;

@@ -40,6 +40,8 @@ int16_t MsgDisp(const QString& message, int style, const QString& title);
 QString RunErrMsg(int number);
 // Every number of the table, in order.
 const QVector<int>& runErrNumbers();
+// The title of the boxes of a failed write: "ﾌｧｲﾙの書き込み".
+inline QString fileWriteTitle() { return QStringLiteral("ﾌｧｲﾙの書き込み"); }
 
 // Layout of the box for a label of the given size (twips).
 struct MsgLayout {

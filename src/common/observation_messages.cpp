@@ -44,7 +44,7 @@ void ObservationMessages::post(const QString& text, int style, const QString& ti
 
 void ObservationMessages::writeFault(std::function<QString()> text, const QString& file, int error,
                                      int64_t period) {
-  enqueue({{}, std::move(text), MsgIconStop, QStringLiteral("ﾌｧｲﾙの書き込み"), file + u'\n' + QString::number(error),
+  enqueue({{}, std::move(text), MsgIconStop, fileWriteTitle(), file + u'\n' + QString::number(error),
            period, true});
 }
 

@@ -73,8 +73,8 @@ RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox
 
 void RainFramePanel::applyLayout(const RainDisplay& d) {
   setTitle(d.frameCaption);
-  setGeometry(twipsToPixels(d.frame.left), twipsToPixels(d.frame.top), twipsToPixels(d.frame.width), twipsToPixels(d.frame.height));
-  graph_->setGeometry(twipsToPixels(d.graph.left), twipsToPixels(d.graph.top), twipsToPixels(d.graph.width), twipsToPixels(d.graph.height));
+  setGeometry(twipsRect(d.frame.left, d.frame.top, d.frame.width, d.frame.height));
+  graph_->setGeometry(twipsRect(d.graph.left, d.graph.top, d.graph.width, d.graph.height));
   formBackground(graph_, d.graphBack);
   for (size_t k = 0; k <= 9; ++k) {
     const RainRow& r = d.rows[k];

@@ -58,7 +58,7 @@ void RainWindow::build() {
   palsPanel_->setFrameShape(QFrame::Panel);
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
-  pals_->setGeometry(twipsToPixels(30), twipsToPixels(30), twipsToPixels(1455), twipsToPixels(315));
+  pals_->setGeometry(twipsRect(30, 30, 1455, 315));
   palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QString(), 1560, 60, 660, 255, 9, false, Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
   palsPanel_->hide();
@@ -114,7 +114,7 @@ void RainWindow::refresh(int parts) {
     loadLabel_->setText(s.loadText);
     // Where the rows end, just under the bar box (whose bottom lies 1065
     // above the window's bottom edge), over the frame's lower border.
-    palsPanel_->setGeometry(twipsToPixels(3000), twipsToPixels(s.display.DispHeight - 1050), twipsToPixels(2295), twipsToPixels(375));
+    palsPanel_->setGeometry(twipsRect(3000, s.display.DispHeight - 1050, 2295, 375));
     palsPanel_->setVisible(s.palsVisible);
     palsPanel_->raise();
     text1_->setVisible(s.clockVisible);

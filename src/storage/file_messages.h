@@ -3,12 +3,11 @@
 // load tells.
 #include <QString>
 
+#include "common/msgbox.h"
 #include "storage/waiting_records.h"
 
 namespace tv {
 
-// The title of the boxes of a failed write: "ﾌｧｲﾙの書き込み".
-inline QString fileWriteTitle() { return QStringLiteral("ﾌｧｲﾙの書き込み"); }
 // "ﾌｧｲﾙの書き込み" with the text of the error number (nothing for 0).
 void showWriteError(int error);
 

@@ -124,10 +124,6 @@ QString waitingRecordsStateFile();
 // key).
 QString waitingFileKey(const QString& file);
 
-// The waiting records of 'file' and then 'records', written in one go by
-// 'write' (records in, 0 or the error number out); on a failure every one
-// of them waits (a failed append leaves the file as it was). The state file
-// is brought up to date after the write. 0 or the error number.
 // Why records cannot be appended to 'file' now, without writing any: a
 // file that is not continued (appendObstacle at the program clock), else
 // one that cannot be opened for appending (appendProbe); 0 when they can.
@@ -141,6 +137,11 @@ int appendBlocked(const QString& file, RecordFile kind);
 // ErrRecordKind), and they wait.
 void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error);
 
+// The waiting records of 'file' and then 'records', written in one go by
+// 'write' (records in, 0 or the error number out); on a failure every one
+// of them waits (a failed append leaves the file as it was). While the file
+// is blocked (appendBlocked), 'records' join the waiting ones untried.
+// The state file is brought up to date after the write. 0 or the error number.
 template <typename Write>
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
   WaitingRecords& store = waitingRecords();

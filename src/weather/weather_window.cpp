@@ -87,10 +87,10 @@ void WeatherWindow::build() {
   palsPanel_ = new QFrame(body);
   palsPanel_->setObjectName(QStringLiteral("picPals"));
   palsPanel_->setFrameShape(QFrame::Panel);
-  palsPanel_->setGeometry(twipsToPixels(6480), twipsToPixels(6600), twipsToPixels(2535), twipsToPixels(495));
+  palsPanel_->setGeometry(twipsRect(6480, 6600, 2535, 495));
   pals_ = new QPushButton(QStringLiteral("雨量ﾊﾟﾙｽ入力"), palsPanel_);
   pals_->setObjectName(QStringLiteral("cmdPals"));
-  pals_->setGeometry(twipsToPixels(30), twipsToPixels(30), twipsToPixels(1455), twipsToPixels(315));
+  pals_->setGeometry(twipsRect(30, 30, 1455, 315));
   palsCount_ = formLabel(palsPanel_, QStringLiteral("lblPals"), QStringLiteral("0.0"), 1560, 60, 660, 255, 9, false,
                      Qt::AlignRight);
   connect(pals_, &QPushButton::clicked, this, [this] { screen_.cmdPals_Click(); });
@@ -99,7 +99,7 @@ void WeatherWindow::build() {
   loadPanel_ = new QFrame(body);
   loadPanel_->setObjectName(QStringLiteral("picDataLoad"));
   loadPanel_->setFrameShape(QFrame::Panel);
-  loadPanel_->setGeometry(twipsToPixels(1080), twipsToPixels(3360), twipsToPixels(3855), twipsToPixels(1215));
+  loadPanel_->setGeometry(twipsRect(1080, 3360, 3855, 1215));
   formBackground(loadPanel_, 0xC0FFFF);
   load_[0] = formLabel(loadPanel_, QStringLiteral("lblLoad_0"), QString(), 120, 240, 3615, 300, 9, false, Qt::AlignHCenter);
   load_[1] = formLabel(loadPanel_, QStringLiteral("lblLoad_1"), QStringLiteral("しばらくお待ち下さい．．．"), 120, 660, 3615,
@@ -177,7 +177,7 @@ void WeatherWindow::applyLayout() {
   rain_->applyLayout(screen_.display);
   const QString& title = vars().DataTitle[1];
   wind_->setTitle(title.isEmpty() ? QStringLiteral("風速データ") : title);
-  wind_->setGeometry(twipsToPixels(l.windLeft), twipsToPixels(l.windTop), twipsToPixels(l.windWidth), twipsToPixels(l.windHeight));
+  wind_->setGeometry(twipsRect(l.windLeft, l.windTop, l.windWidth, l.windHeight));
   wind_->place(l);
   wind_->showDirectionPanel(l.speedOnly, screen_.windView.bunpuVisible);
   formBackground(wind_->picDraw(), vars().BackColor[1]);

@@ -135,8 +135,8 @@ void WindFramePanel::place(const WindPanelPlaces& p) {
     scp_[v]->setVisible(!p.speedOnly);
     titleScp_[v]->setVisible(!p.speedOnly);
   }
-  scope_[0]->setGeometry(twipsToPixels(2640), twipsToPixels(1320), twipsToPixels(855), twipsToPixels(855));
-  scope_[1]->setGeometry(twipsToPixels(6480), twipsToPixels(1320), twipsToPixels(855), twipsToPixels(855));
+  scope_[0]->setGeometry(twipsRect(2640, 1320, 855, 855));
+  scope_[1]->setGeometry(twipsRect(6480, 1320, 855, 855));
   for (WindScope* sc : scope_) sc->setVisible(!p.speedOnly);
   graphFrame_->move(twipsToPixels(p.graphLeft), twipsToPixels(p.graphTop));
   draw_->move(twipsToPixels(p.drawLeft), twipsToPixels(p.drawTop));

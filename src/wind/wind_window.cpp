@@ -115,7 +115,7 @@ void WindWindow::refresh(int parts) {
 void WindWindow::applyLayout() {
   const WindLayout& l = screen_.layout;
   frame_->setTitle(screen_.frameCaption);
-  frame_->setGeometry(twipsToPixels(l.frameLeft), twipsToPixels(l.frameTop), twipsToPixels(l.frameWidth), twipsToPixels(l.frameHeight));
+  frame_->setGeometry(twipsRect(l.frameLeft, l.frameTop, l.frameWidth, l.frameHeight));
   frame_->place(l);
   formBackground(frame_->picDraw(), vars().BackColor[1]);
   progressBar()->setFixedWidth(twipsToPixels(l.progressWidth));
