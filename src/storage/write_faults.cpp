@@ -11,6 +11,9 @@
 #include "storage/registry.h"
 #include "storage/wind_files.h"
 
+#include <utility>
+#include <vector>
+
 namespace tv {
 
 namespace {
@@ -82,10 +85,34 @@ void postClockFault(ObservationMessages& messages, int64_t period) {
                       ErrPermission, period);
 }
 
+namespace {
+struct ToldOnce {
+  QString text;
+  int style = MsgIconWarn;
+};
+std::vector<ToldOnce>& toldOnce() {
+  static std::vector<ToldOnce> queue;
+  return queue;
+}
+}  // namespace
+
+void tellOnce(const QString& text, int style) {
+  if (!text.isEmpty()) toldOnce().push_back({text, style});
+}
+
+QStringList takeToldOnce() {
+  QStringList texts;
+  for (const ToldOnce& t : toldOnce()) texts << t.text;
+  toldOnce().clear();
+  return texts;
+}
+
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs) {
   // Every write may have put the clock on disk first (keepClockFor).
   postClockFault(messages, period);
+  // What a write has to tell once, whatever its outcome.
+  for (const ToldOnce& t : std::exchange(toldOnce(), {})) messages.post(t.text, t.style, fileWriteTitle());
   if (error == 0) return;
   messages.writeFault([=] { return writeFaultText(error, file, kind); }, sameAs.isEmpty() ? file : sameAs, error,
                       period);
@@ -127,10 +154,12 @@ bool writeWaitingAtExit(bool operatorThere) {
         break;
     }
   }
-  const QString text = waitingAtExitText();
+  QString text = waitingAtExitText();
+  // What the last tries have to tell once goes in the same box or note.
+  for (const QString& t : takeToldOnce()) text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + t;
   if (text.isEmpty()) return true;
   tellWaitingAtExit(text, operatorThere);
-  return false;
+  return waitingRecords().empty();
 }
 
 QString waitingAtExitText() {

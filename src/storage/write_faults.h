@@ -42,6 +42,15 @@ QString writeFaultText(int error, const QString& file, RecordFile kind);
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs = {});
 
+// What the record files tell once that no failed write carries (records
+// set aside beside a file, records that follow a file named anew in the
+// settings). It waits for the next box or note of a write: a screen's
+// postWriteFault posts it on the screen's queue, the end of the program
+// tells it with what still waits (one box, or a note at a restart).
+void tellOnce(const QString& text, int style = MsgIconWarn);
+// The texts told once that wait, taken (tests; the end of the program).
+QStringList takeToldOnce();
+
 // When a screen's tick tries again the records that wait: with new records
 // to write, else at most once a period of program time, so that a tick
 // costs the same however much waits.
