@@ -328,24 +328,33 @@ std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
 // the CR around it.
 QStringView recordText(const QString& line) { return QStringView(line).trimmed(); }
 
-// The lines of an append that the order rule lets through (see AppendRules),
-// or ErrRecordOrder with the record that cannot follow in 'blocked'.
-int orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
-                 QString* blocked) {
+// The lines of an append that the order rule lets through (see AppendRules)
+// in 'toWrite'; the records it holds back in 'behind'.
+void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
+                  std::vector<RecordBehind>& behind) {
   std::optional<int64_t> first;
   for (const QString& l : lines)
     if (const auto k = rules.orderKey(l); k && (!first || *k < *first)) first = k;
   if (!first) {
     toWrite = lines;
-    return 0;
+    return;
   }
-  // The file's records from the first key of the call on (and those the
-  // call writes), each matched at most once by a record of the call that
-  // the file holds already.
+  // The file's records from the first key of the call on, then those the
+  // call writes; a record of the file is matched at most once by a record
+  // of the call that it holds already. A record the call wrote counts as
+  // held only where records of one key do not follow each other: there an
+  // equal record of the call is the same record again.
   std::vector<TailRecord> held = canRead ? tailRecords(fd, rules, *first) : std::vector<TailRecord>{};
+  const size_t fromFile = held.size();
   std::vector<bool> matched(held.size(), false);
   std::optional<int64_t> last;
   if (!held.empty()) last = held.front().key;
+  auto write = [&](const QString& l, int64_t k) {
+    toWrite << l;
+    last = k;
+    held.push_back({k, l});
+    matched.push_back(false);
+  };
   for (const QString& l : lines) {
     const std::optional<int64_t> k = rules.orderKey(l);
     if (!k) {
@@ -353,27 +362,25 @@ int orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRul
       continue;
     }
     if (!last || *k > *last) {
-      toWrite << l;
-      last = k;
-      // A record written by this call is held by the file from now on.
-      held.push_back({*k, l});
-      matched.push_back(false);
+      write(l, *k);
       continue;
     }
+    const size_t matchable = rules.sameKeyFollows ? fromFile : held.size();
     bool inFile = false;
-    for (size_t i = 0; i < held.size() && !inFile; ++i)
+    for (size_t i = 0; i < matchable && !inFile; ++i)
       if (!matched[i] && held[i].key == *k && recordText(held[i].text) == recordText(l)) inFile = matched[i] = true;
     if (inFile) continue;
     if (*k == *last && rules.sameKeyFollows) {
-      toWrite << l;
-      held.push_back({*k, l});
-      matched.push_back(false);
+      write(l, *k);
       continue;
     }
-    if (blocked) *blocked = l;
-    return ErrRecordOrder;
+    // The file's record of the same key, else the last one it holds.
+    const TailRecord* in = nullptr;
+    for (const TailRecord& h : held)
+      if (h.key == *k) in = &h;
+    if (!in) in = held.size() > fromFile ? &held.back() : &held.front();
+    behind.push_back({l, in->text});
   }
-  return 0;
 }
 
 }  // namespace
@@ -428,7 +435,8 @@ int appendProbe(const QString& path) {
 }
 
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
-                QString* blocked) {
+                std::vector<RecordBehind>* behind) {
+  if (behind) behind->clear();
   if (written) written->clear();
   int fd = -1;
   bool canRead = true;
@@ -452,19 +460,15 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   };
 
   QStringList toWrite;
-  if (rules.orderKey) {
-    if (const int e = orderedLines(fd, canRead, lines, rules, toWrite, blocked)) {
-      ::close(fd);
-      return e;
-    }
-  } else {
-    toWrite = lines;
-  }
+  std::vector<RecordBehind> notWritten;
+  if (rules.orderKey) orderedLines(fd, canRead, lines, rules, toWrite, notWritten);
+  else toWrite = lines;
   const QByteArray bytes = encodeLines(toWrite);
   if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) return fail(e);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
   if (written) *written = toWrite;
+  if (behind) *behind = std::move(notWritten);
   return ErrNone;
 }
 

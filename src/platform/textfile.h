@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <cstring>
+#include <vector>
 
 namespace tv {
 
@@ -171,14 +172,25 @@ struct AppendRules {
   // The order key of a record (seconds), nullopt for a line without one.
   // When set, records are written in order only. A record whose key comes
   // after the file's last record (and after those written before it in the
-  // same call) is written. One at or before it is dropped only when the
-  // file holds that very record (the same key and the same text): it was
-  // written already. Any other is not written, nor is anything of the call:
-  // ErrRecordOrder, and the caller keeps them all.
+  // same call) is written. One at or before it is passed over when the file
+  // held that very record (the same key and the same text) before the call:
+  // it was written already. Any other is not written and is handed back
+  // (RecordBehind) with the file's record in its way; the records after it
+  // are written all the same, so that one record that can never follow the
+  // file holds back none of those after it.
   std::function<std::optional<int64_t>(const QString& line)> orderKey;
   // A record with the same key as the last one may follow it (several
-  // records of one minute), unless the file holds that very record.
+  // records of one minute), unless the file held that very record before
+  // the call: then that copy is passed over, each held copy once. Equal
+  // records of one call are then written each.
   bool sameKeyFollows = false;
+};
+
+// A record an append could not write: at or before the file's last record,
+// and not held by the file.
+struct RecordBehind {
+  QString record;  // the record, as it was to be written
+  QString held;    // the file's record of the same key, else the record it could not follow
 };
 
 // Appends lines (each followed by CR LF), creating the file when needed; the
@@ -188,11 +200,11 @@ struct AppendRules {
 // A file that does not end in a line end is first repaired once: a tail of
 // NUL bytes, or a cut-off record, is cut away (the marks of a power cut);
 // anything else is ended with CR LF and kept. 'written' (when given) gets
-// the lines that were written (those the order rule let through); on
-// ErrRecordOrder 'blocked' (when given) gets the record that cannot follow
-// the file's records.
+// the lines that were written (those the order rule let through); 'behind'
+// (when given) the records the order rule did not write and the file does
+// not hold, with the file's record in their way.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
-                QStringList* written = nullptr, QString* blocked = nullptr);
+                QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
 // Whether lines could be appended to 'path' now, without writing any: the
 // file opens for appending (created when missing, as an append creates it)
 // and is no folder. 0 or the error number appendLines would give.

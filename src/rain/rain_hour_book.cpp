@@ -1,6 +1,7 @@
 #include "rain/rain_hour_book.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -66,19 +67,24 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
     else before << r;
   }
   QStringList records = before;
+  // The hours filled with 0.0 were not observed: a file that holds another
+  // record of such an hour keeps its own.
+  QSet<QString> filled;
   for (int64_t i = 0; i < plan.count; ++i) {
     const int64_t start = plan.first + i * 3600;
     const DateTime at = DateTime::fromSecs(start);
     const auto w = waiting.constFind(start);
     if (w == waiting.cend()) {
+      const qsizetype made = records.size();
       listHour(list, {at.datePart(), static_cast<int16_t>(at.hour()), 0.0f}, &records);
+      if (records.size() > made) filled.insert(records.back());
       continue;
     }
     listHour(list, {at.datePart(), static_cast<int16_t>(at.hour()), waitingHour(*w)->second}, nullptr);
     records << *w;
   }
   records += after;
-  const int e = writeHours(records);
+  const int e = writeHours(records, filled);
   if (error) *error = e;
   return plan;
 }
@@ -111,9 +117,9 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
   return true;
 }
 
-int RainHourBook::writeHours(const QStringList& records) {
+int RainHourBook::writeHours(const QStringList& records, const QSet<QString>& filled) {
   // On failure the hours wait for the file and go with the next write.
-  return appendDataRecords(vars().DataFile[0], records);
+  return appendDataRecords(vars().DataFile[0], records, filled);
 }
 
 int RainHourBook::flush(ListGrid& list) {

@@ -10,6 +10,7 @@
 // finds them there. The rain screen and the combined screen each keep one
 // book; the book writes, the screen tells the operator (write_faults.h) and
 // chooses when.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -67,8 +68,9 @@ class RainHourBook {
   bool isNew(int64_t start) const { return !lastHour_ || start > *lastHour_; }
   // Lists the hour; its record joins 'records' (when records are saved).
   void listHour(ListGrid& list, const Hour& h, QStringList* records);
-  // The waiting records of the data file, then 'records'.
-  static int writeHours(const QStringList& records);
+  // The waiting records of the data file, then 'records' ('filled': those
+  // of them the fill made).
+  static int writeHours(const QStringList& records, const QSet<QString>& filled = {});
 
   std::vector<Hour> pending_;      // closed hours waiting for a busy file
   std::optional<int64_t> lastHour_;

@@ -22,6 +22,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -336,7 +337,10 @@ bool startsLikeLogRecord(const QString& line) {
   return true;
 }
 
-AppendRules alarmLogRules() {
+
+}  // namespace
+
+AppendRules alarmLogAppendRules() {
   AppendRules r;
   r.tail = [](const QString& tail) {
     LogRow row;
@@ -350,8 +354,6 @@ AppendRules alarmLogRules() {
   return r;
 }
 
-}  // namespace
-
 QString windLogFormat() {
   return QStringLiteral("^       日付       |^     時間     |^   風速ﾃﾞｰﾀ   |^  警報種類  |^  1次／2次  ");
 }
@@ -361,17 +363,8 @@ QString alarmLogRecord(const DateTime& date, const QString& time, const QString&
   return recordLine(date, time, value, type, QString::number(level) + QStringLiteral("次"), kindText(kind));
 }
 
-int AlarmLogAppendFile(const QString& file, const QStringList& records) {
-  if (records.isEmpty()) return 0;
-  // A log whose last record lies after the clock, or of records of another
-  // kind, is not continued: the records wait, and the box names the record
-  // in the way.
-  if (const int e = appendObstacle(file, RecordKind::AlarmLog, prgClock().now())) return e;
-  keepClockForRecords(records, alarmLogRecordKey);
-  setFrameBusy(true);
-  int e = appendLines(file, records, alarmLogRules());
-  setFrameBusy(false);
-  return e;
+int AlarmLogAppendFile(const QString& file, const QStringList& records, std::vector<RecordBehind>* behind) {
+  return appendRecordLines(file, RecordFile::AlarmLog, records, nullptr, behind);
 }
 
 int AlarmLogAppend(int16_t logIndex, const QStringList& records) {
@@ -387,8 +380,7 @@ QStringList AlarmLogAppender::pending() const { return waitingRecords().records(
 
 int AlarmLogAppender::append(const QStringList& records) {
   const QString file = fileName();
-  return writeAfterWaiting(file, RecordFile::AlarmLog, records,
-                           [&](const QStringList& all) { return AlarmLogAppendFile(file, all); });
+  return writeAfterWaiting(file, RecordFile::AlarmLog, records);
 }
 
 QString alarmLogRecordStamp(const QString& line) {

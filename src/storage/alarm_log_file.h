@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/datetime.h"
+#include "platform/textfile.h"
 
 class QProgressBar;
 
@@ -29,7 +31,12 @@ int AlarmLogAppend(int16_t logIndex, const QStringList& records);
 // Appends records to the alarm log 'file'; 0 or the error number, nothing
 // shown. The rules of DataAppendLines hold, but that several records of
 // one minute may follow each other.
-int AlarmLogAppendFile(const QString& file, const QStringList& records);
+int AlarmLogAppendFile(const QString& file, const QStringList& records,
+                       std::vector<RecordBehind>* behind = nullptr);
+// How an append treats an alarm log: a cut-off last line is a power cut's,
+// records go in order by alarmLogRecordKey, several of one minute follow
+// each other.
+AppendRules alarmLogAppendRules();
 // The records of one alarm log on their way to it: a record whose write
 // failed waits (for the log's file, whichever screen wrote it) and is
 // written once, in order, before the records of the next write to that

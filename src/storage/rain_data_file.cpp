@@ -24,6 +24,7 @@
 #include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
 #include "storage/settings_vars.h"
 
 namespace tv {
@@ -143,16 +144,6 @@ bool startsLikeDataRecord(const QString& line) {
   return line.count(u',') <= 5 && !line.contains(u'"');
 }
 
-AppendRules dataFileRules() {
-  AppendRules r;
-  r.tail = [](const QString& tail) {
-    Record rec;
-    if (parseRecord(tail, rec) == Parse::Ok) return TailKind::Whole;
-    return startsLikeDataRecord(tail) ? TailKind::CutOff : TailKind::Other;
-  };
-  r.orderKey = dataRecordKey;
-  return r;
-}
 
 // "yyyy/MM/dd" of a day.
 QString dayText(const DateTime& day) {
@@ -416,6 +407,17 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
 
 }  // namespace
 
+AppendRules rainDataAppendRules() {
+  AppendRules r;
+  r.tail = [](const QString& tail) {
+    Record rec;
+    if (parseRecord(tail, rec) == Parse::Ok) return TailKind::Whole;
+    return startsLikeDataRecord(tail) ? TailKind::CutOff : TailKind::Other;
+  };
+  r.orderKey = dataRecordKey;
+  return r;
+}
+
 std::optional<int64_t> dataRecordKey(const QString& line) {
   Record r;
   // A wind record (its time names a period) is no rain record.
@@ -430,17 +432,9 @@ QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, c
   return date.format(QStringLiteral("yyyy/MM/dd")) + u',' + t2 + u',' + t3 + u',' + t4 + u',' + t5 + u',' + t6;
 }
 
-int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written) {
-  if (written) written->clear();
-  if (records.isEmpty()) return 0;
-  // A file whose last record lies after the clock, or of wind records, is
-  // not continued: the records wait, and the box names the record in the way.
-  if (const int e = appendObstacle(fileName, RecordKind::Rain, prgClock().now())) return e;
-  keepClockForRecords(records, dataRecordKey);
-  setFrameBusy(true);
-  int e = appendLines(fileName, records, dataFileRules(), written);
-  setFrameBusy(false);
-  return e;
+int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written,
+                    std::vector<RecordBehind>* behind) {
+  return appendRecordLines(fileName, RecordFile::RainData, records, written, behind);
 }
 
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/datetime.h"
+#include "platform/textfile.h"
 
 class QProgressBar;
 
@@ -30,18 +32,18 @@ enum FileKind : int16_t {
 // comma-joined.
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6);
-// Appends rain records (creating the file); the data is on disk when it
-// returns. 0 or the error number; shows nothing. A file whose last line was
-// cut off by a power cut loses that piece first. Records go in order
-// (AppendRules::orderKey): one the file holds already is passed over, one
-// that cannot follow the file's last record is not written, nor anything
-// with it (ErrRecordOrder). A file whose last record lies after the program
-// clock, or that holds records of another kind, is not written at all:
-// ErrRecordAhead or ErrRecordKind (see appendObstacle). On an error the
-// caller keeps the records waiting as after a failed write. Before writing,
-// the clock is kept on disk for them (keepClockFor). 'written' gets the
-// records that were.
-int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr);
+// Appends rain records (creating the file) by the one rule of the record
+// files (appendRecordLines, record_append.h): a file whose last record lies
+// after the program clock, or that holds wind records, is not written at
+// all (ErrRecordAhead, ErrRecordKind); a record the file holds already is
+// passed over; one at or before its last record that it does not hold is
+// not written ('behind') and holds back none after it. 0 or the error
+// number; shows nothing. 'written' gets the records that were written.
+int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written = nullptr,
+                    std::vector<RecordBehind>* behind = nullptr);
+// How an append treats the rain data file: a cut-off last line is a power
+// cut's, records go in order by dataRecordKey.
+AppendRules rainDataAppendRules();
 // The instant (seconds) a rain data record names by its date and time;
 // nullopt for a line that is no rain record (a wind record's time names a
 // period, "10:00-10": it is none).

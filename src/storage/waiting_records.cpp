@@ -16,6 +16,7 @@
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
+#include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/wind_files.h"
 
@@ -23,9 +24,10 @@ namespace tv {
 
 namespace {
 const QByteArray kHeader = QByteArrayLiteral("Tarvelo waiting records 1");
-// A year of one-minute wind records is some 25 MB: more than this is no
-// state file of the program's, and is not read to its end.
-constexpr qint64 kStateFileLimit = qint64(64) << 20;
+// A year of one-minute wind records waiting is some 30 MB, each record a
+// line and a block's end line: more than this is no state file of the
+// program's, and is not read to its end.
+constexpr qint64 kStateFileLimit = qint64(128) << 20;
 
 struct KindName {
   RecordFile kind;
@@ -87,10 +89,20 @@ bool readsAs(const QString& record, RecordFile kind) {
   return false;
 }
 
+// The state file's last block: what records that join it continue.
+struct Block {
+  QString name;
+  RecordFile kind;
+  int error;
+  qsizetype count;
+};
+
 // The lines of 'files' (without the header): a file line, its records and
 // its end line each. A file may have several such blocks: their records
-// follow each other.
-void appendBlocks(QByteArray& out, const std::vector<WaitingRecords::File>& files) {
+// follow each other. A file that waits for the file of the state file's
+// last block ('last', when given) with its error continues it: its record
+// lines and a new end line only. 'last' becomes the last block written.
+void appendBlocks(QByteArray& out, const std::vector<WaitingRecords::File>& files, std::optional<Block>* last) {
   qsizetype size = out.size();
   for (const WaitingRecords::File& f : files) {
     size += f.name.size() + 32;
@@ -98,29 +110,38 @@ void appendBlocks(QByteArray& out, const std::vector<WaitingRecords::File>& file
   }
   out.reserve(size);
   for (const WaitingRecords::File& f : files) {
-    out += "file " + kindName(f.kind) + ' ' + QByteArray::number(f.error) + ' ' + escaped(f.name) + '\n';
-    for (const QString& r : f.records) out += "record " + escaped(r) + '\n';
-    out += "end " + QByteArray::number(f.records.size()) + '\n';
+    qsizetype count = 0;
+    if (last && *last && (*last)->name == f.name && (*last)->kind == f.kind && (*last)->error == f.error) {
+      count = (*last)->count;
+    } else {
+      out += "file " + kindName(f.kind) + ' ' + QByteArray::number(f.error) + ' ' + escaped(f.name) + '\n';
+    }
+    for (const QString& r : f.records) out += (f.filled.contains(r) ? "filled " : "record ") + escaped(r) + '\n';
+    count += f.records.size();
+    out += "end " + QByteArray::number(count) + '\n';
+    if (last) *last = Block{f.name, f.kind, f.error, count};
   }
 }
 
-QByteArray stateText(const std::vector<WaitingRecords::File>& files) {
+QByteArray stateText(const std::vector<WaitingRecords::File>& files, std::optional<Block>* last) {
   QByteArray out = kHeader + '\n';
-  appendBlocks(out, files);
+  if (last) last->reset();
+  appendBlocks(out, files, last);
   return out;
 }
 
 // Adds 'records' of 'name' (a key) to 'files', after those of the same
-// file.
+// file; 'filled' among them a fill made.
 void addRecords(std::vector<WaitingRecords::File>& files, const QString& name, RecordFile kind,
-                const QStringList& records, int error) {
+                const QStringList& records, int error, const QSet<QString>& filled) {
   for (WaitingRecords::File& f : files)
     if (f.name == name) {
       f.records += records;
       f.error = error;
+      f.filled.unite(filled);
       return;
     }
-  files.push_back({name, kind, records, error});
+  files.push_back({name, kind, records, error, filled});
 }
 
 // What a state file's bytes hold, and whether they were read whole.
@@ -135,6 +156,17 @@ StateRead readState(const QByteArray& bytes) {
   bool first = true;
   WaitingRecords::File* open = nullptr;  // the file whose records follow
   bool skipping = false;                 // the records of a file line that did not read
+  bool ended = false;                    // the open block had an end line
+  qsizetype sinceEnd = 0;                // records read after its last end line
+  // The block before a file line (or the end of the file) is over: records
+  // after its last end line, or a block without any, were cut off.
+  auto closeBlock = [&] {
+    if ((open && (!ended || sinceEnd > 0)) || (skipping && !ended)) out.whole = false;
+    open = nullptr;
+    skipping = false;
+    ended = false;
+    sinceEnd = 0;
+  };
   while (pos < bytes.size()) {
     const qsizetype end = bytes.indexOf('\n', pos);
     if (end < 0) {
@@ -156,11 +188,13 @@ StateRead readState(const QByteArray& bytes) {
     const qsizetype space = line.indexOf(' ');
     const QByteArrayView word = space < 0 ? line : line.first(space);
     const QByteArrayView rest = space < 0 ? QByteArrayView() : line.sliced(space + 1);
-    if (word == "record") {
+    if (word == "record" || word == "filled") {
       if (open) {
         const QString record = unescaped(rest);
         if (readsAs(record, open->kind)) {
           open->records << record;
+          if (word == "filled") open->filled.insert(record);
+          ++sinceEnd;
           continue;
         }
       }
@@ -171,13 +205,11 @@ StateRead readState(const QByteArray& bytes) {
     if (word == "end" && (open || skipping)) {
       // Records passed over: the count tells.
       if (open && rest.toByteArray().toLongLong() != open->records.size()) out.whole = false;
-      open = nullptr;
-      skipping = false;
+      ended = true;
+      sinceEnd = 0;
       continue;
     }
-    if (open || skipping) out.whole = false;  // the file before had no end
-    open = nullptr;
-    skipping = false;
+    closeBlock();
     if (word == "file") {
       // "file <kind> <error> <path>"
       const qsizetype a = rest.indexOf(' ');
@@ -192,7 +224,7 @@ StateRead readState(const QByteArray& bytes) {
         path = unescaped(rest.sliced(b + 1));
       }
       if (kind && ok && QDir::isAbsolutePath(path)) {
-        out.files.push_back({path, *kind, {}, error});
+        out.files.push_back({path, *kind, {}, error, {}});
         open = &out.files.back();
         continue;
       }
@@ -200,8 +232,9 @@ StateRead readState(const QByteArray& bytes) {
     }
     out.whole = false;
   }
+  closeBlock();
   // No line at all (an empty file) is not the program's either.
-  if (open || skipping || first) out.whole = false;
+  if (first) out.whole = false;
   // A file line whose records were all passed over keeps nothing.
   std::erase_if(out.files, [](const WaitingRecords::File& f) { return f.records.isEmpty(); });
   return out;
@@ -211,7 +244,7 @@ bool sameFiles(const std::vector<WaitingRecords::File>& a, const std::vector<Wai
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].kind != b[i].kind || a[i].error != b[i].error || a[i].name != b[i].name ||
-        a[i].records != b[i].records)
+        a[i].records != b[i].records || a[i].filled != b[i].filled)
       return false;
   return true;
 }
@@ -233,19 +266,12 @@ int appendBlocked(const QString& file, RecordFile kind) {
   return appendProbe(file);
 }
 
-void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error) {
+void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error,
+                 const QSet<QString>& filled) {
   if (records.isEmpty()) return;
-  if (error != ErrRecordAhead && error != ErrRecordKind) {
-    switch (kind) {
-      case RecordFile::RainData: keepClockForRecords(records, dataRecordKey); break;
-      case RecordFile::AlarmLog: keepClockForRecords(records, alarmLogRecordKey); break;
-      case RecordFile::WindData:
-        if (const auto r = parseWindRecord(cp932::encode(records.back()))) keepClockFor(r->endTime());
-        break;
-      case RecordFile::WindDay: break;
-    }
-  }
-  waitingRecords().keep(file, kind, records, error);
+  if (error != ErrRecordAhead && error != ErrRecordKind)
+    if (const auto end = recordsEnd(records)) keepClockFor(*end);
+  waitingRecords().keep(file, kind, records, error, filled);
 }
 
 QString waitingFileKey(const QString& file) {
@@ -261,7 +287,8 @@ QStringList WaitingRecords::records(const QString& file) const {
   return {};
 }
 
-QStringList WaitingRecords::take(const QString& file) {
+QStringList WaitingRecords::take(const QString& file, QSet<QString>* filled) {
+  if (filled) filled->clear();
   if (files_.empty()) return {};
   const QString key = waitingFileKey(file);
   for (auto it = files_.begin(); it != files_.end(); ++it)
@@ -269,7 +296,8 @@ QStringList WaitingRecords::take(const QString& file) {
       QStringList out = std::move(it->records);
       appendOnly_ = false;
       // Until the write's outcome is settled, the state file holds them.
-      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out, it->error});
+      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out, it->error, it->filled});
+      if (filled) *filled = std::move(it->filled);
       // Given back, they wait in their place again.
       takenAt_.insert(key, size_t(it - files_.begin()));
       files_.erase(it);
@@ -278,21 +306,28 @@ QStringList WaitingRecords::take(const QString& file) {
   return {};
 }
 
-void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringList& records, int error) {
+void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringList& records, int error,
+                          const QSet<QString>& filled) {
   if (records.isEmpty()) return;
+  // Only the marks of records that wait are kept.
+  QSet<QString> marks;
+  if (!filled.isEmpty())
+    for (const QString& r : records)
+      if (filled.contains(r)) marks.insert(r);
   const QString key = waitingFileKey(file);
-  if (appendOnly_) addRecords(appended_, key, kind, records, error);
+  if (appendOnly_) addRecords(appended_, key, kind, records, error, marks);
   for (File& f : files_)
     if (waitingFileKey(f.name) == key) {
       f.records += records;
       f.error = error;
+      f.filled.unite(marks);
       return;
     }
   const auto at = takenAt_.constFind(key);
   if (at != takenAt_.cend() && *at < files_.size())
-    files_.insert(files_.begin() + std::ptrdiff_t(*at), {file, kind, records, error});
+    files_.insert(files_.begin() + std::ptrdiff_t(*at), {file, kind, records, error, marks});
   else
-    files_.push_back({file, kind, records, error});
+    files_.push_back({file, kind, records, error, marks});
 }
 
 void WaitingRecords::settle(const QStringList& files) {
@@ -312,6 +347,7 @@ void WaitingRecords::clear() {
   saved_.clear();
   appended_.clear();
   appendOnly_ = false;
+  lastBlock_.reset();
   saveError_ = 0;
   if (!stateFile_.isEmpty()) removeFileDurably(stateFile_);
 }
@@ -319,7 +355,9 @@ void WaitingRecords::clear() {
 std::vector<WaitingRecords::File> WaitingRecords::image() const {
   std::vector<File> out;
   out.reserve(files_.size() + taken_.size());
-  const auto add = [&](const File& f) { addRecords(out, waitingFileKey(f.name), f.kind, f.records, f.error); };
+  const auto add = [&](const File& f) {
+    addRecords(out, waitingFileKey(f.name), f.kind, f.records, f.error, f.filled);
+  };
   // Taken records are older than those kept since.
   for (const File& t : taken_) add(t);
   for (const File& f : files_) add(f);
@@ -333,10 +371,13 @@ void WaitingRecords::save() {
   if (appendOnly_ && saveError_ == 0 && !saved_.empty()) {
     if (appended_.empty()) return;
     QByteArray blocks;
-    appendBlocks(blocks, appended_);
+    std::optional<Block> last;
+    if (lastBlock_) last = Block{lastBlock_->name, lastBlock_->kind, lastBlock_->error, lastBlock_->count};
+    appendBlocks(blocks, appended_, &last);
     if (appendFileDurably(stateFile_, blocks) == 0) {
-      for (const File& a : appended_) addRecords(saved_, a.name, a.kind, a.records, a.error);
+      for (const File& a : appended_) addRecords(saved_, a.name, a.kind, a.records, a.error, a.filled);
       appended_.clear();
+      lastBlock_ = LastBlock{last->name, last->kind, last->error, last->count};
       return;
     }
     // Written whole instead.
@@ -345,10 +386,16 @@ void WaitingRecords::save() {
   appended_.clear();
   std::vector<File> now = image();
   if (saveError_ != 0 || !sameFiles(now, saved_)) {
-    const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now));
+    std::optional<Block> last;
+    const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now, &last));
     saveError_ = e == 0 ? 0 : fileErrorFromErrno(e, stateFile_);
-    if (e != 0) return;
+    if (e != 0) {
+      lastBlock_.reset();
+      return;
+    }
     saved_ = std::move(now);
+    if (last) lastBlock_ = LastBlock{last->name, last->kind, last->error, last->count};
+    else lastBlock_.reset();
   }
   // The file holds what waits: what is added from now on goes to its end
   // (while nothing is taken for a write).
@@ -374,13 +421,15 @@ QString WaitingRecords::load() {
   if (opened && !f.atEnd()) read.whole = false;
   f.close();
   const bool wasEmpty = files_.empty() && taken_.empty();
-  // What is taken back is in the file already.
+  // What is taken back is in the file already; records that join it start
+  // a block of their own.
   appendOnly_ = false;
   appended_.clear();
+  lastBlock_.reset();
   int taken = 0;
   for (File& file : read.files) {
     taken += int(file.records.size());
-    keep(file.name, file.kind, file.records, file.error);
+    keep(file.name, file.kind, file.records, file.error, file.filled);
   }
   if (error == 0 && read.whole) {
     // The file holds what waits now, unless records waited before.
@@ -415,9 +464,41 @@ WaitingRecords& waitingRecords() {
 
 QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/waiting-records.txt"); }
 
-int appendDataRecords(const QString& file, const QStringList& records) {
-  return writeAfterWaiting(file, RecordFile::RainData, records,
-                           [&](const QStringList& all) { return DataAppendLines(file, all); });
+int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
+                      const QSet<QString>& filled) {
+  WaitingRecords& store = waitingRecords();
+  if (!store.records(file).isEmpty()) {
+    if (const int e = appendBlocked(file, kind)) {
+      joinWaiting(file, kind, records, e, filled);
+      store.settle({});
+      return e;
+    }
+  }
+  QSet<QString> fills;
+  QStringList all = store.take(file, &fills);
+  all += records;
+  if (all.isEmpty()) return 0;
+  fills.unite(filled);
+  std::vector<RecordBehind> behind;
+  int e = appendRecordLines(file, kind, all, nullptr, &behind);
+  if (e != 0) {
+    store.keep(file, kind, all, e, fills);
+  } else if (!behind.empty()) {
+    // What the file could not take holds back nothing: a fill's row goes,
+    // an observed record is kept aside, or waits while it cannot be.
+    int asideError = 0;
+    const QStringList again = settleBehind(file, kind, behind, fills, &asideError);
+    if (!again.isEmpty()) {
+      store.keep(file, kind, again, ErrRecordOrder);
+      e = ErrRecordOrder;
+    }
+  }
+  store.settle({file});
+  return e;
+}
+
+int appendDataRecords(const QString& file, const QStringList& records, const QSet<QString>& filled) {
+  return writeAfterWaiting(file, RecordFile::RainData, records, filled);
 }
 
 }  // namespace tv

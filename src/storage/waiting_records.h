@@ -26,15 +26,22 @@
 //   Tarvelo waiting records 1
 //   file <kind> <error> <the file's full path>
 //   record <the record's line as the file will get it>
+//   filled <the same, for a row a fill made: nothing observed>
 //   ...
-//   end <how many records the block has>
-// A file may have several such blocks (records that join others that wait
-// are added at the state file's end): their records follow each other.
-// (Kinds: RainData, WindData, AlarmLog; a backslash, CR or LF in a path or
-// a record is written \\, \r or \n).
+//   end <how many records the block has so far>
+// A file may have several such blocks: their records follow each other.
+// Records that join others that wait are added at the state file's end:
+// to the last block, when they wait for its file with its error, as more
+// record lines and a new end line (so a long outage costs each record its
+// line and little more), else as a block of their own. Records after a
+// block's last end line were cut off by a kill: they are taken, but the
+// file is not read as whole. (Kinds: RainData, WindData, AlarmLog; a
+// backslash, CR or LF in a path or a record is written \\, \r or \n).
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -54,6 +61,7 @@ class WaitingRecords {
     RecordFile kind = RecordFile::RainData;
     QStringList records;  // oldest first
     int error = 0;        // the error of the last write that failed
+    QSet<QString> filled; // those of the records a fill made (no observation)
   };
 
   // A store kept in memory only.
@@ -65,10 +73,12 @@ class WaitingRecords {
   QStringList records(const QString& file) const;
   // Takes the records that wait for 'file' for a write: they wait no more,
   // but the state file keeps them until the write's outcome is settled.
-  QStringList take(const QString& file);
+  // 'filled' (when given) gets those of them a fill made.
+  QStringList take(const QString& file, QSet<QString>* filled = nullptr);
   // 'records' wait for 'file', after those that wait already; error: the
-  // failed write's.
-  void keep(const QString& file, RecordFile kind, const QStringList& records, int error);
+  // failed write's; 'filled': those of them a fill made.
+  void keep(const QString& file, RecordFile kind, const QStringList& records, int error,
+            const QSet<QString>& filled = {});
   // The write tries of 'files' are over: what they took was written or
   // waits again. Brings the state file up to date (save()).
   void settle(const QStringList& files);
@@ -112,6 +122,14 @@ class WaitingRecords {
   // and the next save writes them at the file's end.
   bool appendOnly_ = false;
   std::vector<File> appended_;
+  // The state file's last block, which records that join it continue.
+  struct LastBlock {
+    QString name;
+    RecordFile kind = RecordFile::RainData;
+    int error = 0;
+    qsizetype count = 0;
+  };
+  std::optional<LastBlock> lastBlock_;
   int saveError_ = 0;
 };
 
@@ -134,35 +152,23 @@ int appendBlocked(const QString& file, RecordFile kind);
 // 'records' of a file 'kind' join those that wait, blocked with 'error':
 // the clock goes to disk for them as a write that failed would have put it
 // (keepClockFor), unless the file is not continued (ErrRecordAhead,
-// ErrRecordKind), and they wait.
-void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error);
+// ErrRecordKind), and they wait. 'filled': those of them a fill made.
+void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error,
+                 const QSet<QString>& filled = {});
 
-// The waiting records of 'file' and then 'records', written in one go by
-// 'write' (records in, 0 or the error number out); on a failure every one
-// of them waits (a failed append leaves the file as it was). While the file
-// is blocked (appendBlocked), 'records' join the waiting ones untried.
-// The state file is brought up to date after the write. 0 or the error number.
-template <typename Write>
-int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records, Write&& write) {
-  WaitingRecords& store = waitingRecords();
-  if (!store.records(file).isEmpty()) {
-    if (const int e = appendBlocked(file, kind)) {
-      joinWaiting(file, kind, records, e);
-      store.settle({});
-      return e;
-    }
-  }
-  QStringList all = store.take(file);
-  all += records;
-  if (all.isEmpty()) return 0;
-  const int e = write(all);
-  if (e != 0) store.keep(file, kind, all, e);
-  store.settle({file});
-  return e;
-}
+// The waiting records of 'file' and then 'records', written in one go
+// (appendRecordLines, record_append.h); on a failure every one of them
+// waits (a failed append leaves the file as it was). While the file is
+// blocked (appendBlocked), 'records' join the waiting ones untried. A
+// record the file could not take holds back none after it: a fill's row
+// ('filled' holds the texts of those among 'records') goes, an observed
+// one is kept aside (settleBehind). The state file is brought up to date
+// after the write. 0 or the error number.
+int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
+                      const QSet<QString>& filled = {});
 
-// Rain data records for 'file' after those that wait for it
-// (DataAppendLines): 0 or the error number; on a failure all of them wait.
-int appendDataRecords(const QString& file, const QStringList& records);
+// Rain data records for 'file' after those that wait for it: 0 or the
+// error number; on a failure all of them wait.
+int appendDataRecords(const QString& file, const QStringList& records, const QSet<QString>& filled = {});
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <charconv>
 
 #include "common/app_state.h"
@@ -13,6 +14,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/waiting_records.h"
 
@@ -279,10 +281,21 @@ QStringList waitingMonthFiles(const QString& baseName) {
   return files;
 }
 
-void readWaitingLines(const QStringList& lines, std::vector<WindRecord>& out) {
+void readWaitingLines(const QStringList& lines, std::vector<WindRecord>& out, const QSet<QString>& filled = {}) {
   out.reserve(out.size() + static_cast<size_t>(lines.size()));
   for (const QString& line : lines)
-    if (auto r = parseWindRecord(cp932::encode(line))) out.push_back(std::move(*r));
+    if (auto r = parseWindRecord(cp932::encode(line))) {
+      r->filled = filled.contains(line);
+      out.push_back(std::move(*r));
+    }
+}
+
+// The texts of the records a fill made among 'records'.
+QSet<QString> filledTexts(const QStringList& lines, const std::vector<WindRecord>& records, size_t begin) {
+  QSet<QString> filled;
+  for (qsizetype k = 0; k < lines.size(); ++k)
+    if (records[begin + size_t(k)].filled) filled.insert(lines[k]);
+  return filled;
 }
 
 // Whether two days' records go to the same monthly file (its name holds the
@@ -324,17 +337,22 @@ std::vector<WindRecord> waitingWindRecords(const QString& baseName) {
 
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
-  for (const QString& file : waitingMonthFiles(baseName)) readWaitingLines(waitingRecords().take(file), out);
+  for (const QString& file : waitingMonthFiles(baseName)) {
+    QSet<QString> filled;
+    const QStringList lines = waitingRecords().take(file, &filled);
+    readWaitingLines(lines, out, filled);
+  }
   return out;
 }
 
 std::vector<WindRecord> WindDataAppender::takeWaiting(const QStringList& files) {
   std::vector<WindRecord> out;
   for (const QString& file : files) {
-    const QStringList lines = waitingRecords().take(file);
+    QSet<QString> filled;
+    const QStringList lines = waitingRecords().take(file, &filled);
     const auto k = kept_.constFind(waitingFileKey(file));
     if (k != kept_.cend() && lines.isSharedWith(k->lines)) out.insert(out.end(), k->records.begin(), k->records.end());
-    else readWaitingLines(lines, out);
+    else readWaitingLines(lines, out, filled);
     kept_.remove(waitingFileKey(file));
   }
   return out;
@@ -348,7 +366,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   const QString key = waitingFileKey(file);
   const bool first = waitingRecords().records(file).isEmpty();
   kept_.remove(key);
-  joinWaiting(file, RecordFile::WindData, lines, error);
+  joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records, 0));
   if (first) kept_.insert(key, {lines, std::move(records)});
 }
 
@@ -367,7 +385,9 @@ std::optional<int64_t> windRecordKey(const QString& line) {
   if (!r) return std::nullopt;
   return r->endTime().secs();
 }
-const AppendRules& windFileRules() {
+}  // namespace
+
+const AppendRules& windDataAppendRules() {
   static const AppendRules rules = [] {
     AppendRules r;
     r.orderKey = windRecordKey;
@@ -375,7 +395,6 @@ const AppendRules& windFileRules() {
   }();
   return rules;
 }
-}  // namespace
 
 int WindDataAppender::append(const QString& baseName, const std::vector<WindRecord>& records) {
   // A monthly file that records wait for is looked at before anything is
@@ -421,25 +440,36 @@ int WindDataAppender::write(const QString& baseName, const std::vector<WindRecor
     const QString fileName = windMonthFileName(baseName, all[i].date);
     const QStringList lines = recordTexts(all, i, j);
     // A file whose last record lies after the clock, or of rain records, is
-    // not continued; nor is a record written out of order (one the file
-    // does not hold at or before its last record): they wait.
-    int e = appendObstacle(fileName, RecordKind::Wind, prgClock().now());
+    // not continued: they wait. A record that cannot follow the file's
+    // records holds back none after it.
     QStringList written;
-    if (e == 0) {
-      keepClockFor(all[j - 1].endTime());
-      e = appendLines(fileName, lines, windFileRules(), &written);
-    }
+    std::vector<RecordBehind> behind;
+    int e = appendRecordLines(fileName, RecordFile::WindData, lines, &written, &behind);
     if (e != 0) {
-      failedFile_ = fileName;
       keep(fileName, lines, monthRun(all, i, j), e);
-      if (firstError == 0) firstError = e;
     } else {
       // Records the file held already were written before (a run ended
       // between the write and the forgetting of what waited).
-      dropped_ += static_cast<int>(lines.size() - written.size());
+      dropped_ += static_cast<int>(lines.size() - written.size() - qsizetype(behind.size()));
+      e = settle(fileName, lines, monthRun(all, i, j), behind);
+    }
+    if (e != 0) {
+      failedFile_ = fileName;
+      if (firstError == 0) firstError = e;
     }
   });
   return firstError;
+}
+
+int WindDataAppender::settle(const QString& file, const QStringList& lines, const std::vector<WindRecord>& records,
+                             const std::vector<RecordBehind>& behind) {
+  if (behind.empty()) return 0;
+  const QStringList again = settleBehind(file, RecordFile::WindData, behind, filledTexts(lines, records, 0));
+  if (again.isEmpty()) return 0;
+  std::vector<WindRecord> waiting;
+  readWaitingLines(again, waiting);
+  keep(file, again, std::move(waiting), ErrRecordOrder);
+  return ErrRecordOrder;
 }
 
 WindFilePeriod windFilePeriod(const QString& fileName) {

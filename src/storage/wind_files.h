@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/textfile.h"
 
 namespace tv {
 
@@ -57,6 +58,9 @@ struct WindRecord {
   float peak = 0.0f;         // highest instantaneous speed, m/s
   float average = 0.0f;      // average speed, m/s
   QString direction;         // direction name ("北" .. "カーム")
+  // Made by a fill (a calm period nobody observed), not part of the text:
+  // a file that holds another record of its period keeps its own.
+  bool filled = false;
 
   // Length in minutes (1..60).
   int periodMinutes() const;
@@ -81,10 +85,14 @@ QString windRecordText(const WindRecord& r);
 // 0), direction name (code page 932); the sixth field is not read. Blanks
 // around items are dropped. Empty when the line is not a wind record.
 std::optional<WindRecord> parseWindRecord(QByteArrayView line);
+// How an append treats a monthly file: records go in order by the end of
+// their period.
+const AppendRules& windDataAppendRules();
 
 // Appends monthly records, each to the file of its own month, in order
-// (AppendRules::orderKey: a record the file holds already is dropped, one
-// that cannot follow its last record waits, ErrRecordOrder). A file whose
+// (appendRecordLines: a record the file holds already is dropped; one that
+// cannot follow its last record holds back none after it: a fill's calm
+// row goes, an observed one is kept aside). A file whose
 // last record lies after the program clock, or that holds records of
 // another kind, is not continued (ErrRecordAhead, ErrRecordKind: see
 // appendObstacle): its records wait as after a failed write until it was
@@ -114,6 +122,11 @@ class WindDataAppender {
   int write(const QString& baseName, const std::vector<WindRecord>& all);
   // 'lines' (the texts of 'records') wait for 'file'.
   void keep(const QString& file, const QStringList& lines, std::vector<WindRecord> records, int error);
+  // 'lines' (the texts of 'records') after 'file' was written: those it
+  // could not take ('behind') are settled; an observed one that cannot be
+  // kept aside either waits again. 0 or ErrRecordOrder.
+  int settle(const QString& file, const QStringList& lines, const std::vector<WindRecord>& records,
+             const std::vector<RecordBehind>& behind);
 
   QString failedFile_;
   // What this appender last gave back to the store, per monthly file (its

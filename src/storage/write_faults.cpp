@@ -8,6 +8,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/wind_files.h"
 
@@ -61,6 +62,9 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
     const QStringList records = waitingRecords().records(file);
     if (!records.isEmpty()) text += QStringLiteral("\r\n最初の待っている記録: ") + records.front();
   }
+  // Such a record waits only while it cannot be kept aside either.
+  if (error == ErrRecordOrder)
+    text += QStringLiteral("\r\n別に保存するﾌｧｲﾙにも書き込めません: ") + nativeFilePath(setAsideFilePath());
   // Nothing waits for the day file (it is written whole): its box, which
   // counts as the wind data file's, names the wind records that wait.
   if (kind == RecordFile::WindDay)
@@ -144,7 +148,7 @@ bool writeWaitingAtExit(bool operatorThere) {
         appendDataRecords(f.name, {});
         break;
       case RecordFile::AlarmLog:
-        writeAfterWaiting(f.name, f.kind, {}, [&](const QStringList& all) { return AlarmLogAppendFile(f.name, all); });
+        writeAfterWaiting(f.name, f.kind, {});
         break;
       case RecordFile::WindData:
         // A monthly file is its base name and "YYMM.csv".

@@ -78,7 +78,12 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
     } else {
       count =
           AnemoGridAdd(count, e.date, int16_t(e.hour), int16_t(e.minute), int16_t(aveTime), 0.0f, 0.0f, calm, list);
-      if (save) records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
+      if (save) {
+        // Not observed: a file that holds another record of the period
+        // keeps its own.
+        records.push_back(WindRecord::fromPeriodEnd(e.date, e.hour, e.minute, aveTime, 0.0f, 0.0f, calm));
+        records.back().filled = true;
+      }
     }
     ++made;
   }

@@ -374,42 +374,44 @@ AppendRules valueRecords(bool sameKeyFollows) {
 }
 }  // namespace
 
-// A record is dropped only when the file holds that very record; any other
-// that cannot follow the file's last record is not written, nor is anything
-// of the same call.
-TEST_F(LineFiles, AnAppendWritesInOrderAndDropsOnlyTheRecordsTheFileHolds) {
+// A record is dropped only when the file held that very record before the
+// call; any other that cannot follow the file's last record is not written
+// and handed back with the record in its way, and holds back none of the
+// records after it.
+TEST_F(LineFiles, AnAppendWritesInOrderAndHandsBackWhatCannotFollow) {
   struct Case {
     const char* name;
     QByteArray file;
     QStringList lines;
     bool sameKeyFollows;
-    int error;
     QStringList written;
-    QString blocked;
+    QStringList behind;  // "record <- held"
   } cases[] = {
-      {"after the last", "R100=a\r\nR150=b\r\n", {"R151=c", "R160=d"}, false, 0, {"R151=c", "R160=d"}, {}},
+      {"after the last", "R100=a\r\nR150=b\r\n", {"R151=c", "R160=d"}, false, {"R151=c", "R160=d"}, {}},
       {"the very records again (a run ended before it forgot them)", "R100=a\r\nR150=b\r\n",
-       {"R100=a", "R150=b", "R160=d"}, false, 0, {"R160=d"}, {}},
-      {"the same hour with another value", "R100=a\r\nR150=zero\r\n", {"R150=three", "R160=d"}, false,
-       ErrRecordOrder, {}, "R150=three"},
+       {"R100=a", "R150=b", "R160=d"}, false, {"R160=d"}, {}},
+      {"the same hour with another value", "R100=a\r\nR150=zero\r\n", {"R150=three", "R160=d"}, false, {"R160=d"},
+       {"R150=three <- R150=zero"}},
       {"an hour before the last that the file does not hold", "R100=a\r\nR150=b\r\n", {"R120=x", "R160=d"}, false,
-       ErrRecordOrder, {}, "R120=x"},
+       {"R160=d"}, {"R120=x <- R150=b"}},
       {"an hour before the last that the file holds", "R100=a\r\nR120=x\r\nR150=b\r\n", {"R120=x", "R160=d"}, false,
-       0, {"R160=d"}, {}},
-      {"out of order within the call", "R100=a\r\n", {"R160=d", "R150=b"}, false, ErrRecordOrder, {}, "R150=b"},
-      {"twice in the call", "R100=a\r\n", {"R160=d", "R160=d"}, false, 0, {"R160=d"}, {}},
-      {"twice in the call with other values", "R100=a\r\n", {"R160=d", "R160=e"}, false, ErrRecordOrder, {},
-       "R160=e"},
-      {"lines that are no records go as they are", "R100=a\r\nnote\r\n", {"other", "R160=d"}, false, 0,
+       {"R160=d"}, {}},
+      {"one that cannot follow holds back none after it", "R100=a\r\nR150=zero\r\n",
+       {"R150=three", "R151=c", "R152=d"}, false, {"R151=c", "R152=d"}, {"R150=three <- R150=zero"}},
+      {"out of order within the call", "R100=a\r\n", {"R160=d", "R150=b"}, false, {"R160=d"}, {"R150=b <- R160=d"}},
+      {"twice in the call", "R100=a\r\n", {"R160=d", "R160=d"}, false, {"R160=d"}, {}},
+      {"twice in the call with other values", "R100=a\r\n", {"R160=d", "R160=e"}, false, {"R160=d"},
+       {"R160=e <- R160=d"}},
+      {"lines that are no records go as they are", "R100=a\r\nnote\r\n", {"other", "R160=d"}, false,
        {"other", "R160=d"}, {}},
-      {"records ended by CR alone", "R100=a\rR150=b\r", {"R150=b", "R151=c"}, false, 0, {"R151=c"}, {}},
-      {"a cut-off last record does not count", "R100=a\r\nR15", {"R150=b"}, false, 0, {"R150=b"}, {}},
-      {"several records of one key may follow", "R100=a\r\n", {"R100=b", "R100=c"}, true, 0, {"R100=b", "R100=c"},
-       {}},
+      {"records ended by CR alone", "R100=a\rR150=b\r", {"R150=b", "R151=c"}, false, {"R151=c"}, {}},
+      {"a cut-off last record does not count", "R100=a\r\nR15", {"R150=b"}, false, {"R150=b"}, {}},
+      {"several records of one key may follow", "R100=a\r\n", {"R100=b", "R100=c"}, true, {"R100=b", "R100=c"}, {}},
       {"of one key, those the file holds are dropped once each", "R100=a\r\nR100=a\r\n",
-       {"R100=a", "R100=a", "R100=a"}, true, 0, {"R100=a"}, {}},
-      {"of one key, an earlier key still may not follow", "R100=a\r\n", {"R099=b"}, true, ErrRecordOrder, {},
-       "R099=b"},
+       {"R100=a", "R100=a", "R100=a"}, true, {"R100=a"}, {}},
+      {"of one key, equal records of one call are written each", "R100=a\r\n", {"R101=b", "R101=b"}, true,
+       {"R101=b", "R101=b"}, {}},
+      {"of one key, an earlier key still may not follow", "R100=a\r\n", {"R099=b"}, true, {}, {"R099=b <- R100=a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,15 +419,13 @@ TEST_F(LineFiles, AnAppendWritesInOrderAndDropsOnlyTheRecordsTheFileHolds) {
     writeBytes(f, c.file);
     const QStringList before = readAllLines(f);
     QStringList written;
-    QString blocked;
-    EXPECT_EQ(appendLines(f, c.lines, valueRecords(c.sameKeyFollows), &written, &blocked), c.error);
+    std::vector<RecordBehind> behind;
+    EXPECT_EQ(appendLines(f, c.lines, valueRecords(c.sameKeyFollows), &written, &behind), 0);
     EXPECT_EQ(written, c.written);
-    EXPECT_EQ(blocked, c.blocked);
-    if (c.error != 0) {
-      EXPECT_EQ(readAllLines(f), before);  // nothing of the call
-    } else if (!c.written.isEmpty()) {
-      EXPECT_EQ(readAllLines(f).mid(readAllLines(f).size() - c.written.size()), c.written);
-    }
+    QStringList got;
+    for (const RecordBehind& b : behind) got << b.record + QStringLiteral(" <- ") + b.held;
+    EXPECT_EQ(got, c.behind);
+    EXPECT_EQ(readAllLines(f), before + c.written);
   }
 }
 
@@ -440,7 +440,10 @@ TEST_F(LineFiles, ARecordTheFileHoldsFarBackIsFoundAndDropped) {
   QStringList written;
   EXPECT_EQ(appendLines(f, {old, "R999=w"}, valueRecords(false), &written), 0);
   EXPECT_EQ(written, QStringList{"R999=w"});
-  EXPECT_EQ(appendLines(f, {"R101=other"}, valueRecords(false)), ErrRecordOrder);
+  std::vector<RecordBehind> behind;
+  EXPECT_EQ(appendLines(f, {"R101=other"}, valueRecords(false), nullptr, &behind), 0);
+  ASSERT_EQ(behind.size(), 1u);
+  EXPECT_EQ(behind[0].held, old);
 }
 
 TEST_F(LineFiles, AFailedAppendAfterARepairKeepsTheRepair) {

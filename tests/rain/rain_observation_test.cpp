@@ -19,6 +19,7 @@
 #include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "storage/rain_data_file.h"
+#include "storage/record_append.h"
 #include "storage/settings_vars.h"
 #include "common/list_grid.h"
 #include "support/files.h"
@@ -581,22 +582,31 @@ TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUn
 
 // A clock behind the file (its last hour begins after the clock): the hours
 // observed again are listed no second time and none is written out of
-// order nor dropped: they wait, the box naming the first with its rain.
-TEST_F(RainCycleTest, AClockBehindTheFileListsNoHourTwiceAndItsHoursWait) {
+// order nor dropped: they wait while the file is ahead of the clock; once
+// the clock reached it, those the file holds otherwise are kept aside and
+// told, and the hours after them are written.
+TEST_F(RainCycleTest, AClockBehindTheFileListsNoHourTwiceAndKeepsItsHoursAside) {
   const QStringList file{"2004/05/01,12:59,1.0,,,", "2004/05/01,13:59,2.0,,,"};
   writeText(vars().DataFile[0], file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  QFile::remove(setAsideFilePath());
   clockAt(at(2004, 5, 1, 11, 30, 0));
   start();
   EXPECT_EQ(app().RainDataCnt, 2);
-  runTo(at(2004, 5, 1, 15, 0, 0));  // closes hours 11 to 14
+  runTo(at(2004, 5, 1, 12, 30, 0));  // closes hour 11: the file is ahead
+  EXPECT_EQ(obs.unwrittenHours().size(), 1u);
+  runTo(at(2004, 5, 1, 15, 0, 0));  // closes hours 12 to 14
   EXPECT_EQ(app().RainDataCnt, 3) << "a row for hour 14 only";
   EXPECT_EQ(obs.msfList.text(3, 4), QStringLiteral("14"));
-  EXPECT_EQ(dataLines(), file);
-  EXPECT_EQ(obs.unwrittenHours().size(), 4u);
+  EXPECT_EQ(dataLines(), file + QStringList{"2004/05/01,14:59,0.0,,,"});
+  EXPECT_TRUE(obs.unwrittenHours().empty());
   runQueuedCalls();
-  ASSERT_GE(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
-  EXPECT_TRUE(messages->shown.last().text.contains(QStringLiteral("最初の待っている記録: 2004/05/01,11:59,0.0,,,")))
-      << messages->shown.last().text.toStdString();
+  QString told;
+  for (const auto& m : messages->shown) told += m.text;
+  for (const char* hour : {"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,0.0,,,", "2004/05/01,13:59,0.0,,,"})
+    EXPECT_TRUE(told.contains(QStringLiteral("観測した記録: ") + QLatin1String(hour))) << hour;
+  QFile aside(setAsideFilePath());
+  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(aside.readAll().contains("2004/05/01,12:59,0.0,,,"));
 }
 
 // A data file whose last record lies after the clock (the issue's

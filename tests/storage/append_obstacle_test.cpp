@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
+#include "storage/record_append.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
@@ -147,48 +150,153 @@ TEST_F(AppendObstacleTest, WindPeriodsWaitForAMonthFileAheadOrOfRainRecordsAndAr
   }
 }
 
-// No record vanishes behind a file it cannot follow: a record is dropped
-// only when the file holds that very record; any other at or before the
-// file's last record waits, named with its values beside the record in its
-// way, and takes the records after it along, until the file was mended.
-TEST_F(AppendObstacleTest, ARecordTheFileCannotFollowWaitsWithTheRecordsAfterItAndNothingVanishes) {
-  const QString f = path(QStringLiteral("rData.csv"));
-  const QString zero = QStringLiteral("2026/12/12,12:59,0.0,,,");
-  const QString rain = QStringLiteral("2026/12/12,12:59,3.0,,,");
-  const QString next = QStringLiteral("2026/12/12,13:59,0.5,,,");
-  writeText(f, kRain + QStringLiteral("\r\n") + zero + QStringLiteral("\r\n"));
-  prgClock().restore(at(2026, 12, 12, 13, 0, 0));
-  EXPECT_EQ(appendDataRecords(f, {rain}), ErrRecordOrder);
-  const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
-  EXPECT_TRUE(box.contains(QStringLiteral("最後の記録: ") + zero)) << box.toStdString();
-  EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + rain)) << box.toStdString();
-  prgClock().restore(at(2026, 12, 12, 14, 0, 0));
-  EXPECT_EQ(appendDataRecords(f, {next}), ErrRecordOrder);
-  EXPECT_EQ(readAllLines(f), (QStringList{kRain, zero})) << "nothing after a record that waits";
-  EXPECT_EQ(waitingRecords().records(f), (QStringList{rain, next}));
-  // The operator mends the hour the file holds wrongly: both arrive, once.
-  writeText(f, kRain + QStringLiteral("\r\n"));
-  EXPECT_EQ(appendDataRecords(f, {}), 0);
-  EXPECT_EQ(readAllLines(f), (QStringList{kRain, rain, next}));
-  EXPECT_TRUE(waitingRecords().empty());
-  // The very records again (a run that ended before it forgot them): dropped.
-  EXPECT_EQ(appendDataRecords(f, {rain, next}), 0);
-  EXPECT_EQ(readAllLines(f), (QStringList{kRain, rain, next}));
+// No record holds back those after it in a file that may be continued: a
+// record the file holds is passed over; a row a fill made (nothing
+// observed) gives way to the file's own record of its period; an observed
+// record the file does not hold is kept aside with the file's record in
+// its way, told once, and never lost. Rain data, wind month files and alarm
+// logs alike.
+TEST_F(AppendObstacleTest, ARecordTheFileCannotFollowHoldsBackNoneAfterItAndNoObservedRecordIsLost) {
+  struct Kind {
+    const char* name;
+    RecordFile kind;
+    QString typed;     // the file's record of the disputed time (an operator typed it)
+    QString observed;  // the program's record of that time, other values
+    QString passedBy;  // an observed record of a time before it that the file does not hold
+    QString next;      // the record after it
+  };
+  const Kind kinds[] = {
+      {"rain data", RecordFile::RainData, QStringLiteral("2026/12/12,10:59,2.0,,,"),
+       QStringLiteral("2026/12/12,10:59,1.5,,,"), QStringLiteral("2026/12/12,09:59,0.5,,,"),
+       QStringLiteral("2026/12/12,11:59,0.5,,,")},
+      {"wind month file", RecordFile::WindData, QStringLiteral("2026/12/12,10:50-00,9.9,9.9,南,0"),
+       QStringLiteral("2026/12/12,10:50-00,3.2,1.1,北,0"), QStringLiteral("2026/12/12,10:40-50,2.0,1.0,北,0"),
+       QStringLiteral("2026/12/12,11:00-10,2.5,1.2,北,0")},
+      {"alarm log", RecordFile::AlarmLog,
+       QStringLiteral("#2026-12-12#,\"10:59\",\"12.5\",\"1時間\",\"1次\",\"積算\""),
+       QStringLiteral("#2026-12-12#,\"10:59\",\"13.0\",\"1時間\",\"1次\",\"積算\""),
+       QStringLiteral("#2026-12-12#,\"10:30\",\"11.0\",\"1時間\",\"1次\",\"積算\""),
+       QStringLiteral("#2026-12-12#,\"11:10\",\"14.0\",\"1時間\",\"2次\",\"積算\"")},
+  };
+  enum class Told { Nothing, SetAside };
+  struct Case {
+    const char* name;
+    int disputed;  // 0: the observed record, 1: the same as a fill's row, 2: the file's own record, 3: passed by
+    Told told;
+  } cases[] = {
+      {"an observed record of the time the file holds otherwise", 0, Told::SetAside},
+      {"a fill's row of the time the file holds otherwise", 1, Told::Nothing},
+      {"the very record the file holds", 2, Told::Nothing},
+      {"an observed record of a time the file passed by", 3, Told::SetAside},
+  };
+  const QString base = path(QStringLiteral("aData.csv"));
+  for (const Kind& k : kinds) {
+    for (const Case& c : cases) {
+      // Several records of one minute follow each other in a log, and
+      // nothing fills one.
+      if (k.kind == RecordFile::AlarmLog && (c.disputed == 0 || c.disputed == 1)) continue;
+      SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+      waitingRecords().clear();
+      takeToldOnce();
+      QFile::remove(setAsideFilePath());
+      prgClock().restore(at(2026, 12, 12, 11, 20, 0));
+      const QString file = k.kind == RecordFile::WindData ? windMonthFileName(base, at(2026, 12, 12))
+                                                          : path(QStringLiteral("records.csv"));
+      writeText(file, k.typed + QStringLiteral("\r\n"));
+      const QString disputed = c.disputed == 2 ? k.typed : c.disputed == 3 ? k.passedBy : k.observed;
+      const QStringList records{disputed, k.next};
+      QSet<QString> filled;
+      if (c.disputed == 1) filled.insert(disputed);
+      int e = -1;
+      if (k.kind == RecordFile::WindData) {
+        std::vector<WindRecord> wind;
+        for (const QString& r : records) {
+          wind.push_back(*parseWindRecord(cp932::encode(r)));
+          wind.back().filled = filled.contains(r);
+        }
+        WindDataAppender appender;
+        e = appender.append(base, wind);
+      } else {
+        e = writeAfterWaiting(file, k.kind, records, filled);
+      }
+      EXPECT_EQ(e, 0);
+      EXPECT_EQ(readAllLines(file), (QStringList{k.typed, k.next})) << "the file's record stands, the next follows";
+      EXPECT_TRUE(waitingRecords().empty()) << "nothing waits behind it";
+      const QStringList told = takeToldOnce();
+      if (c.told == Told::Nothing) {
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_FALSE(QFile::exists(setAsideFilePath()));
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1);
+      const QString& heldInWay = k.typed;
+      EXPECT_TRUE(told[0].contains(QStringLiteral("ﾌｧｲﾙの記録: ") + heldInWay)) << told[0].toStdString();
+      EXPECT_TRUE(told[0].contains(QStringLiteral("観測した記録: ") + disputed)) << told[0].toStdString();
+      EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(file)));
+      EXPECT_TRUE(told[0].contains(setAsideFilePath()));
+      // Kept aside with the file it was for and the file's record, the
+      // record itself as the file would have it.
+      QFile aside(setAsideFilePath());
+      ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+      const QStringList lines = QString::fromUtf8(aside.readAll()).split(u'\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 3);
+      EXPECT_TRUE(lines[0].startsWith(u'#') && lines[0].contains(QDir::toNativeSeparators(file)));
+      EXPECT_EQ(lines[1], QStringLiteral("# ﾌｧｲﾙの記録: ") + heldInWay);
+      EXPECT_EQ(lines[2], disputed);
+      // Told once: the next write says nothing of it again.
+      const QString later = k.kind == RecordFile::RainData   ? QStringLiteral("2026/12/12,12:59,0.0,,,")
+                            : k.kind == RecordFile::WindData ? QStringLiteral("2026/12/12,11:10-20,2.5,1.2,北,0")
+                                                             : QStringLiteral("#2026-12-12#,\"11:15\",\"15.0\",\"1時間\",\"2次\",\"積算\"");
+      prgClock().restore(at(2026, 12, 12, 13, 0, 0));
+      if (k.kind == RecordFile::WindData) {
+        WindDataAppender appender;
+        EXPECT_EQ(appender.append(base, {*parseWindRecord(cp932::encode(later))}), 0);
+      } else {
+        EXPECT_EQ(writeAfterWaiting(file, k.kind, {later}), 0);
+      }
+      EXPECT_TRUE(takeToldOnce().isEmpty());
+      EXPECT_EQ(readAllLines(file), (QStringList{k.typed, k.next, later}));
+    }
+  }
+}
 
-  // A foreign line ahead: the hours wait; when the clock has passed it, the
-  // hour after it does not go before those that wait.
+// A file that may not be continued still holds its records back until it
+// is mended; once the clock has passed a line dated ahead, what waited
+// before it cannot follow it and is kept aside, and the later hours go on.
+TEST_F(AppendObstacleTest, AFileAheadHoldsItsRecordsBackUntilTheClockPassesItOrItIsMended) {
+  const QString f = path(QStringLiteral("rData.csv"));
   const QString foreign = QStringLiteral("2026/12/12,15:59,9.9,,,");
   writeText(f, kRain + QStringLiteral("\r\n") + foreign + QStringLiteral("\r\n"));
+  QFile::remove(setAsideFilePath());
   const QString h13 = QStringLiteral("2026/12/12,13:59,0.5,,,");
+  const QString h14 = QStringLiteral("2026/12/12,14:59,0.0,,,");
   const QString h16 = QStringLiteral("2026/12/12,16:59,0.0,,,");
+  prgClock().restore(at(2026, 12, 12, 14, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {h13}), ErrRecordAhead);
-  prgClock().restore(at(2026, 12, 12, 17, 0, 0));
-  EXPECT_EQ(appendDataRecords(f, {h16}), ErrRecordOrder);
+  prgClock().restore(at(2026, 12, 12, 15, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {h14}), ErrRecordAhead);
   EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign}));
-  EXPECT_EQ(waitingRecords().records(f), (QStringList{h13, h16}));
+  EXPECT_EQ(waitingRecords().records(f), (QStringList{h13, h14}));
+  prgClock().restore(at(2026, 12, 12, 17, 0, 0));
+  takeToldOnce();
+  EXPECT_EQ(appendDataRecords(f, {h16}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign, h16}));
+  EXPECT_TRUE(waitingRecords().empty());
+  const QStringList told = takeToldOnce();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("観測した記録: ") + h13) && told[0].contains(h14));
+
+  // Mended in time: the hours that waited arrive, once, in order.
+  writeText(f, kRain + QStringLiteral("\r\n") + foreign + QStringLiteral("\r\n"));
+  prgClock().restore(at(2026, 12, 12, 14, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {h13}), ErrRecordAhead);
   writeText(f, kRain + QStringLiteral("\r\n"));
-  EXPECT_EQ(appendDataRecords(f, {}), 0);
-  EXPECT_EQ(readAllLines(f), (QStringList{kRain, h13, h16}));
+  prgClock().restore(at(2026, 12, 12, 15, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {h14}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, h13, h14}));
+  // The very records again (a run that ended before it forgot them): dropped.
+  EXPECT_EQ(appendDataRecords(f, {h13, h14}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{kRain, h13, h14}));
 }
 
 TEST_F(AppendObstacleTest, AnAlarmLogAheadOfTheClockIsNotContinuedAndItsRecordsWaitUntilMended) {
@@ -225,4 +333,34 @@ TEST_F(AppendObstacleTest, EachWindMonthFileFailsOnItsOwnWithItsOwnError) {
   ASSERT_EQ(waitingRecords().files().size(), 1u);
   EXPECT_EQ(waitingRecords().files()[0].name, dec);
   EXPECT_EQ(waitingRecords().files()[0].error, ErrRecordKind);
+}
+
+// An observed record that cannot be kept aside either (a folder in the
+// set-aside file's place) waits, named with the set-aside file; the later
+// records are written all the same, and once it can be kept aside it is.
+TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHoldingBackTheOthers) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QString typed = QStringLiteral("2026/12/12,10:59,2.0,,,");
+  const QString observed = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  const QString h11 = QStringLiteral("2026/12/12,11:59,0.0,,,");
+  const QString h12 = QStringLiteral("2026/12/12,12:59,0.5,,,");
+  writeText(f, typed + QStringLiteral("\r\n"));
+  QFile::remove(setAsideFilePath());
+  ASSERT_TRUE(QDir().mkpath(setAsideFilePath()));
+  takeToldOnce();
+  prgClock().restore(at(2026, 12, 12, 12, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {observed, h11}), ErrRecordOrder);
+  EXPECT_EQ(readAllLines(f), (QStringList{typed, h11}));
+  EXPECT_EQ(waitingRecords().records(f), QStringList{observed});
+  const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
+  EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + observed)) << box.toStdString();
+  EXPECT_TRUE(box.contains(QDir::toNativeSeparators(setAsideFilePath()))) << box.toStdString();
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+  ASSERT_TRUE(QDir(setAsideFilePath()).removeRecursively());
+  prgClock().restore(at(2026, 12, 12, 13, 0, 0));
+  EXPECT_EQ(appendDataRecords(f, {h12}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{typed, h11, h12}));
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_EQ(takeToldOnce().size(), 1);
+  EXPECT_TRUE(tvtest::readBytes(setAsideFilePath()).contains(observed.toUtf8()));
 }

@@ -382,11 +382,23 @@ TEST_F(RainDataFileTest, AnAppendPassesOverOnlyTheHoursTheFileHolds) {
   EXPECT_EQ(written, (QStringList{"2026/12/12,12:59,1.0,,,", "2026/12/13,00:59,1.0,,,"}));
   EXPECT_EQ(readAllLines(f).size(), 4);
   // An hour the file holds with another rain, or one it lacks before its
-  // last: nothing is written, the caller keeps them.
-  for (const QString& hour : {QStringLiteral("2026/12/12,12:59,3.0,,,"), QStringLiteral("2026/12/12,09:59,1.0,,,")}) {
-    EXPECT_EQ(DataAppendLines(f, {hour, "2026/12/13,01:59,0.0,,,"}, &written), ErrRecordOrder);
-    EXPECT_TRUE(written.isEmpty());
-    EXPECT_EQ(readAllLines(f).size(), 4);
+  // last: not written, handed back with the file's record in its way; the
+  // hour after it is written all the same.
+  const struct {
+    QString hour, held, next;
+  } behindCases[] = {
+      {"2026/12/12,12:59,3.0,,,", "2026/12/12,12:59,1.0,,,", "2026/12/13,01:59,0.0,,,"},
+      {"2026/12/12,09:59,1.0,,,", "2026/12/13,01:59,0.0,,,", "2026/12/13,02:59,0.0,,,"},
+  };
+  int lines = 4;
+  for (const auto& c : behindCases) {
+    std::vector<RecordBehind> behind;
+    EXPECT_EQ(DataAppendLines(f, {c.hour, c.next}, &written, &behind), 0);
+    EXPECT_EQ(written, QStringList{c.next});
+    ASSERT_EQ(behind.size(), 1u);
+    EXPECT_EQ(behind[0].record, c.hour);
+    EXPECT_EQ(behind[0].held, c.held);
+    EXPECT_EQ(readAllLines(f).size(), ++lines);
   }
   EXPECT_EQ(dataRecordKey(QStringLiteral("2026/12/12,12:59,1.0,,,")),
             day(2026, 12, 12).secs() + 12 * 3600 + 59 * 60);

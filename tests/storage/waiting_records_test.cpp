@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -254,6 +255,12 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
       {"whole", [&] { tvtest::writeBytes(stateFile(), whole); }, {kRain1, kRain2}},
       {"cut in a record", [&] { tvtest::writeBytes(stateFile(), whole.left(whole.indexOf("record 2026/12/13") + 12)); },
        {kRain1}},
+      {"cut inside the last record's value",
+       [&] { tvtest::writeBytes(stateFile(), whole.left(whole.indexOf("record 2026/12/13") + 25)); }, {kRain1}},
+      {"records after the block's end line (a kill in an addition)",
+       [&] { tvtest::writeBytes(stateFile(), head + rainFile + "record " + kRain1.toUtf8() + "\nend 1\nrecord " +
+                                                 kRain2.toUtf8() + "\n"); },
+       {kRain1, kRain2}},
       {"cut before its end", [&] { tvtest::writeBytes(stateFile(), whole.left(whole.indexOf("end 2"))); },
        {kRain1, kRain2}},
       {"an end that counts more", [&] { tvtest::writeBytes(stateFile(), QByteArray(whole).replace("end 2", "end 3")); },
@@ -277,7 +284,7 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
        [&] {
          tvtest::writeBytes(stateFile(), whole);
          QFile f(stateFile());
-         ASSERT_TRUE(f.resize(qint64(65) << 20));  // NUL bytes after the records
+         ASSERT_TRUE(f.resize(qint64(129) << 20));  // NUL bytes after the records
        },
        {kRain1, kRain2}},
       {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkpath(stateFile())); }, {}},
@@ -310,6 +317,65 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
   EXPECT_FALSE(waitingRecords().load().isEmpty());
   EXPECT_TRUE(QFileInfo(stateFile() + QStringLiteral(".bad")).isDir());
   EXPECT_EQ(tvtest::readBytes(stateFile() + QStringLiteral(".bad2")), QByteArray("junk\n"));
+}
+
+// Records that join others waiting for the same file add their lines and an
+// end line to the state file's last block: a long outage costs each record
+// its line and little more, the file's path is written once, and the next
+// run takes every record back, rows a fill made still marked as such.
+TEST_F(WaitingRecordsTest, RecordsThatJoinAWaitingFileAddLittleMoreThanTheirLines) {
+  const QString rain = path(QStringLiteral("gone/a long folder name for the data/rData.csv"));
+  QStringList hours;
+  QSet<QString> filled;
+  for (int h = 0; h < 200; ++h) {
+    const DateTime at = tvtest::at(2026, 12, 1).addSecs(int64_t(h) * 3600);
+    hours << at.format(QStringLiteral("yyyy/MM/dd,HH:59,")) + (h % 3 == 0 ? QStringLiteral("0.5") : QStringLiteral("0.0")) +
+                 QStringLiteral(",,,");
+    if (h % 3 != 0) filled.insert(hours.back());
+  }
+  ASSERT_EQ(appendDataRecords(rain, {hours[0]}), ErrPathNotFound);
+  const qint64 first = QFileInfo(stateFile()).size();
+  for (int h = 1; h < hours.size(); ++h) {
+    QSet<QString> mark;
+    if (filled.contains(hours[h])) mark.insert(hours[h]);
+    ASSERT_EQ(appendDataRecords(rain, {hours[h]}, mark), ErrPathNotFound);
+  }
+  const QByteArray bytes = tvtest::readBytes(stateFile());
+  EXPECT_EQ(bytes.count(QFile::encodeName(rain)), 1) << "the path once";
+  const double perRecord = double(bytes.size() - first) / double(hours.size() - 1);
+  EXPECT_LT(perRecord, hours[0].size() + 20) << perRecord;
+  QString note;
+  const std::vector<WaitingRecords::File> next = nextRun(&note);
+  EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].records, hours);
+  EXPECT_EQ(next[0].filled, filled);
+}
+
+// A year of one-minute wind records waiting, as an outage leaves them in
+// the state file (each record joined the others on its own), stays well
+// inside what a start reads, and the next start takes every one back.
+TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
+  const QString month = path(QStringLiteral("gone/") + QString(120, u'x') + QStringLiteral("/aData2612.csv"));
+  QByteArray bytes = "Tarvelo waiting records 1\nfile WindData 76 " + QFile::encodeName(month) + "\n";
+  constexpr int kMinutes = 366 * 24 * 60;
+  bytes.reserve(qsizetype(kMinutes) * 56);
+  const DateTime from = tvtest::at(2026, 1, 1);
+  QString last;
+  for (int m = 0; m < kMinutes; ++m) {
+    const WindRecord r = WindRecord::fromPeriodEnd(from, 0, m + 1, 1, 12.5f, 8.5f, QStringLiteral("北北東"));
+    last = windRecordText(r);
+    bytes += "record " + last.toUtf8() + "\nend " + QByteArray::number(m + 1) + '\n';
+  }
+  ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
+  tvtest::writeBytes(stateFile(), bytes);
+  EXPECT_LT(bytes.size(), qint64(64) << 20) << "a year of records in less than half of what is read";
+  waitingRecords() = WaitingRecords(stateFile());
+  EXPECT_TRUE(waitingRecords().load().isEmpty());
+  const QStringList back = waitingRecords().records(month);
+  ASSERT_EQ(back.size(), kMinutes);
+  EXPECT_EQ(back.back(), last);
+  EXPECT_FALSE(QFileInfo::exists(stateFile() + QStringLiteral(".bad")));
 }
 
 // Paths and records keep every character, a backslash and line ends too.

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
+#include "storage/write_faults.h"
 #include "support/files.h"
 
 using namespace tv;
@@ -170,12 +171,14 @@ TEST_F(WindFilesTest, AppenderPassesOverThePeriodsTheFileHoldsAndACutTail) {
   EXPECT_EQ(app.droppedCount(), 1);
   const QStringList file{held, QStringLiteral("2007/04/10,09:0"), windRecordText(next)};
   EXPECT_EQ(readAllLines(f), file);
-  // A period before the file's last that it does not hold waits.
-  const WindRecord lost = WindRecord::fromPeriodEnd(at(2007, 4, 1), 0, 10, 10, 0, 0, QStringLiteral("北"));
-  EXPECT_EQ(app.append(base(), {lost}), ErrRecordOrder);
-  EXPECT_EQ(app.pendingCount(), 1);
+  // A calm row a fill made for a period before the file's last that it does
+  // not hold goes: nothing was observed then; nothing waits.
+  WindRecord calm = WindRecord::fromPeriodEnd(at(2007, 4, 1), 0, 10, 10, 0, 0, QStringLiteral("カーム"));
+  calm.filled = true;
+  EXPECT_EQ(app.append(base(), {calm}), 0);
+  EXPECT_EQ(app.pendingCount(), 0);
   EXPECT_EQ(readAllLines(f), file);
-  waitingRecords().clear();
+  EXPECT_TRUE(takeToldOnce().isEmpty());
 }
 
 // Records of a failed write wait for their monthly file, whichever

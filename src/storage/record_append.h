@@ -1,0 +1,52 @@
+#pragma once
+// The one way records reach a record file (the rain data file, a monthly
+// wind file, an alarm log), and what becomes of a record the file cannot
+// take.
+//
+// An append is refused whole while the file is not continued (its last
+// record lies after the program clock, or it holds records of another
+// kind: appendObstacle); otherwise the clock goes to disk for the records
+// first (keepClockFor) and they are appended in order by the file's own
+// rules. A record at or before the file's last one that the file does not
+// hold cannot follow it, and holds back none of those after it:
+//  * a row a fill made (an hour filled with 0.0, a calm period: nothing
+//    observed) is passed over: the file's own record stands;
+//  * an observed record is kept aside, in a file of its own in the
+//    program's state folder with the file it was for and the file's record
+//    in its way, and told once (tellOnce). It is never lost: while it
+//    cannot be kept there either, it waits for its file again.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/textfile.h"
+#include "storage/waiting_records.h"
+
+namespace tv {
+
+// Appends 'records' to 'file', a record file of 'kind', as above. 0 or the
+// error number (ErrRecordAhead, ErrRecordKind for a file not continued);
+// 'written' gets the records written, 'behind' those that could not follow
+// the file's records (not written, nor held by the file).
+int appendRecordLines(const QString& file, RecordFile kind, const QStringList& records,
+                      QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
+
+// The end of the last of 'records' that reads as a record (of any kind):
+// what the clock is kept on disk for.
+std::optional<DateTime> recordsEnd(const QStringList& records);
+
+// The file that keeps the observed records set aside:
+// "set-aside-records.txt" in the state folder.
+QString setAsideFilePath();
+
+// What becomes of the records a write of 'file' left behind: those made by
+// a fill ('filled' holds their texts) go; the others are kept aside and
+// told once. The records that could not be kept aside either (they wait
+// again); 'error' gets the error of the set-aside file, or 0.
+QStringList settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
+                         const QSet<QString>& filled, int* error = nullptr);
+
+}  // namespace tv
