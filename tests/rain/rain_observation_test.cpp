@@ -21,6 +21,8 @@
 #include "storage/rain_data_file.h"
 #include "storage/record_append.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/write_faults.h"
 #include "common/list_grid.h"
 #include "support/files.h"
 #include "support/held_box.h"
@@ -924,3 +926,37 @@ TEST_F(RainCycleTest, AMissingDataFolderIsToldWithTheFileAndANewFileIsQuiet) {
     o.Form_Unload();
   }
 }
+
+namespace {
+// The hours of a rain screen that opens on a file an operator mended by
+// hand while an hour waited (its write failed, the program was killed):
+// the operator's line stands, the hours after it are filled and observed
+// as ever, and the hour that waited, if it differs, is kept aside and told
+// once.
+TEST_F(RainCycleTest, AHandTypedHourThatDiffersFromAWaitingOneStandsAndTheLaterHoursFollow) {
+  const QString& f = vars().DataFile[0];
+  const QString typed = QStringLiteral("2026/12/12,10:59,2.0,,,");
+  const QString waited = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  writeText(f, QStringLiteral("2026/12/12,09:59,0.0,,,\r\n") + typed + QStringLiteral("\r\n"));
+  QFile::remove(setAsideFilePath());
+  waitingRecords().keep(f, RecordFile::RainData, {waited}, ErrPermission);
+  waitingRecords().save();
+  clockAt(at(2026, 12, 12, 13, 30, 0));
+  start();
+  runQueuedCalls();
+  EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,09:59,0.0,,,", typed, "2026/12/12,11:59,0.0,,,",
+                                      "2026/12/12,12:59,0.0,,,"}));
+  EXPECT_TRUE(waitingRecords().empty()) << "nothing waits behind the disputed hour";
+  ASSERT_EQ(messages->count(fileWriteTitle()), 1);
+  const QString box = messages->shown.last().text;
+  EXPECT_TRUE(box.contains(QStringLiteral("ﾌｧｲﾙの記録: ") + typed)) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("観測した記録: ") + waited)) << box.toStdString();
+  EXPECT_TRUE(tvtest::readBytes(setAsideFilePath()).contains(waited.toUtf8()));
+  // The next hours go on; the box is not shown again.
+  press(4);
+  runTo(at(2026, 12, 12, 15, 0, 0));
+  runQueuedCalls();
+  EXPECT_EQ(dataLines().mid(4), (QStringList{"2026/12/12,13:59,2.0,,,", "2026/12/12,14:59,0.0,,,"}));
+  EXPECT_EQ(messages->count(fileWriteTitle()), 1);
+}
+}  // namespace
