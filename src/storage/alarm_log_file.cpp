@@ -397,6 +397,14 @@ QString alarmLogRecordStamp(const QString& line) {
   return row.date.format(QStringLiteral("yyyy/MM/dd ")) + row.time;
 }
 
+std::optional<int16_t> alarmLogRecordLog(const QString& line) {
+  LogRow row;
+  if (parseLine(line, row) != Line::Ok) return std::nullopt;
+  if (row.kind.isEmpty()) return int16_t(1);
+  if (kindKey(row.kind) != 0) return int16_t(0);
+  return std::nullopt;
+}
+
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,
                    int16_t level, int16_t kind, int16_t logIndex) {
   showWriteError(AlarmLogAppend(logIndex, {alarmLogRecord(date, time, value, type, level, kind)}));

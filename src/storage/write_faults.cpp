@@ -33,8 +33,7 @@ QString waitingRecordsLine(const QString& file, RecordFile kind) {
                  recordStamp(records.front(), kind);
   if (records.size() > 1)
     line += QStringLiteral(" ～ ") + recordStamp(records.back(), kind) + QStringLiteral(" (") +
-            QString::number(records.size()) +
-            (kind == RecordFile::RainData ? QStringLiteral("時間分)") : QStringLiteral("件)"));
+            recordCount(records.size(), kind) + u')';
   return line;
 }
 
