@@ -21,6 +21,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -386,6 +387,8 @@ QString AlarmLogAppender::fileName() const {
 QStringList AlarmLogAppender::pending() const { return waitingRecords().records(fileName()); }
 
 int AlarmLogAppender::append(const QStringList& records) {
+  // Records that waited for a log named before go to the log named now.
+  followNamedFiles();
   const QString file = fileName();
   return writeAfterWaiting(file, RecordFile::AlarmLog, records,
                            [&](const QStringList& all) { return AlarmLogAppendFile(file, all); });

@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/wind_files.h"
@@ -127,12 +128,17 @@ bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
 
 void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
                      const std::vector<WindRecord>& records, int64_t period) {
+  // Records that waited for the files of another base name go to this one's.
+  followNamedFiles();
   if (records.empty() && appender.pendingCount() == 0) return;
   postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
                  baseName);
 }
 
 bool writeWaitingAtExit(bool operatorThere) {
+  // What waits for a file the settings no longer name is tried, and told,
+  // under the file they name now: the old one is neither made nor written.
+  followNamedFiles();
   WaitingRecords& store = waitingRecords();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.
