@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -58,6 +59,9 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
   // write failed) is no gap: it is listed with its rain, and its record is
   // written once, in its place among the hours.
   const int64_t planEnd = plan.first + plan.count * 3600;
+  // Hours that waited for a data file named before are listed and written
+  // as hours of the file named now.
+  followNamedFiles();
   QStringList before, after;
   QHash<int64_t, QString> waiting;
   for (const QString& r : waitingRecords().take(vars().DataFile[0])) {
@@ -119,6 +123,8 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
 
 int RainHourBook::writeHours(const QStringList& records, const QSet<QString>& filled) {
   // On failure the hours wait for the file and go with the next write.
+  // Those that waited for a data file named before go with them.
+  followNamedFiles();
   return appendDataRecords(vars().DataFile[0], records, filled);
 }
 

@@ -21,6 +21,7 @@
 #include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -144,6 +145,10 @@ bool RainObservation::FirstDataLoad() {
   // Messages of the opening wait until observing runs (the load lets the
   // event loop run).
   const ObservationMessages::Hold hold;
+  // Records that waited for files named before (the settings name others
+  // now) wait for those named now: the fill lists them, the box of the
+  // opening tells where they went.
+  followNamedFiles();
   RainLoadInfo info;
   const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
@@ -213,6 +218,7 @@ void RainObservation::HourGapFill(int32_t& count) {
 
 void RainObservation::saveRecords(const QStringList& records) {
   if (records.isEmpty() || vars().AutoSave[0] != 1) return;
+  followNamedFiles();
   const QString& file = vars().DataFile[0];
   postWriteFault(messages_, appendDataRecords(file, records), file, RecordFile::RainData, kRecordPeriod);
 }

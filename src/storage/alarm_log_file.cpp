@@ -21,6 +21,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -379,6 +380,8 @@ QString AlarmLogAppender::fileName() const {
 QStringList AlarmLogAppender::pending() const { return waitingRecords().records(fileName()); }
 
 int AlarmLogAppender::append(const QStringList& records) {
+  // Records that waited for a log named before go to the log named now.
+  followNamedFiles();
   const QString file = fileName();
   return writeAfterWaiting(file, RecordFile::AlarmLog, records);
 }
@@ -387,6 +390,14 @@ QString alarmLogRecordStamp(const QString& line) {
   LogRow row;
   if (parseLine(line, row) != Line::Ok) return QString();
   return row.date.format(QStringLiteral("yyyy/MM/dd ")) + row.time;
+}
+
+std::optional<int16_t> alarmLogRecordLog(const QString& line) {
+  LogRow row;
+  if (parseLine(line, row) != Line::Ok) return std::nullopt;
+  if (row.kind.isEmpty()) return int16_t(1);
+  if (kindKey(row.kind) != 0) return int16_t(0);
+  return std::nullopt;
 }
 
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,

@@ -60,6 +60,10 @@ class AlarmLogAppender {
 // The date and time a record line names, as the messages show them
 // ("2004/05/01 13:25"); empty for a line that is no record.
 QString alarmLogRecordStamp(const QString& line);
+// The log a record line was written to, by its kind: 0 the rain log
+// ("積算" or "連続"), 1 the wind log (no kind); nullopt for a line that is no
+// record, or of a kind neither log writes.
+std::optional<int16_t> alarmLogRecordLog(const QString& line);
 
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void AlarmLogWrite(const DateTime& date, const QString& time, const QString& value, const QString& type,

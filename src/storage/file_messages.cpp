@@ -36,6 +36,10 @@ QString recordName(RecordFile kind) {
   return QStringLiteral("警報ﾛｸﾞ");
 }
 
+QString recordCount(qsizetype count, RecordFile kind) {
+  return QString::number(count) + (kind == RecordFile::RainData ? QStringLiteral("時間分") : QStringLiteral("件"));
+}
+
 QString recordFileLine(const QString& file, RecordFile kind) {
   return recordName(kind) + QStringLiteral("ﾌｧｲﾙ: ") + nativeFilePath(file);
 }

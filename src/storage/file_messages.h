@@ -28,6 +28,9 @@ QString nativeFilePath(const QString& file);
 // What the messages call the records of a file: "雨量ﾃﾞｰﾀ", "風速ﾃﾞｰﾀ",
 // "風向頻度" or "警報ﾛｸﾞ".
 QString recordName(RecordFile kind);
+// How many records of a file 'kind', as the messages count them: "3時間分"
+// for rain data records (an hour each), "2件" for the others.
+QString recordCount(qsizetype count, RecordFile kind);
 // The line naming the file: "雨量ﾃﾞｰﾀﾌｧｲﾙ: ", "風速ﾃﾞｰﾀﾌｧｲﾙ: ",
 // "風向頻度ﾌｧｲﾙ: " or "警報ﾛｸﾞﾌｧｲﾙ: " and the full path, native separators.
 QString recordFileLine(const QString& file, RecordFile kind);

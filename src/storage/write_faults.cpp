@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -34,8 +35,7 @@ QString waitingRecordsLine(const QString& file, RecordFile kind) {
                  recordStamp(records.front(), kind);
   if (records.size() > 1)
     line += QStringLiteral(" ～ ") + recordStamp(records.back(), kind) + QStringLiteral(" (") +
-            QString::number(records.size()) +
-            (kind == RecordFile::RainData ? QStringLiteral("時間分)") : QStringLiteral("件)"));
+            recordCount(records.size(), kind) + u')';
   return line;
 }
 
@@ -132,12 +132,17 @@ bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
 
 void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
                      const std::vector<WindRecord>& records, int64_t period) {
+  // Records that waited for the files of another base name go to this one's.
+  followNamedFiles();
   if (records.empty() && appender.pendingCount() == 0) return;
   postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
                  baseName);
 }
 
 bool writeWaitingAtExit(bool operatorThere) {
+  // What waits for a file the settings no longer name is tried, and told,
+  // under the file they name now: the old one is neither made nor written.
+  followNamedFiles();
   WaitingRecords& store = waitingRecords();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.

@@ -24,6 +24,7 @@
 #include "rain/rain_observation.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
@@ -177,6 +178,7 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   }
   void hourDataSave(const DateTime& date, int hour, int minute, float value) override {
     if (vars().AutoSave[0] != 1) return;
+    followNamedFiles();
     const QString& file = vars().DataFile[0];
     postWriteFault(s_.messages_, appendDataRecords(file, {RainHourBook::hourRecord(date, hour, minute, value)}), file,
                    RecordFile::RainData, kHourPeriod);
@@ -328,6 +330,10 @@ void WeatherObservation::AnemoInit() {
   const WindowLoad load(window());
   // Messages wait until the loads are over.
   const ObservationMessages::Hold hold;
+  // Records that waited for files named before (the settings name others
+  // now) wait for those named now: the fills list them, the box of the
+  // opening tells where they went.
+  followNamedFiles();
   meaFlag_ = 2;
   loadText = QStringLiteral("データファイル読み込み中");
   refresh();

@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -163,6 +164,10 @@ bool WindObservation::AnemoInit() {
   // until the load is over.
   const WindowLoad load(window());
   const ObservationMessages::Hold hold;
+  // Records that waited for files named before (the settings name others
+  // now) wait for those named now: the fill lists them, the box of the
+  // opening tells where they went.
+  followNamedFiles();
   listVisible = false;
   clockVisible = true;
   timeText = ClockTime().format(QStringLiteral("HH:mm"));
@@ -203,6 +208,9 @@ void WindObservation::AnemoDataLoad() {
   // The missing periods are a load of the window too.
   const WindowLoad load(window());
   const ObservationMessages::Hold hold;
+  // The fill lists what waits for the files named now (the opening took
+  // there what waited for others).
+  followNamedFiles();
   setFrameBusy(true);
   loadText0 = QStringLiteral("通信中.....");
   refresh(WindView::Panels);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 #include <random>
 #include <set>
@@ -544,6 +545,55 @@ TEST_F(RainCycleTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItOp
                                      "#2026-12-12#,\"09:40\",\"2.5\",\"1時間\",\"1次\",\"積算\""}));
   EXPECT_TRUE(obs.unwrittenLogRecords().isEmpty());
   EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 2);
+}
+
+// The data file could not be written, an hour waited, the program was
+// killed; the operator mended the file under another name and named that
+// in the settings. At the next start the screen's fill lists the hour with
+// its rain and writes it into the file named now, the first box says once
+// where it went, and the name of before is written no more, at the end
+// neither, whether its file was moved away or is still there.
+TEST_F(RainCycleTest, HoursThatWaitedForAFileNamedBeforeGoToTheFileNamedNow) {
+  setPeriods({60});
+  const QString before = vars().DataFile[0], now = path(QStringLiteral("rData2026.csv"));
+  const QString written = QStringLiteral("2026/12/12,09:59,0.0,,,");
+  const QString waited = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  const QString told = QStringLiteral("設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた雨量ﾃﾞｰﾀ (1時間分) は"
+                                      "次のﾌｧｲﾙに書き込みます。\r\n元のﾌｧｲﾙ: ") +
+                       QDir::toNativeSeparators(before) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                       QDir::toNativeSeparators(now);
+  for (const bool beforeStays : {false, true}) {
+    SCOPED_TRACE(beforeStays ? "the file of before still there" : "the file moved");
+    QFile::remove(before);
+    QFile::remove(now);
+    messages->clear();
+    vars().DataFile[0] = before;
+    clockAt(at(2026, 12, 12, 11, 0, 0));
+    writeText(before, written + QStringLiteral("\r\n"));
+    waitingRecords().keep(before, RecordFile::RainData, {waited}, 61);
+    waitingRecords().settle({});
+    // Killed; the next start takes back what waited.
+    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+    ASSERT_TRUE(takeBackWaitingRecords().isEmpty());
+    ASSERT_TRUE(beforeStays ? QFile::copy(before, now) : QFile::rename(before, now));
+    vars().DataFile[0] = now;
+    clockAt(at(2026, 12, 12, 12, 20, 0));
+    start();
+    EXPECT_EQ(fileLines(now), (QStringList{written, waited, QStringLiteral("2026/12/12,11:59,0.0,,,")}));
+    EXPECT_TRUE(waitingRecords().empty());
+    ASSERT_EQ(app().RainDataCnt, 3);
+    EXPECT_EQ(obs.msfList.text(2, 4), QStringLiteral("10"));
+    EXPECT_EQ(obs.msfList.text(2, 5), QStringLiteral("1.5"));
+    runQueuedCalls();
+    ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+    EXPECT_EQ(messages->shown.last().text.toStdString(), told.toStdString());
+    obs.mnuFileMeaStop_Click();
+    ASSERT_FALSE(obs.isOpen());
+    EXPECT_TRUE(writeWaitingAtExit(true));
+    EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1) << "told once";
+    if (beforeStays) EXPECT_EQ(fileLines(before), QStringList{written});
+    else EXPECT_FALSE(QFileInfo::exists(before));
+  }
 }
 
 TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUnderThem) {

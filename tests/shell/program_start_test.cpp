@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -28,6 +30,7 @@
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
@@ -593,6 +596,61 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   EXPECT_TRUE(waitingRecords().empty());
   EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile())) << "nothing waits any more";
   exitProgram(again);
+}
+
+// The same hour when the operator mended the file under another name and
+// named that in the settings before the next start: the start takes it to
+// the file named now once the settings are read, the rain screen writes it
+// there with its rain, its first box says once where it went, and the name
+// of before is written no more, at the exit neither.
+TEST_F(ProgramStart, AnHourThatWaitedForAFileNamedAnewGoesToTheFileNamedNow) {
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  installRainScreen();
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  const QString station = makeStation();
+  const QString before = station + QStringLiteral("/rData.csv"), now = station + QStringLiteral("/rData2026.csv");
+  // The station's folder outlives the test: no file of another test's.
+  QFile::remove(before);
+  QFile::remove(now);
+  vars().DataFile[0] = before;
+  vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
+  vars().AutoSave[0] = 1;
+  const QString written = QStringLiteral("2026/12/12,09:59,0.0,,,");
+  ASSERT_EQ(DataAppendLines(before, {written}), 0);
+  prgClock().restore(DateTime::fromParts(2026, 12, 12, 11, 0, 0).value());
+  exitProgram(w);
+
+  restartProcess();
+  installRainScreen();
+  // A run killed while 10:59 waited left it in the state file.
+  const QString hour = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  waitingRecords().keep(before, RecordFile::RainData, {hour}, 61);
+  waitingRecords().settle({});
+  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+  ASSERT_TRUE(QFile::rename(before, now));
+  SaveFile(0, now);
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(waitingRecords().records(now), QStringList{hour}) << "moved once the settings were read";
+  EXPECT_EQ(waitingRecords().files().size(), 1u);
+  again->trigger(QStringLiteral("mnuViewRainMea"));
+  ASSERT_NE(rainObservation(), nullptr);
+  EXPECT_EQ(readAllLines(now), (QStringList{written, hour}));
+  EXPECT_TRUE(waitingRecords().empty());
+  tvtest::runQueuedCalls();
+  ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  const auto box = std::find_if(messages->shown.begin(), messages->shown.end(), [](const tvtest::ShownMessage& m) {
+    return m.title == QStringLiteral("ﾌｧｲﾙの書き込み");
+  });
+  EXPECT_EQ(box->text.toStdString(),
+            (QStringLiteral("設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた雨量ﾃﾞｰﾀ (1時間分) は次のﾌｧｲﾙに書き込みます。"
+                            "\r\n元のﾌｧｲﾙ: ") +
+             QDir::toNativeSeparators(before) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(now))
+                .toStdString());
+  exitProgram(again);
+  EXPECT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  EXPECT_FALSE(QFileInfo::exists(before));
 }
 
 // A state file that cannot be read whole does not stop the start: what

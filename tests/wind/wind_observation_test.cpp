@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <stdexcept>
 
@@ -463,6 +464,50 @@ TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItO
   obs->timTime_Timer();
   EXPECT_EQ(lines(QStringLiteral("wLog.csv")), waitingLog);
   EXPECT_TRUE(obs->unwrittenLogRecords().isEmpty());
+}
+
+// Records that waited for the month file of a base name and the wind log
+// the settings named before go to those named now: the fill lists the
+// period with its values and writes it to the new base name's month file,
+// the next write of the log writes its record to the log named now, one
+// box says where they went, and the files of before are not made.
+TEST_F(WindScreenTest, RecordsThatWaitedForFilesNamedBeforeGoToTheFilesNamedNow) {
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0")});
+  const QString period = QStringLiteral("2007/04/10,09:00-10,6.0,3.0,北,0");
+  const QString alarm = QStringLiteral("#2007-04-10#,\"9:05:07\",\"6.0\",\"瞬間\",\"1次\",\"\"");
+  waitingRecords().keep(path(QStringLiteral("aData0704.csv")), RecordFile::WindData, {period}, 61);
+  waitingRecords().keep(path(QStringLiteral("wLog.csv")), RecordFile::AlarmLog, {alarm}, 61);
+  waitingRecords().settle({});
+  // The month file mended under another base name, and a new log.
+  ASSERT_TRUE(QFile::rename(path(QStringLiteral("aData0704.csv")), path(QStringLiteral("aNew0704.csv"))));
+  vars().DataFile[1] = path(QStringLiteral("aNew.csv"));
+  vars().LogFile[1] = path(QStringLiteral("wLog2.csv"));
+  screen();
+  source->next = [](const DateTime&) { return WindSample{0.0f, 16}; };
+  clockAt(at(2007, 4, 10, 9, 35, 0));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(lines(QStringLiteral("aNew0704.csv")),
+            (QStringList{QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0"), period,
+                         QStringLiteral("2007/04/10,09:10-20,0.0,0.0,カーム,0"),
+                         QStringLiteral("2007/04/10,09:20-30,0.0,0.0,カーム,0")}));
+  EXPECT_EQ(obs->msfList.text(2, 2), QStringLiteral("09:00"));
+  EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
+  obs->timTime_Timer();
+  EXPECT_EQ(lines(QStringLiteral("wLog2.csv")), QStringList{alarm});
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("aData0704.csv"))));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("wLog.csv"))));
+  runQueuedCalls();
+  ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
+  const auto native = [&](const char* name) { return QDir::toNativeSeparators(path(QString::fromUtf8(name))); };
+  EXPECT_EQ(messages->shown.last().text.toStdString(),
+            (QStringLiteral("設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた風速ﾃﾞｰﾀ (1件) は次のﾌｧｲﾙに書き込みます。"
+                            "\r\n元のﾌｧｲﾙ: ") +
+             native("aData0704.csv") + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("aNew0704.csv") +
+             QStringLiteral("\r\n\r\n設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた警報ﾛｸﾞ (1件) は"
+                            "次のﾌｧｲﾙに書き込みます。\r\n元のﾌｧｲﾙ: ") +
+             native("wLog.csv") + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + native("wLog2.csv"))
+                .toStdString());
 }
 
 // The fill lets the user interface run while it lists its periods: a write

@@ -1,0 +1,197 @@
+#include "storage/named_files.h"
+
+#include <QSet>
+
+#include <array>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "platform/cp932.h"
+#include "storage/alarm_log_file.h"
+#include "storage/file_messages.h"
+#include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/wind_files.h"
+#include "storage/write_faults.h"
+
+namespace tv {
+
+namespace {
+
+// The instant a record names, by the order rule of its file: a rain hour
+// its time, an alarm its minute, a wind period its end.
+std::optional<int64_t> orderKey(const QString& record, RecordFile kind) {
+  switch (kind) {
+    case RecordFile::RainData: return dataRecordKey(record);
+    case RecordFile::AlarmLog: return alarmLogRecordKey(record);
+    case RecordFile::WindData:
+      if (const auto r = parseWindRecord(cp932::encode(record))) return r->endTime().secs();
+      break;
+    case RecordFile::WindDay: break;
+  }
+  return std::nullopt;
+}
+
+// The keys of 'records' in their order; a record without one keeps its
+// place after the record before it.
+std::vector<int64_t> orderKeys(const QStringList& records, RecordFile kind) {
+  std::vector<int64_t> keys;
+  keys.reserve(size_t(records.size()));
+  int64_t last = std::numeric_limits<int64_t>::min();
+  for (const QString& r : records) {
+    if (const auto k = orderKey(r, kind)) last = *k;
+    keys.push_back(last);
+  }
+  return keys;
+}
+
+// The records that move ('moved') among those that wait for their new file
+// already ('waiting'), in time order, each list in its own order. Records
+// of one instant keep the moved ones first: they began to wait before the
+// file was named anew.
+QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting, RecordFile kind) {
+  if (waiting.isEmpty()) return moved;
+  const std::vector<int64_t> a = orderKeys(moved, kind), b = orderKeys(waiting, kind);
+  QStringList out;
+  out.reserve(moved.size() + waiting.size());
+  qsizetype i = 0, j = 0;
+  while (i < moved.size() && j < waiting.size()) {
+    if (b[size_t(j)] < a[size_t(i)]) out << waiting[j++];
+    else out << moved[i++];
+  }
+  while (i < moved.size()) out << moved[i++];
+  while (j < waiting.size()) out << waiting[j++];
+  return out;
+}
+
+// The error of the last failed write of 'file', 0 when nothing waits for it.
+int waitingError(const QString& file) {
+  const QString key = waitingFileKey(file);
+  for (const WaitingRecords::File& f : waitingRecords().files())
+    if (waitingFileKey(f.name) == key) return f.error;
+  return 0;
+}
+
+struct Moved {
+  QString to;
+  qsizetype count = 0;
+};
+
+// Moves each record that waits for 'from' to the file 'fileFor' gives for
+// it ("" or 'from' itself: it stays), among the records that wait for that
+// file already. Joined, they keep the error of the newer failed write: the
+// new file's when records wait for it (they were written after the file
+// was named), else the old file's. The state file is brought up to date
+// once. Where records went, and how many.
+std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
+                               const std::function<QString(const QString&)>& fileFor) {
+  WaitingRecords& store = waitingRecords();
+  const QString fromKey = waitingFileKey(from);
+  // Where each goes, before anything is taken: when nothing goes, the
+  // store and its state file stay as they are.
+  const QStringList records = store.records(from);
+  QStringList staying;
+  std::vector<std::pair<QString, QStringList>> going;  // a file, and the records that go to it
+  // The entry of 'going' for a file; nullopt for records that stay.
+  const auto entryFor = [&](const QString& to) -> std::optional<size_t> {
+    const QString key = waitingFileKey(to);
+    if (to.isEmpty() || key == fromKey) return std::nullopt;
+    size_t k = 0;
+    while (k < going.size() && waitingFileKey(going[k].first) != key) ++k;
+    if (k == going.size()) going.push_back({to, {}});
+    return k;
+  };
+  // Records that follow each other mostly go to one file: its entry is
+  // looked for again only when the file changes.
+  std::optional<QString> lastFile;
+  std::optional<size_t> lastEntry;
+  for (const QString& r : records) {
+    const QString to = fileFor(r);
+    if (!lastFile || to != *lastFile) {
+      lastFile = to;
+      lastEntry = entryFor(to);
+    }
+    if (lastEntry) going[*lastEntry].second << r;
+    else staying << r;
+  }
+  if (going.empty()) return {};
+
+  const int fromError = waitingError(from);
+  // The rows a fill made stay marked as such wherever they go.
+  QSet<QString> filled;
+  store.take(from, &filled);  // 'records', as nothing ran in between
+  std::vector<Moved> out;
+  QStringList settled{from};
+  for (auto& [to, moving] : going) {
+    const int toError = waitingError(to);
+    QSet<QString> filledThere;
+    const QStringList there = store.take(to, &filledThere);
+    store.keep(to, kind, inTimeOrder(moving, there, kind), there.isEmpty() ? fromError : toError,
+               filled + filledThere);
+    settled << to;
+    out.push_back({to, moving.size()});
+  }
+  store.keep(from, kind, staying, fromError, filled);
+  store.settle(settled);
+  return out;
+}
+
+QString movedText(const QString& from, const Moved& m, RecordFile kind) {
+  return QStringLiteral("設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた") + recordName(kind) +
+         QStringLiteral(" (") + recordCount(m.count, kind) +
+         QStringLiteral(") は次のﾌｧｲﾙに書き込みます。\r\n元のﾌｧｲﾙ: ") + nativeFilePath(from) +
+         QStringLiteral("\r\n") + recordFileLine(m.to, kind);
+}
+
+}  // namespace
+
+void followNamedFiles() {
+  if (waitingRecords().empty()) return;
+  const SettingVars& v = vars();
+  const QString rainData = v.DataFile[0], windBase = v.DataFile[1];
+  const std::array<QString, 2> logs = v.LogFile;
+  const QString rainLogKey = waitingFileKey(logs[0]), windLogKey = waitingFileKey(logs[1]);
+  QStringList told;
+  // A copy: every move changes the store.
+  const std::vector<WaitingRecords::File> files = waitingRecords().files();
+  for (const WaitingRecords::File& f : files) {
+    if (f.records.isEmpty()) continue;
+    const QString key = waitingFileKey(f.name);
+    std::function<QString(const QString&)> fileFor;
+    switch (f.kind) {
+      case RecordFile::RainData:
+        if (rainData.isEmpty() || waitingFileKey(rainData) == key) continue;
+        fileFor = [&](const QString&) { return rainData; };
+        break;
+      case RecordFile::WindData: {
+        // A monthly file holds the records of its month.
+        const auto first = parseWindRecord(cp932::encode(f.records.front()));
+        if (windBase.isEmpty() || !first) continue;
+        const QString month = windMonthFileName(windBase, first->date);
+        if (waitingFileKey(month) == key) continue;
+        fileFor = [month](const QString&) { return month; };
+        break;
+      }
+      case RecordFile::AlarmLog:
+        // A log the settings name stays whatever its records; another one's
+        // records go to the rain log or the wind log by their kind.
+        if (key == rainLogKey || key == windLogKey) continue;
+        fileFor = [&](const QString& record) {
+          const auto log = alarmLogRecordLog(record);
+          return log ? logs[size_t(*log)] : QString();
+        };
+        break;
+      case RecordFile::WindDay:
+        continue;
+    }
+    for (const Moved& m : moveWaiting(f.name, f.kind, fileFor)) told << movedText(f.name, m, f.kind);
+  }
+  if (!told.isEmpty()) tellOnce(told.join(QStringLiteral("\r\n\r\n")), MsgIconInfo);
+}
+
+}  // namespace tv

@@ -1,0 +1,205 @@
+// Records that wait follow the file the settings name for them: named
+// anew, the rain data file, the wind base name and the alarm logs take
+// what waited for the old ones, in time order, and it is told once.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/app_state.h"
+#include "platform/textfile.h"
+#include "storage/file_messages.h"
+#include "storage/named_files.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/write_faults.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using tvtest::at;
+using tvtest::writeText;
+
+namespace {
+
+class NamedFilesTest : public tvtest::ProgramTest {
+ protected:
+  static inline const QString kRain0959 = QStringLiteral("2026/12/12,09:59,0.0,,,");
+  static inline const QString kRain1059 = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  static inline const QString kRain1159 = QStringLiteral("2026/12/12,11:59,0.5,,,");
+  static inline const QString kWind = QStringLiteral("2026/12/12,09:50-00,6.0,4.5,北東,0");
+  static inline const QString kRainAlarm = QStringLiteral("#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"");
+  static inline const QString kRainAlarm2 = QStringLiteral("#2026-12-12#,\"09:40\",\"30.0\",\"1時間\",\"2次\",\"連続\"");
+  static inline const QString kWindAlarm = QStringLiteral("#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"");
+  QString native(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
+  // The text that tells of records ('what', how many) that went from one
+  // file to another.
+  QString moved(const QString& what, const QString& count, const QString& from, const QString& to) const {
+    return QStringLiteral("設定のﾌｧｲﾙ名が変わったため、書き込みを待っていた") + what + QStringLiteral(" (") + count +
+           QStringLiteral(") は次のﾌｧｲﾙに書き込みます。\r\n元のﾌｧｲﾙ: ") + native(from) + QStringLiteral("\r\n") +
+           what + QStringLiteral("ﾌｧｲﾙ: ") + native(to);
+  }
+};
+
+struct WaitingFile {
+  QString file;  // in the scratch folder
+  RecordFile kind;
+  QStringList records;
+  int error;
+};
+
+// Each role on its own and together: what moves, where to, in which order,
+// with which error, what stays, and what is told.
+TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
+  struct Named {
+    QString rainData, windBase, rainLog, windLog;  // in the scratch folder; "" names none
+  };
+  const Named before{"rData.csv", "aData.csv", "rLog.csv", "aLog.csv"};
+  struct Case {
+    const char* name;
+    std::vector<WaitingFile> waiting;
+    Named named;
+    std::vector<WaitingFile> after;  // what waits then, in any order of files
+    QStringList told;
+  };
+  const Case cases[] = {
+      {"the rain data file",
+       {{"rData.csv", RecordFile::RainData, {kRain1059, kRain1159}, 61}},
+       {"rData2026.csv", before.windBase, before.rainLog, before.windLog},
+       {{"rData2026.csv", RecordFile::RainData, {kRain1059, kRain1159}, 61}},
+       {moved("雨量ﾃﾞｰﾀ", "2時間分", "rData.csv", "rData2026.csv")}},
+      {"the wind base name: the month's file under it",
+       {{"aData2612.csv", RecordFile::WindData, {kWind}, 61}},
+       {before.rainData, "wind/aNew.csv", before.rainLog, before.windLog},
+       {{"wind/aNew2612.csv", RecordFile::WindData, {kWind}, 61}},
+       {moved("風速ﾃﾞｰﾀ", "1件", "aData2612.csv", "wind/aNew2612.csv")}},
+      {"both logs",
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {before.rainData, before.windBase, "rLog2.csv", "aLog2.csv"},
+       {{"rLog2.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog2.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {moved("警報ﾛｸﾞ", "1件", "rLog.csv", "rLog2.csv") + QStringLiteral("\r\n\r\n") +
+        moved("警報ﾛｸﾞ", "1件", "aLog.csv", "aLog2.csv")}},
+      {"the wind log only: the rain log's records stay",
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {before.rainData, before.windBase, before.rainLog, "aLog2.csv"},
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog2.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {moved("警報ﾛｸﾞ", "1件", "aLog.csv", "aLog2.csv")}},
+      {"the rain log only: the wind log's records stay",
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {before.rainData, before.windBase, "rLog2.csv", before.windLog},
+       {{"rLog2.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}, {"aLog.csv", RecordFile::AlarmLog, {kWindAlarm}, 13}},
+       {moved("警報ﾛｸﾞ", "1件", "rLog.csv", "rLog2.csv")}},
+      // One file was both logs: each record goes to its own.
+      {"one log for both, named apart",
+       {{"log.csv", RecordFile::AlarmLog, {kRainAlarm, kWindAlarm, kRainAlarm2}, 61}},
+       {before.rainData, before.windBase, "rLog.csv", "aLog.csv"},
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm, kRainAlarm2}, 61},
+        {"aLog.csv", RecordFile::AlarmLog, {kWindAlarm}, 61}},
+       {moved("警報ﾛｸﾞ", "2件", "log.csv", "rLog.csv") + QStringLiteral("\r\n\r\n") +
+        moved("警報ﾛｸﾞ", "1件", "log.csv", "aLog.csv")}},
+      // Records wait for the file named now too (its write failed since):
+      // one list in time order, with its newer error.
+      {"the new file has records waiting",
+       {{"rData.csv", RecordFile::RainData, {kRain0959, kRain1159}, 61},
+        {"rData2026.csv", RecordFile::RainData, {kRain1059}, 13}},
+       {"rData2026.csv", before.windBase, before.rainLog, before.windLog},
+       {{"rData2026.csv", RecordFile::RainData, {kRain0959, kRain1059, kRain1159}, 13}},
+       {moved("雨量ﾃﾞｰﾀ", "2時間分", "rData.csv", "rData2026.csv")}},
+      {"the new log has records waiting",
+       {{"rLog.csv", RecordFile::AlarmLog, {kRainAlarm2}, 61}, {"rLog2.csv", RecordFile::AlarmLog, {kRainAlarm}, 13}},
+       {before.rainData, before.windBase, "rLog2.csv", before.windLog},
+       {{"rLog2.csv", RecordFile::AlarmLog, {kRainAlarm, kRainAlarm2}, 13}},
+       {moved("警報ﾛｸﾞ", "1件", "rLog.csv", "rLog2.csv")}},
+      // Another spelling of the same files moves nothing.
+      {"names unchanged",
+       {{"rData.csv", RecordFile::RainData, {kRain1059}, 61},
+        {"aData2612.csv", RecordFile::WindData, {kWind}, 61},
+        {"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}},
+       {"sub/../rData.csv", "./aData.csv", before.rainLog, before.windLog},
+       {{"rData.csv", RecordFile::RainData, {kRain1059}, 61},
+        {"aData2612.csv", RecordFile::WindData, {kWind}, 61},
+        {"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}},
+       {}},
+      // A screen's half the settings do not hold (a model without it).
+      {"empty names",
+       {{"rData.csv", RecordFile::RainData, {kRain1059}, 61},
+        {"aData2612.csv", RecordFile::WindData, {kWind}, 61},
+        {"log.csv", RecordFile::AlarmLog, {kRainAlarm, kWindAlarm}, 61}},
+       {"", "", "", ""},
+       {{"rData.csv", RecordFile::RainData, {kRain1059}, 61},
+        {"aData2612.csv", RecordFile::WindData, {kWind}, 61},
+        {"log.csv", RecordFile::AlarmLog, {kRainAlarm, kWindAlarm}, 61}},
+       {}},
+  };
+  const auto named = [&](const QString& name) { return name.isEmpty() ? name : path(name); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waitingRecords().clear();
+    takeToldOnce();
+    for (const WaitingFile& w : c.waiting) waitingRecords().keep(path(w.file), w.kind, w.records, w.error);
+    waitingRecords().settle({});
+    SettingVars& v = vars();
+    v.DataFile = {named(c.named.rainData), named(c.named.windBase)};
+    v.LogFile = {named(c.named.rainLog), named(c.named.windLog)};
+    followNamedFiles();
+    // The store and its state file, alike.
+    WaitingRecords next(waitingRecordsStateFile());
+    EXPECT_TRUE(next.load().isEmpty());
+    const WaitingRecords* stores[] = {&waitingRecords(), &next};
+    for (const WaitingRecords* store : stores) {
+      ASSERT_EQ(store->files().size(), c.after.size());
+      for (const WaitingFile& w : c.after) {
+        SCOPED_TRACE(w.file.toStdString());
+        EXPECT_EQ(store->records(path(w.file)), w.records);
+        for (const WaitingRecords::File& f : store->files())
+          if (waitingFileKey(f.name) == waitingFileKey(path(w.file))) {
+            EXPECT_EQ(f.kind, w.kind);
+            EXPECT_EQ(f.error, w.error);
+          }
+      }
+    }
+    const QStringList told = takeToldOnce();
+    ASSERT_EQ(told.size(), c.told.size());
+    for (qsizetype i = 0; i < told.size(); ++i) EXPECT_EQ(told[i].toStdString(), c.told[i].toStdString());
+    // Told once: nothing moves a second time.
+    followNamedFiles();
+    EXPECT_TRUE(takeToldOnce().isEmpty());
+  }
+}
+
+// The end of the program, with no screen opened since the settings named
+// another file: the last try writes to it, the box says where the records
+// went, and the old name is neither made nor written, whether its file is
+// gone (moved to the new name) or still there.
+TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
+  prgClock().restore(at(2026, 12, 12, 11, 30, 0));
+  for (const bool oldStays : {false, true}) {
+    SCOPED_TRACE(oldStays ? "the old file still there" : "the old file moved");
+    const QString before = path("rData.csv"), now = path("rData2026.csv");
+    QFile::remove(before);
+    QFile::remove(now);
+    messages->shown.clear();
+    waitingRecords().clear();
+    writeText(before, kRain0959 + QStringLiteral("\r\n"));
+    waitingRecords().keep(before, RecordFile::RainData, {kRain1059}, 61);
+    waitingRecords().settle({});
+    // The operator mended it under another name.
+    ASSERT_TRUE(oldStays ? QFile::copy(before, now) : QFile::rename(before, now));
+    vars().DataFile[0] = now;
+    EXPECT_TRUE(writeWaitingAtExit(true));
+    EXPECT_EQ(readAllLines(now), (QStringList{kRain0959, kRain1059}));
+    if (oldStays) EXPECT_EQ(readAllLines(before), QStringList{kRain0959});
+    else EXPECT_FALSE(QFileInfo::exists(before));
+    EXPECT_TRUE(waitingRecords().empty());
+    EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile()));
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
+    EXPECT_EQ(messages->shown[0].text.toStdString(),
+              moved("雨量ﾃﾞｰﾀ", "1時間分", "rData.csv", "rData2026.csv").toStdString());
+  }
+}
+
+}  // namespace
