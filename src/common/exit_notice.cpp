@@ -1,5 +1,7 @@
 #include "common/exit_notice.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <cstdio>
 
 #include "common/msgbox.h"
@@ -27,16 +29,23 @@ void setNoteSink(std::function<void(const QString&)> sink) {
   lastExitNote().clear();
 }
 
-QString noteLine(const QString& title, const QString& text) {
-  QString line = text;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  line.replace(u'\n', u' ');
-  return title + QStringLiteral(": ") + line;
+QString noteText(const QString& text) {
+  // A blank between a box's lines would run them together: the state
+  // file's name followed by the next file's error would read as the state
+  // file's error. The blank line between paragraphs is no item of its own.
+  QStringList items;
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  for (const QString& line : text.split(lineEnd))
+    if (!line.trimmed().isEmpty()) items << line;
+  return items.join(QStringLiteral(" / "));
 }
 
+QString noteLine(const QString& title, const QString& text) { return title + QStringLiteral(": ") + noteText(text); }
+
 void ProgramNote(const QString& text) {
-  if (noteSink()) noteSink()(text);
-  std::fputs((text + u'\n').toUtf8().constData(), stderr);
+  const QString line = noteText(text);
+  if (noteSink()) noteSink()(line);
+  std::fputs((line + u'\n').toUtf8().constData(), stderr);
   std::fflush(stderr);
 }
 

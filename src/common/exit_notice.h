@@ -27,12 +27,15 @@ ProgramEnd programEnd();
 // text on one line). A note the run already made is not made again.
 void ExitNotice(bool operatorThere, const QString& text, int style, const QString& title);
 
-// A box's title and text as one note line: "title: text", its line ends
-// made blanks.
+// A box's text as one line: its lines joined by " / ", so each still reads
+// apart from the next (the file a box names from the error of the next
+// file); a blank line between paragraphs is left out.
+QString noteText(const QString& text);
+// A box's title and text as one note line: "title: line / line".
 QString noteLine(const QString& title, const QString& text);
 // A note of something the program could not do with nobody asked: shown
 // where the frame shows notes (its status bar) and written to the
-// program's log (the error stream). Never waits.
+// program's log (the error stream), on one line (noteText). Never waits.
 void ProgramNote(const QString& text);
 // Where notes are shown besides the log; the frame installs it while it
 // lives (none: the log alone). A new frame is a new run: the notes of the

@@ -174,9 +174,40 @@ TEST_F(MessageBox, ABoxRaisedOnceTheProgramEndsByItselfIsNotedAndRunsNoDialog) {
   setNoteSink(nullptr);
   EXPECT_EQ(answer, MsgNo) << "the answer that goes no further";
   EXPECT_TRUE(modal->titles.isEmpty()) << "no dialog was run";
-  const QString note = QStringLiteral("題: データを保存せずに終了しますか？ 二行目");
+  const QString note = QStringLiteral("題: データを保存せずに終了しますか？ / 二行目");
   EXPECT_EQ(notes, QStringList{note});
   EXPECT_TRUE(log.contains(note)) << log.toStdString();
+}
+
+TEST(NoteLineTest, ABoxsLinesStayApartOnTheNoteLine) {
+  // A note is one line (the status bar): a box's lines are kept apart by
+  // " / ", and the blank line between its paragraphs is no item.
+  const struct {
+    const char* name;
+    QString text, line;
+  } cases[] = {
+      {"one line", QStringLiteral("書き込みできません｡"), QStringLiteral("題: 書き込みできません｡")},
+      {"lines and paragraphs", QStringLiteral("保存ﾌｧｲﾙ: /s/w.txt\r\n\r\n書き込みできません｡\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: /s/r.csv"),
+       QStringLiteral("題: 保存ﾌｧｲﾙ: /s/w.txt / 書き込みできません｡ / 雨量ﾃﾞｰﾀﾌｧｲﾙ: /s/r.csv")},
+      {"bare line ends, a blank line, a last line end", QStringLiteral("a\nb\n \n\rc\r\n"),
+       QStringLiteral("題: a / b / c")},
+      {"a line's own blanks kept", QStringLiteral(" a  b \r\nc"), QStringLiteral("題:  a  b  / c")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(noteLine(QStringLiteral("題"), c.text), c.line);
+  }
+  // A note made without a title (a refused restart's error from the
+  // system) is one line as well, in the status bar and the log.
+  QStringList notes;
+  setNoteSink([&notes](const QString& text) { notes << text; });
+  testing::internal::CaptureStderr();
+  ProgramNote(QStringLiteral("再起動できませんでした。 Failed A\nFailed B"));
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  setNoteSink(nullptr);
+  const QString line = QStringLiteral("再起動できませんでした。 Failed A / Failed B");
+  EXPECT_EQ(notes, QStringList{line});
+  EXPECT_EQ(log, line + u'\n');
 }
 
 TEST(RunErrMsgTest, TextsOfTheRunTimeErrorNumbers) {

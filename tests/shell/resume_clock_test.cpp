@@ -10,6 +10,7 @@
 
 #include "common/app_state.h"
 #include "common/observation_messages.h"
+#include "platform/textfile.h"
 #include "rain/rain_hour_book.h"
 #include "shell/startup.h"
 #include "storage/alarm_log_file.h"

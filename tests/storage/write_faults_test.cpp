@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
@@ -183,6 +184,27 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
              err + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/aData2612.csv") +
              QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00"))
                 .toStdString());
+}
+
+TEST_F(WriteFaultsTest, AtARestartTheNoteKeepsTheStateFileApartFromTheNextFilesError) {
+  // Read as one line, "…保存ﾌｧｲﾙ: …/waiting-records.txt 書き込みできません｡"
+  // would tell that the state file could not be written: the box's lines
+  // stay apart on the note, in the status bar and the program's log alike.
+  ASSERT_EQ(appendDataRecords(path("gone/rData.csv"), {"2026/12/12,09:59,2.5,,,"}), ErrPathNotFound);
+  QStringList notes;
+  setNoteSink([&notes](const QString& text) { notes << text; });
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(writeWaitingAtExit(false));
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  setNoteSink(nullptr);
+  EXPECT_TRUE(messages->shown.isEmpty()) << "no box at an unattended end";
+  const QString line =
+      QStringLiteral("ﾌｧｲﾙの書き込み: 次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。 / ") +
+      QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") + QDir::toNativeSeparators(waitingRecordsStateFile()) +
+      QStringLiteral(" / ") + fileErrorText(ErrPathNotFound) + QStringLiteral(" / 雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
+      native("gone/rData.csv") + QStringLiteral(" / 書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59");
+  EXPECT_EQ(notes, QStringList{line});
+  EXPECT_EQ(log.toStdString(), (line + u'\n').toStdString());
 }
 
 }  // namespace
