@@ -37,6 +37,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "storage/owed_fill.h"
+
 namespace tv {
 
 // The files records are written to, for what their messages call them.
@@ -154,6 +156,9 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   }
   QStringList all = store.take(file);
   all += records;
+  // The fill owed since a screen opened on the file while it could not be
+  // read (owed_fill.h), once it can be.
+  if (kind == RecordFile::RainData) mergeFillRows(all, owedRainFill(file, all));
   if (all.isEmpty()) return 0;
   const int e = write(all);
   if (e != 0) store.keep(file, kind, all, e);

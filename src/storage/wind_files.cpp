@@ -13,6 +13,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/registry.h"
 #include "storage/waiting_records.h"
 
@@ -408,6 +409,9 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
                  records.begin() + static_cast<std::ptrdiff_t>(j));
     }
   });
+  // The fill owed since a screen opened on the files while they could not
+  // be read (owed_fill.h), once they can be.
+  mergeFillRows(all, owedWindFill(baseName, all));
   const int e = write(baseName, all);
   waitingRecords().settle(files);
   return firstError != 0 ? firstError : e;
