@@ -23,6 +23,7 @@
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -176,13 +177,19 @@ bool RainObservation::FirstDataLoad() {
   // observing runs.
   const SettingVars& v = vars();
   postOpeningNotices(messages_, RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now());
+  // A file that cannot be read now (its folder missing, a folder in its
+  // place, no right to read it) is no new file: it may hold any hour, and
+  // nothing is made for them now. Once it can be read, the first write goes
+  // on from its own last record (owed_fill.h).
+  const bool unreadable = !info.otherKind && unreadableAtOpening(info.error);
+  const bool owesFill = unreadable && v.AutoSave[0] == 1;
+  if (owesFill) oweRainFill(v.DataFile[0], prgClock().now());
   if (info.messageDue)
-    messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(owesFill ? info.message + QStringLiteral("\r\n") + owedFillNote() : info.message, MsgIconStop,
+                   QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
-  const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
-  if (!info.otherKind && (rows > 0 || (!info.anyContent && (info.error == 0 || noFile))))
-    HourGapFill(app().RainDataCnt);
+  if (!info.otherKind && !unreadable && (rows > 0 || !info.anyContent)) HourGapFill(app().RainDataCnt);
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();

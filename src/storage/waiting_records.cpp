@@ -15,6 +15,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/rain_data_file.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -477,8 +478,15 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   QSet<QString> fills;
   QStringList all = store.take(file, &fills);
   all += records;
-  if (all.isEmpty()) return 0;
   fills.unite(filled);
+  // The fill owed since a screen opened on the file while it could not be
+  // read (owed_fill.h), once it can be.
+  if (kind == RecordFile::RainData) {
+    const QStringList owed = owedRainFill(file, all);
+    for (const QString& r : owed) fills.insert(r);
+    mergeFillRows(all, owed);
+  }
+  if (all.isEmpty()) return 0;
   std::vector<RecordBehind> behind;
   int e = appendRecordLines(file, kind, all, nullptr, &behind);
   if (e != 0) {

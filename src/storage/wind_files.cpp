@@ -14,6 +14,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/waiting_records.h"
@@ -427,6 +428,11 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
                  records.begin() + static_cast<std::ptrdiff_t>(j));
     }
   });
+  // The fill owed since a screen opened on the files while they could not
+  // be read (owed_fill.h), once they can be.
+  std::vector<WindRecord> owed = owedWindFill(baseName, all);
+  for (WindRecord& r : owed) r.filled = true;
+  mergeFillRows(all, owed);
   const int e = write(baseName, all);
   waitingRecords().settle(files);
   return firstError != 0 ? firstError : e;

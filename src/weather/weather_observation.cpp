@@ -26,6 +26,7 @@
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
@@ -262,6 +263,7 @@ void WeatherObservation::Form_Load() {
   hours_.clear();
   rainHasLast_ = windHasLast_ = false;
   windFillAllowed_ = rainFillAllowed_ = true;
+  rainOwesFill_ = windOwesFill_ = false;
   pulseText = QStringLiteral("0.0");
   caption = QStringLiteral("初期化中...");
   MenuSet();
@@ -358,25 +360,31 @@ int16_t WeatherObservation::WeatherFileLoad() {
   rainHasLast_ = a.RainDataCnt > 0;
   rainLastDate_ = fv.LastDate;
   rainLastHour_ = fv.LastHour;
+  // A data file that cannot be read now (its folder missing, a folder in
+  // its place, no right to read it) is no new file: it may hold any hour or
+  // period, and nothing is made for them now. Once it can be read, the
+  // first write goes on from its own last record (owed_fill.h).
+  const bool rainUnreadable = !rainInfo.otherKind && unreadableAtOpening(rainInfo.error);
+  rainOwesFill_ = rainUnreadable && v.AutoSave[0] == 1;
   if (rainInfo.messageDue)
-    messages_.post(rainInfo.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(rainOwesFill_ ? rainInfo.message + QStringLiteral("\r\n") + owedFillNote() : rainInfo.message,
+                   MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A rain file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
-  const bool noRainFile = rainInfo.error == ErrFileNotFound || rainInfo.error == ErrPathNotFound;
-  const bool rainFillAllowed =
-      !rainInfo.otherKind && (a.RainDataCnt > 0 || (!rainInfo.anyContent && (rainInfo.error == 0 || noRainFile)));
-  rainFillAllowed_ = rainFillAllowed;
+  rainFillAllowed_ = !rainInfo.otherKind && !rainUnreadable && (a.RainDataCnt > 0 || !rainInfo.anyContent);
 
   WindLoad windTarget(*this);
   WindLoadInfo windInfo;
   a.AnemoDataCnt = AnemoFileLoad(v.DataFile[1], windTarget, windList, &windInfo);
   if (meaFlag_ != 2 || !loaded_) return 0;
   windHasLast_ = windInfo.hasLast;
+  const bool windUnreadable = !windInfo.otherKind && unreadableAtOpening(windInfo.error);
+  windOwesFill_ = windUnreadable && wind.settings().recordsOn;
   if (windInfo.messageDue)
-    messages_.post(windInfo.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
-  const bool noWindFile = windInfo.error == ErrFileNotFound || windInfo.error == ErrPathNotFound;
-  windFillAllowed_ = !windInfo.otherKind &&
-                     (a.AnemoDataCnt > 0 || ((windInfo.error == 0 || noWindFile) && windInfo.damagedLines == 0));
+    messages_.post(windOwesFill_ ? windInfo.message + QStringLiteral("\r\n") + owedFillNote() : windInfo.message,
+                   MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+  windFillAllowed_ =
+      !windInfo.otherKind && !windUnreadable && (a.AnemoDataCnt > 0 || windInfo.damagedLines == 0);
   if (windHasLast_) wind.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
   // A data file or log whose last record lies after the clock, or a data
   // file of another kind's records, is told once, after the loads.
@@ -424,6 +432,8 @@ int16_t WeatherObservation::WeatherDataLoad() {
                        {pbrLoad(), window(), QStringLiteral("風速ﾃﾞｰﾀ "), [this] { return meaFlag_ != 0; }}, records);
     if (!records.empty()) saveWindRecords(records);
   }
+  if (windOwesFill_) oweWindFill(vars().DataFile[1], start, wind.AveTime(), WindEngine::WindDirName(WindEngine::kCalm));
+  if (rainOwesFill_) oweRainFill(vars().DataFile[0], start);
   if (meaFlag_ != 2 || !loaded_) return 0;
   if (!windAhead && (made > 0 || windHasLast_)) {
     wind.setLastRecord(last.date, last.hour, last.minute);

@@ -203,6 +203,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   bool inTick_ = false;
   bool sendingMail_ = false;
   bool rainHasLast_ = false, windHasLast_ = false, windFillAllowed_ = true, rainFillAllowed_ = true;
+  // A data file that could not be read: its fill waits until it can (owed_fill.h).
+  bool rainOwesFill_ = false, windOwesFill_ = false;
   DateTime rainLastDate_;
   int16_t rainLastHour_ = 0;
   std::unique_ptr<LineHost> lineHost_;

@@ -20,6 +20,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/named_files.h"
 #include "storage/newest_record.h"
+#include "storage/owed_fill.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/write_faults.h"
@@ -180,13 +181,19 @@ bool WindObservation::AnemoInit() {
   const int32_t rows = AnemoFileLoad(vars().DataFile[1], *this, msfList, &info);
   if (!loaded_ || !meaFlag_) return false;
   app().AnemoDataCnt = rows;
+  // A file that cannot be read now (its folder missing, a folder in its
+  // place, no right to read it) is no new file: it may hold any period, and
+  // nothing is made for them now. Once it can be read, the first write goes
+  // on from its own last record (owed_fill.h).
+  const bool unreadable = !info.otherKind && unreadableAtOpening(info.error);
+  owesFill_ = unreadable && engine.settings().recordsOn;
   // The load's message waits until observing runs.
   if (info.messageDue)
-    messages_.post(info.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+    messages_.post(owesFill_ ? info.message + QStringLiteral("\r\n") + owedFillNote() : info.message, MsgIconStop,
+                   QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write periods the file may already hold.
-  const bool noFile = info.error == ErrFileNotFound || info.error == ErrPathNotFound;
-  fillAllowed_ = !info.otherKind && (rows > 0 || ((info.error == 0 || noFile) && info.damagedLines == 0));
+  fillAllowed_ = !info.otherKind && !unreadable && (rows > 0 || info.damagedLines == 0);
   if (rows == 0 && !info.hasLast) hasLast_ = false;
   else hasLast_ = info.hasLast;
   // A month file or the log whose last record lies after the clock, or a
@@ -232,6 +239,7 @@ void WindObservation::AnemoDataLoad() {
   fv.LastHour = last.hour;
   fv.LastMinute = last.minute;
   if (fillAllowed_ && !ahead) AnemoRecProc(start);
+  if (owesFill_) oweWindFill(vars().DataFile[1], start, engine.AveTime(), WindEngine::WindDirName(WindEngine::kCalm));
   if (!meaFlag_) {
     setFrameBusy(false);
     if (view_) view_->closeByCode();

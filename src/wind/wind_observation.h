@@ -175,6 +175,7 @@ class WindObservation : public AnemoScreen,
   bool sendingMail_ = false;
   bool faultShown_ = false;
   bool fillAllowed_ = true;     // the loaded file may be continued
+  bool owesFill_ = false;       // the file could not be read: its fill waits until it can (owed_fill.h)
   bool hasLast_ = false;        // the file gave a last record
   int64_t clockSavedHour_ = 0;  // the hour of program time the clock was last saved in
 };

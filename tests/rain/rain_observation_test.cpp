@@ -28,6 +28,7 @@
 #include "support/files.h"
 #include "support/held_box.h"
 #include "support/memory_port.h"
+#include "support/unreadable_file.h"
 #include "support/waiting_state.h"
 #include "support/write_limit.h"
 
@@ -942,7 +943,8 @@ TEST_F(RainCycleTest, UryouChkAsksTheRing) {
 // The screen's first load with its data file missing: in a folder that
 // exists it is a new file, started without a word; without its folder the
 // operator is told that and which file (not that the file is of another
-// kind), once observing runs, and the hours wait for the folder.
+// kind), once observing runs, and nothing is made for the hours the file
+// may hold.
 TEST_F(RainCycleTest, AMissingDataFolderIsToldWithTheFileAndANewFileIsQuiet) {
   struct Case {
     const char* name;
@@ -967,8 +969,9 @@ TEST_F(RainCycleTest, AMissingDataFolderIsToldWithTheFileAndANewFileIsQuiet) {
     if (c.told) {
       const tvtest::ShownMessage& m = messages->shown[0];
       EXPECT_EQ(m.title, QStringLiteral("読み込みｴﾗｰ"));
-      EXPECT_EQ(m.text, QStringLiteral("パスが見つかりません｡\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(c.file));
-      EXPECT_FALSE(o.unwrittenHours().empty());
+      EXPECT_EQ(m.text, QStringLiteral("パスが見つかりません｡\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(c.file) +
+                            QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。"));
+      EXPECT_TRUE(o.unwrittenHours().empty());
     } else {
       EXPECT_TRUE(messages->shown.isEmpty());
       EXPECT_EQ(fileLines(c.file).size(), 12) << "the fill from the month's first hour";
@@ -1008,5 +1011,85 @@ TEST_F(RainCycleTest, AHandTypedHourThatDiffersFromAWaitingOneStandsAndTheLaterH
   runQueuedCalls();
   EXPECT_EQ(dataLines().mid(4), (QStringList{"2026/12/12,13:59,2.0,,,", "2026/12/12,14:59,0.0,,,"}));
   EXPECT_EQ(messages->count(fileWriteTitle()), 1);
+}
+
+// A data file that cannot be read when the screen opens (its folder not
+// there yet after a restart, a folder in its place) is no new file: nothing
+// is made at the opening for the hours it may hold, and the opening box
+// names the file and its error and no hour. The hours observed wait; once
+// the file can be read, the next write goes on from its own last record:
+// every hour once, in order, with the rain observed. Back without the
+// file, it is a new file, filled from the month's first hour.
+TEST_F(RainCycleTest, AFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRecordOnceItCanBe) {
+  struct Case {
+    const char* name;
+    UnreadableFile::How how;
+    bool withTheFile;  // it comes back as it was, else its folder without it
+  } cases[] = {
+      {"its folder away, then back", UnreadableFile::FolderAway, true},
+      {"a folder in its place, then the file", UnreadableFile::FolderInItsPlace, true},
+      {"its folder away, then back empty", UnreadableFile::FolderAway, false},
+      {"a folder in its place, then nothing", UnreadableFile::FolderInItsPlace, false},
+  };
+  const QStringList stored{"2026/12/12,07:59,0.5,,,", "2026/12/12,08:59,0.0,,,"};
+  const QStringList filled{"2026/12/12,09:59,0.0,,,", "2026/12/12,10:59,0.0,,,"};
+  const QStringList observed{"2026/12/12,11:59,1.0,,,", "2026/12/12,12:59,0.5,,,", "2026/12/12,13:59,0.0,,,",
+                             "2026/12/12,14:59,0.0,,,"};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->clear();
+    const QString file = path(QStringLiteral("data%1/rData.csv").arg(++n));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    writeText(file, stored.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    vars().DataFile[0] = file;
+    UnreadableFile hidden(file, c.how);
+    hidden.hide();
+    clockAt(at(2026, 12, 12, 11, 20, 0));
+    RainObservation o;
+    o.randomIntensity = [] { return 7; };
+    auto runTo = [&](const DateTime& t) {
+      while (prgClock().now() < t) o.timRs_Timer();
+    };
+    ASSERT_TRUE(o.FirstDataLoad());
+    o.mnuFileMeaStart_Click();
+    EXPECT_EQ(app().RainDataCnt, 0);
+    EXPECT_TRUE(o.unwrittenHours().empty()) << "nothing made for the hours the file may hold";
+    runQueuedCalls();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    EXPECT_EQ(messages->shown[0].text,
+              fileErrorText(hidden.loadError()) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
+                  QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。"));
+    // Rain in hours 11 and 12; the hours wait for the file.
+    runTo(at(2026, 12, 12, 11, 30, 0));
+    o.cmdPals_Click();
+    o.cmdPals_Click();
+    runTo(at(2026, 12, 12, 12, 10, 0));
+    o.cmdPals_Click();
+    runTo(at(2026, 12, 12, 14, 0, 0));
+    ASSERT_EQ(o.unwrittenHours().size(), 3u);
+    EXPECT_EQ(o.unwrittenHours()[0].value, 1.0f);
+    EXPECT_EQ(app().RainDataCnt, 3) << "the hours observed are listed";
+    runQueuedCalls();
+    for (const tvtest::ShownMessage& m : messages->shown) {
+      EXPECT_FALSE(m.text.contains(QStringLiteral("2026/12/01"))) << m.text.toStdString();
+      EXPECT_FALSE(m.text.contains(QStringLiteral("10:59"))) << m.text.toStdString();
+    }
+    hidden.bringBack(c.withTheFile);
+    runTo(at(2026, 12, 12, 15, 0, 0));
+    const QStringList l = fileLines(file);
+    if (c.withTheFile) {
+      EXPECT_EQ(l, stored + filled + observed);
+    } else {
+      ASSERT_EQ(l.size(), 11 * 24 + 11 + observed.size());
+      EXPECT_EQ(l.first(), QStringLiteral("2026/12/01,00:59,0.0,,,"));
+      EXPECT_EQ(l[11 * 24 + 10], filled.last());
+      EXPECT_EQ(l.mid(11 * 24 + 11), observed);
+    }
+    EXPECT_TRUE(o.unwrittenHours().empty());
+    EXPECT_TRUE(waitingRecords().empty());
+    o.Form_Unload();
+  }
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
+#include "storage/owed_fill.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 
@@ -34,6 +35,7 @@ void resetProgramState() {
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::waitingRecords().clear();
+  tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();

@@ -16,9 +16,11 @@
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/unreadable_file.h"
 #include "support/write_limit.h"
 #include "weather/weather_observation.h"
 #include "wind/wind_engine.h"
@@ -145,10 +147,88 @@ TEST_F(WeatherTest, MissingDataFoldersAreToldWithTheirFilesOnceTheScreenObserves
   for (const tvtest::ShownMessage& m : messages->shown)
     if (m.title == QStringLiteral("読み込みｴﾗｰ")) told << m.text;
   const QString missing = QStringLiteral("パスが見つかりません｡\r\n");
-  EXPECT_EQ(told, (QStringList{missing + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]),
-                               missing + QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
-                                   QDir::toNativeSeparators(path(QStringLiteral("goneWind/aData0704.csv")))}));
+  const QString owed = QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
+  EXPECT_EQ(told,
+            (QStringList{missing + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(vars().DataFile[0]) + owed,
+                         missing + QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                             QDir::toNativeSeparators(path(QStringLiteral("goneWind/aData0704.csv"))) + owed}));
   EXPECT_EQ(obs().MeaFlag(), 1);
+}
+
+// Data files that cannot be read when the screen opens (their folder not
+// there yet after a restart) are no new files: nothing is made at the
+// opening for the hours and periods they may hold. What is observed waits;
+// once the folder is back, the next write of each side goes on from its
+// file's own last record: every hour and period once, in order, with the
+// values observed. Back without the files, they are new files, filled from
+// the month's first hour and period.
+TEST_F(WeatherTest, FilesThatCannotBeReadAtTheOpeningGoOnFromTheirLastRecordsOnceTheyCanBe) {
+  const QStringList rainStored{"2026/12/12,08:59,0.0,,,"};
+  const QStringList windStored{"2026/12/12,08:50-00,2.0,1.0,東,0"};
+  const QStringList rainFilled{"2026/12/12,09:59,0.0,,,", "2026/12/12,10:59,0.0,,,"};
+  const QStringList rainObserved{"2026/12/12,11:59,1.0,,,", "2026/12/12,12:59,0.0,,,", "2026/12/12,13:59,0.0,,,",
+                                 "2026/12/12,14:59,0.0,,,"};
+  // The periods of 09:00 to 11:10 calm, then those observed from 11:20 to 14:50.
+  auto period = [](int minutes) {
+    return QStringLiteral("2026/12/12,%1:%2-%3,")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+        .arg((minutes + 10) % 60, 2, 10, QLatin1Char('0'));
+  };
+  const int filledPeriods = 14, observedPeriods = 22;
+  for (const bool withTheFiles : {true, false}) {
+    SCOPED_TRACE(withTheFiles ? "back with the files" : "back empty");
+    if (obs().isOpen()) obs().Form_Unload();
+    messages->clear();
+    const QString folder = withTheFiles ? QStringLiteral("data1/") : QStringLiteral("data2/");
+    ASSERT_TRUE(QDir().mkpath(path(folder)));
+    writeFile(folder + QStringLiteral("rData.csv"), rainStored);
+    writeFile(folder + QStringLiteral("aData2612.csv"), windStored);
+    vars().DataFile = {path(folder + QStringLiteral("rData.csv")), path(folder + QStringLiteral("aData.csv"))};
+    tvtest::UnreadableFile hidden(vars().DataFile[0], tvtest::UnreadableFile::FolderAway);
+    hidden.hide();
+    clockAt(at(2026, 12, 12, 11, 20, 0));
+    open();
+    ASSERT_EQ(obs().MeaFlag(), 1);
+    samples->next = [](const DateTime&) { return WindSample{6.0f, 4}; };
+    EXPECT_TRUE(waitingRecords().empty()) << "nothing made for what the files may hold";
+    tvtest::runQueuedCalls();
+    ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 2);
+    runTo(at(2026, 12, 12, 11, 30, 0));
+    obs().cmdPals_Click();
+    obs().cmdPals_Click();
+    runTo(at(2026, 12, 12, 14, 0, 5));
+    EXPECT_EQ(waitingRecords().records(vars().DataFile[0]).size(), 3);
+    EXPECT_EQ(waitingRecords().records(path(folder + QStringLiteral("aData2612.csv"))).size(), 16);
+    tvtest::runQueuedCalls();
+    for (const tvtest::ShownMessage& m : messages->shown) {
+      EXPECT_FALSE(m.text.contains(QStringLiteral("2026/12/01"))) << m.text.toStdString();
+      EXPECT_FALSE(m.text.contains(QStringLiteral("10:59"))) << m.text.toStdString();
+      EXPECT_FALSE(m.text.contains(QStringLiteral("11:10-20"))) << m.text.toStdString();
+    }
+    hidden.bringBack(withTheFiles);
+    runTo(at(2026, 12, 12, 15, 0, 15));
+    const QStringList rain = lines(folder + QStringLiteral("rData.csv"));
+    const QStringList wind = lines(folder + QStringLiteral("aData2612.csv"));
+    if (withTheFiles) {
+      EXPECT_EQ(rain, rainStored + rainFilled + rainObserved);
+      ASSERT_EQ(wind.size(), 1 + filledPeriods + observedPeriods);
+      EXPECT_EQ(wind[0], windStored[0]);
+    } else {
+      ASSERT_EQ(rain.size(), 11 * 24 + 11 + rainObserved.size());
+      EXPECT_EQ(rain.first(), QStringLiteral("2026/12/01,00:59,0.0,,,"));
+      EXPECT_EQ(rain.mid(11 * 24 + 9), rainFilled + rainObserved);
+      ASSERT_EQ(wind.size(), 11 * 144 + 9 * 6 + filledPeriods + observedPeriods);
+      EXPECT_EQ(wind.first(), QStringLiteral("2026/12/01,00:00-10,0.0,0.0,カーム,0"));
+    }
+    const qsizetype from = wind.size() - filledPeriods - observedPeriods;
+    for (int i = 0; i < filledPeriods; ++i)
+      EXPECT_EQ(wind[from + i], period(9 * 60 + 10 * i) + QStringLiteral("0.0,0.0,カーム,0"));
+    for (int i = 0; i < observedPeriods; ++i)
+      EXPECT_TRUE(wind[from + filledPeriods + i].startsWith(period(11 * 60 + 20 + 10 * i) + QStringLiteral("6.0,")))
+          << wind[from + filledPeriods + i].toStdString();
+    EXPECT_TRUE(waitingRecords().empty());
+  }
 }
 
 TEST_F(WeatherTest, AStartEarlyOnTheFirstWithAnEmptyRainFileAddsNoRainRow) {

@@ -14,6 +14,7 @@
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/held_box.h"
+#include "support/unreadable_file.h"
 #include "support/waiting_state.h"
 #include "support/write_limit.h"
 #include "wind_support.h"
@@ -508,6 +509,75 @@ TEST_F(WindScreenTest, RecordsThatWaitedForFilesNamedBeforeGoToTheFilesNamedNow)
                             "次のﾌｧｲﾙに書き込みます。\r\n元のﾌｧｲﾙ: ") +
              native("wLog.csv") + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") + native("wLog2.csv"))
                 .toStdString());
+}
+
+// A month file that cannot be read when the screen opens (its folder not
+// there yet after a restart, a folder in its place) is no new file: no calm
+// row is made at the opening for periods it may hold, and the opening box
+// names the file and its error. The periods observed wait; once the file can
+// be read, the next write goes on from its own last record: every period
+// once, in order, with the values observed. Back without the file, it is a
+// new file, filled from the month's first period.
+TEST_F(WindScreenTest, AMonthFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRecordOnceItCanBe) {
+  struct Case {
+    const char* name;
+    UnreadableFile::How how;
+    bool withTheFile;  // it comes back as it was, else its folder without it
+  } cases[] = {
+      {"its folder away, then back", UnreadableFile::FolderAway, true},
+      {"a folder in its place, then the file", UnreadableFile::FolderInItsPlace, true},
+      {"its folder away, then back empty", UnreadableFile::FolderAway, false},
+  };
+  const QStringList stored{"2026/12/12,08:40-50,1.0,0.5,北,0", "2026/12/12,08:50-00,2.0,1.0,東,0"};
+  const QStringList filled{"2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"};
+  const QStringList observed{"09:20-30", "09:30-40", "09:40-50", "09:50-00"};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    obs.reset();
+    messages->clear();
+    const QString folder = QStringLiteral("data%1/").arg(++n);
+    ASSERT_TRUE(QDir().mkpath(path(folder)));
+    writeFile(folder + QStringLiteral("aData2612.csv"), stored);
+    vars().DataFile[1] = path(folder + QStringLiteral("aData.csv"));
+    UnreadableFile hidden(path(folder + QStringLiteral("aData2612.csv")), c.how);
+    hidden.hide();
+    clockAt(at(2026, 12, 12, 9, 27, 0));
+    ASSERT_TRUE(open());
+    source->next = [](const DateTime&) { return WindSample{6.0f, 4}; };
+    EXPECT_EQ(obs->unwrittenRecords(), 0) << "nothing made for the periods the file may hold";
+    runQueuedCalls();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    EXPECT_EQ(messages->shown[0].text,
+              fileErrorText(hidden.loadError()) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                  QDir::toNativeSeparators(path(folder + QStringLiteral("aData2612.csv"))) +
+                  QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。"));
+    runTo(at(2026, 12, 12, 9, 50, 2));
+    EXPECT_EQ(obs->unwrittenRecords(), 3);
+    EXPECT_EQ(obs->msfList.rows(), 4) << "the periods observed are listed";
+    runQueuedCalls();
+    for (const tvtest::ShownMessage& m : messages->shown) {
+      EXPECT_FALSE(m.text.contains(QStringLiteral("2026/12/01"))) << m.text.toStdString();
+      EXPECT_FALSE(m.text.contains(QStringLiteral("09:10-20"))) << m.text.toStdString();
+    }
+    hidden.bringBack(c.withTheFile);
+    runTo(at(2026, 12, 12, 10, 0, 2));
+    const QStringList l = lines(folder + QStringLiteral("aData2612.csv"));
+    const qsizetype before = c.withTheFile ? stored.size() + filled.size() : 11 * 144 + 56;
+    ASSERT_EQ(l.size(), before + observed.size()) << l.mid(0, 8).join(u'|').toStdString();
+    if (c.withTheFile) {
+      EXPECT_EQ(l.mid(0, before), stored + filled);
+    } else {
+      EXPECT_EQ(l.first(), QStringLiteral("2026/12/01,00:00-10,0.0,0.0,カーム,0"));
+      EXPECT_EQ(l[before - 1], filled.last());
+    }
+    for (qsizetype i = 0; i < observed.size(); ++i)
+      EXPECT_TRUE(l[before + i].startsWith(QStringLiteral("2026/12/12,") + observed[i] + QStringLiteral(",6.0,")))
+          << l[before + i].toStdString();
+    EXPECT_EQ(obs->unwrittenRecords(), 0);
+    EXPECT_TRUE(waitingRecords().empty());
+  }
 }
 
 // The fill lets the user interface run while it lists its periods: a write

@@ -1,0 +1,192 @@
+#include "storage/owed_fill.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "common/app_state.h"
+#include "common/gap_fill.h"
+#include "platform/textfile.h"
+#include "storage/newest_record.h"
+#include "storage/rain_data_file.h"
+#include "storage/waiting_records.h"
+
+namespace tv {
+
+namespace {
+
+enum class OwedKind { Rain, Wind };
+
+struct Owed {
+  OwedKind kind;
+  QString key;         // the rain data file's, or the wind base name's prefix's (waitingFileKey)
+  int64_t until = 0;   // the program clock when the screen opened (seconds)
+  int64_t period = 0;  // seconds
+  QString calm;        // wind: the calm direction's name
+};
+
+std::vector<Owed>& owedFills() {
+  static std::vector<Owed> fills;
+  return fills;
+}
+
+QString windKey(const QString& baseName) { return waitingFileKey(windFilePrefix(baseName)); }
+
+void owe(Owed o) {
+  for (Owed& f : owedFills())
+    if (f.kind == o.kind && f.key == o.key) {
+      f.until = std::max(f.until, o.until);
+      f.period = o.period;
+      f.calm = o.calm;
+      return;
+    }
+  owedFills().push_back(std::move(o));
+}
+
+std::vector<Owed>::iterator find(OwedKind kind, const QString& key) {
+  std::vector<Owed>& fills = owedFills();
+  return std::find_if(fills.begin(), fills.end(), [&](const Owed& f) { return f.kind == kind && f.key == key; });
+}
+
+// Whether a data file can be read now: it opens, or it is missing from a
+// folder that is there (a new file).
+bool readableNow(const QString& file) {
+  LineReader reader;
+  const int e = reader.open(file);
+  return e == 0 || e == ErrFileNotFound;
+}
+
+// Whether a file holds anything at all: one that gives no record of its
+// own before the clock and is not empty holds lines dated ahead, damaged
+// or of another kind, and is no new file.
+bool holdsSomething(const QString& file) { return QFileInfo(file).size() > 0; }
+
+int64_t periodStart(int64_t t, int64_t period) {
+  int64_t q = t / period;
+  if (t % period < 0) --q;
+  return q * period;
+}
+
+}  // namespace
+
+bool unreadableAtOpening(int loadError) { return loadError != 0 && loadError != ErrFileNotFound; }
+
+QString owedFillNote() {
+  return QStringLiteral("ﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
+}
+
+void oweRainFill(const QString& file, const DateTime& until) {
+  if (file.isEmpty()) return;
+  owe({OwedKind::Rain, waitingFileKey(file), until.secs(), 3600, QString()});
+}
+
+void oweWindFill(const QString& baseName, const DateTime& until, int aveTime, const QString& calm) {
+  if (baseName.isEmpty() || aveTime <= 0) return;
+  owe({OwedKind::Wind, windKey(baseName), until.secs(), int64_t(aveTime) * 60, calm});
+}
+
+bool rainFillOwed(const QString& file) { return find(OwedKind::Rain, waitingFileKey(file)) != owedFills().end(); }
+
+bool windFillOwed(const QString& baseName) { return find(OwedKind::Wind, windKey(baseName)) != owedFills().end(); }
+
+void forgetOwedFills() { owedFills().clear(); }
+
+QStringList owedRainFill(const QString& file, const QStringList& records) {
+  if (owedFills().empty()) return {};
+  const auto it = find(OwedKind::Rain, waitingFileKey(file));
+  if (it == owedFills().end() || !readableNow(file)) return {};
+  const Owed owed = *it;
+  owedFills().erase(it);
+  // A file of wind records is not continued; one with no record of its own
+  // before the clock has nothing to go on from (the opening would not have
+  // filled it either).
+  if (recordsOfAnotherKind(file, RecordKind::Rain)) return {};
+  const RecordLine last = lastRecordBefore(file, RecordKind::Rain, prgClock().now());
+  if (last.kind != RecordKind::Rain && holdsSomething(file)) return {};
+  const GapFill plan = planGapFill(
+      last.kind == RecordKind::Rain ? std::optional<int64_t>(last.start.secs()) : std::nullopt, owed.until, owed.period);
+  QSet<int64_t> held;
+  for (const QString& r : records)
+    if (const auto key = dataRecordKey(r)) held.insert(periodStart(*key, owed.period));
+  QStringList rows;
+  for (int64_t i = 0; i < plan.count; ++i) {
+    const int64_t start = plan.first + i * owed.period;
+    if (held.contains(start)) continue;
+    const DateTime at = DateTime::fromSecs(start);
+    rows << dataRecord(at.datePart(), QStringLiteral("%1:59").arg(at.hour(), 2, 10, QLatin1Char('0')),
+                       QStringLiteral("0.0"), QString(), QString(), QString());
+  }
+  return rows;
+}
+
+std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<WindRecord>& records) {
+  if (owedFills().empty()) return {};
+  const auto it = find(OwedKind::Wind, windKey(baseName));
+  if (it == owedFills().end()) return {};
+  const DateTime now = prgClock().now();
+  const QStringList files = windFilesInUse(baseName, now);
+  for (const QString& f : files)
+    if (!readableNow(f)) return {};
+  const Owed owed = *it;
+  owedFills().erase(it);
+  for (const QString& f : files)
+    if (recordsOfAnotherKind(f, RecordKind::Wind)) return {};
+  const RecordLine last = lastRecordBefore(files, RecordKind::Wind, now);
+  if (last.kind != RecordKind::Wind && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
+  const GapFill plan = planGapFill(
+      last.kind == RecordKind::Wind ? std::optional<int64_t>(last.end.secs() - owed.period) : std::nullopt,
+      owed.until, owed.period);
+  if (plan.count == 0) return {};
+  // Periods that go with this write, and those that still wait for a month
+  // file that cannot be written now, are no gaps.
+  QSet<int64_t> held;
+  for (const WindRecord& r : records) held.insert(r.endTime().secs());
+  for (const WindRecord& r : waitingWindRecords(baseName)) held.insert(r.endTime().secs());
+  const int aveTime = int(owed.period / 60);
+  std::vector<WindRecord> rows;
+  for (int64_t i = 0; i < plan.count; ++i) {
+    const int64_t end = plan.first + (i + 1) * owed.period;
+    if (held.contains(end)) continue;
+    // The period as the screens name it: its last minute's day and hour,
+    // the minute after it (60 for one that ends on the hour).
+    const DateTime lastMinute = DateTime::fromSecs(end - 60);
+    rows.push_back(WindRecord::fromPeriodEnd(lastMinute.datePart(), lastMinute.hour(), lastMinute.minute() + 1,
+                                             aveTime, 0.0f, 0.0f, owed.calm));
+  }
+  return rows;
+}
+
+void mergeFillRows(QStringList& records, const QStringList& fill) {
+  if (fill.isEmpty()) return;
+  std::vector<int64_t> fillKeys;
+  fillKeys.reserve(size_t(fill.size()));
+  for (const QString& f : fill) fillKeys.push_back(dataRecordKey(f).value_or(0));
+  QStringList out;
+  out.reserve(records.size() + fill.size());
+  size_t j = 0;
+  for (const QString& r : std::as_const(records)) {
+    if (const auto key = dataRecordKey(r))
+      while (j < fillKeys.size() && fillKeys[j] < *key) out << fill[qsizetype(j++)];
+    out << r;
+  }
+  while (j < fillKeys.size()) out << fill[qsizetype(j++)];
+  records = std::move(out);
+}
+
+void mergeFillRows(std::vector<WindRecord>& records, const std::vector<WindRecord>& fill) {
+  if (fill.empty()) return;
+  std::vector<WindRecord> out;
+  out.reserve(records.size() + fill.size());
+  size_t j = 0;
+  for (WindRecord& r : records) {
+    const DateTime end = r.endTime();
+    while (j < fill.size() && fill[j].endTime() < end) out.push_back(fill[j++]);
+    out.push_back(std::move(r));
+  }
+  out.insert(out.end(), fill.begin() + std::ptrdiff_t(j), fill.end());
+  records = std::move(out);
+}
+
+}  // namespace tv

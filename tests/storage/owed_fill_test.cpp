@@ -1,0 +1,222 @@
+// The fill owed to a data file a screen could not read when it opened: made
+// once the file can be read, from the file's own last record, never while
+// it cannot; given to the writers apart from their records and merged in
+// time order; written once, with what waits, by the rain and wind writers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/app_state.h"
+#include "platform/textfile.h"
+#include "storage/owed_fill.h"
+#include "storage/rain_data_file.h"
+#include "storage/waiting_records.h"
+#include "storage/wind_files.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+using namespace tv;
+using tvtest::at;
+
+namespace {
+
+const QString kCalm = QStringLiteral("カーム");
+
+QString rainRow(const QString& day, int hour, const QString& value = QStringLiteral("0.0")) {
+  return QStringLiteral("%1,%2:59,%3,,,").arg(day).arg(hour, 2, 10, QLatin1Char('0')).arg(value);
+}
+
+QStringList windTexts(const std::vector<WindRecord>& records) {
+  QStringList out;
+  for (const WindRecord& r : records) out << windRecordText(r);
+  return out;
+}
+
+std::vector<WindRecord> windRecords(const QStringList& texts) {
+  std::vector<WindRecord> out;
+  for (const QString& t : texts) out.push_back(*parseWindRecord(cp932::encode(t)));
+  return out;
+}
+
+class OwedFillTest : public tvtest::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data"))));
+    prgClock().restore(at(2026, 12, 12, 14, 30));
+  }
+  QString rainFile() const { return path(QStringLiteral("data/rData.csv")); }
+  QString windBase() const { return path(QStringLiteral("data/aData.csv")); }
+  // The folder of the data files away (a mount not ready) and back.
+  void folderAway() { ASSERT_TRUE(QDir().rename(path(QStringLiteral("data")), path(QStringLiteral("away")))); }
+  void folderBack() { ASSERT_TRUE(QDir().rename(path(QStringLiteral("away")), path(QStringLiteral("data")))); }
+};
+
+// What the rain fill gives, by what the file holds once it can be read and
+// what goes with the write: the hours after its last record before the
+// clock up to the last whole hour before the opening (11:20), none that the
+// write holds, the month's from its first hour for a new file, nothing for
+// a file with nothing of its own to go on from.
+TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
+  const QString day = QStringLiteral("2026/12/12");
+  struct Case {
+    const char* name;
+    QString file;           // "-": missing from its folder
+    QStringList records;    // the write's
+    QStringList fill;       // the rows made (the first and the last of a long fill)
+    int count;              // how many
+  } cases[] = {
+      {"its own last record", rainRow(day, 7, "0.5") + "\r\n" + rainRow(day, 8) + "\r\n",
+       {rainRow(day, 11, "1.0"), rainRow(day, 12)},
+       {rainRow(day, 9), rainRow(day, 10)}, 2},
+      {"an hour among the write's is no gap", rainRow(day, 8) + "\r\n", {rainRow(day, 10, "2.5"), rainRow(day, 11)},
+       {rainRow(day, 9)}, 1},
+      {"a line ahead after its own", rainRow(day, 8) + "\r\n2028/06/01,10:59,0.0,,,\r\n", {},
+       {rainRow(day, 9), rainRow(day, 10)}, 2},
+      {"a new file: the month from its first hour", "-", {},
+       {QStringLiteral("2026/12/01,00:59,0.0,,,"), rainRow(day, 10)}, 11 * 24 + 11},
+      {"an empty file is a new one", "", {}, {QStringLiteral("2026/12/01,00:59,0.0,,,"), rainRow(day, 10)},
+       11 * 24 + 11},
+      {"only a line ahead", "2028/06/01,10:59,0.0,,,\r\n", {}, {}, 0},
+      {"wind records", "2026/12/12,08:50-00,1.0,0.5,北,0\r\n", {}, {}, 0},
+      {"nothing but damaged lines", "garbage\r\n", {}, {}, 0},
+      {"a last record after the opening", rainRow(day, 13) + "\r\n", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(rainFile());
+    if (c.file != QStringLiteral("-")) tvtest::writeText(rainFile(), c.file);
+    oweRainFill(rainFile(), at(2026, 12, 12, 11, 20));
+    EXPECT_TRUE(owedRainFill(path(QStringLiteral("data/other.csv")), {}).isEmpty()) << "another file owes nothing";
+    const QStringList rows = owedRainFill(rainFile(), c.records);
+    EXPECT_EQ(rows.size(), c.count);
+    if (c.count <= 2) {
+      EXPECT_EQ(rows, c.fill);
+    } else {
+      EXPECT_EQ(rows.first(), c.fill.first());
+      EXPECT_EQ(rows.last(), c.fill.last());
+    }
+    EXPECT_FALSE(rainFillOwed(rainFile())) << "given once";
+    EXPECT_TRUE(owedRainFill(rainFile(), c.records).isEmpty());
+  }
+}
+
+// While the file cannot be read (its folder away, a folder in its place)
+// nothing is made and the fill stays owed; a screen that opens on it again
+// meanwhile moves the fill on to its own opening.
+TEST_F(OwedFillTest, NothingIsMadeWhileTheFileCannotBeRead) {
+  tvtest::writeText(rainFile(), rainRow(QStringLiteral("2026/12/12"), 8) + QStringLiteral("\r\n"));
+  oweRainFill(rainFile(), at(2026, 12, 12, 10, 20));
+  folderAway();
+  EXPECT_TRUE(owedRainFill(rainFile(), {}).isEmpty());
+  EXPECT_TRUE(rainFillOwed(rainFile()));
+  oweRainFill(rainFile(), at(2026, 12, 12, 11, 5));
+  oweRainFill(rainFile(), at(2026, 12, 12, 9, 5));
+  folderBack();
+  // A folder in the file's place.
+  ASSERT_TRUE(QFile::rename(rainFile(), path(QStringLiteral("kept.csv"))));
+  ASSERT_TRUE(QDir().mkdir(rainFile()));
+  EXPECT_TRUE(owedRainFill(rainFile(), {}).isEmpty());
+  EXPECT_TRUE(rainFillOwed(rainFile()));
+  ASSERT_TRUE(QDir().rmdir(rainFile()));
+  ASSERT_TRUE(QFile::rename(path(QStringLiteral("kept.csv")), rainFile()));
+  EXPECT_EQ(owedRainFill(rainFile(), {}),
+            (QStringList{rainRow(QStringLiteral("2026/12/12"), 9), rainRow(QStringLiteral("2026/12/12"), 10)}));
+}
+
+TEST_F(OwedFillTest, FillRowsTakeTheirPlacesInTimeOrderAndRecordsKeepTheirOwn) {
+  const QString day = QStringLiteral("2026/12/12");
+  auto merged = [](QStringList records, const QStringList& fill) {
+    mergeFillRows(records, fill);
+    return records;
+  };
+  // A record out of order (waiting for its file to be mended) keeps its
+  // place among the records.
+  EXPECT_EQ(merged({rainRow(day, 11, "1.0"), rainRow(day, 5), rainRow(day, 12)}, {rainRow(day, 9), rainRow(day, 10)}),
+            (QStringList{rainRow(day, 9), rainRow(day, 10), rainRow(day, 11, "1.0"), rainRow(day, 5), rainRow(day, 12)}));
+  EXPECT_EQ(merged({rainRow(day, 7)}, {rainRow(day, 9)}), (QStringList{rainRow(day, 7), rainRow(day, 9)}));
+  EXPECT_EQ(merged({}, {rainRow(day, 9)}), QStringList{rainRow(day, 9)});
+  const QStringList wind{"2026/12/12,09:20-30,4.0,3.0,東,0", "2026/12/12,09:30-40,4.0,3.0,東,0"};
+  const QStringList fill{"2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"};
+  std::vector<WindRecord> records = windRecords(wind);
+  mergeFillRows(records, windRecords(fill));
+  EXPECT_EQ(windTexts(records), fill + wind);
+}
+
+// The wind fill by the month files in use: calm periods after the newest
+// record before the clock (in the month before, too), none that go with
+// the write or still wait, a new file's from the first of the month.
+TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
+  struct Case {
+    const char* name;
+    QString month;          // "aData2611.csv" or "aData2612.csv", "" for none
+    QString last;           // its last record
+    QStringList records;    // the write's
+    QStringList fill;       // the rows made (the first and the last of a long fill)
+    int count;              // how many
+  } cases[] = {
+      {"its own last record", "aData2612.csv", "2026/12/12,08:50-00,2.0,1.0,東,0",
+       {"2026/12/12,09:20-30,4.0,3.0,東,0"},
+       {"2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 2},
+      {"a period among the write's", "aData2612.csv", "2026/12/12,08:50-00,2.0,1.0,東,0",
+       {"2026/12/12,09:00-10,4.0,3.0,東,0"}, {"2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 1},
+      {"the month before", "aData2611.csv", "2026/11/30,23:50-00,2.0,1.0,東,0", {},
+       {"2026/12/01,00:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 11 * 144 + 56},
+      {"a new file", "", "", {},
+       {"2026/12/01,00:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 11 * 144 + 56},
+      {"rain records", "aData2612.csv", "2026/12/12,08:59,0.0,,,", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path(QStringLiteral("data/aData2611.csv")));
+    QFile::remove(path(QStringLiteral("data/aData2612.csv")));
+    if (!c.month.isEmpty()) tvtest::writeText(path(QStringLiteral("data/") + c.month), c.last + QStringLiteral("\r\n"));
+    oweWindFill(windBase(), at(2026, 12, 12, 9, 27), 10, kCalm);
+    const QStringList rows = windTexts(owedWindFill(windBase(), windRecords(c.records)));
+    EXPECT_EQ(rows.size(), c.count);
+    if (c.count <= 2) {
+      EXPECT_EQ(rows, c.fill);
+    } else {
+      EXPECT_EQ(rows.first(), c.fill.first());
+      EXPECT_EQ(rows.last(), c.fill.last());
+    }
+    EXPECT_FALSE(windFillOwed(windBase()));
+  }
+}
+
+// The writers: the first write once the file can be read carries the fill
+// before what waited and the new records, every hour or period once, in
+// order; the writes before it, while the folder is away, make nothing.
+TEST_F(OwedFillTest, TheWritersWriteTheFillOnceWithWhatWaits) {
+  const QString day = QStringLiteral("2026/12/12");
+  tvtest::writeText(rainFile(), rainRow(day, 8) + QStringLiteral("\r\n"));
+  tvtest::writeText(path(QStringLiteral("data/aData2612.csv")), QStringLiteral("2026/12/12,08:50-00,2.0,1.0,東,0\r\n"));
+  oweRainFill(rainFile(), at(2026, 12, 12, 11, 20));
+  oweWindFill(windBase(), at(2026, 12, 12, 11, 20), 10, kCalm);
+  folderAway();
+  EXPECT_EQ(appendDataRecords(rainFile(), {rainRow(day, 11, "1.0")}), ErrPathNotFound);
+  EXPECT_EQ(appendDataRecords(rainFile(), {rainRow(day, 12)}), ErrPathNotFound);
+  WindDataAppender appender;
+  EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:20-30,4.0,3.0,東,0"})), ErrPathNotFound);
+  EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:30-40,4.0,3.0,東,0"})), ErrPathNotFound);
+  EXPECT_EQ(waitingRecords().records(rainFile()).size(), 2);
+  folderBack();
+  ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 13, "0.5")}), 0);
+  EXPECT_EQ(tvtest::readBytes(rainFile()),
+            tvtest::crlfLines({rainRow(day, 8), rainRow(day, 9), rainRow(day, 10), rainRow(day, 11, "1.0"),
+                               rainRow(day, 12), rainRow(day, 13, "0.5")}));
+  ASSERT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:40-50,4.0,3.0,東,0"})), 0);
+  const QStringList wind = readAllLines(path(QStringLiteral("data/aData2612.csv")));
+  ASSERT_EQ(wind.size(), 1 + 14 + 3);
+  EXPECT_EQ(wind[1], QStringLiteral("2026/12/12,09:00-10,0.0,0.0,カーム,0"));
+  EXPECT_EQ(wind[14], QStringLiteral("2026/12/12,11:10-20,0.0,0.0,カーム,0"));
+  EXPECT_EQ(wind.mid(15), (QStringList{"2026/12/12,11:20-30,4.0,3.0,東,0", "2026/12/12,11:30-40,4.0,3.0,東,0",
+                                       "2026/12/12,11:40-50,4.0,3.0,東,0"}));
+  EXPECT_TRUE(waitingRecords().empty());
+  // Given once: the next writes add their own records only.
+  ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 14)}), 0);
+  EXPECT_EQ(readAllLines(rainFile()).size(), 7);
+}
+
+}  // namespace
