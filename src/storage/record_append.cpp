@@ -92,8 +92,8 @@ QStringList settleBehind(const QString& file, RecordFile kind, const std::vector
     for (const RecordBehind* b : observed) again << b->record;
     return again;
   }
-  QString box = QStringLiteral("次の記録は、ﾌｧｲﾙに同じ時刻の違う記録があるか、ﾌｧｲﾙの最後の記録より前の記録のため、"
-                               "ﾌｧｲﾙには書き込まずに別に保存しました。後の記録はﾌｧｲﾙに書き込みました。\r\n") +
+  QString box = QStringLiteral("次の記録は、ﾌｧｲﾙに同じ時刻の違う記録があるか、ﾌｧｲﾙの最後の記録より前の記録のため、\r\n"
+                               "ﾌｧｲﾙには書き込まずに別に保存しました。この後の記録はﾌｧｲﾙに書き込みます。\r\n") +
                 recordFileLine(file, kind);
   for (size_t i = 0; i < observed.size() && i < kPairsShown; ++i)
     box += QStringLiteral("\r\nﾌｧｲﾙの記録: ") + observed[i]->held + QStringLiteral("\r\n観測した記録: ") +
