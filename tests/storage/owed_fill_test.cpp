@@ -21,6 +21,18 @@ using tvtest::at;
 
 namespace {
 
+// The rows of a fill: how many, and the first and last (all of them when
+// there are two at most).
+void expectRows(const QStringList& rows, qsizetype count, const QStringList& fill) {
+  EXPECT_EQ(rows.size(), count);
+  if (count <= 2) {
+    EXPECT_EQ(rows, fill);
+  } else if (!rows.isEmpty()) {
+    EXPECT_EQ(rows.first(), fill.first());
+    EXPECT_EQ(rows.last(), fill.last());
+  }
+}
+
 const QString kCalm = QStringLiteral("カーム");
 
 QString rainRow(const QString& day, int hour, const QString& value = QStringLiteral("0.0")) {
@@ -90,13 +102,7 @@ TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
     oweRainFill(rainFile(), at(2026, 12, 12, 11, 20));
     EXPECT_TRUE(owedRainFill(path(QStringLiteral("data/other.csv")), {}).isEmpty()) << "another file owes nothing";
     const QStringList rows = owedRainFill(rainFile(), c.records);
-    EXPECT_EQ(rows.size(), c.count);
-    if (c.count <= 2) {
-      EXPECT_EQ(rows, c.fill);
-    } else {
-      EXPECT_EQ(rows.first(), c.fill.first());
-      EXPECT_EQ(rows.last(), c.fill.last());
-    }
+    expectRows(rows, c.count, c.fill);
     EXPECT_FALSE(rainFillOwed(rainFile())) << "given once";
     EXPECT_TRUE(owedRainFill(rainFile(), c.records).isEmpty());
   }
@@ -174,13 +180,7 @@ TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
     if (!c.month.isEmpty()) tvtest::writeText(path(QStringLiteral("data/") + c.month), c.last + QStringLiteral("\r\n"));
     oweWindFill(windBase(), at(2026, 12, 12, 9, 27), 10, kCalm);
     const QStringList rows = windTexts(owedWindFill(windBase(), windRecords(c.records)));
-    EXPECT_EQ(rows.size(), c.count);
-    if (c.count <= 2) {
-      EXPECT_EQ(rows, c.fill);
-    } else {
-      EXPECT_EQ(rows.first(), c.fill.first());
-      EXPECT_EQ(rows.last(), c.fill.last());
-    }
+    expectRows(rows, c.count, c.fill);
     EXPECT_FALSE(windFillOwed(windBase()));
   }
 }
