@@ -24,8 +24,7 @@ int64_t hourStart(const DateTime& date, int hour) { return date.datePart().secs(
 }  // namespace
 
 QString RainHourBook::hourRecord(const DateTime& date, int hour, int minute, float value) {
-  const QString time = Format(hour, QStringLiteral("00")) + u':' + Format(minute, QStringLiteral("00"));
-  return dataRecord(date, time, Format(value, QStringLiteral("##0.0")), QString(), QString(), QString());
+  return rainHourRecord(date, hour, minute, value);
 }
 
 void RainHourBook::clear() {

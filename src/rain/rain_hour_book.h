@@ -63,14 +63,16 @@ class RainHourBook {
   // The hours whose records wait for the data file, oldest first.
   static std::vector<Hour> unwrittenHours();
   static QString hourRecord(const DateTime& date, int hour, int minute, float value);
+  // Writes 'records' to the rain data file the settings name, after the
+  // records that wait for it (those that waited for a file named before
+  // among them); 'filled': those of them a fill made. 0 or the error
+  // number; on a failure they wait.
+  static int writeHours(const QStringList& records, const QSet<QString>& filled = {});
 
  private:
   bool isNew(int64_t start) const { return !lastHour_ || start > *lastHour_; }
   // Lists the hour; its record joins 'records' (when records are saved).
   void listHour(ListGrid& list, const Hour& h, QStringList* records);
-  // The waiting records of the data file, then 'records' ('filled': those
-  // of them the fill made).
-  static int writeHours(const QStringList& records, const QSet<QString>& filled = {});
 
   std::vector<Hour> pending_;      // closed hours waiting for a busy file
   std::optional<int64_t> lastHour_;

@@ -21,7 +21,6 @@
 #include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/registry.h"
@@ -146,10 +145,6 @@ bool RainObservation::FirstDataLoad() {
   // Messages of the opening wait until observing runs (the load lets the
   // event loop run).
   const ObservationMessages::Hold hold;
-  // Records that waited for files named before (the settings name others
-  // now) wait for those named now: the fill lists them, the box of the
-  // opening tells where they went.
-  followNamedFiles();
   RainLoadInfo info;
   const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
@@ -185,7 +180,7 @@ bool RainObservation::FirstDataLoad() {
   const bool owesFill = unreadable && v.AutoSave[0] == 1;
   if (owesFill) oweRainFill(v.DataFile[0], prgClock().now());
   if (info.messageDue)
-    messages_.post(owesFill ? info.message + QStringLiteral("\r\n") + owedFillNote() : info.message, MsgIconStop,
+    messages_.post(loadMessageOwing(info.message, owesFill), MsgIconStop,
                    QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
@@ -225,9 +220,8 @@ void RainObservation::HourGapFill(int32_t& count) {
 
 void RainObservation::saveRecords(const QStringList& records) {
   if (records.isEmpty() || vars().AutoSave[0] != 1) return;
-  followNamedFiles();
-  const QString& file = vars().DataFile[0];
-  postWriteFault(messages_, appendDataRecords(file, records), file, RecordFile::RainData, kRecordPeriod);
+  postWriteFault(messages_, RainHourBook::writeHours(records), vars().DataFile[0], RecordFile::RainData,
+                 kRecordPeriod);
 }
 
 void RainObservation::mnuFileMeaStart_Click() {

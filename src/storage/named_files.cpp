@@ -13,7 +13,7 @@
 #include "platform/cp932.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
-#include "storage/rain_data_file.h"
+#include "storage/record_append.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
@@ -23,28 +23,14 @@ namespace tv {
 
 namespace {
 
-// The instant a record names, by the order rule of its file: a rain hour
-// its time, an alarm its minute, a wind period its end.
-std::optional<int64_t> orderKey(const QString& record, RecordFile kind) {
-  switch (kind) {
-    case RecordFile::RainData: return dataRecordKey(record);
-    case RecordFile::AlarmLog: return alarmLogRecordKey(record);
-    case RecordFile::WindData:
-      if (const auto r = parseWindRecord(cp932::encode(record))) return r->endTime().secs();
-      break;
-    case RecordFile::WindDay: break;
-  }
-  return std::nullopt;
-}
-
-// The keys of 'records' in their order; a record without one keeps its
-// place after the record before it.
-std::vector<int64_t> orderKeys(const QStringList& records, RecordFile kind) {
+// The ends of the minutes or periods 'records' name, in their order; a
+// record without one keeps its place after the record before it.
+std::vector<int64_t> orderKeys(const QStringList& records) {
   std::vector<int64_t> keys;
   keys.reserve(size_t(records.size()));
   int64_t last = std::numeric_limits<int64_t>::min();
   for (const QString& r : records) {
-    if (const auto k = orderKey(r, kind)) last = *k;
+    if (const auto end = recordEnd(r)) last = end->secs();
     keys.push_back(last);
   }
   return keys;
@@ -54,9 +40,9 @@ std::vector<int64_t> orderKeys(const QStringList& records, RecordFile kind) {
 // already ('waiting'), in time order, each list in its own order. Records
 // of one instant keep the moved ones first: they began to wait before the
 // file was named anew.
-QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting, RecordFile kind) {
+QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting) {
   if (waiting.isEmpty()) return moved;
-  const std::vector<int64_t> a = orderKeys(moved, kind), b = orderKeys(waiting, kind);
+  const std::vector<int64_t> a = orderKeys(moved), b = orderKeys(waiting);
   QStringList out;
   out.reserve(moved.size() + waiting.size());
   qsizetype i = 0, j = 0;
@@ -131,7 +117,7 @@ std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
     const int toError = waitingError(to);
     QSet<QString> filledThere;
     const QStringList there = store.take(to, &filledThere);
-    store.keep(to, kind, inTimeOrder(moving, there, kind), there.isEmpty() ? fromError : toError,
+    store.keep(to, kind, inTimeOrder(moving, there), there.isEmpty() ? fromError : toError,
                filled + filledThere);
     settled << to;
     out.push_back({to, moving.size()});

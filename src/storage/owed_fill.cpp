@@ -73,8 +73,9 @@ int64_t periodStart(int64_t t, int64_t period) {
 
 bool unreadableAtOpening(int loadError) { return loadError != 0 && loadError != ErrFileNotFound; }
 
-QString owedFillNote() {
-  return QStringLiteral("ﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
+QString loadMessageOwing(const QString& loadMessage, bool fillOwed) {
+  if (!fillOwed) return loadMessage;
+  return loadMessage + QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
 }
 
 void oweRainFill(const QString& file, const DateTime& until) {
@@ -115,8 +116,7 @@ QStringList owedRainFill(const QString& file, const QStringList& records) {
     const int64_t start = plan.first + i * owed.period;
     if (held.contains(start)) continue;
     const DateTime at = DateTime::fromSecs(start);
-    rows << dataRecord(at.datePart(), QStringLiteral("%1:59").arg(at.hour(), 2, 10, QLatin1Char('0')),
-                       QStringLiteral("0.0"), QString(), QString(), QString());
+    rows << rainHourRecord(at.datePart(), at.hour(), 59, 0.0f);
   }
   return rows;
 }
@@ -154,6 +154,7 @@ std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<
     const DateTime lastMinute = DateTime::fromSecs(end - 60);
     rows.push_back(WindRecord::fromPeriodEnd(lastMinute.datePart(), lastMinute.hour(), lastMinute.minute() + 1,
                                              aveTime, 0.0f, 0.0f, owed.calm));
+    rows.back().filled = true;
   }
   return rows;
 }

@@ -29,8 +29,9 @@ namespace tv {
 // read now (anything but a file missing from a folder that is there, which
 // is a new file).
 bool unreadableAtOpening(int loadError);
-// The line the load's message ends with when the fill is owed.
-QString owedFillNote();
+// The load's message of a file a screen opened on: with a fill owed to it,
+// a last line says it goes on from its last record once it can be read.
+QString loadMessageOwing(const QString& loadMessage, bool fillOwed);
 
 // A screen that opened at 'until' (the program clock) on a rain data file
 // it could not read, and saves its hours, owes the file the hours since its
@@ -57,8 +58,8 @@ void forgetOwedFills();
 // ahead or damaged).
 QStringList owedRainFill(const QString& file, const QStringList& records);
 // The same for the monthly files of 'baseName' in use (windFilesInUse):
-// calm records of the periods that are neither among 'records' nor among
-// those that still wait.
+// calm records, marked as a fill's, of the periods that are neither among
+// 'records' nor among those that still wait.
 std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<WindRecord>& records);
 
 // Puts the rows of a fill among 'records' in their places in time order

@@ -432,6 +432,11 @@ QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, c
   return date.format(QStringLiteral("yyyy/MM/dd")) + u',' + t2 + u',' + t3 + u',' + t4 + u',' + t5 + u',' + t6;
 }
 
+QString rainHourRecord(const DateTime& date, int hour, int minute, float value) {
+  const QString time = Format(hour, QStringLiteral("00")) + u':' + Format(minute, QStringLiteral("00"));
+  return dataRecord(date, time, Format(value, QStringLiteral("##0.0")), QString(), QString(), QString());
+}
+
 int DataAppendLines(const QString& fileName, const QStringList& records, QStringList* written,
                     std::vector<RecordBehind>* behind) {
   return appendRecordLines(fileName, RecordFile::RainData, records, written, behind);

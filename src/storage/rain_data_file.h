@@ -32,6 +32,9 @@ enum FileKind : int16_t {
 // comma-joined.
 QString dataRecord(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                    const QString& t6);
+// The record of an hour's rain as the observation screens write it: the
+// hour's day, "HH:MM" (the minute it closed, 59), the rain "##0.0".
+QString rainHourRecord(const DateTime& date, int hour, int minute, float value);
 // Appends rain records (creating the file) by the one rule of the record
 // files (appendRecordLines, record_append.h): a file whose last record lies
 // after the program clock, or that holds wind records, is not written at

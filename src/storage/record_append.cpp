@@ -18,8 +18,6 @@
 
 namespace tv {
 
-namespace {
-
 RecordKind recordKindOf(RecordFile kind) {
   switch (kind) {
     case RecordFile::RainData: return RecordKind::Rain;
@@ -29,6 +27,8 @@ RecordKind recordKindOf(RecordFile kind) {
   }
   return RecordKind::None;
 }
+
+namespace {
 
 AppendRules rulesOf(RecordFile kind) {
   switch (kind) {
@@ -45,11 +45,15 @@ constexpr size_t kPairsShown = 3;
 
 }  // namespace
 
+std::optional<DateTime> recordEnd(const QString& record) {
+  const RecordLine line = recordLineOf(cp932::encode(record));
+  if (line.kind == RecordKind::None) return std::nullopt;
+  return line.end;
+}
+
 std::optional<DateTime> recordsEnd(const QStringList& records) {
-  for (auto it = records.crbegin(); it != records.crend(); ++it) {
-    const RecordLine line = recordLineOf(cp932::encode(*it));
-    if (line.kind != RecordKind::None) return line.end;
-  }
+  for (auto it = records.crbegin(); it != records.crend(); ++it)
+    if (const auto end = recordEnd(*it)) return end;
   return std::nullopt;
 }
 

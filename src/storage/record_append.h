@@ -23,6 +23,7 @@
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "storage/newest_record.h"
 #include "storage/waiting_records.h"
 
 namespace tv {
@@ -34,8 +35,13 @@ namespace tv {
 int appendRecordLines(const QString& file, RecordFile kind, const QStringList& records,
                       QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
 
-// The end of the last of 'records' that reads as a record (of any kind):
-// what the clock is kept on disk for.
+// The kind of record a record file holds.
+RecordKind recordKindOf(RecordFile kind);
+// The end of the minute or period a record names (of any kind), empty for
+// a line that is no record.
+std::optional<DateTime> recordEnd(const QString& record);
+// The end of the last of 'records' that reads as a record: what the clock
+// is kept on disk for.
 std::optional<DateTime> recordsEnd(const QStringList& records);
 
 // The file that keeps the observed records set aside:

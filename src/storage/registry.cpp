@@ -275,14 +275,6 @@ void keepClockFor(const DateTime& recordEnd) {
   if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) KeepClockOnDisk();
 }
 
-void keepClockForRecords(const QStringList& records, std::optional<int64_t> (*minuteKey)(const QString& line)) {
-  for (auto it = records.crbegin(); it != records.crend(); ++it)
-    if (const auto key = minuteKey(*it)) {
-      keepClockFor(DateTime::fromSecs(*key + 60));
-      return;
-    }
-}
-
 bool clockNotKept() { return clockOnDisk().failed; }
 
 }  // namespace tv

@@ -124,9 +124,6 @@ DateTime savedClock();
 // that saves hourly only when it sees the hour change.
 inline constexpr int64_t kClockKeptAhead = 3600;
 void keepClockFor(const DateTime& recordEnd);
-// keepClockFor the last of 'records' that 'minuteKey' reads (the start of
-// the minute it names, in seconds): the end of that minute.
-void keepClockForRecords(const QStringList& records, std::optional<int64_t> (*minuteKey)(const QString& line));
 // The clock found on disk at start (the rule above counts from it).
 void clockOnDiskIs(const DateTime& saved);
 // Forgets it (a new run; tests): the rule then counts from the clock the

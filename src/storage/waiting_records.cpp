@@ -90,13 +90,7 @@ bool readsAs(const QString& record, RecordFile kind) {
   return false;
 }
 
-// The state file's last block: what records that join it continue.
-struct Block {
-  QString name;
-  RecordFile kind;
-  int error;
-  qsizetype count;
-};
+using Block = WaitingRecords::Block;
 
 // The lines of 'files' (without the header): a file line, its records and
 // its end line each. A file may have several such blocks: their records
@@ -260,10 +254,7 @@ QString asideName(const QString& path) {
 }  // namespace
 
 int appendBlocked(const QString& file, RecordFile kind) {
-  const RecordKind recordKind = kind == RecordFile::RainData ? RecordKind::Rain
-                                : kind == RecordFile::WindData ? RecordKind::Wind
-                                                               : RecordKind::AlarmLog;
-  if (const int e = appendObstacle(file, recordKind, prgClock().now())) return e;
+  if (const int e = appendObstacle(file, recordKindOf(kind), prgClock().now())) return e;
   return appendProbe(file);
 }
 
@@ -372,13 +363,12 @@ void WaitingRecords::save() {
   if (appendOnly_ && saveError_ == 0 && !saved_.empty()) {
     if (appended_.empty()) return;
     QByteArray blocks;
-    std::optional<Block> last;
-    if (lastBlock_) last = Block{lastBlock_->name, lastBlock_->kind, lastBlock_->error, lastBlock_->count};
+    std::optional<Block> last = lastBlock_;
     appendBlocks(blocks, appended_, &last);
     if (appendFileDurably(stateFile_, blocks) == 0) {
       for (const File& a : appended_) addRecords(saved_, a.name, a.kind, a.records, a.error, a.filled);
       appended_.clear();
-      lastBlock_ = LastBlock{last->name, last->kind, last->error, last->count};
+      lastBlock_ = std::move(last);
       return;
     }
     // Written whole instead.
@@ -395,8 +385,7 @@ void WaitingRecords::save() {
       return;
     }
     saved_ = std::move(now);
-    if (last) lastBlock_ = LastBlock{last->name, last->kind, last->error, last->count};
-    else lastBlock_.reset();
+    lastBlock_ = std::move(last);
   }
   // The file holds what waits: what is added from now on goes to its end
   // (while nothing is taken for a write).

@@ -63,6 +63,14 @@ class WaitingRecords {
     int error = 0;        // the error of the last write that failed
     QSet<QString> filled; // those of the records a fill made (no observation)
   };
+  // A block of the state file: the file its records wait for, its error,
+  // and how many records it holds.
+  struct Block {
+    QString name;
+    RecordFile kind = RecordFile::RainData;
+    int error = 0;
+    qsizetype count = 0;
+  };
 
   // A store kept in memory only.
   WaitingRecords() = default;
@@ -123,13 +131,7 @@ class WaitingRecords {
   bool appendOnly_ = false;
   std::vector<File> appended_;
   // The state file's last block, which records that join it continue.
-  struct LastBlock {
-    QString name;
-    RecordFile kind = RecordFile::RainData;
-    int error = 0;
-    qsizetype count = 0;
-  };
-  std::optional<LastBlock> lastBlock_;
+  std::optional<Block> lastBlock_;
   int saveError_ = 0;
 };
 

@@ -291,11 +291,11 @@ void readWaitingLines(const QStringList& lines, std::vector<WindRecord>& out, co
     }
 }
 
-// The texts of the records a fill made among 'records'.
-QSet<QString> filledTexts(const QStringList& lines, const std::vector<WindRecord>& records, size_t begin) {
+// The texts ('lines') of the records a fill made among 'records'.
+QSet<QString> filledTexts(const QStringList& lines, const std::vector<WindRecord>& records) {
   QSet<QString> filled;
   for (qsizetype k = 0; k < lines.size(); ++k)
-    if (records[begin + size_t(k)].filled) filled.insert(lines[k]);
+    if (records[size_t(k)].filled) filled.insert(lines[k]);
   return filled;
 }
 
@@ -367,7 +367,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   const QString key = waitingFileKey(file);
   const bool first = waitingRecords().records(file).isEmpty();
   kept_.remove(key);
-  joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records, 0));
+  joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records));
   if (first) kept_.insert(key, {lines, std::move(records)});
 }
 
@@ -430,9 +430,7 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   });
   // The fill owed since a screen opened on the files while they could not
   // be read (owed_fill.h), once they can be.
-  std::vector<WindRecord> owed = owedWindFill(baseName, all);
-  for (WindRecord& r : owed) r.filled = true;
-  mergeFillRows(all, owed);
+  mergeFillRows(all, owedWindFill(baseName, all));
   const int e = write(baseName, all);
   waitingRecords().settle(files);
   return firstError != 0 ? firstError : e;
@@ -470,7 +468,7 @@ int WindDataAppender::write(const QString& baseName, const std::vector<WindRecor
 int WindDataAppender::settle(const QString& file, const QStringList& lines, const std::vector<WindRecord>& records,
                              const std::vector<RecordBehind>& behind) {
   if (behind.empty()) return 0;
-  const QStringList again = settleBehind(file, RecordFile::WindData, behind, filledTexts(lines, records, 0));
+  const QStringList again = settleBehind(file, RecordFile::WindData, behind, filledTexts(lines, records));
   if (again.isEmpty()) return 0;
   std::vector<WindRecord> waiting;
   readWaitingLines(again, waiting);

@@ -24,7 +24,6 @@
 #include "rain/rain_observation.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/rain_data_file.h"
@@ -179,10 +178,8 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   }
   void hourDataSave(const DateTime& date, int hour, int minute, float value) override {
     if (vars().AutoSave[0] != 1) return;
-    followNamedFiles();
-    const QString& file = vars().DataFile[0];
-    postWriteFault(s_.messages_, appendDataRecords(file, {RainHourBook::hourRecord(date, hour, minute, value)}), file,
-                   RecordFile::RainData, kHourPeriod);
+    postWriteFault(s_.messages_, RainHourBook::writeHours({RainHourBook::hourRecord(date, hour, minute, value)}),
+                   vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   }
   void totalsShow() override {
     s_.display.DispRefresh(s_.rain, s_.RainIntensity);
@@ -332,10 +329,6 @@ void WeatherObservation::AnemoInit() {
   const WindowLoad load(window());
   // Messages wait until the loads are over.
   const ObservationMessages::Hold hold;
-  // Records that waited for files named before (the settings name others
-  // now) wait for those named now: the fills list them, the box of the
-  // opening tells where they went.
-  followNamedFiles();
   meaFlag_ = 2;
   loadText = QStringLiteral("データファイル読み込み中");
   refresh();
@@ -367,7 +360,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
   const bool rainUnreadable = !rainInfo.otherKind && unreadableAtOpening(rainInfo.error);
   rainOwesFill_ = rainUnreadable && v.AutoSave[0] == 1;
   if (rainInfo.messageDue)
-    messages_.post(rainOwesFill_ ? rainInfo.message + QStringLiteral("\r\n") + owedFillNote() : rainInfo.message,
+    messages_.post(loadMessageOwing(rainInfo.message, rainOwesFill_),
                    MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
   // A rain file that holds something this screen could not read is not
   // continued: the fill would write hours the file may already hold.
@@ -381,7 +374,7 @@ int16_t WeatherObservation::WeatherFileLoad() {
   const bool windUnreadable = !windInfo.otherKind && unreadableAtOpening(windInfo.error);
   windOwesFill_ = windUnreadable && wind.settings().recordsOn;
   if (windInfo.messageDue)
-    messages_.post(windOwesFill_ ? windInfo.message + QStringLiteral("\r\n") + owedFillNote() : windInfo.message,
+    messages_.post(loadMessageOwing(windInfo.message, windOwesFill_),
                    MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
   windFillAllowed_ =
       !windInfo.otherKind && !windUnreadable && (a.AnemoDataCnt > 0 || windInfo.damagedLines == 0);

@@ -18,7 +18,6 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/registry.h"
@@ -165,10 +164,6 @@ bool WindObservation::AnemoInit() {
   // until the load is over.
   const WindowLoad load(window());
   const ObservationMessages::Hold hold;
-  // Records that waited for files named before (the settings name others
-  // now) wait for those named now: the fill lists them, the box of the
-  // opening tells where they went.
-  followNamedFiles();
   listVisible = false;
   clockVisible = true;
   timeText = ClockTime().format(QStringLiteral("HH:mm"));
@@ -189,7 +184,7 @@ bool WindObservation::AnemoInit() {
   owesFill_ = unreadable && engine.settings().recordsOn;
   // The load's message waits until observing runs.
   if (info.messageDue)
-    messages_.post(owesFill_ ? info.message + QStringLiteral("\r\n") + owedFillNote() : info.message, MsgIconStop,
+    messages_.post(loadMessageOwing(info.message, owesFill_), MsgIconStop,
                    QStringLiteral("読み込みｴﾗｰ"));
   // A file that holds something this screen could not read is not
   // continued: the fill would write periods the file may already hold.
@@ -215,9 +210,6 @@ void WindObservation::AnemoDataLoad() {
   // The missing periods are a load of the window too.
   const WindowLoad load(window());
   const ObservationMessages::Hold hold;
-  // The fill lists what waits for the files named now (the opening took
-  // there what waited for others).
-  followNamedFiles();
   setFrameBusy(true);
   loadText0 = QStringLiteral("通信中.....");
   refresh(WindView::Panels);
