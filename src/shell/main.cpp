@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtJa);
   QApplication::setFont(tv::programFont());
   tv::installMessageBox();
+  // One copy runs: a second start says so and ends before it reads or
+  // writes anything.
+  if (!tv::TakeProgramLock()) return 0;
   tv::installMenuRules();
   tv::installAlarmNotification();
   tv::installRainSettingsDialogs();

@@ -12,6 +12,7 @@
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
+#include "platform/instance_lock.h"
 #include "platform/seams.h"
 #include "shell/main_window.h"
 #include "storage/newest_record.h"
@@ -113,6 +114,14 @@ bool ModelSelect() {
   a.ModelName[13] = QStringLiteral("QM-550 ");
   a.ModelName[14] = QStringLiteral("QM-440 ");
   return true;
+}
+
+bool TakeProgramLock() {
+  if (programInstanceLock().acquire(instanceLockPath()) != InstanceLock::Outcome::OtherCopy) return true;
+  MsgDisp(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
+                         "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
+          MsgIconInfo, QStringLiteral("起動"));
+  return false;
 }
 
 bool EnterDataFolder() {

@@ -50,6 +50,15 @@ DateTime resumeInstant(const DateTime& saved);
 // was closed without OK.
 bool ModelSelect();
 
+// Takes the lock that makes this copy the one running program (one copy
+// keeps the state folder: platform/instance_lock.h), before anything is
+// read or written. False after telling the operator that the program
+// already runs; the program then ends without touching a file. A lock
+// file that cannot be made (the state folder cannot be written) lets the
+// program start: observing comes first, and what it cannot keep there is
+// told where it is kept.
+bool TakeProgramLock();
+
 // Makes the station's data folder (created when missing) the working
 // folder, before the settings are read. False after telling the operator
 // why it cannot be created or entered; the program then ends.

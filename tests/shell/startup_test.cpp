@@ -12,6 +12,8 @@
 #include "common/app_state.h"
 #include "common/placement.h"
 #include "platform/colors.h"
+#include "platform/data_folder.h"
+#include "platform/instance_lock.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "storage/registry.h"
@@ -126,6 +128,28 @@ TEST_F(ModelDialog, OffersThreeModelsAndHidesTheCombinedOnes) {
   EXPECT_EQ(d.cmdOK->text(), "OK(&O)");
   // 4575 x 3900 twips, 120 higher on a recorded version of 5 or above.
   EXPECT_EQ(d.size(), clientSizeFromOuter(4575, 4020));
+}
+
+// A second copy started beside a running one says so and ends before it
+// reads or writes anything; with none running, the start goes on silently.
+TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
+  InstanceLock running;  // the copy started first
+  ASSERT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::Held);
+  const QStringList before = QDir(stateFolderPath()).entryList(QDir::Files);
+  const auto settings = store->map;
+  EXPECT_FALSE(TakeProgramLock());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("既に起動しています")));
+  EXPECT_TRUE(modal->titles.isEmpty());
+  EXPECT_EQ(store->map, settings);
+  EXPECT_EQ(QDir(stateFolderPath()).entryList(QDir::Files), before);
+
+  running.release();
+  messages->clear();
+  EXPECT_TRUE(TakeProgramLock());
+  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::OtherCopy);
+  programInstanceLock().release();
 }
 
 TEST(Placement, FormCenterAddsHeightButCentresOnTheGivenOne) {
