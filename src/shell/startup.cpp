@@ -86,11 +86,16 @@ DateTime resumeInstant(const DateTime& saved) {
   return newest ? *newest : saved;
 }
 
-void ModelSelectDialog::cmdOK_Click() {
-  if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
+DateTime resumeClock() {
   const DateTime saved = savedClock();
   clockOnDiskIs(saved);
   app().clock.restore(resumeInstant(saved));
+  return app().clock.now();
+}
+
+void ModelSelectDialog::cmdOK_Click() {
+  if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);
+  resumeClock();
   ok_ = true;
   accept();
 }

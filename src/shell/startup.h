@@ -45,6 +45,10 @@ QString systemVersionText();
 // Thus no period is observed twice and no record written with a time
 // before one already written.
 DateTime resumeInstant(const DateTime& saved);
+// The start's clock, resumed from savedClock() (storage/registry.h: never
+// behind a record the program wrote, whether or not its files can be read
+// now), which the clock kept on disk then counts from; returns it.
+DateTime resumeClock();
 
 // Shows the model dialog, then fills the model names. False when the dialog
 // was closed without OK.

@@ -18,6 +18,9 @@
 //    disk at least hourly, so a record the program wrote lies at most
 //    kResumeReachSeconds after the saved clock; a record farther ahead is
 //    not the program's (a damaged or foreign line) and is not believed.
+//    The end of the newest record it wrote is kept in the state folder as
+//    well (registry.h, recordsEndFile), and the saved clock is never behind
+//    it, whether or not the files can be read at that start.
 //  * Append. A data file or alarm log whose last record names a minute or
 //    period that begins after the program clock, or that holds records of
 //    another kind, is not continued (appendObstacle):

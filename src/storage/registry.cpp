@@ -221,6 +221,8 @@ struct ClockOnDisk {
   std::optional<DateTime> saved;  // the clock as last put on disk (or read there at start)
   bool failed = false;            // the last try to put it in the settings failed
   bool aside = false;             // ... and it went to the state folder instead
+  std::optional<DateTime> recordsEnd;  // the end in recordsEndFile() (read there when first needed)
+  bool recordsEndRead = false;
 };
 ClockOnDisk& clockOnDisk() {
   static ClockOnDisk c;
@@ -228,7 +230,16 @@ ClockOnDisk& clockOnDisk() {
 }
 // Where the clock is kept while the settings file cannot be written.
 QString stateClockFile() { return stateFolderPath() + QStringLiteral("/clock"); }
+// The time a small file of the state folder holds; nullopt when it is
+// missing or holds no time.
+std::optional<DateTime> keptTime(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return DateTime::parse(QString::fromUtf8(f.read(64)).trimmed());
+}
 }  // namespace
+
+QString recordsEndFile() { return stateFolderPath() + QStringLiteral("/records-end"); }
 
 void clockOnDiskIs(const DateTime& saved) {
   clockOnDisk().saved = saved;
@@ -262,17 +273,24 @@ QString clockSaveFaultText(const DateTime& clock) {
 }
 
 DateTime savedClock() {
-  const DateTime settings = GetDemoDate();
-  QFile f(stateClockFile());
-  if (!f.open(QIODevice::ReadOnly)) return settings;
-  const auto copy = DateTime::parse(QString::fromUtf8(f.read(64)).trimmed());
-  return copy && *copy > settings ? *copy : settings;
+  DateTime saved = GetDemoDate();
+  for (const QString& file : {stateClockFile(), recordsEndFile()})
+    if (const auto kept = keptTime(file); kept && *kept > saved) saved = *kept;
+  return saved;
 }
 
 void keepClockFor(const DateTime& recordEnd) {
   ClockOnDisk& c = clockOnDisk();
   if (!c.saved) c.saved = GetDemoDate();
   if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) KeepClockOnDisk();
+  if (!c.recordsEndRead) {
+    c.recordsEnd = keptTime(recordsEndFile());
+    c.recordsEndRead = true;
+  }
+  // One small write as each newer record goes; a failed one is tried again
+  // with the next record.
+  if (c.recordsEnd && recordEnd <= *c.recordsEnd) return;
+  if (writeFileDurably(recordsEndFile(), recordEnd.standardText().toUtf8()) == 0) c.recordsEnd = recordEnd;
 }
 
 bool clockNotKept() { return clockOnDisk().failed; }

@@ -107,10 +107,17 @@ bool KeepClockOnDisk();
 // program's state folder instead, for the next start (savedClock); once it
 // can, that copy goes.
 bool keepClockAt(const DateTime& now);
-// The clock a start resumes from: the settings' DemoDate, or the copy
-// kept in the state folder when that is later (the settings file could not
-// be written when the clock was last saved).
+// The clock a start resumes from: the settings' DemoDate, or when later
+// the copy kept in the state folder (the settings file could not be
+// written when the clock was last saved) or the end of the newest record
+// the program wrote or kept waiting (recordsEndFile: a run killed within
+// the hour after it saved its clock). A state file that holds no time is
+// passed over.
 DateTime savedClock();
+// The state folder's file that holds the end of the newest record the
+// program wrote or kept waiting ("records-end"), whether or not its data
+// files can be read at the next start.
+QString recordsEndFile();
 
 // The rule that keeps the program's own records believed at the next start
 // (storage/newest_record.h: a record that ends more than
@@ -121,7 +128,9 @@ DateTime savedClock();
 // or within a record period of it after a save. This holds wherever the
 // records come from: a screen's opening fill after the idle clock ran, the
 // first records after a start that resumed past the saved clock, a screen
-// that saves hourly only when it sees the hour change.
+// that saves hourly only when it sees the hour change. And the records'
+// end goes to recordsEndFile() when it is after the one there, so a start
+// never resumes behind them.
 inline constexpr int64_t kClockKeptAhead = 3600;
 void keepClockFor(const DateTime& recordEnd);
 // The clock found on disk at start (the rule above counts from it).

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "common/app_state.h"
@@ -15,6 +16,7 @@
 #include "shell/startup.h"
 #include "storage/alarm_log_file.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -22,7 +24,9 @@
 #include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
 #include "wind/wind_engine.h"
+#include "wind/wind_observation.h"
 
 using namespace tv;
 using tvtest::at;
@@ -209,12 +213,11 @@ class UnwritableSettings : public MemorySettingsStore {
 
 // A start as the program makes it: the saved clock is what the rule counts
 // from, and the clock resumes from it.
-DateTime startRun() {
-  const DateTime saved = GetDemoDate();
-  clockOnDiskIs(saved);
-  const DateTime resumed = resumeInstant(saved);
-  prgClock().restore(resumed);
-  return resumed;
+DateTime startRun() { return resumeClock(); }
+// A run killed: nothing of the process is left but what it put on disk.
+DateTime killAndStart() {
+  forgetClockOnDisk();
+  return startRun();
 }
 }  // namespace
 
@@ -252,6 +255,7 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"rData.csv", "rLog.csv", "aLog.csv", "aData2612.csv"}) QFile::remove(tmp.path() + "/" + f);
+    QFile::remove(recordsEndFile());
     store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
     startRun();
     // No screen observed: the idle clock ran for two hours and a quarter.
@@ -297,6 +301,7 @@ TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     waitingRecords().clear();
+    QFile::remove(recordsEndFile());
     store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
     startRun();
     // The idle clock ran; the first records fail, and the later ones find
@@ -373,4 +378,176 @@ TEST_F(ResumeClock, AClockThatCannotBeKeptOnDiskIsTold) {
   EXPECT_EQ(store->map.value("DemoDate"), at(2026, 12, 12, 11, 0, 0).standardText());
   store->map["DemoDate"] = at(2026, 12, 12, 9, 0, 0).standardText();
   EXPECT_EQ(savedClock(), at(2026, 12, 12, 9, 0, 0));
+}
+
+// A run killed within the hour after it saved its clock, whose next start
+// finds its data folder not there yet (a mount not ready after a reboot):
+// the start resumes after every record the run wrote all the same, and
+// once the folder is back the files go on from their own last records: no
+// file is ahead of the clock, nothing is set aside.
+TEST_F(ResumeClock, AStartWithoutItsDataFolderResumesAfterEveryRecordWritten) {
+  const QString folder = tmp.path() + "/data", away = tmp.path() + "/away";
+  const QString rain = folder + "/rData.csv", rainLog = folder + "/rLog.csv";
+  const QString windBase = folder + "/aData.csv", windLog = folder + "/aLog.csv";
+  struct Case {
+    const char* name;
+    DateTime saved;                                    // the clock the settings hold
+    std::vector<DateTime> clocks;                      // the clocks the run wrote at
+    std::function<int(const DateTime& clock)> write;  // what it writes at 'clock'
+    QString file;                                      // the file its last record went to
+  } cases[] = {
+      // The rain screen keeps its clock with every hourly close; the
+      // alarm-log records of the minutes after it are past it.
+      {"rain",
+       at(2026, 12, 12, 11, 0, 0),
+       {at(2026, 12, 12, 11, 0, 0), at(2026, 12, 12, 11, 5, 0), at(2026, 12, 12, 11, 40, 0)},
+       [&](const DateTime& c) {
+         if (c.minute() == 0) return appendDataRecords(rain, {rainHour(c.addSecs(-3600))});
+         return AlarmLogAppendFile(rainLog, {rainAlarm(c.addSecs(-60))});
+       },
+       rainLog},
+      // One-minute wind periods from 10:21 to 10:39, and an alarm.
+      {"wind",
+       at(2026, 12, 12, 10, 20, 10),
+       [] {
+         std::vector<DateTime> clocks;
+         for (DateTime t = at(2026, 12, 12, 10, 21, 0); t <= at(2026, 12, 12, 10, 39, 0); t = t.addSecs(60))
+           clocks.push_back(t);
+         return clocks;
+       }(),
+       [&](const DateTime& c) {
+         if (c.minute() == 30) {
+           EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c.addSecs(-20))}), 0);
+         }
+         return WindDataAppender().append(
+             windBase, {WindRecord::fromPeriodEnd(c.datePart(), c.hour(), c.minute(), 1, 1.0f, 1.0f,
+                                                  QStringLiteral("北"))});
+       },
+       folder + "/aData2612.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::remove(recordsEndFile());
+    forgetClockOnDisk();
+    nameFilesIn(folder);
+    vars().LogFile = {rainLog, windLog};
+    store->map["DemoDate"] = c.saved.standardText();
+    ASSERT_EQ(startRun(), c.saved);
+    for (const DateTime& clock : c.clocks) {
+      prgClock().restore(clock);
+      ASSERT_EQ(c.write(clock), 0) << clock.standardText().toStdString();
+    }
+    const QStringList written = readAllLines(c.file);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(store->map.value("DemoDate"), c.saved.standardText()) << "within the hour: the clock stays";
+    // Killed; the next start finds the folder gone.
+    ASSERT_TRUE(QDir().rename(folder, away));
+    const DateTime resumed = killAndStart();
+    EXPECT_EQ(resumed, c.clocks.back()) << resumed.standardText().toStdString();
+    // The folder back, the files go on.
+    ASSERT_TRUE(QDir().rename(away, folder));
+    ObservationMessages notices;
+    postOpeningNotices(notices, {rain, windBase, {rainLog, windLog}}, resumed);
+    EXPECT_EQ(notices.waiting(), 0u) << "no file is ahead of the clock";
+    const DateTime next = resumed.addSecs(60);
+    prgClock().restore(next);
+    EXPECT_EQ(c.write(next), 0);
+    const QStringList lines = readAllLines(c.file);
+    ASSERT_EQ(lines.size(), written.size() + 1);
+    EXPECT_EQ(lines.mid(0, written.size()), written);
+    EXPECT_FALSE(QFileInfo::exists(setAsideFilePath()));
+    EXPECT_TRUE(messages->shown.isEmpty());
+  }
+}
+
+// The wind screen of a run killed at 10:39, whose next start finds its data
+// folder back only 8 seconds after the screen opened: the month file goes
+// on from its last period, each period once, and the only box is the
+// opening's, that the file cannot be read yet.
+TEST_F(ResumeClock, TheWindScreenOpenedWithoutItsFolderGoesOnAfterTheKilledRunsLastPeriod) {
+  struct SteadyBreeze : WindSource {
+    WindSample sample(const DateTime&) override { return {3.0f, 4}; }
+  };
+  const QString folder = tmp.path() + "/data", away = tmp.path() + "/away";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  app().ModelCode = MdlWind;
+  SettingVars& v = vars();
+  v.DataFile[1] = folder + "/aData.csv";
+  v.LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
+  v.AutoSave = {1, 1, 1, 1};
+  v.AveTime = 1;
+  const QString month = folder + "/aData2612.csv";
+  tvtest::writeText(month, QStringLiteral("2026/12/12,10:19-20,1.0,0.5,北,0\r\n"));
+  const auto observe = [](std::unique_ptr<WindObservation>& screen, const DateTime& until,
+                          const std::function<void()>& at8 = {}) {
+    screen = std::make_unique<WindObservation>();
+    screen->setSource(std::make_unique<SteadyBreeze>());
+    ASSERT_TRUE(screen->AnemoInit());
+    screen->AnemoDataLoad();
+    screen->mnuFileMeaStart_Click();
+    ASSERT_TRUE(screen->MeaFlag());
+    const DateTime opened = prgClock().now();
+    while (prgClock().now() < until) {
+      screen->timTime_Timer();
+      if (at8 && prgClock().now() == opened.addSecs(8)) at8();
+    }
+    tvtest::runQueuedCalls();
+  };
+  store->map["DemoDate"] = at(2026, 12, 12, 10, 20, 10).standardText();
+  ASSERT_EQ(startRun(), at(2026, 12, 12, 10, 20, 10));
+  std::unique_ptr<WindObservation> screen;
+  observe(screen, at(2026, 12, 12, 10, 39, 5));
+  ASSERT_TRUE(readAllLines(month).last().startsWith(QStringLiteral("2026/12/12,10:38-39,")));
+  ASSERT_TRUE(messages->shown.isEmpty());
+  // Killed: the screen goes with the process, no clock is saved.
+  screen.reset();
+  store->map["DemoDate"] = at(2026, 12, 12, 10, 20, 10).standardText();
+  ASSERT_TRUE(QDir().rename(folder, away));
+  EXPECT_EQ(killAndStart(), at(2026, 12, 12, 10, 39, 0));
+  observe(screen, at(2026, 12, 12, 10, 45, 5), [&] { ASSERT_TRUE(QDir().rename(away, folder)); });
+  const QStringList lines = readAllLines(month);
+  ASSERT_GE(lines.size(), 6);
+  QStringList periods;
+  for (const QString& l : lines.mid(lines.size() - 7)) periods << l.section(u',', 1, 1);
+  EXPECT_EQ(periods, QStringList({"10:38-39", "10:39-40", "10:40-41", "10:41-42", "10:42-43", "10:43-44",
+                                  "10:44-45"}));
+  EXPECT_EQ(lines.size(), 1 + 19 + 6) << lines.join(u'|').toStdString();
+  EXPECT_EQ(screen->unwrittenRecords(), 0);
+  EXPECT_FALSE(QFileInfo::exists(setAsideFilePath()));
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+  screen.reset();
+}
+
+// The end kept in the state folder is a time or nothing: a damaged file
+// moves nothing and is written anew with the next record.
+TEST_F(ResumeClock, ARecordsEndThatHoldsNoTimeIsPassedOver) {
+  const DateTime saved = at(2026, 12, 12, 10, 20, 10);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    DateTime want;
+  } cases[] = {
+      {"empty", "", saved},
+      {"words", "not a time\n", saved},
+      {"no such day", "2026/13/45 10:39:00", saved},
+      {"no such hour", "2026/12/12 25:39:00", saved},
+      {"bytes", QByteArray("\xff\xfe\x00\x01\x80", 5), saved},
+      {"a long line", QByteArray(100000, '9'), saved},
+      {"before the saved clock", "2026/12/12 9:00:00", saved},
+      {"after it", "2026/12/12 10:39:00", at(2026, 12, 12, 10, 39, 0)},
+  };
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(recordsEndFile()).path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forgetClockOnDisk();
+    store->map["DemoDate"] = saved.standardText();
+    tvtest::writeBytes(recordsEndFile(), c.bytes);
+    EXPECT_EQ(savedClock(), c.want);
+    // The next record's end is kept when it is later.
+    keepClockFor(at(2026, 12, 12, 10, 30, 0));
+    EXPECT_EQ(savedClock(), std::max(c.want, at(2026, 12, 12, 10, 30, 0)));
+  }
 }

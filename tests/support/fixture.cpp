@@ -1,5 +1,7 @@
 #include "support/fixture.h"
 
+#include <QFile>
+
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
@@ -46,6 +48,9 @@ void resetProgramState() {
 
 void ProgramTest::SetUp() {
   resetProgramState();
+  // The end of the records written is kept on disk for the next process
+  // (a test's restart keeps it); a new test starts without it.
+  QFile::remove(tv::recordsEndFile());
   store = std::make_shared<tv::MemorySettingsStore>();
   tv::setSettingsStore(store);
   messages = std::make_shared<ScriptedMessages>();
@@ -67,6 +72,7 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
   resetProgramState();
+  QFile::remove(tv::recordsEndFile());
   tv::seams() = tv::Seams{};
   tv::setSettingsStore(nullptr);
 }
