@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "common/app_state.h"
@@ -20,6 +22,12 @@ std::vector<ObservationMessages*>& queues() {
 int holds = 0;
 int boxes = 0;
 
+// The notices told once that wait for a screen's box or the end.
+std::deque<ToldOnceNotice>& toldOnceQueue() {
+  static std::deque<ToldOnceNotice> q;
+  return q;
+}
+
 int64_t programSeconds() { return prgClock().now().secs(); }
 }  // namespace
 
@@ -28,6 +36,7 @@ ObservationMessages::ObservationMessages() : alive_(std::make_shared<bool>(true)
 }
 
 ObservationMessages::~ObservationMessages() {
+  giveBackToldOnce();
   *alive_ = false;
   auto& q = queues();
   q.erase(std::remove(q.begin(), q.end(), this), q.end());
@@ -46,6 +55,32 @@ void ObservationMessages::writeFault(std::function<QString()> text, const QStrin
                                      int64_t period) {
   enqueue({{}, std::move(text), MsgIconStop, fileWriteTitle(), file + u'\n' + QString::number(error),
            period, true});
+}
+
+void ObservationMessages::postToldOnce(const QString& title) {
+  for (ToldOnceNotice& n : std::exchange(toldOnceQueue(), {}))
+    enqueue({std::move(n.text), {}, n.style, title, {}, 0, false, true});
+}
+
+void ObservationMessages::giveBackToldOnce() {
+  // They were posted before those that wait now: they go first.
+  std::deque<ToldOnceNotice>& waiting = toldOnceQueue();
+  auto at = waiting.begin();
+  for (Message& m : queue_)
+    if (m.toldOnce) at = std::next(waiting.insert(at, {std::move(m.text), m.style}));
+  std::erase_if(queue_, [](const Message& m) { return m.toldOnce; });
+}
+
+void queueToldOnce(const QString& text, int style) {
+  if (!text.isEmpty()) toldOnceQueue().push_back({text, style});
+}
+
+std::vector<ToldOnceNotice> takeToldOnceNotices() {
+  for (ObservationMessages* q : queues()) q->giveBackToldOnce();
+  std::vector<ToldOnceNotice> out(std::make_move_iterator(toldOnceQueue().begin()),
+                                  std::make_move_iterator(toldOnceQueue().end()));
+  toldOnceQueue().clear();
+  return out;
 }
 
 void ObservationMessages::enqueue(Message message) {
@@ -68,6 +103,7 @@ void ObservationMessages::enqueue(Message message) {
 }
 
 void ObservationMessages::clear() {
+  giveBackToldOnce();
   queue_.clear();
   answered_.clear();
 }
@@ -129,8 +165,10 @@ void ObservationMessages::screenClosed(bool withWindow) {
     showNow();
     return;
   }
-  if (end != ProgramEnd::None)
+  if (end != ProgramEnd::None) {
     for (const Message& m : queue_) ExitNotice(false, textOf(m), m.style, m.title);
+    queue_.clear();
+  }
   clear();
 }
 

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tv {
 
@@ -39,6 +40,8 @@ class ObservationMessages {
   void writeFault(const QString& text, const QString& file, int error, int64_t period) {
     writeFault([text] { return text; }, file, error, period);
   }
+  // Posts the notices told once that wait (toldOnce below), titled 'title'.
+  void postToldOnce(const QString& title);
 
   // Shows what waits at once, one box after the other (a screen that
   // closes: its timers have stopped). While a box is shown they follow it.
@@ -50,10 +53,15 @@ class ObservationMessages {
   // their files, and the end names each file once), and tells the rest as
   // the end tells: shown with the operator there, else noted (ExitNotice).
   // A screen whose window went without its unload shows nothing: the rest
-  // is noted at the end of the program, else dropped.
+  // is noted at the end of the program, else dropped (a notice told once
+  // goes back to wait for the next screen or the end).
   void screenClosed(bool withWindow);
-  // Forgets what waits and what was answered (a screen that opens).
+  // Forgets what waits and what was answered (a screen that opens); a
+  // notice told once that was not shown goes back to wait.
   void clear();
+  // The notices told once that wait here, unshown, go back to wait for
+  // another screen or the end (takeToldOnceNotices).
+  void giveBackToldOnce();
   size_t waiting() const { return queue_.size(); }
 
   // While one lives, no box is shown: a tick runs, or a load that lets the
@@ -79,6 +87,7 @@ class ObservationMessages {
     QString key;
     int64_t period = 0;
     bool writeFault = false;   // a failed write (writeFault)
+    bool toldOnce = false;     // a notice told once (postToldOnce)
   };
   // Queues a message, or takes the place of the waiting one of its key.
   void enqueue(Message message);
@@ -97,5 +106,22 @@ class ObservationMessages {
   bool scheduled_ = false;
   std::shared_ptr<bool> alive_;   // false (and gone) with this object
 };
+
+// Notices the program tells once, whichever screen tells them (records set
+// aside, records that follow a file named anew). They wait in one queue of
+// the run until a screen posts them with its next box (postToldOnce) and
+// that box is shown, or the end of the program tells them (takeToldOnce).
+// Posted on a screen whose box does not show them (the screen closed first,
+// or opened anew, or went), they wait again; those still on a screen's
+// queue when the program ends are the end's: none is lost, none is told
+// twice.
+void queueToldOnce(const QString& text, int style);
+// Every notice told once not shown yet, oldest first, taken: those that
+// wait, and those on the screens' queues (the end of the program).
+struct ToldOnceNotice {
+  QString text;
+  int style = 0;
+};
+std::vector<ToldOnceNotice> takeToldOnceNotices();
 
 }  // namespace tv

@@ -172,19 +172,11 @@ bool RainObservation::FirstDataLoad() {
   // observing runs.
   const SettingVars& v = vars();
   postOpeningNotices(messages_, RecordFiles{v.DataFile[0], QString(), {v.LogFile[0], QString()}}, prgClock().now());
-  // A file that cannot be read now (its folder missing, a folder in its
-  // place, no right to read it) is no new file: it may hold any hour, and
-  // nothing is made for them now. Once it can be read, the first write goes
-  // on from its own last record (owed_fill.h).
-  const bool unreadable = !info.otherKind && unreadableAtOpening(info.error);
-  const bool owesFill = unreadable && v.AutoSave[0] == 1;
-  if (owesFill) oweRainFill(v.DataFile[0], prgClock().now());
-  if (info.messageDue)
-    messages_.post(loadMessageOwing(info.message, owesFill), MsgIconStop,
-                   QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
-  // A file that holds something this screen could not read is not
-  // continued: the fill would write hours the file may already hold.
-  if (!info.otherKind && !unreadable && (rows > 0 || !info.anyContent)) HourGapFill(app().RainDataCnt);
+  // A file that cannot be read now owes the fill, and is not filled now
+  // (owed_fill.h).
+  const OpeningLoad opening = openingLoad(messages_, info, rows, v.AutoSave[0] == 1);
+  if (opening.owesFill) oweRainFill(v.DataFile[0], prgClock().now());
+  if (opening.fillAllowed) HourGapFill(app().RainDataCnt);
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();

@@ -21,7 +21,6 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -380,10 +379,9 @@ QString AlarmLogAppender::fileName() const {
 QStringList AlarmLogAppender::pending() const { return waitingRecords().records(fileName()); }
 
 int AlarmLogAppender::append(const QStringList& records) {
-  // Records that waited for a log named before go to the log named now.
-  followNamedFiles();
-  const QString file = fileName();
-  return writeAfterWaiting(file, RecordFile::AlarmLog, records);
+  // Records that waited for a log named before go to the log named now
+  // (writeAfterWaiting follows the named files).
+  return writeAfterWaiting(fileName(), RecordFile::AlarmLog, records);
 }
 
 QString alarmLogRecordStamp(const QString& line) {

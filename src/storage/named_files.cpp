@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/owed_fill.h"
 #include "storage/record_append.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -137,8 +138,9 @@ QString movedText(const QString& from, const Moved& m, RecordFile kind) {
 }  // namespace
 
 void followNamedFiles() {
-  if (waitingRecords().empty()) return;
   const SettingVars& v = vars();
+  followNamedOwedFills(v.DataFile[0], v.DataFile[1]);
+  if (waitingRecords().empty()) return;
   const QString rainData = v.DataFile[0], windBase = v.DataFile[1];
   const std::array<QString, 2> logs = v.LogFile;
   const QString rainLogKey = waitingFileKey(logs[0]), windLogKey = waitingFileKey(logs[1]);

@@ -15,10 +15,15 @@ namespace tv {
 // that join others waiting for that file go among them in time order. A
 // role the settings name no file for (an empty name) leaves its records
 // where they wait. What moved is told once with the next box or note of a
-// write (tellOnce): from which file, to which, how many. The writers that
-// know their file's role call it before they write, the screens before
-// their fill, the start once the settings are read, and the end of the
-// program before its last try.
+// write (tellOnce): from which file, to which, how many. A fill owed to a
+// data file (owed_fill.h) follows it the same way.
+//
+// The store's paths by role call it before they hand out or write records:
+// the write of the rain data file and the alarm logs (writeAfterWaiting),
+// every look at what waits for a wind base name's monthly files (the wind
+// fill's, its take, the wind write), the rain fill's take; and the start
+// once the settings are read, and the end of the program before its last
+// try. It uses the store itself, never those paths.
 void followNamedFiles();
 
 }  // namespace tv

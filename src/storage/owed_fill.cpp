@@ -8,10 +8,13 @@
 
 #include "common/app_state.h"
 #include "common/gap_fill.h"
+#include "common/msgbox.h"
+#include "common/observation_messages.h"
 #include "platform/textfile.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/waiting_records.h"
+#include "storage/wind_data_list.h"
 
 namespace tv {
 
@@ -69,7 +72,38 @@ int64_t periodStart(int64_t t, int64_t period) {
   return q * period;
 }
 
+// The opening's rule for a data file, whatever its kind. 'readWhole': the
+// load gave rows, or the file holds nothing it could not read; 'key': the
+// load message's on the queue.
+OpeningLoad openingRule(ObservationMessages& messages, int error, bool otherKind, bool readWhole,
+                        const QString& message, bool messageDue, bool recordsOn, const QString& key) {
+  // A file that cannot be read now (its folder missing, a folder in its
+  // place, no right to read it) is no new file: it may hold any hour or
+  // period, and nothing is made for them at the opening. Once it can be
+  // read, the first write goes on from its own last record.
+  OpeningLoad out;
+  out.unreadable = !otherKind && unreadableAtOpening(error);
+  out.owesFill = out.unreadable && recordsOn;
+  // A file that holds something the screen could not read is not
+  // continued: the fill would write hours or periods it may already hold.
+  out.fillAllowed = !otherKind && !out.unreadable && readWhole;
+  // The load's message waits until observing runs.
+  if (messageDue)
+    messages.post(loadMessageOwing(message, out.owesFill), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), key);
+  return out;
+}
+
 }  // namespace
+
+OpeningLoad openingLoad(ObservationMessages& messages, const RainLoadInfo& info, int rows, bool recordsOn) {
+  return openingRule(messages, info.error, info.otherKind, rows > 0 || !info.anyContent, info.message,
+                     info.messageDue, recordsOn, QStringLiteral("読み込みｴﾗｰ"));
+}
+
+OpeningLoad openingLoad(ObservationMessages& messages, const WindLoadInfo& info, int rows, bool recordsOn) {
+  return openingRule(messages, info.error, info.otherKind, rows > 0 || info.damagedLines == 0, info.message,
+                     info.messageDue, recordsOn, QString());
+}
 
 bool unreadableAtOpening(int loadError) { return loadError != 0 && loadError != ErrFileNotFound; }
 
@@ -88,6 +122,23 @@ void oweWindFill(const QString& baseName, const DateTime& until, int aveTime, co
   owe({OwedKind::Wind, windKey(baseName), until.secs(), int64_t(aveTime) * 60, calm});
 }
 
+void followNamedOwedFills(const QString& rainData, const QString& windBase) {
+  if (owedFills().empty()) return;
+  const QString rainKey = waitingFileKey(rainData);
+  const QString windBaseKey = windBase.isEmpty() ? QString() : windKey(windBase);
+  std::vector<Owed> moved;
+  std::erase_if(owedFills(), [&](const Owed& f) {
+    const QString& to = f.kind == OwedKind::Rain ? rainKey : windBaseKey;
+    if (to.isEmpty() || to == f.key) return false;
+    moved.push_back(f);
+    moved.back().key = to;
+    return true;
+  });
+  // Owed to the new file already (a screen that opened on it): one fill,
+  // up to the later opening.
+  for (Owed& m : moved) owe(std::move(m));
+}
+
 bool rainFillOwed(const QString& file) { return find(OwedKind::Rain, waitingFileKey(file)) != owedFills().end(); }
 
 bool windFillOwed(const QString& baseName) { return find(OwedKind::Wind, windKey(baseName)) != owedFills().end(); }
@@ -98,14 +149,16 @@ QStringList owedRainFill(const QString& file, const QStringList& records) {
   if (owedFills().empty()) return {};
   const auto it = find(OwedKind::Rain, waitingFileKey(file));
   if (it == owedFills().end() || !readableNow(file)) return {};
-  const Owed owed = *it;
-  owedFills().erase(it);
   // A file of wind records is not continued; one with no record of its own
   // before the clock has nothing to go on from (the opening would not have
-  // filled it either).
+  // filled it either). The write is refused, or goes without the fill: the
+  // fill stays owed until the file is mended.
   if (recordsOfAnotherKind(file, RecordKind::Rain)) return {};
   const RecordLine last = lastRecordBefore(file, RecordKind::Rain, prgClock().now());
   if (last.kind != RecordKind::Rain && holdsSomething(file)) return {};
+  // Made now: its rows go with the write, written or waiting with it.
+  const Owed owed = *it;
+  owedFills().erase(it);
   const GapFill plan = planGapFill(
       last.kind == RecordKind::Rain ? std::optional<int64_t>(last.start.secs()) : std::nullopt, owed.until, owed.period);
   QSet<int64_t> held;
@@ -129,12 +182,13 @@ std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<
   const QStringList files = windFilesInUse(baseName, now);
   for (const QString& f : files)
     if (!readableNow(f)) return {};
-  const Owed owed = *it;
-  owedFills().erase(it);
+  // Refused as the rain fill is, and owed still.
   for (const QString& f : files)
     if (recordsOfAnotherKind(f, RecordKind::Wind)) return {};
   const RecordLine last = lastRecordBefore(files, RecordKind::Wind, now);
   if (last.kind != RecordKind::Wind && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
+  const Owed owed = *it;
+  owedFills().erase(it);
   const GapFill plan = planGapFill(
       last.kind == RecordKind::Wind ? std::optional<int64_t>(last.end.secs() - owed.period) : std::nullopt,
       owed.until, owed.period);

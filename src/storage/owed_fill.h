@@ -13,8 +13,12 @@
 // One store for the run, kept by file: the rain data file, or the wind data
 // file's base name (its monthly files). The writers ask it just before they
 // write (owedRainFill, owedWindFill) and merge the rows it gives with their
-// records (mergeFillRows); a fill is given once, whatever the write's
-// outcome: rows whose write fails wait like any other record.
+// records (mergeFillRows). A fill is owed until it is made: its rows are
+// given once, and are written or wait, marked as a fill's, like any other
+// record whose write fails. A write it cannot go with (the file cannot be
+// read, holds another kind's records, or nothing of its own to go on from)
+// leaves it owed. It follows the file the settings name now
+// (followNamedOwedFills).
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -24,6 +28,29 @@
 #include "storage/wind_files.h"
 
 namespace tv {
+
+class ObservationMessages;
+struct RainLoadInfo;
+struct WindLoadInfo;
+
+// What a screen's opening makes of the load of its data file (the rain data
+// file, or the newest monthly wind file), by the one rule of every screen.
+struct OpeningLoad {
+  // The file cannot be read now (unreadableAtOpening; a file of another
+  // kind's records is told apart): no fill at the opening.
+  bool unreadable = false;
+  // ... and the screen saves its records: it owes the file the fill from
+  // the moment it begins observing (oweRainFill, oweWindFill).
+  bool owesFill = false;
+  // The opening fill may be made: the file was read, and holds nothing this
+  // screen could not read ('rows' loaded, or nothing else in it).
+  bool fillAllowed = false;
+};
+// The rule, and the load's message (when left to the screen) posted on
+// the screen's queue, with the owed fill's line (loadMessageOwing). 'rows':
+// the rows the load gave; 'recordsOn': whether the screen saves records.
+OpeningLoad openingLoad(ObservationMessages& messages, const RainLoadInfo& info, int rows, bool recordsOn);
+OpeningLoad openingLoad(ObservationMessages& messages, const WindLoadInfo& info, int rows, bool recordsOn);
 
 // Whether the error of a data file's load means that the file cannot be
 // read now (anything but a file missing from a folder that is there, which
@@ -41,6 +68,10 @@ void oweRainFill(const QString& file, const DateTime& until);
 // The same for the monthly files of a wind data file's base name: periods
 // of 'aveTime' minutes, filled with calm rows named 'calm'.
 void oweWindFill(const QString& baseName, const DateTime& until, int aveTime, const QString& calm);
+// The fills owed to a rain data file or a wind base name other than those
+// the settings name now ('rainData', 'windBase') are owed to these: the
+// screens write there now (followNamedFiles). An empty name moves none.
+void followNamedOwedFills(const QString& rainData, const QString& windBase);
 // Whether a fill is owed (tests).
 bool rainFillOwed(const QString& file);
 bool windFillOwed(const QString& baseName);
@@ -52,10 +83,10 @@ void forgetOwedFills();
 // folder that is there: a new file, filled from the first hour of the
 // month of the opening), the zero records of the hours missing after its
 // last record before the clock, up to the last whole hour before the
-// opening, that are not among 'records'; the fill is then no longer owed.
-// Nothing while the file cannot be read, nor for a file that holds no
-// record of its own to go on from (another kind's, or only lines dated
-// ahead or damaged).
+// opening, that are not among 'records'; the fill is then made, and no
+// longer owed. Nothing, and the fill stays owed, while the file cannot be
+// read, or holds no record of its own to go on from (another kind's, or
+// only lines dated ahead or damaged).
 QStringList owedRainFill(const QString& file, const QStringList& records);
 // The same for the monthly files of 'baseName' in use (windFilesInUse):
 // calm records, marked as a fill's, of the periods that are neither among

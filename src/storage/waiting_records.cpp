@@ -14,6 +14,7 @@
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/rain_data_file.h"
@@ -456,6 +457,8 @@ QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/
 
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
                       const QSet<QString>& filled) {
+  // Records that waited for a file named before go with this write.
+  followNamedFiles();
   WaitingRecords& store = waitingRecords();
   if (!store.records(file).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {

@@ -89,25 +89,11 @@ void postClockFault(ObservationMessages& messages, int64_t period) {
                       ErrPermission, period);
 }
 
-namespace {
-struct ToldOnce {
-  QString text;
-  int style = MsgIconWarn;
-};
-std::vector<ToldOnce>& toldOnce() {
-  static std::vector<ToldOnce> queue;
-  return queue;
-}
-}  // namespace
-
-void tellOnce(const QString& text, int style) {
-  if (!text.isEmpty()) toldOnce().push_back({text, style});
-}
+void tellOnce(const QString& text, int style) { queueToldOnce(text, style); }
 
 QStringList takeToldOnce() {
   QStringList texts;
-  for (const ToldOnce& t : toldOnce()) texts << t.text;
-  toldOnce().clear();
+  for (const ToldOnceNotice& t : takeToldOnceNotices()) texts << t.text;
   return texts;
 }
 
@@ -116,7 +102,7 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
   // Every write may have put the clock on disk first (keepClockFor).
   postClockFault(messages, period);
   // What a write has to tell once, whatever its outcome.
-  for (const ToldOnce& t : std::exchange(toldOnce(), {})) messages.post(t.text, t.style, fileWriteTitle());
+  messages.postToldOnce(fileWriteTitle());
   if (error == 0) return;
   messages.writeFault([=] { return writeFaultText(error, file, kind); }, sameAs.isEmpty() ? file : sameAs, error,
                       period);
@@ -132,8 +118,8 @@ bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
 
 void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
                      const std::vector<WindRecord>& records, int64_t period) {
-  // Records that waited for the files of another base name go to this one's.
-  followNamedFiles();
+  // Records that waited for the files of another base name go to this
+  // one's (the appender follows the named files).
   if (records.empty() && appender.pendingCount() == 0) return;
   postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
                  baseName);

@@ -46,9 +46,11 @@ void postWriteFault(ObservationMessages& messages, int error, const QString& fil
 // set aside beside a file, records that follow a file named anew in the
 // settings). It waits for the next box or note of a write: a screen's
 // postWriteFault posts it on the screen's queue, the end of the program
-// tells it with what still waits (one box, or a note at a restart).
+// tells it with what still waits (one box, or a note at a restart). One
+// whose screen's box does not show it waits again (queueToldOnce).
 void tellOnce(const QString& text, int style = MsgIconWarn);
-// The texts told once that wait, taken (tests; the end of the program).
+// The texts told once not shown yet, taken: those that wait, and those on
+// a screen's queue (tests; the end of the program).
 QStringList takeToldOnce();
 
 // When a screen's tick tries again the records that wait: with new records

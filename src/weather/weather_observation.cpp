@@ -353,31 +353,20 @@ int16_t WeatherObservation::WeatherFileLoad() {
   rainHasLast_ = a.RainDataCnt > 0;
   rainLastDate_ = fv.LastDate;
   rainLastHour_ = fv.LastHour;
-  // A data file that cannot be read now (its folder missing, a folder in
-  // its place, no right to read it) is no new file: it may hold any hour or
-  // period, and nothing is made for them now. Once it can be read, the
-  // first write goes on from its own last record (owed_fill.h).
-  const bool rainUnreadable = !rainInfo.otherKind && unreadableAtOpening(rainInfo.error);
-  rainOwesFill_ = rainUnreadable && v.AutoSave[0] == 1;
-  if (rainInfo.messageDue)
-    messages_.post(loadMessageOwing(rainInfo.message, rainOwesFill_),
-                   MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), QStringLiteral("読み込みｴﾗｰ"));
-  // A rain file that holds something this screen could not read is not
-  // continued: the fill would write hours the file may already hold.
-  rainFillAllowed_ = !rainInfo.otherKind && !rainUnreadable && (a.RainDataCnt > 0 || !rainInfo.anyContent);
+  // A data file that cannot be read now owes the fill from the start of
+  // observing, and is not filled now (owed_fill.h).
+  const OpeningLoad rainOpening = openingLoad(messages_, rainInfo, a.RainDataCnt, v.AutoSave[0] == 1);
+  rainOwesFill_ = rainOpening.owesFill;
+  rainFillAllowed_ = rainOpening.fillAllowed;
 
   WindLoad windTarget(*this);
   WindLoadInfo windInfo;
   a.AnemoDataCnt = AnemoFileLoad(v.DataFile[1], windTarget, windList, &windInfo);
   if (meaFlag_ != 2 || !loaded_) return 0;
   windHasLast_ = windInfo.hasLast;
-  const bool windUnreadable = !windInfo.otherKind && unreadableAtOpening(windInfo.error);
-  windOwesFill_ = windUnreadable && wind.settings().recordsOn;
-  if (windInfo.messageDue)
-    messages_.post(loadMessageOwing(windInfo.message, windOwesFill_),
-                   MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
-  windFillAllowed_ =
-      !windInfo.otherKind && !windUnreadable && (a.AnemoDataCnt > 0 || windInfo.damagedLines == 0);
+  const OpeningLoad windOpening = openingLoad(messages_, windInfo, a.AnemoDataCnt, wind.settings().recordsOn);
+  windOwesFill_ = windOpening.owesFill;
+  windFillAllowed_ = windOpening.fillAllowed;
   if (windHasLast_) wind.setLastRecord(fv.LastDate, fv.LastHour, fv.LastMinute);
   // A data file or log whose last record lies after the clock, or a data
   // file of another kind's records, is told once, after the loads.

@@ -176,19 +176,11 @@ bool WindObservation::AnemoInit() {
   const int32_t rows = AnemoFileLoad(vars().DataFile[1], *this, msfList, &info);
   if (!loaded_ || !meaFlag_) return false;
   app().AnemoDataCnt = rows;
-  // A file that cannot be read now (its folder missing, a folder in its
-  // place, no right to read it) is no new file: it may hold any period, and
-  // nothing is made for them now. Once it can be read, the first write goes
-  // on from its own last record (owed_fill.h).
-  const bool unreadable = !info.otherKind && unreadableAtOpening(info.error);
-  owesFill_ = unreadable && engine.settings().recordsOn;
-  // The load's message waits until observing runs.
-  if (info.messageDue)
-    messages_.post(loadMessageOwing(info.message, owesFill_), MsgIconStop,
-                   QStringLiteral("読み込みｴﾗｰ"));
-  // A file that holds something this screen could not read is not
-  // continued: the fill would write periods the file may already hold.
-  fillAllowed_ = !info.otherKind && !unreadable && (rows > 0 || info.damagedLines == 0);
+  // A file that cannot be read now owes the fill from the start of
+  // observing, and is not filled now (owed_fill.h).
+  const OpeningLoad opening = openingLoad(messages_, info, rows, engine.settings().recordsOn);
+  owesFill_ = opening.owesFill;
+  fillAllowed_ = opening.fillAllowed;
   if (rows == 0 && !info.hasLast) hasLast_ = false;
   else hasLast_ = info.hasLast;
   // A month file or the log whose last record lies after the clock, or a

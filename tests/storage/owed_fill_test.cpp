@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/app_state.h"
 #include "platform/textfile.h"
@@ -68,8 +69,8 @@ class OwedFillTest : public tvtest::ProgramTest {
 // What the rain fill gives, by what the file holds once it can be read and
 // what goes with the write: the hours after its last record before the
 // clock up to the last whole hour before the opening (11:20), none that the
-// write holds, the month's from its first hour for a new file, nothing for
-// a file with nothing of its own to go on from.
+// write holds, the month's from its first hour for a new file; nothing for
+// a file with nothing of its own to go on from, whose fill stays owed.
 TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
   const QString day = QStringLiteral("2026/12/12");
   struct Case {
@@ -78,6 +79,7 @@ TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
     QStringList records;    // the write's
     QStringList fill;       // the rows made (the first and the last of a long fill)
     int count;              // how many
+    bool owed = false;      // owed still: the write goes without it
   } cases[] = {
       {"its own last record", rainRow(day, 7, "0.5") + "\r\n" + rainRow(day, 8) + "\r\n",
        {rainRow(day, 11, "1.0"), rainRow(day, 12)},
@@ -90,20 +92,21 @@ TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
        {QStringLiteral("2026/12/01,00:59,0.0,,,"), rainRow(day, 10)}, 11 * 24 + 11},
       {"an empty file is a new one", "", {}, {QStringLiteral("2026/12/01,00:59,0.0,,,"), rainRow(day, 10)},
        11 * 24 + 11},
-      {"only a line ahead", "2028/06/01,10:59,0.0,,,\r\n", {}, {}, 0},
-      {"wind records", "2026/12/12,08:50-00,1.0,0.5,北,0\r\n", {}, {}, 0},
-      {"nothing but damaged lines", "garbage\r\n", {}, {}, 0},
+      {"only a line ahead", "2028/06/01,10:59,0.0,,,\r\n", {}, {}, 0, true},
+      {"wind records", "2026/12/12,08:50-00,1.0,0.5,北,0\r\n", {}, {}, 0, true},
+      {"nothing but damaged lines", "garbage\r\n", {}, {}, 0, true},
       {"a last record after the opening", rainRow(day, 13) + "\r\n", {}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(rainFile());
+    forgetOwedFills();
     if (c.file != QStringLiteral("-")) tvtest::writeText(rainFile(), c.file);
     oweRainFill(rainFile(), at(2026, 12, 12, 11, 20));
     EXPECT_TRUE(owedRainFill(path(QStringLiteral("data/other.csv")), {}).isEmpty()) << "another file owes nothing";
     const QStringList rows = owedRainFill(rainFile(), c.records);
     expectRows(rows, c.count, c.fill);
-    EXPECT_FALSE(rainFillOwed(rainFile())) << "given once";
+    EXPECT_EQ(rainFillOwed(rainFile()), c.owed) << "given once";
     EXPECT_TRUE(owedRainFill(rainFile(), c.records).isEmpty());
   }
 }
@@ -161,6 +164,7 @@ TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
     QStringList records;    // the write's
     QStringList fill;       // the rows made (the first and the last of a long fill)
     int count;              // how many
+    bool owed = false;      // owed still: the write goes without it
   } cases[] = {
       {"its own last record", "aData2612.csv", "2026/12/12,08:50-00,2.0,1.0,東,0",
        {"2026/12/12,09:20-30,4.0,3.0,東,0"},
@@ -171,17 +175,18 @@ TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
        {"2026/12/01,00:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 11 * 144 + 56},
       {"a new file", "", "", {},
        {"2026/12/01,00:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 11 * 144 + 56},
-      {"rain records", "aData2612.csv", "2026/12/12,08:59,0.0,,,", {}, {}, 0},
+      {"rain records", "aData2612.csv", "2026/12/12,08:59,0.0,,,", {}, {}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(path(QStringLiteral("data/aData2611.csv")));
     QFile::remove(path(QStringLiteral("data/aData2612.csv")));
+    forgetOwedFills();
     if (!c.month.isEmpty()) tvtest::writeText(path(QStringLiteral("data/") + c.month), c.last + QStringLiteral("\r\n"));
     oweWindFill(windBase(), at(2026, 12, 12, 9, 27), 10, kCalm);
     const QStringList rows = windTexts(owedWindFill(windBase(), windRecords(c.records)));
     expectRows(rows, c.count, c.fill);
-    EXPECT_FALSE(windFillOwed(windBase()));
+    EXPECT_EQ(windFillOwed(windBase()), c.owed);
   }
 }
 
@@ -217,6 +222,89 @@ TEST_F(OwedFillTest, TheWritersWriteTheFillOnceWithWhatWaits) {
   // Given once: the next writes add their own records only.
   ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 14)}), 0);
   EXPECT_EQ(readAllLines(rainFile()).size(), 7);
+}
+
+// A write the file refuses (a record of another kind at its end, a line
+// dated ahead, nothing of its own before the clock) keeps the fill owed,
+// or waiting as a fill's rows: once the operator mended the file, the fill
+// is written once, in order before what waited, and never again.
+TEST_F(OwedFillTest, AFillOwedLastsUntilItIsMadeWhateverTheFirstWriteMet) {
+  const QString day = QStringLiteral("2026/12/12");
+  const QString rainOwn = rainRow(day, 8), windOwn = QStringLiteral("2026/12/12,08:50-00,2.0,1.0,東,0");
+  const QString rainAhead = QStringLiteral("2028/06/01,10:59,0.0,,,");
+  const QString windAhead = QStringLiteral("2028/06/01,10:50-00,2.0,1.0,東,0");
+  struct Case {
+    const char* name;
+    QStringList rainFile, windFile;  // the files' lines when the first write comes
+    int error;
+  } cases[] = {
+      {"another kind's record at its end", {rainOwn, windOwn}, {windOwn, rainOwn}, ErrRecordKind},
+      {"a line dated ahead", {rainOwn, rainAhead}, {windOwn, windAhead}, ErrRecordAhead},
+      {"nothing of its own before the clock", {rainAhead}, {windAhead}, ErrRecordAhead},
+  };
+  const QString month = path(QStringLiteral("data/aData2612.csv"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waitingRecords().clear();
+    forgetOwedFills();
+    tvtest::writeText(rainFile(), c.rainFile.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    tvtest::writeText(month, c.windFile.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The screens opened while the folder could not be read.
+    oweRainFill(rainFile(), at(2026, 12, 12, 10, 20));
+    oweWindFill(windBase(), at(2026, 12, 12, 9, 27), 10, kCalm);
+    EXPECT_EQ(appendDataRecords(rainFile(), {rainRow(day, 10, "1.0")}), c.error);
+    WindDataAppender appender;
+    EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,09:20-30,4.0,3.0,東,0"})), c.error);
+    // The operator mends the files: their own records, nothing else.
+    tvtest::writeText(rainFile(), rainOwn + QStringLiteral("\r\n"));
+    tvtest::writeText(month, windOwn + QStringLiteral("\r\n"));
+    for (const int hour : {11, 12}) ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, hour)}), 0);
+    for (const char* r : {"2026/12/12,09:30-40,4.0,3.0,東,0", "2026/12/12,09:40-50,4.0,3.0,東,0"})
+      ASSERT_EQ(appender.append(windBase(), windRecords({r})), 0);
+    EXPECT_EQ(readAllLines(rainFile()),
+              (QStringList{rainOwn, rainRow(day, 9), rainRow(day, 10, "1.0"), rainRow(day, 11), rainRow(day, 12)}));
+    EXPECT_EQ(readAllLines(month),
+              (QStringList{windOwn, "2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0",
+                           "2026/12/12,09:20-30,4.0,3.0,東,0", "2026/12/12,09:30-40,4.0,3.0,東,0",
+                           "2026/12/12,09:40-50,4.0,3.0,東,0"}));
+    EXPECT_FALSE(rainFillOwed(rainFile()));
+    EXPECT_FALSE(windFillOwed(windBase()));
+    EXPECT_TRUE(waitingRecords().empty());
+  }
+}
+
+// Named anew in the settings while the fill is owed (and records wait for
+// the old name), the rain data file and the wind base name get the fill:
+// the screens write there now. The old names are neither made nor written.
+TEST_F(OwedFillTest, AFillOwedFollowsTheFileTheSettingsNameNow) {
+  const QString day = QStringLiteral("2026/12/12");
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data2"))));
+  const QString rainNew = path(QStringLiteral("data2/rNew.csv")), windNew = path(QStringLiteral("data2/aNew.csv"));
+  const QString monthNew = path(QStringLiteral("data2/aNew2612.csv"));
+  tvtest::writeText(rainNew, rainRow(day, 8) + QStringLiteral("\r\n"));
+  tvtest::writeText(monthNew, QStringLiteral("2026/12/12,08:50-00,2.0,1.0,東,0\r\n"));
+  vars().DataFile = {rainFile(), windBase()};
+  oweRainFill(rainFile(), at(2026, 12, 12, 10, 20));
+  oweWindFill(windBase(), at(2026, 12, 12, 9, 27), 10, kCalm);
+  folderAway();
+  EXPECT_EQ(appendDataRecords(rainFile(), {rainRow(day, 10, "1.0")}), ErrPathNotFound);
+  WindDataAppender appender;
+  EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,09:20-30,4.0,3.0,東,0"})), ErrPathNotFound);
+  vars().DataFile = {rainNew, windNew};
+  ASSERT_EQ(appendDataRecords(rainNew, {rainRow(day, 11)}), 0);
+  ASSERT_EQ(appender.append(windNew, windRecords({"2026/12/12,09:30-40,4.0,3.0,東,0"})), 0);
+  EXPECT_EQ(readAllLines(rainNew),
+            (QStringList{rainRow(day, 8), rainRow(day, 9), rainRow(day, 10, "1.0"), rainRow(day, 11)}));
+  EXPECT_EQ(readAllLines(monthNew),
+            (QStringList{"2026/12/12,08:50-00,2.0,1.0,東,0", "2026/12/12,09:00-10,0.0,0.0,カーム,0",
+                         "2026/12/12,09:10-20,0.0,0.0,カーム,0", "2026/12/12,09:20-30,4.0,3.0,東,0",
+                         "2026/12/12,09:30-40,4.0,3.0,東,0"}));
+  EXPECT_FALSE(rainFillOwed(rainFile()) || rainFillOwed(rainNew));
+  EXPECT_FALSE(windFillOwed(windBase()) || windFillOwed(windNew));
+  EXPECT_TRUE(waitingRecords().empty());
+  folderBack();
+  EXPECT_FALSE(QFileInfo::exists(rainFile()));
+  EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/aData2612.csv"))));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <functional>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
+#include "common/observation_messages.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
@@ -17,6 +19,7 @@
 #include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
 
 using namespace tv;
 using tvtest::at;
@@ -205,6 +208,56 @@ TEST_F(WriteFaultsTest, AtARestartTheNoteKeepsTheStateFileApartFromTheNextFilesE
       native("gone/rData.csv") + QStringLiteral(" / 書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59");
   EXPECT_EQ(notes, QStringList{line});
   EXPECT_EQ(log.toStdString(), (line + u'\n').toStdString());
+}
+
+// A notice told once (records set aside, records that followed a file
+// named anew) is posted on a screen's queue with its next write. When that
+// screen's box never shows it, it is not lost: the end of the program
+// tells it, once, in its box or its note.
+TEST_F(WriteFaultsTest, ANoticeToldOnceThatNoBoxShowedIsToldAtTheEnd) {
+  const QString notice = QStringLiteral("別に保存しました。");
+  struct Case {
+    const char* name;
+    std::function<void(std::unique_ptr<ObservationMessages>&)> meanwhile;  // while another box is open
+    bool operatorThere;
+  } cases[] = {
+      {"the screen closed, then a restart", [](auto& screen) { screen->screenClosed(true); }, false},
+      {"the screen closed, then the operator ends it", [](auto& screen) { screen->screenClosed(true); }, true},
+      {"the screen's window went first", [](auto& screen) { screen->screenClosed(false); }, false},
+      {"the screen opened anew", [](auto& screen) { screen->clear(); }, false},
+      {"the screen went", [](auto& screen) { screen.reset(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->shown.clear();
+    setProgramEnd(ProgramEnd::None);
+    auto screen = std::make_unique<ObservationMessages>();
+    tellOnce(notice, MsgIconInfo);
+    QStringList notes;
+    setNoteSink([&notes](const QString& text) { notes << text; });
+    {
+      // Another screen's box is open (nothing is shown under it) until the
+      // program ends.
+      const ObservationMessages::Hold box;
+      postWriteFault(*screen, 0, path("rData.csv"), RecordFile::RainData, 3600);
+      EXPECT_EQ(screen->waiting(), 1u);
+      c.meanwhile(screen);
+      setProgramEnd(c.operatorThere ? ProgramEnd::Operator : ProgramEnd::Unattended);
+      EXPECT_TRUE(writeWaitingAtExit(c.operatorThere));
+    }
+    tvtest::runQueuedCalls();
+    if (screen) screen->showNow();
+    setNoteSink(nullptr);
+    if (c.operatorThere) {
+      EXPECT_TRUE(notes.isEmpty());
+      ASSERT_EQ(messages->shown.size(), 1);
+      EXPECT_EQ(messages->shown[0].text, notice);
+    } else {
+      EXPECT_TRUE(messages->shown.isEmpty());
+      EXPECT_EQ(notes, QStringList{fileWriteTitle() + QStringLiteral(": ") + notice});
+    }
+    EXPECT_TRUE(takeToldOnce().isEmpty()) << "told once";
+  }
 }
 
 }  // namespace

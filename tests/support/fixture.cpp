@@ -8,6 +8,7 @@
 #include "common/common_dialogs.h"
 #include "common/dialog_registry.h"
 #include "common/exit_notice.h"
+#include "common/observation_messages.h"
 #include "common/progress.h"
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
@@ -44,6 +45,7 @@ void resetProgramState() {
   tv::resetProgressYield();
   tv::setProgramEnding(false);
   tv::setProgramEnd(tv::ProgramEnd::None);
+  tv::takeToldOnceNotices();
 }
 
 void ProgramTest::SetUp() {
