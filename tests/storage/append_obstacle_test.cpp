@@ -276,7 +276,7 @@ TEST_F(AppendObstacleTest, AFileAheadHoldsItsRecordsBackUntilTheClockPassesItOrI
   prgClock().restore(at(2026, 12, 12, 15, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {h14}), ErrRecordAhead);
   EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign}));
-  EXPECT_EQ(waitingRecords().records(f), (QStringList{h13, h14}));
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), (QStringList{h13, h14}));
   prgClock().restore(at(2026, 12, 12, 17, 0, 0));
   takeToldOnce();
   EXPECT_EQ(appendDataRecords(f, {h16}), 0);
@@ -351,7 +351,7 @@ TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHold
   prgClock().restore(at(2026, 12, 12, 12, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {observed, h11}), ErrRecordOrder);
   EXPECT_EQ(readAllLines(f), (QStringList{typed, h11}));
-  EXPECT_EQ(waitingRecords().records(f), QStringList{observed});
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), QStringList{observed});
   const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
   EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + observed)) << box.toStdString();
   EXPECT_TRUE(box.contains(QDir::toNativeSeparators(setAsideFilePath()))) << box.toStdString();

@@ -1,5 +1,7 @@
 #include "support/fixture.h"
 
+#include <QDir>
+
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
@@ -11,6 +13,7 @@
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
 #include "platform/commport.h"
+#include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
@@ -35,6 +38,9 @@ void resetProgramState() {
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::waitingRecords().clear();
+  // Nothing an earlier test left in the state folder (a state file kept
+  // aside, records set aside) is there for the next one.
+  QDir(tv::stateFolderPath()).removeRecursively();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();
