@@ -59,7 +59,7 @@ TEST_F(TwoRolesTest, AFileOfTwoRolesGetsOnlyTheRecordsOfItsKindAndTheOthersWaitF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProgramState();
+    tvtest::resetProgramState();
     prgClock().restore(at(2026, 12, 12, 11, 30, 0));
     SettingVars& v = vars();
     v.DataFile = {rainFile, path("aData.csv")};
