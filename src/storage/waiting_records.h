@@ -32,7 +32,8 @@
 //   filled <the same, for a row a fill made: nothing observed>
 //   ...
 //   end <how many records the block has so far>
-// A file may have several such blocks: their records follow each other.
+// A file may have several such blocks: those of one kind follow each other
+// (a file named for two roles has blocks of each kind, kept apart).
 // Records that join others that wait are added at the state file's end:
 // to the last block, when they wait for its file with its error, as more
 // record lines and a new end line (so a long outage costs each record its
@@ -105,7 +106,7 @@ class WaitingRecords {
   // took was written or waits again. Brings the state file up to date
   // (save()).
   void settle(const QStringList& files, RecordFile kind);
-  // Every file records wait for, in the order they began to wait.
+  // Every file and kind records wait for, in the order they began to wait.
   const std::vector<File>& files() const { return files_; }
   bool empty() const { return files_.empty(); }
   // Forgets everything, the state file too (tests).

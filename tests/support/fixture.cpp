@@ -38,9 +38,6 @@ void resetProgramState() {
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::waitingRecords().clear();
-  // Nothing an earlier test left in the state folder (a state file kept
-  // aside, records set aside) is there for the next one.
-  QDir(tv::stateFolderPath()).removeRecursively();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();
@@ -52,6 +49,9 @@ void resetProgramState() {
 
 void ProgramTest::SetUp() {
   resetProgramState();
+  // Nothing an earlier test left in the state folder (a state file kept
+  // aside, records set aside) is there for this one.
+  QDir(tv::stateFolderPath()).removeRecursively();
   store = std::make_shared<tv::MemorySettingsStore>();
   tv::setSettingsStore(store);
   messages = std::make_shared<ScriptedMessages>();
