@@ -336,7 +336,7 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
   for (const QString& l : lines)
     if (const auto k = rules.orderKey(l); k && (!first || *k < *first)) first = k;
   if (!first) {
-    toWrite = lines;
+    for (const QString& l : lines) behind.push_back({l, {}, true});
     return;
   }
   // The file's records from the first key of the call on, then those the
@@ -358,7 +358,7 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
   for (const QString& l : lines) {
     const std::optional<int64_t> k = rules.orderKey(l);
     if (!k) {
-      toWrite << l;
+      behind.push_back({l, {}, true});
       continue;
     }
     if (!last || *k > *last) {
@@ -463,6 +463,13 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   std::vector<RecordBehind> notWritten;
   if (rules.orderKey) orderedLines(fd, canRead, lines, rules, toWrite, notWritten);
   else toWrite = lines;
+  // Nobody to hand them to: nothing is written rather than a line lost.
+  if (!behind && !notWritten.empty()) {
+    const bool otherKind = std::any_of(notWritten.begin(), notWritten.end(),
+                                       [](const RecordBehind& b) { return b.otherKind; });
+    ::close(fd);
+    return otherKind ? ErrRecordKind : ErrRecordOrder;
+  }
   const QByteArray bytes = encodeLines(toWrite);
   if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) return fail(e);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);

@@ -177,7 +177,9 @@ struct AppendRules {
   // it was written already. Any other is not written and is handed back
   // (RecordBehind) with the file's record in its way; the records after it
   // are written all the same, so that one record that can never follow the
-  // file holds back none of those after it.
+  // file holds back none of those after it. A line without a key is no
+  // record of the file's kind: it is never written, and is handed back
+  // (RecordBehind::otherKind) for the caller to keep.
   std::function<std::optional<int64_t>(const QString& line)> orderKey;
   // A record with the same key as the last one may follow it (several
   // records of one minute), unless the file held that very record before
@@ -191,6 +193,7 @@ struct AppendRules {
 struct RecordBehind {
   QString record;  // the record, as it was to be written
   QString held;    // the file's record of the same key, else the record it could not follow
+  bool otherKind = false;  // no record of the file's kind ('held' empty): refused
 };
 
 // Appends lines (each followed by CR LF), creating the file when needed; the
@@ -201,8 +204,11 @@ struct RecordBehind {
 // NUL bytes, or a cut-off record, is cut away (the marks of a power cut);
 // anything else is ended with CR LF and kept. 'written' (when given) gets
 // the lines that were written (those the order rule let through); 'behind'
-// (when given) the records the order rule did not write and the file does
-// not hold, with the file's record in their way.
+// the records the order rule did not write and the file does not hold,
+// with the file's record in their way, and the lines it refused as no
+// record of the file's kind. Without 'behind' nothing is lost in silence:
+// an append that would leave a line behind writes none and gives
+// ErrRecordKind (a line of another kind) or ErrRecordOrder.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
 // Whether lines could be appended to 'path' now, without writing any: the

@@ -56,11 +56,12 @@ QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting) {
   return out;
 }
 
-// The error of the last failed write of 'file', 0 when nothing waits for it.
-int waitingError(const QString& file) {
+// The error of the last failed write of records of 'kind' to 'file', 0
+// when none wait for it.
+int waitingError(const QString& file, RecordFile kind) {
   const QString key = waitingFileKey(file);
   for (const WaitingRecords::File& f : waitingRecords().files())
-    if (waitingFileKey(f.name) == key) return f.error;
+    if (f.kind == kind && waitingFileKey(f.name) == key) return f.error;
   return 0;
 }
 
@@ -69,7 +70,7 @@ struct Moved {
   qsizetype count = 0;
 };
 
-// Moves each record that waits for 'from' to the file 'fileFor' gives for
+// Moves each record of 'kind' that waits for 'from' to the file 'fileFor' gives for
 // it ("" or 'from' itself: it stays), among the records that wait for that
 // file already. Joined, they keep the error of the newer failed write: the
 // new file's when records wait for it (they were written after the file
@@ -81,7 +82,7 @@ std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
   const QString fromKey = waitingFileKey(from);
   // Where each goes, before anything is taken: when nothing goes, the
   // store and its state file stay as they are.
-  const QStringList records = store.records(from);
+  const QStringList records = store.records(from, kind);
   QStringList staying;
   std::vector<std::pair<QString, QStringList>> going;  // a file, and the records that go to it
   // The entry of 'going' for a file; nullopt for records that stay.
@@ -108,23 +109,21 @@ std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
   }
   if (going.empty()) return {};
 
-  const int fromError = waitingError(from);
+  const int fromError = waitingError(from, kind);
   // The rows a fill made stay marked as such wherever they go.
-  QSet<QString> filled;
-  store.take(from, &filled);  // 'records', as nothing ran in between
+  const QSet<QString> filled = store.take(from, kind).filled;  // 'records', as nothing ran in between
   std::vector<Moved> out;
   QStringList settled{from};
   for (auto& [to, moving] : going) {
-    const int toError = waitingError(to);
-    QSet<QString> filledThere;
-    const QStringList there = store.take(to, &filledThere);
-    store.keep(to, kind, inTimeOrder(moving, there), there.isEmpty() ? fromError : toError,
-               filled + filledThere);
+    const int toError = waitingError(to, kind);
+    const WaitingRecords::Taken there = store.take(to, kind);
+    store.keep(to, kind, inTimeOrder(moving, there.records), there.records.isEmpty() ? fromError : toError,
+               filled + there.filled);
     settled << to;
     out.push_back({to, moving.size()});
   }
   store.keep(from, kind, staying, fromError, filled);
-  store.settle(settled);
+  store.settle(settled, kind);
   return out;
 }
 

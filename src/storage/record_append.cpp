@@ -1,5 +1,7 @@
 #include "storage/record_append.h"
 
+#include <QFile>
+#include <QHash>
 #include <cerrno>
 
 #include "common/app_state.h"
@@ -72,30 +74,86 @@ int appendRecordLines(const QString& file, RecordFile kind, const QStringList& r
 
 QString setAsideFilePath() { return stateFolderPath() + QStringLiteral("/set-aside-records.txt"); }
 
-QStringList settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
-                         const QSet<QString>& filled, int* error) {
-  if (error) *error = 0;
+namespace {
+
+const QString kHeldMark = QStringLiteral("# ﾌｧｲﾙの記録: ");
+
+// The records in the way (file key and kind -> the file's record) of
+// records that could not be kept aside.
+QHash<QString, QString>& inTheWay() {
+  static QHash<QString, QString> held;
+  return held;
+}
+QString inTheWayKey(const QString& file, RecordFile kind) {
+  return QString::number(int(kind)) + u' ' + waitingFileKey(file);
+}
+
+// The records the set-aside file holds for the file its lines name
+// 'fileLine'. A record is matched by its text alone: the file's record in
+// its way may be another one by now (records written after it).
+QSet<QString> setAsideFor(const QString& fileLine) {
+  QSet<QString> out;
+  QFile f(setAsideFilePath());
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+  const QString ending = u' ' + fileLine;
+  bool ours = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    if (l.startsWith(kHeldMark)) {
+      if (ours && i + 1 < lines.size()) out.insert(lines[i + 1]);
+      ++i;  // the record's own line
+    } else if (l.startsWith(QStringLiteral("# "))) {
+      ours = l.endsWith(ending);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString recordInTheWay(const QString& file, RecordFile kind) {
+  return inTheWay().value(inTheWayKey(file, kind));
+}
+
+std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
+                                    const QSet<QString>& filled) {
+  std::vector<WaitAgain> again;
+  WaitAgain otherKind{{}, ErrRecordKind};
   std::vector<const RecordBehind*> observed;
-  for (const RecordBehind& b : behind)
-    if (!filled.contains(b.record)) observed.push_back(&b);
-  if (observed.empty()) return {};
+  for (const RecordBehind& b : behind) {
+    if (b.otherKind) otherKind.records << b.record;
+    else if (!filled.contains(b.record)) observed.push_back(&b);
+  }
+  if (!otherKind.records.isEmpty()) again.push_back(otherKind);
+  const QString fileLine = recordFileLine(file, kind);
+  // Set aside before, and the run ended before it forgot them: once is
+  // enough, and told already.
+  if (!observed.empty()) {
+    const QSet<QString> aside = setAsideFor(fileLine);
+    if (!aside.isEmpty())
+      std::erase_if(observed, [&](const RecordBehind* b) { return aside.contains(b->record); });
+  }
+  if (observed.empty()) return again;
   // The set-aside file names the file and, for each record, the file's
   // record in its way; the records themselves stand as their file has them,
   // ready to be copied in.
   QString text = QStringLiteral("# ") + prgClock().now().format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' +
-                 recordFileLine(file, kind) + u'\n';
-  for (const RecordBehind* b : observed)
-    text += QStringLiteral("# ﾌｧｲﾙの記録: ") + b->held + u'\n' + b->record + u'\n';
+                 fileLine + u'\n';
+  for (const RecordBehind* b : observed) text += kHeldMark + b->held + u'\n' + b->record + u'\n';
   const QString aside = setAsideFilePath();
   const QByteArray bytes = text.toUtf8();
   int e = appendFileDurably(aside, bytes);
   if (e == ENOENT) e = writeFileDurably(aside, bytes);
   if (e != 0) {
-    if (error) *error = fileErrorFromErrno(e, aside);
-    QStringList again;
-    for (const RecordBehind* b : observed) again << b->record;
+    // They wait; the write box names the first one's record in its way.
+    inTheWay().insert(inTheWayKey(file, kind), observed.front()->held);
+    WaitAgain order{{}, ErrRecordOrder};
+    for (const RecordBehind* b : observed) order.records << b->record;
+    again.push_back(order);
     return again;
   }
+  inTheWay().remove(inTheWayKey(file, kind));
   QString box = QStringLiteral("次の記録は、ﾌｧｲﾙに同じ時刻の違う記録があるか、ﾌｧｲﾙの最後の記録より前の記録のため、\r\n"
                                "ﾌｧｲﾙには書き込まずに別に保存しました。この後の記録はﾌｧｲﾙに書き込みます。\r\n") +
                 recordFileLine(file, kind);
@@ -106,7 +164,7 @@ QStringList settleBehind(const QString& file, RecordFile kind, const std::vector
     box += QStringLiteral("\r\nほか %1件").arg(qsizetype(observed.size() - kPairsShown));
   box += QStringLiteral("\r\n保存したﾌｧｲﾙ: ") + nativeFilePath(aside);
   tellOnce(box);
-  return {};
+  return again;
 }
 
 }  // namespace tv

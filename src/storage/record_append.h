@@ -15,6 +15,8 @@
 //    program's state folder with the file it was for and the file's record
 //    in its way, and told once (tellOnce). It is never lost: while it
 //    cannot be kept there either, it waits for its file again.
+// A line that is no record of the file's kind (a file the settings name
+// for two roles) is never written: it waits for a file of its own kind.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,9 @@ namespace tv {
 // Appends 'records' to 'file', a record file of 'kind', as above. 0 or the
 // error number (ErrRecordAhead, ErrRecordKind for a file not continued);
 // 'written' gets the records written, 'behind' those that could not follow
-// the file's records (not written, nor held by the file).
+// the file's records (not written, nor held by the file) and the lines of
+// another kind. Without 'behind', an append that would leave any behind
+// writes none (ErrRecordKind, ErrRecordOrder: appendLines).
 int appendRecordLines(const QString& file, RecordFile kind, const QStringList& records,
                       QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
 
@@ -45,14 +49,29 @@ std::optional<DateTime> recordEnd(const QString& record);
 std::optional<DateTime> recordsEnd(const QStringList& records);
 
 // The file that keeps the observed records set aside:
-// "set-aside-records.txt" in the state folder.
+// "set-aside-records.txt" in the state folder. It is UTF-8 text: for each
+// file a line "# <when> <the file>", then for each record a line
+// "# ﾌｧｲﾙの記録: <the file's record in its way>" and the record's own line,
+// its text as the file has it (in UTF-8, where the file is code page 932).
 QString setAsideFilePath();
 
+// Records a write left behind that wait for their file again, and why.
+struct WaitAgain {
+  QStringList records;
+  int error = 0;  // ErrRecordKind: no record of the file's kind; ErrRecordOrder: not kept aside
+};
 // What becomes of the records a write of 'file' left behind: those made by
-// a fill ('filled' holds their texts) go; the others are kept aside and
-// told once. The records that could not be kept aside either (they wait
-// again); 'error' gets the error of the set-aside file, or 0.
-QStringList settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
-                         const QSet<QString>& filled, int* error = nullptr);
+// a fill ('filled' holds their texts) go; an observed one that the
+// set-aside file holds already for 'file' (set aside before a kill ended
+// the run before what waits was brought up to date) is passed over,
+// untold; the others are kept
+// aside and told once. What waits again: the lines of another kind, and
+// the records that could not be kept aside either.
+std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
+                                    const QSet<QString>& filled);
+// The file's record in the way of the first record of 'file' that could
+// not be kept aside at the last try (what its write box names), "" when
+// none.
+QString recordInTheWay(const QString& file, RecordFile kind);
 
 }  // namespace tv

@@ -127,11 +127,11 @@ QByteArray stateText(const std::vector<WaitingRecords::File>& files, std::option
 }
 
 // Adds 'records' of 'name' (a key) to 'files', after those of the same
-// file; 'filled' among them a fill made.
+// file and kind; 'filled' among them a fill made.
 void addRecords(std::vector<WaitingRecords::File>& files, const QString& name, RecordFile kind,
                 const QStringList& records, int error, const QSet<QString>& filled) {
   for (WaitingRecords::File& f : files)
-    if (f.name == name) {
+    if (f.name == name && f.kind == kind) {
       f.records += records;
       f.error = error;
       f.filled.unite(filled);
@@ -245,6 +245,15 @@ bool sameFiles(const std::vector<WaitingRecords::File>& a, const std::vector<Wai
   return true;
 }
 
+// Whether 'f' is the entry of the file keyed 'key' for records of 'kind'.
+bool isEntry(const WaitingRecords::File& f, const QString& key, RecordFile kind) {
+  return f.kind == kind && waitingFileKey(f.name) == key;
+}
+
+// The key of a file's records of one kind, for the place taken records
+// come back to.
+QString placeKey(const QString& key, RecordFile kind) { return kindName(kind) + u' ' + key; }
+
 // A name beside 'path' that no file has yet: "<path>.bad", "<path>.bad2", ...
 QString asideName(const QString& path) {
   QString name = path + QStringLiteral(".bad");
@@ -272,27 +281,25 @@ QString waitingFileKey(const QString& file) {
   return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
 }
 
-QStringList WaitingRecords::records(const QString& file) const {
+QStringList WaitingRecords::records(const QString& file, RecordFile kind) const {
   if (files_.empty()) return {};
   const QString key = waitingFileKey(file);
   for (const File& f : files_)
-    if (waitingFileKey(f.name) == key) return f.records;
+    if (isEntry(f, key, kind)) return f.records;
   return {};
 }
 
-QStringList WaitingRecords::take(const QString& file, QSet<QString>* filled) {
-  if (filled) filled->clear();
+WaitingRecords::Taken WaitingRecords::take(const QString& file, RecordFile kind) {
   if (files_.empty()) return {};
   const QString key = waitingFileKey(file);
   for (auto it = files_.begin(); it != files_.end(); ++it)
-    if (waitingFileKey(it->name) == key) {
-      QStringList out = std::move(it->records);
+    if (isEntry(*it, key, kind)) {
+      Taken out{std::move(it->records), std::move(it->filled)};
       appendOnly_ = false;
       // Until the write's outcome is settled, the state file holds them.
-      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out, it->error, it->filled});
-      if (filled) *filled = std::move(it->filled);
+      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out.records, it->error, out.filled});
       // Given back, they wait in their place again.
-      takenAt_.insert(key, size_t(it - files_.begin()));
+      takenAt_.insert(placeKey(key, kind), size_t(it - files_.begin()));
       files_.erase(it);
       return out;
     }
@@ -310,25 +317,25 @@ void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringLis
   const QString key = waitingFileKey(file);
   if (appendOnly_) addRecords(appended_, key, kind, records, error, marks);
   for (File& f : files_)
-    if (waitingFileKey(f.name) == key) {
+    if (isEntry(f, key, kind)) {
       f.records += records;
       f.error = error;
       f.filled.unite(marks);
       return;
     }
-  const auto at = takenAt_.constFind(key);
+  const auto at = takenAt_.constFind(placeKey(key, kind));
   if (at != takenAt_.cend() && *at < files_.size())
     files_.insert(files_.begin() + std::ptrdiff_t(*at), {file, kind, records, error, marks});
   else
     files_.push_back({file, kind, records, error, marks});
 }
 
-void WaitingRecords::settle(const QStringList& files) {
+void WaitingRecords::settle(const QStringList& files, RecordFile kind) {
   takenAt_.clear();
   if (!taken_.empty()) {
     QStringList keys;
     for (const QString& f : files) keys << waitingFileKey(f);
-    std::erase_if(taken_, [&](const File& t) { return keys.contains(waitingFileKey(t.name)); });
+    std::erase_if(taken_, [&](const File& t) { return t.kind == kind && keys.contains(waitingFileKey(t.name)); });
   }
   save();
 }
@@ -460,15 +467,14 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   // Records that waited for a file named before go with this write.
   followNamedFiles();
   WaitingRecords& store = waitingRecords();
-  if (!store.records(file).isEmpty()) {
+  if (!store.records(file, kind).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {
       joinWaiting(file, kind, records, e, filled);
-      store.settle({});
+      store.settle({}, kind);
       return e;
     }
   }
-  QSet<QString> fills;
-  QStringList all = store.take(file, &fills);
+  auto [all, fills] = store.take(file, kind);
   all += records;
   fills.unite(filled);
   // The fill owed since a screen opened on the file while it could not be
@@ -483,17 +489,16 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   int e = appendRecordLines(file, kind, all, nullptr, &behind);
   if (e != 0) {
     store.keep(file, kind, all, e, fills);
-  } else if (!behind.empty()) {
+  } else {
     // What the file could not take holds back nothing: a fill's row goes,
-    // an observed record is kept aside, or waits while it cannot be.
-    int asideError = 0;
-    const QStringList again = settleBehind(file, kind, behind, fills, &asideError);
-    if (!again.isEmpty()) {
-      store.keep(file, kind, again, ErrRecordOrder);
-      e = ErrRecordOrder;
+    // an observed record is kept aside, or waits while it cannot be; a
+    // line of another kind waits for a file of its own kind.
+    for (const WaitAgain& w : settleBehind(file, kind, behind, fills)) {
+      store.keep(file, kind, w.records, w.error, fills);
+      if (e == 0) e = w.error;
     }
   }
-  store.settle({file});
+  store.settle({file}, kind);
   return e;
 }
 

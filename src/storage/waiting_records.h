@@ -4,8 +4,11 @@
 // data file and rain alarm log, the wind screen and the combined screen the
 // same wind files and wind log, and a screen may close and open again while
 // records wait. One store for the whole run keeps them by file (the file's
-// full path); the next write to that file that works, from whichever
-// screen, writes them first, once, in order.
+// full path) and kind: a file the settings name for two roles (the rain
+// data file and the rain alarm log) keeps the records of each role apart,
+// and a record is only ever written to a file of its own kind. The next
+// write to that file that works, from whichever screen, writes the
+// records of its kind first, once, in order.
 //
 // They outlive the run: the store is kept on disk too, in the program's
 // state folder (stateFolderPath(), away from the files that fail), from the
@@ -29,7 +32,8 @@
 //   filled <the same, for a row a fill made: nothing observed>
 //   ...
 //   end <how many records the block has so far>
-// A file may have several such blocks: their records follow each other.
+// A file may have several such blocks: those of one kind follow each other
+// (a file named for two roles has blocks of each kind, kept apart).
 // Records that join others that wait are added at the state file's end:
 // to the last block, when they wait for its file with its error, as more
 // record lines and a new end line (so a long outage costs each record its
@@ -77,20 +81,32 @@ class WaitingRecords {
   // A store kept in 'stateFile' too.
   explicit WaitingRecords(QString stateFile) : stateFile_(std::move(stateFile)) {}
 
-  // The records that wait for 'file', oldest first.
-  QStringList records(const QString& file) const;
-  // Takes the records that wait for 'file' for a write: they wait no more,
-  // but the state file keeps them until the write's outcome is settled.
-  // 'filled' (when given) gets those of them a fill made.
-  QStringList take(const QString& file, QSet<QString>* filled = nullptr);
-  // 'records' wait for 'file', after those that wait already; error: the
-  // failed write's; 'filled': those of them a fill made.
+  // Records taken for a write, with the marks of those a fill made: what
+  // is kept again goes with its marks.
+  struct Taken {
+    QStringList records;  // oldest first
+    QSet<QString> filled;
+  };
+
+  // The records of 'kind' that wait for 'file', oldest first.
+  QStringList records(const QString& file, RecordFile kind) const;
+  // Takes the records of 'kind' that wait for 'file' for a write, with
+  // their marks: they wait no more, but the state file keeps them until the
+  // write's outcome is settled.
+  Taken take(const QString& file, RecordFile kind);
+  // 'records' wait for 'file' as records of 'kind', after those of that
+  // kind that wait already; error: the failed write's; 'filled': those of
+  // them a fill made (records taken go back with theirs: the overload).
   void keep(const QString& file, RecordFile kind, const QStringList& records, int error,
             const QSet<QString>& filled = {});
-  // The write tries of 'files' are over: what they took was written or
-  // waits again. Brings the state file up to date (save()).
-  void settle(const QStringList& files);
-  // Every file records wait for, in the order they began to wait.
+  void keep(const QString& file, RecordFile kind, const Taken& taken, int error) {
+    keep(file, kind, taken.records, error, taken.filled);
+  }
+  // The write tries of 'files' for records of 'kind' are over: what they
+  // took was written or waits again. Brings the state file up to date
+  // (save()).
+  void settle(const QStringList& files, RecordFile kind);
+  // Every file and kind records wait for, in the order they began to wait.
   const std::vector<File>& files() const { return files_; }
   bool empty() const { return files_.empty(); }
   // Forgets everything, the state file too (tests).
@@ -122,7 +138,7 @@ class WaitingRecords {
 
   std::vector<File> files_;
   std::vector<File> taken_;  // taken for a write whose outcome is not settled
-  QHash<QString, size_t> takenAt_;  // key -> the place of taken records, until settled
+  QHash<QString, size_t> takenAt_;  // key and kind -> the place of taken records, until settled
   QString stateFile_;
   std::vector<File> saved_;  // what the state file holds
   // Since the state file was last written whole or in part, records were
@@ -156,16 +172,17 @@ int appendBlocked(const QString& file, RecordFile kind);
 // (keepClockFor), unless the file is not continued (ErrRecordAhead,
 // ErrRecordKind), and they wait. 'filled': those of them a fill made.
 void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error,
-                 const QSet<QString>& filled = {});
+                 const QSet<QString>& filled);
 
-// The waiting records of 'file' and then 'records', written in one go
+// The waiting records of 'kind' of 'file' and then 'records', written in one go
 // (appendRecordLines, record_append.h); on a failure every one of them
 // waits (a failed append leaves the file as it was). While the file is
 // blocked (appendBlocked), 'records' join the waiting ones untried. A
 // record the file could not take holds back none after it: a fill's row
 // ('filled' holds the texts of those among 'records') goes, an observed
-// one is kept aside (settleBehind). The state file is brought up to date
-// after the write. 0 or the error number.
+// one is kept aside (settleBehind); one that is no record of the file's
+// kind waits (ErrRecordKind). The state file is brought up to date after
+// the write. 0 or the error number.
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
                       const QSet<QString>& filled = {});
 

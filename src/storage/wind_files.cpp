@@ -335,16 +335,16 @@ QStringList recordTexts(const std::vector<WindRecord>& records, size_t begin, si
 
 std::vector<WindRecord> waitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
-  for (const QString& file : waitingMonthFiles(baseName)) readWaitingLines(waitingRecords().records(file), out);
+  for (const QString& file : waitingMonthFiles(baseName))
+    readWaitingLines(waitingRecords().records(file, RecordFile::WindData), out);
   return out;
 }
 
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName)) {
-    QSet<QString> filled;
-    const QStringList lines = waitingRecords().take(file, &filled);
-    readWaitingLines(lines, out, filled);
+    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
+    readWaitingLines(taken.records, out, taken.filled);
   }
   return out;
 }
@@ -352,11 +352,12 @@ std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
 std::vector<WindRecord> WindDataAppender::takeWaiting(const QStringList& files) {
   std::vector<WindRecord> out;
   for (const QString& file : files) {
-    QSet<QString> filled;
-    const QStringList lines = waitingRecords().take(file, &filled);
+    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
     const auto k = kept_.constFind(waitingFileKey(file));
-    if (k != kept_.cend() && lines.isSharedWith(k->lines)) out.insert(out.end(), k->records.begin(), k->records.end());
-    else readWaitingLines(lines, out, filled);
+    if (k != kept_.cend() && taken.records.isSharedWith(k->lines))
+      out.insert(out.end(), k->records.begin(), k->records.end());
+    else
+      readWaitingLines(taken.records, out, taken.filled);
     kept_.remove(waitingFileKey(file));
   }
   return out;
@@ -368,7 +369,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   // added to others that wait go without (the cached ones would then be
   // copied at every addition), and are read again when they are taken.
   const QString key = waitingFileKey(file);
-  const bool first = waitingRecords().records(file).isEmpty();
+  const bool first = waitingRecords().records(file, RecordFile::WindData).isEmpty();
   kept_.remove(key);
   joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records));
   if (first) kept_.insert(key, {lines, std::move(records)});
@@ -435,7 +436,7 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   // be read (owed_fill.h), once they can be.
   mergeFillRows(all, owedWindFill(baseName, all));
   const int e = write(baseName, all);
-  waitingRecords().settle(files);
+  waitingRecords().settle(files, RecordFile::WindData);
   return firstError != 0 ? firstError : e;
 }
 
@@ -471,12 +472,16 @@ int WindDataAppender::write(const QString& baseName, const std::vector<WindRecor
 int WindDataAppender::settle(const QString& file, const QStringList& lines, const std::vector<WindRecord>& records,
                              const std::vector<RecordBehind>& behind) {
   if (behind.empty()) return 0;
-  const QStringList again = settleBehind(file, RecordFile::WindData, behind, filledTexts(lines, records));
-  if (again.isEmpty()) return 0;
-  std::vector<WindRecord> waiting;
-  readWaitingLines(again, waiting);
-  keep(file, again, std::move(waiting), ErrRecordOrder);
-  return ErrRecordOrder;
+  int e = 0;
+  for (const WaitAgain& w : settleBehind(file, RecordFile::WindData, behind, filledTexts(lines, records))) {
+    std::vector<WindRecord> waiting;
+    readWaitingLines(w.records, waiting);
+    // Lines that are no wind records wait as they are, without records.
+    if (waiting.size() == size_t(w.records.size())) keep(file, w.records, std::move(waiting), w.error);
+    else joinWaiting(file, RecordFile::WindData, w.records, w.error, {});
+    if (e == 0) e = w.error;
+  }
+  return e;
 }
 
 WindFilePeriod windFilePeriod(const QString& fileName) {

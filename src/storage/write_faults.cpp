@@ -29,7 +29,7 @@ QString recordStamp(const QString& record, RecordFile kind) {
 }  // namespace
 
 QString waitingRecordsLine(const QString& file, RecordFile kind) {
-  const QStringList records = waitingRecords().records(file);
+  const QStringList records = waitingRecords().records(file, kind);
   if (records.isEmpty()) return {};
   QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ") +
                  recordStamp(records.front(), kind);
@@ -51,15 +51,18 @@ QString stateFaultText() {
 // A failed write's box without the state file's lines.
 QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // The error, the file, and the record that stands in the way of a file
-  // that is not continued (dated ahead of the clock, or of another kind).
+  // that is not continued (dated ahead of the clock, or of another kind),
+  // or of the record that could not follow the file's records.
   QString text = fileErrorText(error);
-  text += QStringLiteral("\r\n") + recordFileLine(file, kind) + appendObstacleRecords(file, error);
+  text += QStringLiteral("\r\n") + recordFileLine(file, kind);
+  const QString held = error == ErrRecordOrder ? recordInTheWay(file, kind) : QString();
+  text += held.isEmpty() ? appendObstacleRecords(file, error) : QStringLiteral("\r\nﾌｧｲﾙの記録: ") + held;
   const QString waiting = waitingRecordsLine(file, kind);
   if (!waiting.isEmpty()) text += QStringLiteral("\r\n") + waiting;
   // A file that is not continued: the first record that waits, with its
   // values, beside the record in its way.
   if (error == ErrRecordAhead || error == ErrRecordKind || error == ErrRecordOrder) {
-    const QStringList records = waitingRecords().records(file);
+    const QStringList records = waitingRecords().records(file, kind);
     if (!records.isEmpty()) text += QStringLiteral("\r\n最初の待っている記録: ") + records.front();
   }
   // Such a record waits only while it cannot be kept aside either.

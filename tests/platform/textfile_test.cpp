@@ -402,8 +402,9 @@ TEST_F(LineFiles, AnAppendWritesInOrderAndHandsBackWhatCannotFollow) {
       {"twice in the call", "R100=a\r\n", {"R160=d", "R160=d"}, false, {"R160=d"}, {}},
       {"twice in the call with other values", "R100=a\r\n", {"R160=d", "R160=e"}, false, {"R160=d"},
        {"R160=e <- R160=d"}},
-      {"lines that are no records go as they are", "R100=a\r\nnote\r\n", {"other", "R160=d"}, false,
-       {"other", "R160=d"}, {}},
+      {"a line that is no record of the file's kind is refused", "R100=a\r\nnote\r\n", {"other", "R160=d"}, false,
+       {"R160=d"}, {"other <- (another kind)"}},
+      {"only lines of another kind", "R100=a\r\n", {"other"}, false, {}, {"other <- (another kind)"}},
       {"records ended by CR alone", "R100=a\rR150=b\r", {"R150=b", "R151=c"}, false, {"R151=c"}, {}},
       {"a cut-off last record does not count", "R100=a\r\nR15", {"R150=b"}, false, {"R150=b"}, {}},
       {"several records of one key may follow", "R100=a\r\n", {"R100=b", "R100=c"}, true, {"R100=b", "R100=c"}, {}},
@@ -423,7 +424,8 @@ TEST_F(LineFiles, AnAppendWritesInOrderAndHandsBackWhatCannotFollow) {
     EXPECT_EQ(appendLines(f, c.lines, valueRecords(c.sameKeyFollows), &written, &behind), 0);
     EXPECT_EQ(written, c.written);
     QStringList got;
-    for (const RecordBehind& b : behind) got << b.record + QStringLiteral(" <- ") + b.held;
+    for (const RecordBehind& b : behind)
+      got << b.record + QStringLiteral(" <- ") + (b.otherKind ? QStringLiteral("(another kind)") : b.held);
     EXPECT_EQ(got, c.behind);
     EXPECT_EQ(readAllLines(f), before + c.written);
   }
@@ -444,6 +446,28 @@ TEST_F(LineFiles, ARecordTheFileHoldsFarBackIsFoundAndDropped) {
   EXPECT_EQ(appendLines(f, {"R101=other"}, valueRecords(false), nullptr, &behind), 0);
   ASSERT_EQ(behind.size(), 1u);
   EXPECT_EQ(behind[0].held, old);
+}
+
+// An append that has nobody to hand a line back to loses none in silence:
+// it writes nothing and says why.
+TEST_F(LineFiles, WithoutRoomForWhatCannotFollowNothingIsWritten) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    int error;
+  } cases[] = {
+      {"a record before the last", {"R120=x", "R160=d"}, ErrRecordOrder},
+      {"a line of another kind", {"R160=d", "other"}, ErrRecordKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = path("refused.txt");
+    writeBytes(f, "R100=a\r\nR150=b\r\n");
+    QStringList written{"stale"};
+    EXPECT_EQ(appendLines(f, c.lines, valueRecords(false), &written), c.error);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(readBytes(f), QByteArray("R100=a\r\nR150=b\r\n"));
+  }
 }
 
 TEST_F(LineFiles, AFailedAppendAfterARepairKeepsTheRepair) {

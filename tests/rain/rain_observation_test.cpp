@@ -572,7 +572,7 @@ TEST_F(RainCycleTest, HoursThatWaitedForAFileNamedBeforeGoToTheFileNamedNow) {
     clockAt(at(2026, 12, 12, 11, 0, 0));
     writeText(before, written + QStringLiteral("\r\n"));
     waitingRecords().keep(before, RecordFile::RainData, {waited}, 61);
-    waitingRecords().settle({});
+    waitingRecords().save();
     // Killed; the next start takes back what waited.
     waitingRecords() = WaitingRecords(waitingRecordsStateFile());
     ASSERT_TRUE(takeBackWaitingRecords().isEmpty());
@@ -1011,6 +1011,44 @@ TEST_F(RainCycleTest, AHandTypedHourThatDiffersFromAWaitingOneStandsAndTheLaterH
   runQueuedCalls();
   EXPECT_EQ(dataLines().mid(4), (QStringList{"2026/12/12,13:59,2.0,,,", "2026/12/12,14:59,0.0,,,"}));
   EXPECT_EQ(messages->count(fileWriteTitle()), 1);
+}
+
+// The data file could not be written when the screen opened: the fill's
+// hours (0.0, nothing observed) waited, marked so on disk, and the program
+// was killed. The operator typed in an hour of them. At the next opening
+// the fill's hours give way to the file's own: no box, nothing set aside.
+TEST_F(RainCycleTest, FilledHoursThatWaitedGiveWayToAHourTheFileGainedMeanwhile) {
+  setPeriods({60});
+  const QString& f = vars().DataFile[0];
+  QString stored;
+  for (int h = 0; h < 32; ++h)
+    stored += at(2026, 12, 11).addSecs(int64_t(h) * 3600).format(QStringLiteral("yyyy/MM/dd,HH:59,0.0,,,\r\n"));
+  writeText(f, stored);
+  ASSERT_TRUE(stored.endsWith(QStringLiteral("2026/12/12,07:59,0.0,,,\r\n")));
+  clockAt(at(2026, 12, 12, 10, 20, 0));
+  {
+    // The data file takes nothing; the state file is far smaller.
+    tvtest::WriteLimit full(readBytes(f).size());
+    start();
+    runQueuedCalls();
+    ASSERT_EQ(obs.unwrittenHours().size(), 2u);
+    obs.mnuFileMeaStop_Click();
+  }
+  const QByteArray state = readBytes(waitingRecordsStateFile());
+  EXPECT_TRUE(state.contains("filled 2026/12/12,08:59,0.0,,,")) << state.toStdString();
+  // A kill: the next start takes them back from the state file.
+  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+  ASSERT_EQ(waitingRecords().load(), QString());
+  const QString typed = QStringLiteral("2026/12/12,09:59,3.0,,,");
+  ASSERT_EQ(appendLines(f, {typed}), 0);
+  const qsizetype boxes = messages->count(fileWriteTitle());
+  clockAt(at(2026, 12, 12, 10, 30, 0));
+  start();
+  runQueuedCalls();
+  EXPECT_EQ(dataLines().mid(31), (QStringList{"2026/12/12,07:59,0.0,,,", typed}));
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_EQ(messages->count(fileWriteTitle()), boxes) << "no box";
+  EXPECT_FALSE(QFileInfo::exists(setAsideFilePath())) << "nothing set aside";
 }
 
 // A data file that cannot be read when the screen opens (its folder not

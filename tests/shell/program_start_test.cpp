@@ -568,7 +568,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
   while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
   const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
-  ASSERT_EQ(waitingRecords().records(vars().DataFile[0]), QStringList{hour});
+  ASSERT_EQ(waitingRecords().records(vars().DataFile[0], RecordFile::RainData), QStringList{hour});
   // Killed: nothing of the run is left but its files; the state file is
   // one of them.
   const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
@@ -584,7 +584,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
 
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecords().records(dataFile), QStringList{hour}) << "taken back before any screen opens";
+  EXPECT_EQ(waitingRecords().records(dataFile, RecordFile::RainData), QStringList{hour}) << "taken back before any screen opens";
   EXPECT_TRUE(again->statusBar()->currentMessage().isEmpty()) << "nothing to tell of the state file";
   again->trigger(QStringLiteral("mnuViewRainMea"));
   ASSERT_NE(rainObservation(), nullptr);
@@ -626,13 +626,13 @@ TEST_F(ProgramStart, AnHourThatWaitedForAFileNamedAnewGoesToTheFileNamedNow) {
   // A run killed while 10:59 waited left it in the state file.
   const QString hour = QStringLiteral("2026/12/12,10:59,1.5,,,");
   waitingRecords().keep(before, RecordFile::RainData, {hour}, 61);
-  waitingRecords().settle({});
+  waitingRecords().save();
   waitingRecords() = WaitingRecords(waitingRecordsStateFile());
   ASSERT_TRUE(QFile::rename(before, now));
   SaveFile(0, now);
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecords().records(now), QStringList{hour}) << "moved once the settings were read";
+  EXPECT_EQ(waitingRecords().records(now, RecordFile::RainData), QStringList{hour}) << "moved once the settings were read";
   EXPECT_EQ(waitingRecords().files().size(), 1u);
   again->trigger(QStringLiteral("mnuViewRainMea"));
   ASSERT_NE(rainObservation(), nullptr);
@@ -668,7 +668,7 @@ TEST_F(ProgramStart, ADamagedStateFileIsNotedAndTheStartGoesOn) {
   MainWindow* w = Main();
   const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(waitingRecords().records(file), QStringList{hour});
+  EXPECT_EQ(waitingRecords().records(file, RecordFile::RainData), QStringList{hour});
   const QString note = w->statusBar()->currentMessage();
   const QString aside = QDir::toNativeSeparators(waitingRecordsStateFile() + QStringLiteral(".bad"));
   EXPECT_TRUE(note.contains(aside)) << note.toStdString();

@@ -276,7 +276,7 @@ TEST_F(AppendObstacleTest, AFileAheadHoldsItsRecordsBackUntilTheClockPassesItOrI
   prgClock().restore(at(2026, 12, 12, 15, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {h14}), ErrRecordAhead);
   EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign}));
-  EXPECT_EQ(waitingRecords().records(f), (QStringList{h13, h14}));
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), (QStringList{h13, h14}));
   prgClock().restore(at(2026, 12, 12, 17, 0, 0));
   takeToldOnce();
   EXPECT_EQ(appendDataRecords(f, {h16}), 0);
@@ -351,9 +351,12 @@ TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHold
   prgClock().restore(at(2026, 12, 12, 12, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {observed, h11}), ErrRecordOrder);
   EXPECT_EQ(readAllLines(f), (QStringList{typed, h11}));
-  EXPECT_EQ(waitingRecords().records(f), QStringList{observed});
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), QStringList{observed});
   const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
   EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + observed)) << box.toStdString();
+  // The record in its way is the typed one, not the file's last.
+  EXPECT_TRUE(box.contains(QStringLiteral("ﾌｧｲﾙの記録: ") + typed)) << box.toStdString();
+  EXPECT_FALSE(box.contains(h11)) << box.toStdString();
   EXPECT_TRUE(box.contains(QDir::toNativeSeparators(setAsideFilePath()))) << box.toStdString();
   EXPECT_TRUE(takeToldOnce().isEmpty());
   ASSERT_TRUE(QDir(setAsideFilePath()).removeRecursively());
@@ -363,4 +366,34 @@ TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHold
   EXPECT_TRUE(waitingRecords().empty());
   EXPECT_EQ(takeToldOnce().size(), 1);
   EXPECT_TRUE(tvtest::readBytes(setAsideFilePath()).contains(observed.toUtf8()));
+}
+
+// A record set aside, and the run killed before what waits was brought up
+// to date: at the next start it is tried again, and the set-aside file,
+// which holds it already, keeps it once; it is not told again.
+TEST_F(AppendObstacleTest, ARecordSetAsideBeforeAKillIsKeptAsideOnceAndToldOnce) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QString typed = QStringLiteral("2026/12/12,10:59,2.0,,,");
+  const QString observed = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  const QString h11 = QStringLiteral("2026/12/12,11:59,0.0,,,");
+  writeText(f, QStringLiteral("2026/12/12,09:59,0.0,,,\r\n") + typed + QStringLiteral("\r\n"));
+  QFile::remove(setAsideFilePath());
+  takeToldOnce();
+  prgClock().restore(at(2026, 12, 12, 12, 0, 0));
+  waitingRecords().keep(f, RecordFile::RainData, {observed, h11}, ErrPermission);
+  waitingRecords().save();
+  const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
+  EXPECT_EQ(appendDataRecords(f, {}), 0);
+  EXPECT_EQ(takeToldOnce().size(), 1);
+  const QByteArray aside = tvtest::readBytes(setAsideFilePath());
+  EXPECT_EQ(aside.count(observed.toUtf8()), 1);
+  // The kill: the state file as it was before the write.
+  tvtest::writeBytes(waitingRecordsStateFile(), state);
+  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+  ASSERT_EQ(waitingRecords().load(), QString());
+  EXPECT_EQ(appendDataRecords(f, {}), 0);
+  EXPECT_EQ(readAllLines(f), (QStringList{"2026/12/12,09:59,0.0,,,", typed, h11}));
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_EQ(tvtest::readBytes(setAsideFilePath()), aside) << "kept aside once";
+  EXPECT_TRUE(takeToldOnce().isEmpty()) << "told once";
 }

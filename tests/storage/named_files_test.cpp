@@ -113,6 +113,24 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
        {before.rainData, before.windBase, "rLog2.csv", before.windLog},
        {{"rLog2.csv", RecordFile::AlarmLog, {kRainAlarm, kRainAlarm2}, 13}},
        {moved("警報ﾛｸﾞ", "1件", "rLog.csv", "rLog2.csv")}},
+      // One file named for two roles keeps each role's records apart: those
+      // of the role it still has stay, the other's go once the settings
+      // name a file of its own kind.
+      {"the rain data file and the rain log one file, still",
+       {{"both.csv", RecordFile::RainData, {kRain1059}, 61}, {"both.csv", RecordFile::AlarmLog, {kRainAlarm}, 1002}},
+       {"both.csv", before.windBase, "both.csv", before.windLog},
+       {{"both.csv", RecordFile::RainData, {kRain1059}, 61}, {"both.csv", RecordFile::AlarmLog, {kRainAlarm}, 1002}},
+       {}},
+      {"the rain data file and the rain log one file, the log named apart",
+       {{"both.csv", RecordFile::RainData, {kRain1059}, 61}, {"both.csv", RecordFile::AlarmLog, {kRainAlarm}, 1002}},
+       {"both.csv", before.windBase, "rLog.csv", before.windLog},
+       {{"both.csv", RecordFile::RainData, {kRain1059}, 61}, {"rLog.csv", RecordFile::AlarmLog, {kRainAlarm}, 1002}},
+       {moved("警報ﾛｸﾞ", "1件", "both.csv", "rLog.csv")}},
+      {"the rain data file and the rain log one file, the data file named apart",
+       {{"both.csv", RecordFile::RainData, {kRain1059}, 1002}, {"both.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}},
+       {"rData.csv", before.windBase, "both.csv", before.windLog},
+       {{"rData.csv", RecordFile::RainData, {kRain1059}, 1002}, {"both.csv", RecordFile::AlarmLog, {kRainAlarm}, 61}},
+       {moved("雨量ﾃﾞｰﾀ", "1時間分", "both.csv", "rData.csv")}},
       // Another spelling of the same files moves nothing.
       {"names unchanged",
        {{"rData.csv", RecordFile::RainData, {kRain1059}, 61},
@@ -140,7 +158,7 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
     waitingRecords().clear();
     takeToldOnce();
     for (const WaitingFile& w : c.waiting) waitingRecords().keep(path(w.file), w.kind, w.records, w.error);
-    waitingRecords().settle({});
+    waitingRecords().save();
     SettingVars& v = vars();
     v.DataFile = {named(c.named.rainData), named(c.named.windBase)};
     v.LogFile = {named(c.named.rainLog), named(c.named.windLog)};
@@ -153,10 +171,9 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
       ASSERT_EQ(store->files().size(), c.after.size());
       for (const WaitingFile& w : c.after) {
         SCOPED_TRACE(w.file.toStdString());
-        EXPECT_EQ(store->records(path(w.file)), w.records);
+        EXPECT_EQ(store->records(path(w.file), w.kind), w.records);
         for (const WaitingRecords::File& f : store->files())
-          if (waitingFileKey(f.name) == waitingFileKey(path(w.file))) {
-            EXPECT_EQ(f.kind, w.kind);
+          if (f.kind == w.kind && waitingFileKey(f.name) == waitingFileKey(path(w.file))) {
             EXPECT_EQ(f.error, w.error);
           }
       }
@@ -185,7 +202,7 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
     waitingRecords().clear();
     writeText(before, kRain0959 + QStringLiteral("\r\n"));
     waitingRecords().keep(before, RecordFile::RainData, {kRain1059}, 61);
-    waitingRecords().settle({});
+    waitingRecords().save();
     // The operator mended it under another name.
     ASSERT_TRUE(oldStays ? QFile::copy(before, now) : QFile::rename(before, now));
     vars().DataFile[0] = now;

@@ -205,7 +205,7 @@ TEST_F(OwedFillTest, TheWritersWriteTheFillOnceWithWhatWaits) {
   WindDataAppender appender;
   EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:20-30,4.0,3.0,東,0"})), ErrPathNotFound);
   EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:30-40,4.0,3.0,東,0"})), ErrPathNotFound);
-  EXPECT_EQ(waitingRecords().records(rainFile()).size(), 2);
+  EXPECT_EQ(waitingRecords().records(rainFile(), RecordFile::RainData).size(), 2);
   folderBack();
   ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 13, "0.5")}), 0);
   EXPECT_EQ(tvtest::readBytes(rainFile()),

@@ -52,11 +52,14 @@ TEST_F(RainDataFileTest, AppendWritesTheRecordByteExact) {
   DataAppend(day(2004, 5, 1), QStringLiteral("13:59"), QStringLiteral("1.5"), {}, {}, {}, f);
   DataAppend(day(2004, 12, 31), QStringLiteral("23:59"), QStringLiteral("0.0"), {}, {}, {}, f);
   EXPECT_EQ(readBytes(f), QByteArray("2004/05/01,13:59,1.5,,,\r\n2004/12/31,23:59,0.0,,,\r\n"));
-  // Texts go out unchanged, commas and Japanese included.
+  EXPECT_TRUE(messages->shown.isEmpty());
+  // A line that is no rain record (a wind period's) never goes into the
+  // rain data file: it is refused, and told.
+  const QByteArray before = readBytes(f);
   DataAppend(day(2005, 1, 2), QStringLiteral("01:00-10"), QStringLiteral("1,2"), QStringLiteral("北"), {},
              QStringLiteral("0"), f);
-  EXPECT_TRUE(readBytes(f).endsWith("2005/01/02,01:00-10,1,2," + cp932::encode(QStringLiteral("北")) + ",,0\r\n"));
-  EXPECT_TRUE(messages->shown.isEmpty());
+  EXPECT_EQ(readBytes(f), before);
+  EXPECT_EQ(messages->shown.size(), 1);
 }
 
 TEST_F(RainDataFileTest, AppendFailuresShowOneMessageAndKeepTheFile) {

@@ -122,7 +122,7 @@ TEST_F(WaitingRecordsTest, AFileIsKeptUnderItsFullPathAndFoundUnderAnyName) {
 TEST_F(WaitingRecordsTest, RecordsTakenForAWriteStayOnDiskUntilItsOutcome) {
   const QString rain = path("gone/rData.csv");
   ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
-  const QStringList taken = waitingRecords().take(rain);
+  const QStringList taken = waitingRecords().take(rain, RecordFile::RainData).records;
   ASSERT_EQ(taken, QStringList{kRain1});
   // Another file's write saves the store while they are out.
   vars().LogFile = {path("gone/rLog.csv"), path("gone/aLog.csv")};
@@ -297,7 +297,7 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
     c.make();
     waitingRecords() = WaitingRecords(stateFile());
     const QString note = waitingRecords().load();
-    EXPECT_EQ(waitingRecords().records(rain), c.taken);
+    EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData), c.taken);
     const bool whole = std::string(c.name) == "whole";
     EXPECT_EQ(note.isEmpty(), whole) << note.toStdString();
     if (whole) continue;
@@ -372,7 +372,7 @@ TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
   EXPECT_LT(bytes.size(), qint64(64) << 20) << "a year of records in less than half of what is read";
   waitingRecords() = WaitingRecords(stateFile());
   EXPECT_TRUE(waitingRecords().load().isEmpty());
-  const QStringList back = waitingRecords().records(month);
+  const QStringList back = waitingRecords().records(month, RecordFile::WindData);
   ASSERT_EQ(back.size(), kMinutes);
   EXPECT_EQ(back.back(), last);
   EXPECT_FALSE(QFileInfo::exists(stateFile() + QStringLiteral(".bad")));

@@ -88,6 +88,7 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
   struct Case {
     const char* name;
     QString file;
+    RecordFile kind;
     // The first screen's write, then the second's (a fresh writer each).
     std::function<int()> first, second;
     QStringList written;
@@ -99,26 +100,27 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
     return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
   };
   const Case cases[] = {
-      {"rain data", folder + "/rData.csv",
+      {"rain data", folder + "/rData.csv", RecordFile::RainData,
        [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
        [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
        {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
-      {"wind data", folder + "/aData2612.csv",
+      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
        [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
        [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
        {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
-      {"rain alarm log", folder + "/rLog.csv", [&] { return AlarmLogAppender(0).append({rainRecord}); },
+      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
+       [&] { return AlarmLogAppender(0).append({rainRecord}); },
        [&] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(folder).removeRecursively();
     EXPECT_EQ(c.first(), ErrPathNotFound);
-    EXPECT_EQ(waitingRecords().records(c.file).size(), 1);
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind).size(), 1);
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_EQ(c.second(), 0);
     EXPECT_EQ(readAllLines(c.file), c.written);
-    EXPECT_TRUE(waitingRecords().records(c.file).isEmpty());
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
   }
   EXPECT_TRUE(waitingRecords().empty());
 }

@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "alarm/alarm_service.h"
@@ -14,6 +15,7 @@
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
 #include "platform/commport.h"
+#include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "storage/registry.h"
@@ -50,9 +52,10 @@ void resetProgramState() {
 
 void ProgramTest::SetUp() {
   resetProgramState();
-  // The end of the records written is kept on disk for the next process
-  // (a test's restart keeps it); a new test starts without it.
-  QFile::remove(tv::recordsEndFile());
+  // Nothing an earlier test left in the state folder (a state file kept
+  // aside, records set aside, the end of the records written) is there
+  // for this one.
+  QDir(tv::stateFolderPath()).removeRecursively();
   store = std::make_shared<tv::MemorySettingsStore>();
   tv::setSettingsStore(store);
   messages = std::make_shared<ScriptedMessages>();

@@ -10,9 +10,12 @@
 
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/textfile.h"
 #include "storage/file_messages.h"
+#include "storage/record_append.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
+#include "support/files.h"
 #include "support/held_box.h"
 #include "support/unreadable_file.h"
 #include "support/waiting_state.h"
@@ -443,7 +446,7 @@ TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItO
   const QStringList waitingLog = obs->unwrittenLogRecords();
   ASSERT_FALSE(waitingLog.isEmpty());
   EXPECT_TRUE(lines(QStringLiteral("wLog.csv")).isEmpty());
-  const QStringList waitingData = waitingRecords().records(path(QStringLiteral("aData0704.csv")));
+  const QStringList waitingData = waitingRecords().records(path(QStringLiteral("aData0704.csv")), RecordFile::WindData);
   ASSERT_EQ(waitingData.size(), 1);
   // The files take records again; the screen opens again later.
   source->next = [](const DateTime&) { return WindSample{0.0f, 16}; };
@@ -478,7 +481,7 @@ TEST_F(WindScreenTest, RecordsThatWaitedForFilesNamedBeforeGoToTheFilesNamedNow)
   const QString alarm = QStringLiteral("#2007-04-10#,\"9:05:07\",\"6.0\",\"瞬間\",\"1次\",\"\"");
   waitingRecords().keep(path(QStringLiteral("aData0704.csv")), RecordFile::WindData, {period}, 61);
   waitingRecords().keep(path(QStringLiteral("wLog.csv")), RecordFile::AlarmLog, {alarm}, 61);
-  waitingRecords().settle({});
+  waitingRecords().save();
   // The month file mended under another base name, and a new log.
   ASSERT_TRUE(QFile::rename(path(QStringLiteral("aData0704.csv")), path(QStringLiteral("aNew0704.csv"))));
   vars().DataFile[1] = path(QStringLiteral("aNew.csv"));
@@ -580,6 +583,44 @@ TEST_F(WindScreenTest, AMonthFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRe
   }
 }
 
+// The month file could not be written when the screen opened: the fill's
+// calm periods (nothing observed) waited, marked so on disk, and the
+// program was killed. The operator typed in a period of them. At the next
+// opening the fill's periods give way to the file's own: no box, nothing
+// set aside.
+TEST_F(WindScreenTest, FilledPeriodsThatWaitedGiveWayToAPeriodTheFileGainedMeanwhile) {
+  QStringList stored;
+  for (int k = 1; k <= 54; ++k)
+    stored << windRecordText(WindRecord::fromPeriodEnd(at(2007, 4, 10), 0, k * 10, 10, 1.0f, 1.0f, QStringLiteral("北")));
+  ASSERT_EQ(stored.back(), QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0"));
+  writeFile(QStringLiteral("aData0704.csv"), stored);
+  const QString month = path(QStringLiteral("aData0704.csv"));
+  clockAt(at(2007, 4, 10, 9, 25, 0));
+  {
+    // The month file takes nothing; the state file is far smaller.
+    WriteLimit full(readBytes(month).size());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(waitingRecords().records(month, RecordFile::WindData).size(), 2);
+    obs.reset();
+  }
+  const QByteArray state = readBytes(waitingRecordsStateFile());
+  EXPECT_TRUE(state.contains(QStringLiteral("filled 2007/04/10,09:00-10,0.0,0.0,カーム,0").toUtf8()))
+      << state.toStdString();
+  // A kill: the next start takes them back from the state file.
+  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+  ASSERT_EQ(waitingRecords().load(), QString());
+  const QString typed = QStringLiteral("2007/04/10,09:10-20,3.0,2.0,北,0");
+  ASSERT_EQ(appendLines(month, {typed}), 0);
+  const qsizetype boxes = messages->count(fileWriteTitle());
+  clockAt(at(2007, 4, 10, 9, 27, 0));
+  ASSERT_TRUE(open());
+  runQueuedCalls();
+  EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), stored + QStringList{typed});
+  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_EQ(messages->count(fileWriteTitle()), boxes) << "no box";
+  EXPECT_FALSE(QFileInfo::exists(setAsideFilePath())) << "nothing set aside";
+}
+
 // The fill lets the user interface run while it lists its periods: a write
 // from elsewhere meanwhile (another screen's) writes the records that wait
 // first, in their place, and nothing the fill lists is lost behind it.
@@ -613,7 +654,7 @@ TEST_F(WindScreenTest, AWriteDuringTheFillWritesTheWaitingRecordsFirst) {
   // The list shows the periods that waited with their values.
   EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
   EXPECT_EQ(obs->msfList.text(3, 4), QStringLiteral("7.5"));
-  for (const QString& w : waitingRecords().records(month)) EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
+  for (const QString& w : waitingRecords().records(month, RecordFile::WindData)) EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
 }
 
 // A window that goes without its unload (the frame is destroyed) gives the
