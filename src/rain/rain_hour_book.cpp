@@ -11,7 +11,6 @@
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -59,8 +58,8 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
   // written once, in its place among the hours.
   const int64_t planEnd = plan.first + plan.count * 3600;
   // Hours that waited for a data file named before are listed and written
-  // as hours of the file named now.
-  followNamedFiles();
+  // as hours of the file named now (the store follows the named files as
+  // it is reached).
   QStringList before, after;
   QHash<int64_t, QString> waiting;
   // The hours filled with 0.0 were not observed: a file that holds another

@@ -32,7 +32,6 @@
 #include "shell/password_dialogs.h"
 #include "shell/reboot_entry.h"
 #include "shell/web_page_window.h"
-#include "storage/named_files.h"
 #include "storage/registry.h"
 #include "storage/settings_io.h"
 #include "storage/write_faults.h"
@@ -171,9 +170,6 @@ MainWindow::~MainWindow() {
 void MainWindow::load() {
   setWindowTitle(QStringLiteral("気象観測データ処理ソフト"));
   SettingLoad();
-  // The records an earlier run left waiting (taken back before the
-  // settings were read) follow the files the settings name now.
-  followNamedFiles();
   const WindowPlacement p = GetMainPos();
   const QRect stored(p.left, p.top, p.width, p.height);
   const QRect r = fitOnScreen(stored, screenAreaTwips(stored.center()));

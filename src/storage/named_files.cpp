@@ -136,7 +136,45 @@ QString movedText(const QString& from, const Moved& m, RecordFile kind) {
 
 }  // namespace
 
+namespace {
+struct FollowState {
+  bool busy = false;  // a follow runs
+  bool due = true;    // records began to wait for a file since the last follow
+  QString names;      // the names the last follow followed
+};
+FollowState& followState() {
+  static FollowState f;
+  return f;
+}
+QString namedNow() {
+  const SettingVars& v = vars();
+  return v.DataFile[0] + u'\n' + v.DataFile[1] + u'\n' + v.LogFile[0] + u'\n' + v.LogFile[1];
+}
+void follow();
+}  // namespace
+
+void namedFilesToFollow() { followState().due = true; }
+
+void followNamedFilesWhenChanged() {
+  const FollowState& f = followState();
+  if (f.busy || (!f.due && f.names == namedNow())) return;
+  followNamedFiles();
+}
+
 void followNamedFiles() {
+  FollowState& f = followState();
+  if (f.busy) return;
+  f.busy = true;
+  f.names = namedNow();
+  follow();
+  // What the follow moved began to wait for the files named now: nothing
+  // is due.
+  f.due = false;
+  f.busy = false;
+}
+
+namespace {
+void follow() {
   const SettingVars& v = vars();
   followNamedOwedFills(v.DataFile[0], v.DataFile[1]);
   if (waitingRecords().empty()) return;
@@ -180,5 +218,7 @@ void followNamedFiles() {
   }
   if (!told.isEmpty()) tellOnce(told.join(QStringLiteral("\r\n\r\n")), MsgIconInfo);
 }
+
+}  // namespace
 
 }  // namespace tv

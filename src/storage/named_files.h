@@ -18,12 +18,22 @@ namespace tv {
 // write (tellOnce): from which file, to which, how many. A fill owed to a
 // data file (owed_fill.h) follows it the same way.
 //
-// The store's paths by role call it before they hand out or write records:
-// the write of the rain data file and the alarm logs (writeAfterWaiting),
-// every look at what waits for a wind base name's monthly files (the wind
-// fill's, its take, the wind write), the rain fill's take; and the start
-// once the settings are read, and the end of the program before its last
-// try. It uses the store itself, never those paths.
+// Nobody need remember to call it: the run's store of waiting records and
+// the owed fills follow by themselves as they are reached
+// (followNamedFilesWhenChanged), so a new screen or writer cannot forget
+// it. It uses the store itself.
 void followNamedFiles();
+
+// Follows (followNamedFiles) when the files the settings name differ from
+// those what waits last followed, or records began to wait for a file
+// since (namedFilesToFollow: taken back from the state file, or kept by a
+// writer); else, and from within a follow, nothing. The accessors of the
+// run's waiting records (waitingRecords()) and of the owed fills call it:
+// every record written, listed or taken by role goes to the file named
+// now, the start's and the end's included.
+void followNamedFilesWhenChanged();
+// Records began to wait for a file none waited for: they follow when the
+// store is next reached.
+void namedFilesToFollow();
 
 }  // namespace tv

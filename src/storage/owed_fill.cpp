@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "platform/textfile.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/waiting_records.h"
@@ -32,6 +33,8 @@ struct Owed {
 
 std::vector<Owed>& owedFills() {
   static std::vector<Owed> fills;
+  // A fill owed to a file named before is owed to the one named now.
+  followNamedFilesWhenChanged();
   return fills;
 }
 

@@ -328,6 +328,10 @@ void WaitingRecords::keep(const QString& file, RecordFile kind, const QStringLis
     files_.insert(files_.begin() + std::ptrdiff_t(*at), {file, kind, records, error, marks});
   else
     files_.push_back({file, kind, records, error, marks});
+  // Records of a file that none waited for: it may be one the settings no
+  // longer name (taken back from the state file, kept by a writer that
+  // knew the old name).
+  namedFilesToFollow();
 }
 
 void WaitingRecords::settle(const QStringList& files, RecordFile kind) {
@@ -457,6 +461,9 @@ QString WaitingRecords::load() {
 
 WaitingRecords& waitingRecords() {
   static WaitingRecords store(waitingRecordsStateFile());
+  // What waits for a file the settings no longer name goes to the one
+  // they name now before anyone reads or writes it.
+  followNamedFilesWhenChanged();
   return store;
 }
 
@@ -464,8 +471,8 @@ QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/
 
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
                       const QSet<QString>& filled) {
-  // Records that waited for a file named before go with this write.
-  followNamedFiles();
+  // Records that waited for a file named before go with this write (the
+  // store follows the named files as it is reached).
   WaitingRecords& store = waitingRecords();
   if (!store.records(file, kind).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {

@@ -13,7 +13,6 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/record_append.h"
@@ -272,9 +271,8 @@ std::optional<DateTime> windFileLastEnd(const QString& fileName) {
 namespace {
 // The monthly files of 'baseName' that records wait for, in the order of
 // their months; those that waited for another base name's named before
-// are among them (followNamedFiles).
+// are among them (the store follows the named files as it is reached).
 QStringList waitingMonthFiles(const QString& baseName) {
-  followNamedFiles();
   QStringList files;
   for (const WaitingRecords::File& f : waitingRecords().files()) {
     if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;

@@ -7,7 +7,6 @@
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
-#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -130,8 +129,8 @@ void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, 
 
 bool writeWaitingAtExit(bool operatorThere) {
   // What waits for a file the settings no longer name is tried, and told,
-  // under the file they name now: the old one is neither made nor written.
-  followNamedFiles();
+  // under the file they name now (the store follows them as it is
+  // reached): the old one is neither made nor written.
   WaitingRecords& store = waitingRecords();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.

@@ -13,6 +13,7 @@
 #include "platform/textfile.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
+#include "storage/owed_fill.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 #include "storage/write_faults.h"
@@ -155,11 +156,15 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
   const auto named = [&](const QString& name) { return name.isEmpty() ? name : path(name); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // What an earlier run left waiting, taken back before the settings
+    // are read.
+    SettingVars& v = vars();
+    v.DataFile = {QString(), QString()};
+    v.LogFile = {QString(), QString()};
     waitingRecords().clear();
     takeToldOnce();
     for (const WaitingFile& w : c.waiting) waitingRecords().keep(path(w.file), w.kind, w.records, w.error);
     waitingRecords().save();
-    SettingVars& v = vars();
     v.DataFile = {named(c.named.rainData), named(c.named.windBase)};
     v.LogFile = {named(c.named.rainLog), named(c.named.windLog)};
     followNamedFiles();
@@ -220,3 +225,33 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
 }
 
 }  // namespace
+
+// No writer, screen or start need remember to follow: the store itself does
+// as it is reached, for records taken back or kept under a name the
+// settings no longer give, and for a fill owed to it; once followed,
+// nothing moves or is told again.
+TEST_F(NamedFilesTest, TheStoreAndTheOwedFillsFollowByThemselvesAsTheyAreReached) {
+  prgClock().restore(at(2026, 12, 12, 11, 30, 0));
+  SettingVars& v = vars();
+  v.DataFile = {path("rData.csv"), path("aData.csv")};
+  v.LogFile = {path("rLog.csv"), path("aLog.csv")};
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61);
+  oweRainFill(path("rData.csv"), at(2026, 12, 12, 11, 20, 0));
+  takeToldOnce();
+
+  v.DataFile[0] = path("rData2026.csv");
+  // A look by role, and nothing else, finds them under the file named now.
+  EXPECT_EQ(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_TRUE(waitingRecords().records(path("rData.csv"), RecordFile::RainData).isEmpty());
+  EXPECT_TRUE(rainFillOwed(path("rData2026.csv")));
+  EXPECT_FALSE(rainFillOwed(path("rData.csv")));
+  EXPECT_EQ(takeToldOnce(), QStringList{moved("雨量ﾃﾞｰﾀ", "1時間分", "rData.csv", "rData2026.csv")});
+
+  // A writer that still knew the old name: its record follows too.
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1159}, 61);
+  EXPECT_EQ(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData),
+            (QStringList{kRain1059, kRain1159}));
+  takeToldOnce();
+  EXPECT_EQ(waitingRecords().files().size(), 1u);
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+}
