@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "storage/owed_fill.h"
 #include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "support/files.h"
