@@ -122,8 +122,8 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
 
 int RainHourBook::writeHours(const QStringList& records, const QSet<QString>& filled) {
   // On failure the hours wait for the file and go with the next write.
-  // Those that waited for a data file named before go with them
-  // (appendDataRecords follows the named files).
+  // Those that waited for a data file named before go with them (the
+  // store follows the named files as it is reached).
   return appendDataRecords(vars().DataFile[0], records, filled);
 }
 

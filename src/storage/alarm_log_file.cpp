@@ -380,7 +380,7 @@ QStringList AlarmLogAppender::pending() const { return waitingRecords().records(
 
 int AlarmLogAppender::append(const QStringList& records) {
   // Records that waited for a log named before go to the log named now
-  // (writeAfterWaiting follows the named files).
+  // (the store follows the named files as it is reached).
   return writeAfterWaiting(fileName(), RecordFile::AlarmLog, records);
 }
 

@@ -134,9 +134,7 @@ QString movedText(const QString& from, const Moved& m, RecordFile kind) {
          QStringLiteral("\r\n") + recordFileLine(m.to, kind);
 }
 
-}  // namespace
-
-namespace {
+// Whether a follow runs, and what the last one followed.
 struct FollowState {
   bool busy = false;  // a follow runs
   bool due = true;    // records began to wait for a file since the last follow
@@ -146,34 +144,13 @@ FollowState& followState() {
   static FollowState f;
   return f;
 }
+// The names the settings give the record files now.
 QString namedNow() {
   const SettingVars& v = vars();
   return v.DataFile[0] + u'\n' + v.DataFile[1] + u'\n' + v.LogFile[0] + u'\n' + v.LogFile[1];
 }
-void follow();
-}  // namespace
 
-void namedFilesToFollow() { followState().due = true; }
-
-void followNamedFilesWhenChanged() {
-  const FollowState& f = followState();
-  if (f.busy || (!f.due && f.names == namedNow())) return;
-  followNamedFiles();
-}
-
-void followNamedFiles() {
-  FollowState& f = followState();
-  if (f.busy) return;
-  f.busy = true;
-  f.names = namedNow();
-  follow();
-  // What the follow moved began to wait for the files named now: nothing
-  // is due.
-  f.due = false;
-  f.busy = false;
-}
-
-namespace {
+// Moves what waits, and the owed fills, to the files named now.
 void follow() {
   const SettingVars& v = vars();
   followNamedOwedFills(v.DataFile[0], v.DataFile[1]);
@@ -220,5 +197,25 @@ void follow() {
 }
 
 }  // namespace
+
+void namedFilesToFollow() { followState().due = true; }
+
+void followNamedFilesWhenChanged() {
+  const FollowState& f = followState();
+  if (f.busy || (!f.due && f.names == namedNow())) return;
+  followNamedFiles();
+}
+
+void followNamedFiles() {
+  FollowState& f = followState();
+  if (f.busy) return;
+  f.busy = true;
+  f.names = namedNow();
+  follow();
+  // What the follow moved began to wait for the files named now: nothing
+  // is due.
+  f.due = false;
+  f.busy = false;
+}
 
 }  // namespace tv

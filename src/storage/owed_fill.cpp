@@ -75,6 +75,18 @@ int64_t periodStart(int64_t t, int64_t period) {
   return q * period;
 }
 
+// Whether the error of a data file's load means that the file cannot be
+// read now (anything but a file missing from a folder that is there, which
+// is a new file).
+bool unreadableAtOpening(int loadError) { return loadError != 0 && loadError != ErrFileNotFound; }
+
+// The load's message, with a fill owed: its last line says the file goes on
+// from its last record once it can be read.
+QString loadMessageOwing(const QString& loadMessage, bool fillOwed) {
+  if (!fillOwed) return loadMessage;
+  return loadMessage + QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
+}
+
 // The opening's rule for a data file, whatever its kind. 'readWhole': the
 // load gave rows, or the file holds nothing it could not read; 'key': the
 // load message's on the queue.
@@ -84,12 +96,12 @@ OpeningLoad openingRule(ObservationMessages& messages, int error, bool otherKind
   // place, no right to read it) is no new file: it may hold any hour or
   // period, and nothing is made for them at the opening. Once it can be
   // read, the first write goes on from its own last record.
+  const bool unreadable = !otherKind && unreadableAtOpening(error);
   OpeningLoad out;
-  out.unreadable = !otherKind && unreadableAtOpening(error);
-  out.owesFill = out.unreadable && recordsOn;
+  out.owesFill = unreadable && recordsOn;
   // A file that holds something the screen could not read is not
   // continued: the fill would write hours or periods it may already hold.
-  out.fillAllowed = !otherKind && !out.unreadable && readWhole;
+  out.fillAllowed = !otherKind && !unreadable && readWhole;
   // The load's message waits until observing runs.
   if (messageDue)
     messages.post(loadMessageOwing(message, out.owesFill), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"), key);
@@ -106,13 +118,6 @@ OpeningLoad openingLoad(ObservationMessages& messages, const RainLoadInfo& info,
 OpeningLoad openingLoad(ObservationMessages& messages, const WindLoadInfo& info, int rows, bool recordsOn) {
   return openingRule(messages, info.error, info.otherKind, rows > 0 || info.damagedLines == 0, info.message,
                      info.messageDue, recordsOn, QString());
-}
-
-bool unreadableAtOpening(int loadError) { return loadError != 0 && loadError != ErrFileNotFound; }
-
-QString loadMessageOwing(const QString& loadMessage, bool fillOwed) {
-  if (!fillOwed) return loadMessage;
-  return loadMessage + QStringLiteral("\r\nﾌｧｲﾙを読み込めるようになったら、最後の記録から続けて書き込みます。");
 }
 
 void oweRainFill(const QString& file, const DateTime& until) {

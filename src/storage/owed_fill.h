@@ -36,29 +36,21 @@ struct WindLoadInfo;
 // What a screen's opening makes of the load of its data file (the rain data
 // file, or the newest monthly wind file), by the one rule of every screen.
 struct OpeningLoad {
-  // The file cannot be read now (unreadableAtOpening; a file of another
-  // kind's records is told apart): no fill at the opening.
-  bool unreadable = false;
-  // ... and the screen saves its records: it owes the file the fill from
-  // the moment it begins observing (oweRainFill, oweWindFill).
+  // The file cannot be read now (anything but a file missing from a folder
+  // that is there, which is a new file; a file of another kind's records is
+  // told apart), and the screen saves its records: it owes the file the
+  // fill from the moment it begins observing (oweRainFill, oweWindFill).
   bool owesFill = false;
   // The opening fill may be made: the file was read, and holds nothing this
   // screen could not read ('rows' loaded, or nothing else in it).
   bool fillAllowed = false;
 };
 // The rule, and the load's message (when left to the screen) posted on
-// the screen's queue, with the owed fill's line (loadMessageOwing). 'rows':
-// the rows the load gave; 'recordsOn': whether the screen saves records.
+// the screen's queue; with a fill owed, a last line says the file goes on
+// from its last record once it can be read. 'rows': the rows the load
+// gave; 'recordsOn': whether the screen saves records.
 OpeningLoad openingLoad(ObservationMessages& messages, const RainLoadInfo& info, int rows, bool recordsOn);
 OpeningLoad openingLoad(ObservationMessages& messages, const WindLoadInfo& info, int rows, bool recordsOn);
-
-// Whether the error of a data file's load means that the file cannot be
-// read now (anything but a file missing from a folder that is there, which
-// is a new file).
-bool unreadableAtOpening(int loadError);
-// The load's message of a file a screen opened on: with a fill owed to it,
-// a last line says it goes on from its last record once it can be read.
-QString loadMessageOwing(const QString& loadMessage, bool fillOwed);
 
 // A screen that opened at 'until' (the program clock) on a rain data file
 // it could not read, and saves its hours, owes the file the hours since its
@@ -70,7 +62,8 @@ void oweRainFill(const QString& file, const DateTime& until);
 void oweWindFill(const QString& baseName, const DateTime& until, int aveTime, const QString& calm);
 // The fills owed to a rain data file or a wind base name other than those
 // the settings name now ('rainData', 'windBase') are owed to these: the
-// screens write there now (followNamedFiles). An empty name moves none.
+// screens write there now (followNamedFiles calls it). An empty name moves
+// none.
 void followNamedOwedFills(const QString& rainData, const QString& windBase);
 // Whether a fill is owed (tests).
 bool rainFillOwed(const QString& file);

@@ -96,12 +96,9 @@ class WaitingRecords {
   Taken take(const QString& file, RecordFile kind);
   // 'records' wait for 'file' as records of 'kind', after those of that
   // kind that wait already; error: the failed write's; 'filled': those of
-  // them a fill made (records taken go back with theirs: the overload).
+  // them a fill made.
   void keep(const QString& file, RecordFile kind, const QStringList& records, int error,
             const QSet<QString>& filled = {});
-  void keep(const QString& file, RecordFile kind, const Taken& taken, int error) {
-    keep(file, kind, taken.records, error, taken.filled);
-  }
   // The write tries of 'files' for records of 'kind' are over: what they
   // took was written or waits again. Brings the state file up to date
   // (save()).

@@ -121,7 +121,7 @@ bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
 void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
                      const std::vector<WindRecord>& records, int64_t period) {
   // Records that waited for the files of another base name go to this
-  // one's (the appender follows the named files).
+  // one's (the store follows the named files as it is reached).
   if (records.empty() && appender.pendingCount() == 0) return;
   postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
                  baseName);

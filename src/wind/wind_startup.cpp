@@ -51,8 +51,8 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   // record is written once, in its place among the periods.
   const size_t firstRecord = records.size();
   // Periods that waited for the files of a base name named before are
-  // listed and written as periods of the files named now (waitingWindRecords
-  // follows the named files).
+  // listed and written as periods of the files named now (the store
+  // follows the named files as it is reached).
   const std::vector<WindRecord> listed = waitingWindRecords(vars().DataFile[1]);
   QHash<int64_t, const WindRecord*> waitingAt;
   for (const WindRecord& r : listed)

@@ -1037,8 +1037,7 @@ TEST_F(RainCycleTest, FilledHoursThatWaitedGiveWayToAHourTheFileGainedMeanwhile)
   const QByteArray state = readBytes(waitingRecordsStateFile());
   EXPECT_TRUE(state.contains("filled 2026/12/12,08:59,0.0,,,")) << state.toStdString();
   // A kill: the next start takes them back from the state file.
-  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
-  ASSERT_EQ(waitingRecords().load(), QString());
+  ASSERT_EQ(tvtest::killAndTakeBack(), QString());
   const QString typed = QStringLiteral("2026/12/12,09:59,3.0,,,");
   ASSERT_EQ(appendLines(f, {typed}), 0);
   const qsizetype boxes = messages->count(fileWriteTitle());

@@ -21,6 +21,7 @@
 #include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/waiting_state.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -389,8 +390,7 @@ TEST_F(AppendObstacleTest, ARecordSetAsideBeforeAKillIsKeptAsideOnceAndToldOnce)
   EXPECT_EQ(aside.count(observed.toUtf8()), 1);
   // The kill: the state file as it was before the write.
   tvtest::writeBytes(waitingRecordsStateFile(), state);
-  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
-  ASSERT_EQ(waitingRecords().load(), QString());
+  ASSERT_EQ(tvtest::killAndTakeBack(), QString());
   EXPECT_EQ(appendDataRecords(f, {}), 0);
   EXPECT_EQ(readAllLines(f), (QStringList{"2026/12/12,09:59,0.0,,,", typed, h11}));
   EXPECT_TRUE(waitingRecords().empty());

@@ -21,6 +21,7 @@
 #include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/waiting_state.h"
 
 using namespace tv;
 using tvtest::at;
@@ -83,8 +84,7 @@ TEST_F(TwoRolesTest, AFileOfTwoRolesGetsOnlyTheRecordsOfItsKindAndTheOthersWaitF
     EXPECT_EQ(readAllLines(c.file), before);
 
     // A kill: the next start takes both back, each as what it is.
-    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
-    EXPECT_EQ(waitingRecords().load(), QString());
+    EXPECT_EQ(tvtest::killAndTakeBack(), QString());
     EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile() + QStringLiteral(".bad")));
     EXPECT_EQ(waitingRecords().records(c.file, c.kind), QStringList{c.waiting});
     EXPECT_EQ(waitingRecords().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});

@@ -15,4 +15,11 @@ inline QString stateFileFault(int error) {
          QDir::toNativeSeparators(tv::waitingRecordsStateFile());
 }
 
+// A kill and the next start: the run's store is what the state file
+// holds. The text the load tells ("" when all was read).
+inline QString killAndTakeBack() {
+  tv::waitingRecords() = tv::WaitingRecords(tv::waitingRecordsStateFile());
+  return tv::waitingRecords().load();
+}
+
 }  // namespace tvtest

@@ -607,8 +607,7 @@ TEST_F(WindScreenTest, FilledPeriodsThatWaitedGiveWayToAPeriodTheFileGainedMeanw
   EXPECT_TRUE(state.contains(QStringLiteral("filled 2007/04/10,09:00-10,0.0,0.0,カーム,0").toUtf8()))
       << state.toStdString();
   // A kill: the next start takes them back from the state file.
-  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
-  ASSERT_EQ(waitingRecords().load(), QString());
+  ASSERT_EQ(tvtest::killAndTakeBack(), QString());
   const QString typed = QStringLiteral("2007/04/10,09:10-20,3.0,2.0,北,0");
   ASSERT_EQ(appendLines(month, {typed}), 0);
   const qsizetype boxes = messages->count(fileWriteTitle());
