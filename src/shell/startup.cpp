@@ -83,6 +83,10 @@ DateTime resumeInstant(const DateTime& saved) {
   // Records that wait for their files (taken back before) are its own too.
   const std::optional<DateTime> waiting = newestWaitingRecordEnd(saved, limit);
   if (waiting && (!newest || *waiting > *newest)) newest = waiting;
+  // And the end of the newest record written, kept in the state folder:
+  // believed on the same terms as the files' records.
+  const std::optional<DateTime> kept = recordsEndWithin(limit);
+  if (kept && *kept > saved && (!newest || *kept > *newest)) newest = kept;
   return newest ? *newest : saved;
 }
 

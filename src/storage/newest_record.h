@@ -19,8 +19,9 @@
 //    kResumeReachSeconds after the saved clock; a record farther ahead is
 //    not the program's (a damaged or foreign line) and is not believed.
 //    The end of the newest record it wrote is kept in the state folder as
-//    well (registry.h, recordsEndFile), and the saved clock is never behind
-//    it, whether or not the files can be read at that start.
+//    well (registry.h, recordsEndFile) and read on the same terms, so the
+//    start never resumes behind a record it wrote, whether or not the files
+//    can be read then.
 //  * Append. A data file or alarm log whose last record names a minute or
 //    period that begins after the program clock, or that holds records of
 //    another kind, is not continued (appendObstacle):

@@ -11,8 +11,11 @@
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "platform/settings_store.h"
+#include "platform/textfile.h"
 #include "platform/vbtext.h"
+#include "storage/file_messages.h"
 #include "storage/settings_vars.h"
+#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -223,6 +226,7 @@ struct ClockOnDisk {
   bool aside = false;             // ... and it went to the state folder instead
   std::optional<DateTime> recordsEnd;  // the end in recordsEndFile() (read there when first needed)
   bool recordsEndRead = false;
+  bool recordsEndTold = false;  // a failed write of it was told (until one works again)
 };
 ClockOnDisk& clockOnDisk() {
   static ClockOnDisk c;
@@ -274,9 +278,19 @@ QString clockSaveFaultText(const DateTime& clock) {
 
 DateTime savedClock() {
   DateTime saved = GetDemoDate();
-  for (const QString& file : {stateClockFile(), recordsEndFile()})
-    if (const auto kept = keptTime(file); kept && *kept > saved) saved = *kept;
+  if (const auto kept = keptTime(stateClockFile()); kept && *kept > saved) saved = *kept;
   return saved;
+}
+
+std::optional<DateTime> recordsEndWithin(const DateTime& limit) {
+  ClockOnDisk& c = clockOnDisk();
+  c.recordsEnd = keptTime(recordsEndFile());
+  c.recordsEndRead = true;
+  // Farther ahead, it is none this clock's records ended at (a clock the
+  // operator set back, a damaged or copied state folder): the next record
+  // written replaces it, whenever it ends.
+  if (c.recordsEnd && *c.recordsEnd > limit) c.recordsEnd.reset();
+  return c.recordsEnd;
 }
 
 void keepClockFor(const DateTime& recordEnd) {
@@ -287,10 +301,27 @@ void keepClockFor(const DateTime& recordEnd) {
     c.recordsEnd = keptTime(recordsEndFile());
     c.recordsEndRead = true;
   }
-  // One small write as each newer record goes; a failed one is tried again
-  // with the next record.
+  // One small write as each newer record goes; a failed one is told once
+  // and tried again with the next record.
   if (c.recordsEnd && recordEnd <= *c.recordsEnd) return;
-  if (writeFileDurably(recordsEndFile(), recordEnd.standardText().toUtf8()) == 0) c.recordsEnd = recordEnd;
+  const int e = writeFileDurably(recordsEndFile(), recordEnd.standardText().toUtf8());
+  if (e == 0) {
+    c.recordsEnd = recordEnd;
+    c.recordsEndTold = false;
+    return;
+  }
+  if (c.recordsEndTold) return;
+  c.recordsEndTold = true;
+  tellOnce(recordsEndFaultText(fileErrorFromErrno(e, recordsEndFile()), recordEnd));
+}
+
+QString recordsEndFaultText(int error, const DateTime& recordEnd) {
+  return QStringLiteral("最新の記録の時刻 %1 を保存できません: ")
+             .arg(recordEnd.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))) +
+         fileErrorText(error) + QStringLiteral("\r\n保存するﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) +
+         QStringLiteral("\r\n記録は書き込みます。ﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
+                        "ﾌﾟﾛｸﾞﾗﾑの時刻が書き込んだ記録より前から再開することがあります。"
+                        "\r\n次の記録を書き込む時に、もう一度保存します。");
 }
 
 bool clockNotKept() { return clockOnDisk().failed; }

@@ -107,17 +107,27 @@ bool KeepClockOnDisk();
 // program's state folder instead, for the next start (savedClock); once it
 // can, that copy goes.
 bool keepClockAt(const DateTime& now);
-// The clock a start resumes from: the settings' DemoDate, or when later
-// the copy kept in the state folder (the settings file could not be
-// written when the clock was last saved) or the end of the newest record
-// the program wrote or kept waiting (recordsEndFile: a run killed within
-// the hour after it saved its clock). A state file that holds no time is
-// passed over.
+// The clock a start counts from: the settings' DemoDate, or when later the
+// copy kept in the state folder (the settings file could not be written
+// when the clock was last saved). A copy that holds no time is passed over.
+// A clock the operator sets in the settings stands: the records' end
+// (recordsEndWithin) and the files move the start's clock on only within
+// the resume's reach of it (shell/startup.h, resumeInstant).
 DateTime savedClock();
 // The state folder's file that holds the end of the newest record the
 // program wrote or kept waiting ("records-end"), whether or not its data
 // files can be read at the next start.
 QString recordsEndFile();
+// The end recordsEndFile() holds when it is no later than 'limit' (the
+// resume's reach of the saved clock), else nullopt: an end farther ahead
+// is none of this clock's records (a clock set back by the operator, a
+// damaged or copied state folder), and the next record written replaces
+// it whenever it ends. Nullopt too for a missing file or one that holds no
+// time.
+std::optional<DateTime> recordsEndWithin(const DateTime& limit);
+// What is told once when recordsEndFile() cannot be written: the end not
+// kept, the error ('error', a file error number) and the file.
+QString recordsEndFaultText(int error, const DateTime& recordEnd);
 
 // The rule that keeps the program's own records believed at the next start
 // (storage/newest_record.h: a record that ends more than
@@ -129,8 +139,9 @@ QString recordsEndFile();
 // records come from: a screen's opening fill after the idle clock ran, the
 // first records after a start that resumed past the saved clock, a screen
 // that saves hourly only when it sees the hour change. And the records'
-// end goes to recordsEndFile() when it is after the one there, so a start
-// never resumes behind them.
+// end goes to recordsEndFile() before they are written, when it is after
+// the one there, so a start never resumes behind them; a write of it that
+// fails is told once (tellOnce) and tried again with the next record.
 inline constexpr int64_t kClockKeptAhead = 3600;
 void keepClockFor(const DateTime& recordEnd);
 // The clock found on disk at start (the rule above counts from it).

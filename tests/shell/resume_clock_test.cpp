@@ -521,14 +521,18 @@ TEST_F(ResumeClock, TheWindScreenOpenedWithoutItsFolderGoesOnAfterTheKilledRunsL
   screen.reset();
 }
 
-// The end kept in the state folder is a time or nothing: a damaged file
-// moves nothing and is written anew with the next record.
-TEST_F(ResumeClock, ARecordsEndThatHoldsNoTimeIsPassedOver) {
+// The end kept in the state folder is believed on the same terms as a
+// file's record: a time within the resume's reach of the settings' clock.
+// One that holds no time, or lies farther ahead (a clock the operator set
+// back, a damaged or copied state folder), moves nothing, and the next
+// record written replaces it, whenever it ends.
+TEST_F(ResumeClock, ARecordsEndIsBelievedOnlyWithinTheReachOfTheSettingsClock) {
   const DateTime saved = at(2026, 12, 12, 10, 20, 10);
+  const DateTime next = at(2026, 12, 12, 10, 30, 0);  // the end of the next record written
   struct Case {
     const char* name;
     QByteArray bytes;
-    DateTime want;
+    DateTime want;  // where the start resumes
   } cases[] = {
       {"empty", "", saved},
       {"words", "not a time\n", saved},
@@ -538,16 +542,92 @@ TEST_F(ResumeClock, ARecordsEndThatHoldsNoTimeIsPassedOver) {
       {"a long line", QByteArray(100000, '9'), saved},
       {"before the saved clock", "2026/12/12 9:00:00", saved},
       {"after it", "2026/12/12 10:39:00", at(2026, 12, 12, 10, 39, 0)},
+      {"at the reach", "2026/12/12 12:20:10", at(2026, 12, 12, 12, 20, 10)},
+      {"a second past the reach", "2026/12/12 12:20:11", saved},
+      {"a day ahead (the clock set back)", "2026/12/13 10:59:00", saved},
+      {"in 2099", "2099/01/01 00:00:00", saved},
   };
   ASSERT_TRUE(QDir().mkpath(QFileInfo(recordsEndFile()).path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    forgetClockOnDisk();
     store->map["DemoDate"] = saved.standardText();
     tvtest::writeBytes(recordsEndFile(), c.bytes);
-    EXPECT_EQ(savedClock(), c.want);
-    // The next record's end is kept when it is later.
-    keepClockFor(at(2026, 12, 12, 10, 30, 0));
-    EXPECT_EQ(savedClock(), std::max(c.want, at(2026, 12, 12, 10, 30, 0)));
+    EXPECT_EQ(killAndStart(), c.want);
+    EXPECT_EQ(store->map.value("DemoDate"), saved.standardText()) << "the start writes no clock";
+    // The next record's end is kept when it is later than the end believed.
+    keepClockFor(next);
+    EXPECT_EQ(killAndStart(), std::max(c.want, next));
+    const auto kept = DateTime::parse(QString::fromUtf8(tvtest::readBytes(recordsEndFile())).trimmed());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, std::max(c.want, next));
   }
+}
+
+// A clock typed a day ahead by mistake: the run fills and writes the hours
+// up to it. The operator cuts the file back to its true records and sets
+// the clock right: the next start observes at the clock set, and nothing
+// of the day removed is written again.
+TEST_F(ResumeClock, AClockSetRightAfterADayAheadStands) {
+  nameFilesIn(tmp.path());
+  const QString rain = tmp.path() + "/rData.csv";
+  const QStringList truth{rainHour(at(2026, 12, 12, 8)), rainHour(at(2026, 12, 12, 9))};
+  tvtest::writeText(rain, truth.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  store->map["DemoDate"] = at(2026, 12, 13, 10, 40, 0).standardText();
+  ASSERT_EQ(startRun(), at(2026, 12, 13, 10, 40, 0));
+  QStringList filled;
+  for (DateTime h = at(2026, 12, 12, 10); h < at(2026, 12, 13, 10); h = h.addSecs(3600)) filled << rainHour(h);
+  ASSERT_EQ(appendDataRecords(rain, filled), 0);
+  ASSERT_EQ(readAllLines(rain).size(), truth.size() + filled.size());
+  // Killed; mended while the program does not run.
+  tvtest::writeText(rain, truth.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  const DateTime right = at(2026, 12, 12, 10, 40, 0);
+  store->map["DemoDate"] = right.standardText();
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(killAndStart(), right);
+    ObservationMessages notices;
+    postOpeningNotices(notices, {rain, QString(), {}}, right);
+    EXPECT_EQ(notices.waiting(), 0u);
+  }
+  // The hour observed goes on from the file's own records.
+  prgClock().restore(at(2026, 12, 12, 11, 0, 5));
+  ASSERT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), 0);
+  EXPECT_EQ(readAllLines(rain), truth + QStringList{rainHour(at(2026, 12, 12, 10))});
+  EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 0, 0));
+}
+
+// A records' end that cannot be kept (a folder in its place; a full or
+// read-only state folder alike) is told once, naming the file and its
+// error, and tried again with each record: once kept again, a later
+// failure is told again.
+TEST_F(ResumeClock, ARecordsEndThatCannotBeKeptIsToldOnce) {
+  nameFilesIn(tmp.path());
+  const QString rain = tmp.path() + "/rData.csv";
+  store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+  startRun();
+  takeToldOnce();
+  const auto writeHour = [&](int hour) {
+    prgClock().restore(at(2026, 12, 12, hour + 1, 0, 5));
+    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, hour))}), 0) << "the records are written";
+  };
+  ASSERT_TRUE(QDir().mkpath(recordsEndFile()));
+  writeHour(10);
+  writeHour(11);
+  QStringList told = takeToldOnce();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("2026/12/12 11:00:00"))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(recordsEndFile())));
+  EXPECT_TRUE(told[0].contains(fileErrorText(fileErrorFromErrno(EISDIR, recordsEndFile()))));
+  writeHour(12);
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+  // Kept again with the next record.
+  ASSERT_TRUE(QDir(recordsEndFile()).removeRecursively());
+  writeHour(13);
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+  EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 14:00:00"));
+  ASSERT_TRUE(QFile::remove(recordsEndFile()));
+  ASSERT_TRUE(QDir().mkpath(recordsEndFile()));
+  writeHour(14);
+  EXPECT_EQ(takeToldOnce().size(), 1);
+  ASSERT_TRUE(QDir(recordsEndFile()).removeRecursively());
 }
