@@ -65,7 +65,7 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
   // The hours filled with 0.0 were not observed: a file that holds another
   // record of such an hour keeps its own. Rows an earlier fill made that
   // waited stay marked so.
-  auto [taken, filled] = waitingRecords().take(vars().DataFile[0], RecordFile::RainData);
+  auto [taken, filled] = waitingRecordsAtNamedFiles().take(vars().DataFile[0], RecordFile::RainData);
   for (const QString& r : taken) {
     const auto h = waitingHour(r);
     if (h && h->first >= plan.first && h->first < planEnd && !waiting.contains(h->first)) waiting.insert(h->first, r);
@@ -135,7 +135,7 @@ int RainHourBook::flush(ListGrid& list) {
 
 std::vector<RainHourBook::Hour> RainHourBook::unwrittenHours() {
   std::vector<Hour> hours;
-  for (const QString& r : waitingRecords().records(vars().DataFile[0], RecordFile::RainData))
+  for (const QString& r : waitingRecordsAtNamedFiles().records(vars().DataFile[0], RecordFile::RainData))
     if (const auto h = waitingHour(r)) {
       const DateTime at = DateTime::fromSecs(h->first);
       hours.push_back({at.datePart(), static_cast<int16_t>(at.hour()), h->second});

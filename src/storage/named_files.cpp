@@ -60,7 +60,7 @@ QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting) {
 // when none wait for it.
 int waitingError(const QString& file, RecordFile kind) {
   const QString key = waitingFileKey(file);
-  for (const WaitingRecords::File& f : waitingRecords().files())
+  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
     if (f.kind == kind && waitingFileKey(f.name) == key) return f.error;
   return 0;
 }
@@ -78,7 +78,7 @@ struct Moved {
 // once. Where records went, and how many.
 std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
                                const std::function<QString(const QString&)>& fileFor) {
-  WaitingRecords& store = waitingRecords();
+  WaitingRecords& store = waitingRecordsAtNamedFiles();
   const QString fromKey = waitingFileKey(from);
   // Where each goes, before anything is taken: when nothing goes, the
   // store and its state file stay as they are.
@@ -154,13 +154,13 @@ QString namedNow() {
 void follow() {
   const SettingVars& v = vars();
   followNamedOwedFills(v.DataFile[0], v.DataFile[1]);
-  if (waitingRecords().empty()) return;
+  if (waitingRecordsAtNamedFiles().empty()) return;
   const QString rainData = v.DataFile[0], windBase = v.DataFile[1];
   const std::array<QString, 2> logs = v.LogFile;
   const QString rainLogKey = waitingFileKey(logs[0]), windLogKey = waitingFileKey(logs[1]);
   QStringList told;
   // A copy: every move changes the store.
-  const std::vector<WaitingRecords::File> files = waitingRecords().files();
+  const std::vector<WaitingRecords::File> files = waitingRecordsAtNamedFiles().files();
   for (const WaitingRecords::File& f : files) {
     if (f.records.isEmpty()) continue;
     const QString key = waitingFileKey(f.name);
@@ -209,6 +209,13 @@ void followNamedFilesWhenChanged() {
 void followNamedFiles() {
   FollowState& f = followState();
   if (f.busy) return;
+  // A write holds records it took: moved or settled from under it, they
+  // would be gone from the state file until it ends. The follow waits for
+  // the write to settle them.
+  if (waitingRecordsTaken()) {
+    f.due = true;
+    return;
+  }
   f.busy = true;
   f.names = namedNow();
   follow();

@@ -28,9 +28,11 @@ void followNamedFiles();
 // those what waits last followed, or records began to wait for a file
 // since (namedFilesToFollow: taken back from the state file, or kept by a
 // writer); else, and from within a follow, nothing. The accessors of the
-// run's waiting records (waitingRecords()) and of the owed fills call it:
-// every record written, listed or taken by role goes to the file named
-// now, the start's and the end's included.
+// run's waiting records (waitingRecordsAtNamedFiles()) and of the owed
+// fills call it: every record written, listed or taken by role goes to the
+// file named now, the start's and the end's included. While a write holds
+// records it took (waitingRecordsTaken), no follow runs: it is due, and
+// runs at the first reach after the write.
 void followNamedFilesWhenChanged();
 // Records began to wait for a file none waited for: they follow when the
 // store is next reached.

@@ -31,7 +31,7 @@ struct Owed {
   QString calm;        // wind: the calm direction's name
 };
 
-std::vector<Owed>& owedFills() {
+std::vector<Owed>& owedFillsAtNamedFiles() {
   static std::vector<Owed> fills;
   // A fill owed to a file named before is owed to the one named now.
   followNamedFilesWhenChanged();
@@ -41,18 +41,18 @@ std::vector<Owed>& owedFills() {
 QString windKey(const QString& baseName) { return waitingFileKey(windFilePrefix(baseName)); }
 
 void owe(Owed o) {
-  for (Owed& f : owedFills())
+  for (Owed& f : owedFillsAtNamedFiles())
     if (f.kind == o.kind && f.key == o.key) {
       f.until = std::max(f.until, o.until);
       f.period = o.period;
       f.calm = o.calm;
       return;
     }
-  owedFills().push_back(std::move(o));
+  owedFillsAtNamedFiles().push_back(std::move(o));
 }
 
 std::vector<Owed>::iterator find(OwedKind kind, const QString& key) {
-  std::vector<Owed>& fills = owedFills();
+  std::vector<Owed>& fills = owedFillsAtNamedFiles();
   return std::find_if(fills.begin(), fills.end(), [&](const Owed& f) { return f.kind == kind && f.key == key; });
 }
 
@@ -131,11 +131,11 @@ void oweWindFill(const QString& baseName, const DateTime& until, int aveTime, co
 }
 
 void followNamedOwedFills(const QString& rainData, const QString& windBase) {
-  if (owedFills().empty()) return;
+  if (owedFillsAtNamedFiles().empty()) return;
   const QString rainKey = waitingFileKey(rainData);
   const QString windBaseKey = windBase.isEmpty() ? QString() : windKey(windBase);
   std::vector<Owed> moved;
-  std::erase_if(owedFills(), [&](const Owed& f) {
+  std::erase_if(owedFillsAtNamedFiles(), [&](const Owed& f) {
     const QString& to = f.kind == OwedKind::Rain ? rainKey : windBaseKey;
     if (to.isEmpty() || to == f.key) return false;
     moved.push_back(f);
@@ -147,16 +147,16 @@ void followNamedOwedFills(const QString& rainData, const QString& windBase) {
   for (Owed& m : moved) owe(std::move(m));
 }
 
-bool rainFillOwed(const QString& file) { return find(OwedKind::Rain, waitingFileKey(file)) != owedFills().end(); }
+bool rainFillOwed(const QString& file) { return find(OwedKind::Rain, waitingFileKey(file)) != owedFillsAtNamedFiles().end(); }
 
-bool windFillOwed(const QString& baseName) { return find(OwedKind::Wind, windKey(baseName)) != owedFills().end(); }
+bool windFillOwed(const QString& baseName) { return find(OwedKind::Wind, windKey(baseName)) != owedFillsAtNamedFiles().end(); }
 
-void forgetOwedFills() { owedFills().clear(); }
+void forgetOwedFills() { owedFillsAtNamedFiles().clear(); }
 
 QStringList owedRainFill(const QString& file, const QStringList& records) {
-  if (owedFills().empty()) return {};
+  if (owedFillsAtNamedFiles().empty()) return {};
   const auto it = find(OwedKind::Rain, waitingFileKey(file));
-  if (it == owedFills().end() || !readableNow(file)) return {};
+  if (it == owedFillsAtNamedFiles().end() || !readableNow(file)) return {};
   // A file of wind records is not continued; one with no record of its own
   // before the clock has nothing to go on from (the opening would not have
   // filled it either). The write is refused, or goes without the fill: the
@@ -166,7 +166,7 @@ QStringList owedRainFill(const QString& file, const QStringList& records) {
   if (last.kind != RecordKind::Rain && holdsSomething(file)) return {};
   // Made now: its rows go with the write, written or waiting with it.
   const Owed owed = *it;
-  owedFills().erase(it);
+  owedFillsAtNamedFiles().erase(it);
   const GapFill plan = planGapFill(
       last.kind == RecordKind::Rain ? std::optional<int64_t>(last.start.secs()) : std::nullopt, owed.until, owed.period);
   QSet<int64_t> held;
@@ -183,9 +183,9 @@ QStringList owedRainFill(const QString& file, const QStringList& records) {
 }
 
 std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<WindRecord>& records) {
-  if (owedFills().empty()) return {};
+  if (owedFillsAtNamedFiles().empty()) return {};
   const auto it = find(OwedKind::Wind, windKey(baseName));
-  if (it == owedFills().end()) return {};
+  if (it == owedFillsAtNamedFiles().end()) return {};
   const DateTime now = prgClock().now();
   const QStringList files = windFilesInUse(baseName, now);
   for (const QString& f : files)
@@ -196,7 +196,7 @@ std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<
   const RecordLine last = lastRecordBefore(files, RecordKind::Wind, now);
   if (last.kind != RecordKind::Wind && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
   const Owed owed = *it;
-  owedFills().erase(it);
+  owedFillsAtNamedFiles().erase(it);
   const GapFill plan = planGapFill(
       last.kind == RecordKind::Wind ? std::optional<int64_t>(last.end.secs() - owed.period) : std::nullopt,
       owed.until, owed.period);

@@ -53,7 +53,7 @@ std::optional<DateTime> recordEnd(const QString& record) {
   return line.end;
 }
 
-std::optional<DateTime> recordsEnd(const QStringList& records) {
+std::optional<DateTime> lastRecordEnd(const QStringList& records) {
   for (auto it = records.crbegin(); it != records.crend(); ++it)
     if (const auto end = recordEnd(*it)) return end;
   return std::nullopt;
@@ -65,7 +65,7 @@ int appendRecordLines(const QString& file, RecordFile kind, const QStringList& r
   if (behind) behind->clear();
   if (records.isEmpty()) return 0;
   if (const int e = appendObstacle(file, recordKindOf(kind), prgClock().now())) return e;
-  if (const auto end = recordsEnd(records)) keepClockFor(*end);
+  if (const auto end = lastRecordEnd(records)) keepClockFor(*end);
   setFrameBusy(true);
   const int e = appendLines(file, records, rulesOf(kind), written, behind);
   setFrameBusy(false);

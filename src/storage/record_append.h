@@ -44,9 +44,9 @@ RecordKind recordKindOf(RecordFile kind);
 // The end of the minute or period a record names (of any kind), empty for
 // a line that is no record.
 std::optional<DateTime> recordEnd(const QString& record);
-// The end of the last of 'records' that reads as a record: what the clock
-// is kept on disk for.
-std::optional<DateTime> recordsEnd(const QStringList& records);
+// The end of the last of 'records' that reads as a record (records go in
+// time order: the latest end of them): what the clock is kept on disk for.
+std::optional<DateTime> lastRecordEnd(const QStringList& records);
 
 // The file that keeps the observed records set aside:
 // "set-aside-records.txt" in the state folder. It is UTF-8 text: for each

@@ -319,9 +319,9 @@ QString recordsEndFaultText(int error, const DateTime& recordEnd) {
   return QStringLiteral("最新の記録の時刻 %1 を保存できません: ")
              .arg(recordEnd.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))) +
          fileErrorText(error) + QStringLiteral("\r\n保存するﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) +
-         QStringLiteral("\r\n記録は書き込みます。ﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
-                        "ﾌﾟﾛｸﾞﾗﾑの時刻が書き込んだ記録より前から再開することがあります。"
-                        "\r\n次の記録を書き込む時に、もう一度保存します。");
+         QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
+                        "ﾌﾟﾛｸﾞﾗﾑの時刻が記録より前から再開することがあります。"
+                        "\r\n次の記録の時に、もう一度保存します。");
 }
 
 bool clockNotKept() { return clockOnDisk().failed; }

@@ -272,8 +272,8 @@ void joinWaiting(const QString& file, RecordFile kind, const QStringList& record
                  const QSet<QString>& filled) {
   if (records.isEmpty()) return;
   if (error != ErrRecordAhead && error != ErrRecordKind)
-    if (const auto end = recordsEnd(records)) keepClockFor(*end);
-  waitingRecords().keep(file, kind, records, error, filled);
+    if (const auto end = lastRecordEnd(records)) keepClockFor(*end);
+  waitingRecordsAtNamedFiles().keep(file, kind, records, error, filled);
 }
 
 QString waitingFileKey(const QString& file) {
@@ -297,7 +297,7 @@ WaitingRecords::Taken WaitingRecords::take(const QString& file, RecordFile kind)
       Taken out{std::move(it->records), std::move(it->filled)};
       appendOnly_ = false;
       // Until the write's outcome is settled, the state file holds them.
-      if (!stateFile_.isEmpty()) taken_.push_back({it->name, it->kind, out.records, it->error, out.filled});
+      taken_.push_back({it->name, it->kind, out.records, it->error, out.filled});
       // Given back, they wait in their place again.
       takenAt_.insert(placeKey(key, kind), size_t(it - files_.begin()));
       files_.erase(it);
@@ -459,13 +459,22 @@ QString WaitingRecords::load() {
   return text;
 }
 
-WaitingRecords& waitingRecords() {
+namespace {
+WaitingRecords& runStore() {
   static WaitingRecords store(waitingRecordsStateFile());
-  // What waits for a file the settings no longer name goes to the one
-  // they name now before anyone reads or writes it.
-  followNamedFilesWhenChanged();
   return store;
 }
+}  // namespace
+
+WaitingRecords& waitingRecordsAtNamedFiles() {
+  // What waits for a file the settings no longer name goes to the one
+  // they name now before anyone reads or writes it (never while a write
+  // holds records it took).
+  followNamedFilesWhenChanged();
+  return runStore();
+}
+
+bool waitingRecordsTaken() { return runStore().writing(); }
 
 QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/waiting-records.txt"); }
 
@@ -473,7 +482,7 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
                       const QSet<QString>& filled) {
   // Records that waited for a file named before go with this write (the
   // store follows the named files as it is reached).
-  WaitingRecords& store = waitingRecords();
+  WaitingRecords& store = waitingRecordsAtNamedFiles();
   if (!store.records(file, kind).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {
       joinWaiting(file, kind, records, e, filled);

@@ -105,6 +105,8 @@ class WaitingRecords {
   void settle(const QStringList& files, RecordFile kind);
   // Every file and kind records wait for, in the order they began to wait.
   const std::vector<File>& files() const { return files_; }
+  // Records were taken for a write whose outcome is not settled yet.
+  bool writing() const { return !taken_.empty(); }
   bool empty() const { return files_.empty(); }
   // Forgets everything, the state file too (tests).
   void clear();
@@ -148,8 +150,17 @@ class WaitingRecords {
   int saveError_ = 0;
 };
 
-// The one store of the run, kept in waitingRecordsStateFile().
-WaitingRecords& waitingRecords();
+// The one store of the run, kept in waitingRecordsStateFile(), once what
+// waits has followed the files the settings name now: this may move
+// records from a file named before to the one named now, queue the notice
+// that tells of it (tellOnce) and rewrite the state file
+// (named_files.h, followNamedFilesWhenChanged). The follow never runs
+// while a write holds records it took (waitingRecordsTaken): it runs at
+// the first reach after the write settled them.
+WaitingRecords& waitingRecordsAtNamedFiles();
+// True while records of the run's store are taken for a write whose
+// outcome is not settled (WaitingRecords::writing), without following.
+bool waitingRecordsTaken();
 // The state file of the run's store: "waiting-records.txt" in the state
 // folder.
 QString waitingRecordsStateFile();

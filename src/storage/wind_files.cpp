@@ -274,7 +274,7 @@ namespace {
 // are among them (the store follows the named files as it is reached).
 QStringList waitingMonthFiles(const QString& baseName) {
   QStringList files;
-  for (const WaitingRecords::File& f : waitingRecords().files()) {
+  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files()) {
     if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;
     const auto first = parseWindRecord(cp932::encode(f.records.front()));
     if (first && waitingFileKey(windMonthFileName(baseName, first->date)) == waitingFileKey(f.name)) files << f.name;
@@ -334,14 +334,14 @@ QStringList recordTexts(const std::vector<WindRecord>& records, size_t begin, si
 std::vector<WindRecord> waitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName))
-    readWaitingLines(waitingRecords().records(file, RecordFile::WindData), out);
+    readWaitingLines(waitingRecordsAtNamedFiles().records(file, RecordFile::WindData), out);
   return out;
 }
 
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName)) {
-    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
+    const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(file, RecordFile::WindData);
     readWaitingLines(taken.records, out, taken.filled);
   }
   return out;
@@ -350,7 +350,7 @@ std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
 std::vector<WindRecord> WindDataAppender::takeWaiting(const QStringList& files) {
   std::vector<WindRecord> out;
   for (const QString& file : files) {
-    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
+    const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(file, RecordFile::WindData);
     const auto k = kept_.constFind(waitingFileKey(file));
     if (k != kept_.cend() && taken.records.isSharedWith(k->lines))
       out.insert(out.end(), k->records.begin(), k->records.end());
@@ -367,7 +367,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   // added to others that wait go without (the cached ones would then be
   // copied at every addition), and are read again when they are taken.
   const QString key = waitingFileKey(file);
-  const bool first = waitingRecords().records(file, RecordFile::WindData).isEmpty();
+  const bool first = waitingRecordsAtNamedFiles().records(file, RecordFile::WindData).isEmpty();
   kept_.remove(key);
   joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records));
   if (first) kept_.insert(key, {lines, std::move(records)});
@@ -375,7 +375,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
 
 int WindDataAppender::pendingCount() const {
   qsizetype n = 0;
-  for (const WaitingRecords::File& f : waitingRecords().files())
+  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
     if (f.kind == RecordFile::WindData) n += f.records.size();
   return static_cast<int>(n);
 }
@@ -434,7 +434,7 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   // be read (owed_fill.h), once they can be.
   mergeFillRows(all, owedWindFill(baseName, all));
   const int e = write(baseName, all);
-  waitingRecords().settle(files, RecordFile::WindData);
+  waitingRecordsAtNamedFiles().settle(files, RecordFile::WindData);
   return firstError != 0 ? firstError : e;
 }
 

@@ -28,7 +28,7 @@ QString recordStamp(const QString& record, RecordFile kind) {
 }  // namespace
 
 QString waitingRecordsLine(const QString& file, RecordFile kind) {
-  const QStringList records = waitingRecords().records(file, kind);
+  const QStringList records = waitingRecordsAtNamedFiles().records(file, kind);
   if (records.isEmpty()) return {};
   QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ") +
                  recordStamp(records.front(), kind);
@@ -42,7 +42,7 @@ namespace {
 // The lines that tell that what waits is not kept on disk either: the
 // state file's error and its name.
 QString stateFaultText() {
-  const WaitingRecords& store = waitingRecords();
+  const WaitingRecords& store = waitingRecordsAtNamedFiles();
   return QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません: ") + fileErrorText(store.saveError()) +
          QStringLiteral("\r\n") + waitingStateFileLine(store.stateFile());
 }
@@ -61,7 +61,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // A file that is not continued: the first record that waits, with its
   // values, beside the record in its way.
   if (error == ErrRecordAhead || error == ErrRecordKind || error == ErrRecordOrder) {
-    const QStringList records = waitingRecords().records(file, kind);
+    const QStringList records = waitingRecordsAtNamedFiles().records(file, kind);
     if (!records.isEmpty()) text += QStringLiteral("\r\n最初の待っている記録: ") + records.front();
   }
   // Such a record waits only while it cannot be kept aside either.
@@ -70,7 +70,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // Nothing waits for the day file (it is written whole): its box, which
   // counts as the wind data file's, names the wind records that wait.
   if (kind == RecordFile::WindDay)
-    for (const WaitingRecords::File& f : waitingRecords().files())
+    for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
       if (f.kind == RecordFile::WindData)
         text += QStringLiteral("\r\n") + recordFileLine(f.name, f.kind) + QStringLiteral("\r\n") +
                 waitingRecordsLine(f.name, f.kind);
@@ -81,7 +81,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
 QString writeFaultText(int error, const QString& file, RecordFile kind) {
   QString text = fileFaultText(error, file, kind);
   // What waits cannot be kept on disk either: it is lost with the program.
-  if (waitingRecords().saveError() != 0) text += QStringLiteral("\r\n") + stateFaultText();
+  if (waitingRecordsAtNamedFiles().saveError() != 0) text += QStringLiteral("\r\n") + stateFaultText();
   return text;
 }
 
@@ -131,7 +131,7 @@ bool writeWaitingAtExit(bool operatorThere) {
   // What waits for a file the settings no longer name is tried, and told,
   // under the file they name now (the store follows them as it is
   // reached): the old one is neither made nor written.
-  WaitingRecords& store = waitingRecords();
+  WaitingRecords& store = waitingRecordsAtNamedFiles();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.
   const std::vector<WaitingRecords::File> files = store.files();
@@ -156,11 +156,11 @@ bool writeWaitingAtExit(bool operatorThere) {
   for (const QString& t : takeToldOnce()) text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + t;
   if (text.isEmpty()) return true;
   tellWaitingAtExit(text, operatorThere);
-  return waitingRecords().empty();
+  return waitingRecordsAtNamedFiles().empty();
 }
 
 QString waitingAtExitText() {
-  const WaitingRecords& store = waitingRecords();
+  const WaitingRecords& store = waitingRecordsAtNamedFiles();
   if (store.empty()) return {};
   // Kept on disk, they are written at the next start; only what cannot be
   // kept is lost.
@@ -175,11 +175,11 @@ QString waitingAtExitText() {
 }
 
 void tellWaitingAtExit(const QString& text, bool operatorThere) {
-  ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop, fileWriteTitle());
+  ExitNotice(operatorThere, text, waitingRecordsAtNamedFiles().saveError() == 0 ? MsgIconWarn : MsgIconStop, fileWriteTitle());
 }
 
 QString takeBackWaitingRecords() {
-  const QString text = waitingRecords().load();
+  const QString text = waitingRecordsAtNamedFiles().load();
   return text.isEmpty() ? text : noteLine(QStringLiteral("読み込みｴﾗｰ"), text);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/app_state.h"
+#include "common/frame.h"
 #include "common/observation_messages.h"
 #include "platform/textfile.h"
 #include "rain/rain_hour_book.h"
@@ -300,7 +301,7 @@ TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waitingRecords().clear();
+    waitingRecordsAtNamedFiles().clear();
     QFile::remove(recordsEndFile());
     store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
     startRun();
@@ -317,7 +318,7 @@ TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
     prgClock().restore(clock);
     EXPECT_EQ(c.write(at(2026, 12, 12, 12, 0, 0), clock), ErrPathNotFound);
     // Killed: the next run takes back what waited and resumes after it.
-    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
+    waitingRecordsAtNamedFiles() = WaitingRecords(waitingRecordsStateFile());
     EXPECT_TRUE(takeBackWaitingRecords().isEmpty());
     EXPECT_EQ(startRun(), at(2026, 12, 12, 13, 0, 0));
   }
@@ -630,4 +631,66 @@ TEST_F(ResumeClock, ARecordsEndThatCannotBeKeptIsToldOnce) {
   writeHour(14);
   EXPECT_EQ(takeToldOnce().size(), 1);
   ASSERT_TRUE(QDir(recordsEndFile()).removeRecursively());
+}
+
+namespace {
+// A frame that notes, as a file is being written (the hourglass shows
+// while the bytes go), what the records' end and the file hold then.
+class WriteWatch : public Frame {
+ public:
+  explicit WriteWatch(QString file) : file_(std::move(file)) { setFrame(this); }
+  ~WriteWatch() override { setFrame(nullptr); }
+  QMdiSubWindow* addChild(ChildWindow*, Show) override { return nullptr; }
+  QList<ChildWindow*> children() const override { return {}; }
+  ChildWindow* activeChild() const override { return nullptr; }
+  QWidget* dialogParent() override { return nullptr; }
+  void setFrameCursor(Qt::CursorShape shape) override {
+    if (shape != Qt::WaitCursor) return;
+    recordsEnd = QString::fromUtf8(tvtest::readBytes(recordsEndFile())).trimmed();
+    lines = readAllLines(file_).size();
+  }
+  QString recordsEnd;  // as the write began
+  qsizetype lines = -1;
+
+ private:
+  QString file_;
+};
+}  // namespace
+
+// The records' end is on disk before a record is: a kill between the two
+// writes leaves an end the next start believes, never a record behind it.
+TEST_F(ResumeClock, TheRecordsEndIsKeptBeforeTheRecordIsWritten) {
+  nameFilesIn(tmp.path());
+  const QString rain = tmp.path() + "/rData.csv", windBase = tmp.path() + "/aData.csv";
+  const QString rainLog = tmp.path() + "/rLog.csv";
+  const DateTime clock = at(2026, 12, 12, 10, 40, 5);
+  struct Case {
+    const char* name;
+    QString file;
+    std::function<int()> write;
+    QString end;  // of the record written
+  } cases[] = {
+      {"rain hour", rain, [&] { return appendDataRecords(rain, {rainHour(at(2026, 12, 12, 9))}); },
+       "2026/12/12 10:00:00"},
+      {"wind period", tmp.path() + "/aData2612.csv",
+       [&] {
+         return WindDataAppender().append(windBase, {WindRecord::fromPeriodEnd(at(2026, 12, 12), 10, 40, 10, 1.0f,
+                                                                                1.0f, QStringLiteral("北"))});
+       },
+       "2026/12/12 10:40:00"},
+      {"alarm line", rainLog, [&] { return AlarmLogAppendFile(rainLog, {rainAlarm(at(2026, 12, 12, 10, 39))}); },
+       "2026/12/12 10:40:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(recordsEndFile());
+    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    killAndStart();
+    prgClock().restore(clock);
+    WriteWatch watch(c.file);
+    ASSERT_EQ(c.write(), 0);
+    EXPECT_EQ(watch.lines, 0) << "seen as the write began";
+    EXPECT_EQ(watch.recordsEnd, c.end);
+    EXPECT_EQ(readAllLines(c.file).size(), 1);
+  }
 }

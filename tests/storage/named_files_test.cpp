@@ -161,17 +161,17 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
     SettingVars& v = vars();
     v.DataFile = {QString(), QString()};
     v.LogFile = {QString(), QString()};
-    waitingRecords().clear();
+    waitingRecordsAtNamedFiles().clear();
     takeToldOnce();
-    for (const WaitingFile& w : c.waiting) waitingRecords().keep(path(w.file), w.kind, w.records, w.error);
-    waitingRecords().save();
+    for (const WaitingFile& w : c.waiting) waitingRecordsAtNamedFiles().keep(path(w.file), w.kind, w.records, w.error);
+    waitingRecordsAtNamedFiles().save();
     v.DataFile = {named(c.named.rainData), named(c.named.windBase)};
     v.LogFile = {named(c.named.rainLog), named(c.named.windLog)};
     followNamedFiles();
     // The store and its state file, alike.
     WaitingRecords next(waitingRecordsStateFile());
     EXPECT_TRUE(next.load().isEmpty());
-    const WaitingRecords* stores[] = {&waitingRecords(), &next};
+    const WaitingRecords* stores[] = {&waitingRecordsAtNamedFiles(), &next};
     for (const WaitingRecords* store : stores) {
       ASSERT_EQ(store->files().size(), c.after.size());
       for (const WaitingFile& w : c.after) {
@@ -204,10 +204,10 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
     QFile::remove(before);
     QFile::remove(now);
     messages->shown.clear();
-    waitingRecords().clear();
+    waitingRecordsAtNamedFiles().clear();
     writeText(before, kRain0959 + QStringLiteral("\r\n"));
-    waitingRecords().keep(before, RecordFile::RainData, {kRain1059}, 61);
-    waitingRecords().save();
+    waitingRecordsAtNamedFiles().keep(before, RecordFile::RainData, {kRain1059}, 61);
+    waitingRecordsAtNamedFiles().save();
     // The operator mended it under another name.
     ASSERT_TRUE(oldStays ? QFile::copy(before, now) : QFile::rename(before, now));
     vars().DataFile[0] = now;
@@ -215,7 +215,7 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
     EXPECT_EQ(readAllLines(now), (QStringList{kRain0959, kRain1059}));
     if (oldStays) EXPECT_EQ(readAllLines(before), QStringList{kRain0959});
     else EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_TRUE(waitingRecords().empty());
+    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
     EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile()));
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
@@ -235,23 +235,103 @@ TEST_F(NamedFilesTest, TheStoreAndTheOwedFillsFollowByThemselvesAsTheyAreReached
   SettingVars& v = vars();
   v.DataFile = {path("rData.csv"), path("aData.csv")};
   v.LogFile = {path("rLog.csv"), path("aLog.csv")};
-  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61);
+  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61);
   oweRainFill(path("rData.csv"), at(2026, 12, 12, 11, 20, 0));
   takeToldOnce();
 
   v.DataFile[0] = path("rData2026.csv");
   // A look by role, and nothing else, finds them under the file named now.
-  EXPECT_EQ(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData), QStringList{kRain1059});
-  EXPECT_TRUE(waitingRecords().records(path("rData.csv"), RecordFile::RainData).isEmpty());
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_TRUE(waitingRecordsAtNamedFiles().records(path("rData.csv"), RecordFile::RainData).isEmpty());
   EXPECT_TRUE(rainFillOwed(path("rData2026.csv")));
   EXPECT_FALSE(rainFillOwed(path("rData.csv")));
   EXPECT_EQ(takeToldOnce(), QStringList{moved("雨量ﾃﾞｰﾀ", "1時間分", "rData.csv", "rData2026.csv")});
 
   // A writer that still knew the old name: its record follows too.
-  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1159}, 61);
-  EXPECT_EQ(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData),
+  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain1159}, 61);
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData),
             (QStringList{kRain1059, kRain1159}));
   takeToldOnce();
-  EXPECT_EQ(waitingRecords().files().size(), 1u);
+  EXPECT_EQ(waitingRecordsAtNamedFiles().files().size(), 1u);
   EXPECT_TRUE(takeToldOnce().isEmpty());
+}
+
+// A follow never runs inside a write: records a write took stay in the
+// state file, whatever the settings name and whatever joins them
+// meanwhile, until the write settles them; the follow runs after it.
+TEST_F(NamedFilesTest, AFollowWaitsForTheWriteThatTookRecords) {
+  prgClock().restore(at(2026, 12, 12, 11, 30, 0));
+  SettingVars& v = vars();
+  v.DataFile = {path("rData.csv"), path("aData.csv")};
+  v.LogFile = {path("rLog.csv"), path("aLog.csv")};
+  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain0959}, 61);
+  waitingRecordsAtNamedFiles().save();
+  takeToldOnce();
+  // A write takes what waits; the settings name another file meanwhile (a
+  // dialog open under the write's box), and an hour joins the old name.
+  const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(path("rData.csv"), RecordFile::RainData);
+  ASSERT_EQ(taken.records, QStringList{kRain0959});
+  v.DataFile[0] = path("rData2026.csv");
+  joinWaiting(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61, {});
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+  {
+    // Killed now: the state file holds what the write took.
+    WaitingRecords next(waitingRecordsStateFile());
+    EXPECT_TRUE(next.load().isEmpty());
+    EXPECT_EQ(next.records(path("rData.csv"), RecordFile::RainData), QStringList{kRain0959});
+  }
+  // The write failed: what it took waits again, and the follow is due.
+  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, taken.records, 61);
+  waitingRecordsAtNamedFiles().settle({path("rData.csv")}, RecordFile::RainData);
+  const auto sorted = [](QStringList l) {
+    l.sort();
+    return l;
+  };
+  EXPECT_EQ(sorted(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData)),
+            (QStringList{kRain0959, kRain1059}));
+  EXPECT_EQ(takeToldOnce(), QStringList{moved("雨量ﾃﾞｰﾀ", "2時間分", "rData.csv", "rData2026.csv")});
+  WaitingRecords next(waitingRecordsStateFile());
+  EXPECT_TRUE(next.load().isEmpty());
+  EXPECT_EQ(sorted(next.records(path("rData2026.csv"), RecordFile::RainData)), (QStringList{kRain0959, kRain1059}));
+}
+
+// The rows a fill made stay marked as such where they follow to, in the
+// store and in its state file: the new file's own record of such a time
+// stands, an observed one is kept aside.
+TEST_F(NamedFilesTest, RowsAFillMadeStayMarkedWhereTheyFollowTo) {
+  const QString kRainFill = QStringLiteral("2026/12/12,08:59,0.0,,,");
+  const QString kWindFill = QStringLiteral("2026/12/12,09:40-50,0.0,0.0,静穏,0");
+  struct Case {
+    const char* name;
+    RecordFile kind;
+    QString from, to;  // the file named before and now (in the scratch folder)
+    QStringList records;
+    QString filled;
+  } cases[] = {
+      {"rain", RecordFile::RainData, "rData.csv", "rData2026.csv", {kRainFill, kRain0959}, kRainFill},
+      {"wind", RecordFile::WindData, "aData2612.csv", "wind/aNew2612.csv", {kWindFill, kWind}, kWindFill},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingVars& v = vars();
+    v.DataFile = {path("rData.csv"), path("aData.csv")};
+    waitingRecordsAtNamedFiles().clear();
+    waitingRecordsAtNamedFiles().keep(path(c.from), c.kind, c.records, 61, {c.filled});
+    waitingRecordsAtNamedFiles().save();
+    if (c.kind == RecordFile::RainData) v.DataFile[0] = path("rData2026.csv");
+    else v.DataFile[1] = path("wind/aNew.csv");
+    // Reached, the store follows; a kill after it finds the same.
+    WaitingRecords& store = waitingRecordsAtNamedFiles();
+    WaitingRecords next(waitingRecordsStateFile());
+    EXPECT_TRUE(next.load().isEmpty());
+    for (const WaitingRecords* s : {&store, &next}) {
+      ASSERT_EQ(s->files().size(), 1u);
+      const WaitingRecords::File& f = s->files().front();
+      EXPECT_EQ(waitingFileKey(f.name), waitingFileKey(path(c.to)));
+      EXPECT_EQ(f.records, c.records);
+      EXPECT_EQ(f.filled, QSet<QString>{c.filled});
+    }
+    takeToldOnce();
+  }
 }

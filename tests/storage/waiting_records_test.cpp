@@ -90,7 +90,7 @@ TEST_F(WaitingRecordsTest, TheStateFileFollowsEveryWriteTry) {
   ASSERT_TRUE(QDir().mkpath(path("gone")));
   ASSERT_EQ(appendDataRecords(rain, {}), 0);
   EXPECT_FALSE(QFileInfo::exists(stateFile())) << "nothing waits";
-  EXPECT_EQ(waitingRecords().saveError(), 0);
+  EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), 0);
 }
 
 // A name without a folder is kept as the file it names (in the data
@@ -108,37 +108,45 @@ TEST_F(WaitingRecordsTest, AFileIsKeptUnderItsFullPathAndFoundUnderAnyName) {
   EXPECT_EQ(next[0].kind, RecordFile::WindData);
   // A new run, the base name now given with its folder.
   ASSERT_TRUE(QDir(month).removeRecursively());
-  waitingRecords() = WaitingRecords(stateFile());
-  EXPECT_TRUE(waitingRecords().load().isEmpty());
+  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
+  EXPECT_TRUE(waitingRecordsAtNamedFiles().load().isEmpty());
   EXPECT_EQ(WindDataAppender().append(QDir(dataFolderPath()).filePath(QStringLiteral("aData.csv")), {}), 0);
   EXPECT_EQ(readAllLines(month), QStringList{windRecordText(r)});
-  EXPECT_TRUE(waitingRecords().empty());
+  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
   QFile::remove(month);
 }
 
 // Records taken for a write are kept on disk until its outcome is known: a
 // save made in between (another file's write) still holds them, so a kill
 // at that moment loses none.
+// Another write saves the store while they are out: another file's, or
+// the other kind's of the same file (a file named for two roles, whose
+// settle ends the write of its own kind only).
 TEST_F(WaitingRecordsTest, RecordsTakenForAWriteStayOnDiskUntilItsOutcome) {
   const QString rain = path("gone/rData.csv");
-  ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
-  const QStringList taken = waitingRecords().take(rain, RecordFile::RainData).records;
-  ASSERT_EQ(taken, QStringList{kRain1});
-  // Another file's write saves the store while they are out.
-  vars().LogFile = {path("gone/rLog.csv"), path("gone/aLog.csv")};
-  ASSERT_EQ(AlarmLogAppender(0).append({kLog}), ErrPathNotFound);
-  std::vector<WaitingRecords::File> next = nextRun();
-  ASSERT_EQ(next.size(), 2u);
-  if (next[0].name != rain) std::swap(next[0], next[1]);
-  EXPECT_EQ(next[0].name, rain);
-  EXPECT_EQ(next[0].records, QStringList{kRain1});
-  // The write they were taken for works: they are kept no more.
-  ASSERT_TRUE(QDir().mkpath(path("gone")));
-  ASSERT_EQ(appendDataRecords(rain, taken + QStringList{kRain2}), 0);
-  EXPECT_EQ(readAllLines(rain), (QStringList{kRain1, kRain2}));
-  next = nextRun();
-  ASSERT_EQ(next.size(), 1u);
-  EXPECT_EQ(next[0].kind, RecordFile::AlarmLog);
+  for (const QString& log : {path("gone/rLog.csv"), rain}) {
+    SCOPED_TRACE(log.toStdString());
+    QDir(path("gone")).removeRecursively();
+    waitingRecordsAtNamedFiles().clear();
+    vars().LogFile = {QString(), QString()};
+    ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
+    const QStringList taken = waitingRecordsAtNamedFiles().take(rain, RecordFile::RainData).records;
+    ASSERT_EQ(taken, QStringList{kRain1});
+    vars().LogFile = {log, path("gone/aLog.csv")};
+    ASSERT_EQ(AlarmLogAppender(0).append({kLog}), ErrPathNotFound);
+    std::vector<WaitingRecords::File> next = nextRun();
+    ASSERT_EQ(next.size(), 2u);
+    if (next[0].kind != RecordFile::RainData) std::swap(next[0], next[1]);
+    EXPECT_EQ(next[0].name, rain);
+    EXPECT_EQ(next[0].records, QStringList{kRain1});
+    // The write they were taken for works: they are kept no more.
+    ASSERT_TRUE(QDir().mkpath(path("gone")));
+    ASSERT_EQ(appendDataRecords(rain, taken + QStringList{kRain2}), 0);
+    EXPECT_EQ(readAllLines(rain), (QStringList{kRain1, kRain2}));
+    next = nextRun();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].kind, RecordFile::AlarmLog);
+  }
 }
 
 // A write that keeps failing the same way changes nothing: the state file
@@ -210,7 +218,10 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     SCOPED_TRACE(c.name);
     c.spoil();
     ASSERT_EQ(appendDataRecords(rain, {kRain2}), ErrPathNotFound);
-    EXPECT_EQ(waitingRecords().saveError(), c.error);
+    EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), c.error);
+    // The records' end cannot be kept in the state folder either: told
+    // once, apart.
+    for (const QString& t : takeToldOnce()) EXPECT_TRUE(t.contains(QStringLiteral("records-end")));
     const QString stateLines = tvtest::stateFileFault(c.error).mid(2);
     const QString twoHours = err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(rain) +
                              QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 23:59 ～ 2026/12/13 00:59 (2時間分)");
@@ -228,13 +239,13 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     c.mend();
     messages->clear();
     EXPECT_FALSE(writeWaitingAtExit(true));
-    EXPECT_EQ(waitingRecords().saveError(), 0);
+    EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), 0);
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].style, MsgIconWarn);
     ASSERT_EQ(nextRun().size(), 1u);
     EXPECT_EQ(nextRun()[0].records, (QStringList{kRain1, kRain2}));
     // As before the case: one hour waits, kept on disk.
-    waitingRecords().clear();
+    waitingRecordsAtNamedFiles().clear();
     ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
   }
 }
@@ -291,13 +302,13 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waitingRecords().clear();
+    waitingRecordsAtNamedFiles().clear();
     QDir(stateFolderPath()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
     c.make();
-    waitingRecords() = WaitingRecords(stateFile());
-    const QString note = waitingRecords().load();
-    EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData), c.taken);
+    waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
+    const QString note = waitingRecordsAtNamedFiles().load();
+    EXPECT_EQ(waitingRecordsAtNamedFiles().records(rain, RecordFile::RainData), c.taken);
     const bool whole = std::string(c.name) == "whole";
     EXPECT_EQ(note.isEmpty(), whole) << note.toStdString();
     if (whole) continue;
@@ -313,8 +324,8 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
   }
   // A second damaged file does not replace the first one kept aside.
   tvtest::writeBytes(stateFile(), "junk\n");
-  waitingRecords() = WaitingRecords(stateFile());
-  EXPECT_FALSE(waitingRecords().load().isEmpty());
+  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
+  EXPECT_FALSE(waitingRecordsAtNamedFiles().load().isEmpty());
   EXPECT_TRUE(QFileInfo(stateFile() + QStringLiteral(".bad")).isDir());
   EXPECT_EQ(tvtest::readBytes(stateFile() + QStringLiteral(".bad2")), QByteArray("junk\n"));
 }
@@ -370,9 +381,9 @@ TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
   ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
   tvtest::writeBytes(stateFile(), bytes);
   EXPECT_LT(bytes.size(), qint64(64) << 20) << "a year of records in less than half of what is read";
-  waitingRecords() = WaitingRecords(stateFile());
-  EXPECT_TRUE(waitingRecords().load().isEmpty());
-  const QStringList back = waitingRecords().records(month, RecordFile::WindData);
+  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
+  EXPECT_TRUE(waitingRecordsAtNamedFiles().load().isEmpty());
+  const QStringList back = waitingRecordsAtNamedFiles().records(month, RecordFile::WindData);
   ASSERT_EQ(back.size(), kMinutes);
   EXPECT_EQ(back.back(), last);
   EXPECT_FALSE(QFileInfo::exists(stateFile() + QStringLiteral(".bad")));
@@ -382,8 +393,8 @@ TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
 TEST_F(WaitingRecordsTest, OddCharactersComeBackAsTheyWere) {
   const QString file = path(QStringLiteral("a\\b\nc d/rLog.csv"));
   const QString record = QStringLiteral("#2026-12-12#,\"23:40\",\"12.5\",\"1時間\\n\",\"1次\",\"積算\"");
-  waitingRecords().keep(file, RecordFile::AlarmLog, {record}, ErrPathNotFound);
-  waitingRecords().save();
+  waitingRecordsAtNamedFiles().keep(file, RecordFile::AlarmLog, {record}, ErrPathNotFound);
+  waitingRecordsAtNamedFiles().save();
   const std::vector<WaitingRecords::File> next = nextRun();
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].name, file);
@@ -395,7 +406,7 @@ TEST_F(WaitingRecordsTest, OddCharactersComeBackAsTheyWere) {
 TEST_F(WaitingRecordsTest, ClearingTheStoreRemovesTheStateFile) {
   ASSERT_EQ(appendDataRecords(path("gone/rData.csv"), {kRain1}), ErrPathNotFound);
   ASSERT_TRUE(QFileInfo::exists(stateFile()));
-  waitingRecords().clear();
+  waitingRecordsAtNamedFiles().clear();
   EXPECT_FALSE(QFileInfo::exists(stateFile()));
   EXPECT_TRUE(nextRun().empty());
 }

@@ -39,7 +39,7 @@ void resetProgramState() {
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
-  tv::waitingRecords().clear();
+  tv::waitingRecordsAtNamedFiles().clear();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();
