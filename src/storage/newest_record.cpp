@@ -211,25 +211,60 @@ bool recordsOfAnotherKind(const QString& fileName, RecordKind kind) {
   return other(edges.first) || other(edges.last);
 }
 
+namespace {
+// What becomes of the records of a role ('kind', named 'role') for a file
+// that holds records of another kind ('other'): they wait, and what mends
+// it. A file the settings name for another role too ('alsoNamedFor')
+// holds that role's records, which are written: only a file of their own
+// kind named for this role mends it.
+QString otherKindWaitText(const QString& role, const QString& other, const QString& alsoNamedFor) {
+  QString text = QStringLiteral("\r\n") + role + QStringLiteral("の記録は、このﾌｧｲﾙには書き込まれずに待ちます。");
+  if (!alsoNamedFor.isEmpty())
+    return text + QStringLiteral("\r\nこのﾌｧｲﾙは") + alsoNamedFor + QStringLiteral("ﾌｧｲﾙにも設定されていて、") +
+           other + QStringLiteral("の記録はこのﾌｧｲﾙに書き込みます。\r\n") + role + QStringLiteral("ﾌｧｲﾙに") + role +
+           QStringLiteral("の記録のﾌｧｲﾙを設定すると、待っている記録はそのﾌｧｲﾙに書き込みます。");
+  return text + QStringLiteral("\r\n") + role + QStringLiteral("ﾌｧｲﾙに") + role +
+         QStringLiteral("の記録のﾌｧｲﾙを設定するか、このﾌｧｲﾙから") + other +
+         QStringLiteral("の記録を取り除くと、待っている記録を書き込みます。");
+}
+}  // namespace
+
 void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files, const DateTime& clock) {
-  auto look = [&](const QString& file, RecordKind kind) {
-    if (file.isEmpty()) return;
-    const int e = appendObstacle(file, kind, clock);
-    if (e == 0) return;
-    // A data file of another kind is not read either; every file so is
-    // not continued: its records wait until it was mended.
-    const QString waits = QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。");
-    if (e == ErrRecordKind && kind != RecordKind::AlarmLog)
-      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(file, e) + waits,
+  // The roles the settings name each file for (a file may be named for two).
+  struct Role {
+    QString file;
+    RecordKind kind;
+  };
+  std::vector<Role> roles;
+  if (!files.rainData.isEmpty()) roles.push_back({files.rainData, RecordKind::Rain});
+  for (const QString& f : windFilesInUse(files.windData, clock)) roles.push_back({f, RecordKind::Wind});
+  for (const QString& log : files.logs)
+    if (!log.isEmpty()) roles.push_back({log, RecordKind::AlarmLog});
+  const auto key = [](const QString& file) { return QFileInfo(file).absoluteFilePath(); };
+  for (const Role& r : roles) {
+    RecordLine in;
+    const int e = appendObstacle(r.file, r.kind, clock, &in);
+    if (e == 0) continue;
+    if (e == ErrRecordAhead) {
+      messages.post(RunErrMsg(e) + appendObstacleText(r.file, e) + QStringLiteral("\r\n現在の時刻: ") +
+                        clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+                        QStringLiteral("\r\nﾌｧｲﾙを直すまで、このﾌｧｲﾙへの記録は書き込まれずに待ちます。"),
+                    MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
+      continue;
+    }
+    // Records of another kind: the other role the file is named for, when
+    // its records are those the file holds.
+    QString alsoNamedFor;
+    for (const Role& o : roles)
+      if (o.kind != r.kind && o.kind == in.kind && key(o.file) == key(r.file)) alsoNamedFor = kindName(o.kind);
+    const QString waits = otherKindWaitText(kindName(r.kind), kindName(in.kind), alsoNamedFor);
+    // A data file of another kind is not read either.
+    if (r.kind != RecordKind::AlarmLog)
+      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(r.file, e) + waits,
                     MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
     else
-      messages.post(RunErrMsg(e) + appendObstacleText(file, e) + QStringLiteral("\r\n現在の時刻: ") +
-                        clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + waits,
-                    MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
-  };
-  look(files.rainData, RecordKind::Rain);
-  for (const QString& f : windFilesInUse(files.windData, clock)) look(f, RecordKind::Wind);
-  for (const QString& log : files.logs) look(log, RecordKind::AlarmLog);
+      messages.post(RunErrMsg(e) + appendObstacleText(r.file, e) + waits, MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
+  }
 }
 
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit) {

@@ -1055,6 +1055,42 @@ TEST_F(RainCycleTest, FilledHoursThatWaitedGiveWayToAHourTheFileGainedMeanwhile)
   EXPECT_FALSE(QFileInfo::exists(setAsideFilePath())) << "nothing set aside";
 }
 
+// An observed hour that met another record of its hour typed in by hand,
+// while the set-aside file could not be written: it waited, and the program
+// was killed. The next start can set it aside: it tells so, once.
+TEST_F(RainCycleTest, AnHourThatWaitedForTheSetAsideFileIsToldWhenALaterStartSetsItAside) {
+  setPeriods({60});
+  const QString& f = vars().DataFile[0];
+  writeText(f, QStringLiteral("2026/12/12,11:59,0.0,,,\r\n"));
+  clockAt(at(2026, 12, 12, 12, 10, 0));
+  start();
+  press(3);
+  const QString typed = QStringLiteral("2026/12/12,12:59,9.0,,,");
+  ASSERT_EQ(appendLines(f, {typed}), 0);
+  QFile::remove(setAsideFilePath());
+  ASSERT_TRUE(QDir().mkpath(setAsideFilePath()));
+  runTo(at(2026, 12, 12, 13, 0, 5));
+  runQueuedCalls();
+  ASSERT_EQ(obs.unwrittenHours().size(), 1u);
+  obs.mnuFileMeaStop_Click();
+  // A kill; the set-aside file can be written at the next start.
+  ASSERT_EQ(tvtest::killAndTakeBack(), QString());
+  ASSERT_TRUE(QDir(setAsideFilePath()).removeRecursively());
+  takeToldOnce();
+  messages->clear();
+  clockAt(at(2026, 12, 12, 13, 20, 0));
+  RainObservation next;
+  ASSERT_TRUE(next.FirstDataLoad());
+  next.mnuFileMeaStart_Click();
+  runQueuedCalls();
+  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(readBytes(setAsideFilePath()).contains("2026/12/12,12:59,1.5,,,"));
+  const QStringList left = takeToldOnce();
+  ASSERT_EQ(messages->shown.size() + left.size(), 1) << "told once";
+  const QString told = messages->shown.isEmpty() ? left.front() : messages->shown.front().text;
+  EXPECT_TRUE(told.contains(QStringLiteral("観測した記録: 2026/12/12,12:59,1.5,,,"))) << told.toStdString();
+}
+
 // A data file that cannot be read when the screen opens (its folder not
 // there yet after a restart, a folder in its place) is no new file: nothing
 // is made at the opening for the hours it may hold, and the opening box

@@ -6,11 +6,14 @@
 // of their own kind.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/observation_messages.h"
+#include "storage/newest_record.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/named_files.h"
@@ -116,3 +119,59 @@ TEST_F(TwoRolesTest, AFileOfTwoRolesGetsOnlyTheRecordsOfItsKindAndTheOthersWaitF
 }
 
 }  // namespace
+
+// What the opening tells of a file of another kind is true: which role's
+// records wait, and what mends it. A file named for two roles keeps
+// getting the records of its own kind: only a file of their own kind named
+// for the other role mends it. A file named for one role is mended so too,
+// or by taking the other kind's records out of it.
+TEST_F(TwoRolesTest, TheOpeningSaysWhichRolesRecordsWaitAndWhatMendsIt) {
+  const QString rain = QStringLiteral("2026/12/12,09:59,0.0,,,");
+  const QString alarm = QStringLiteral("#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"");
+  const QString wind = QStringLiteral("2026/12/12,09:50-00,6.0,4.5,北東,0");
+  const DateTime clock = at(2026, 12, 12, 10, 30, 0);
+  struct Case {
+    const char* name;
+    QString line;       // the file's one record
+    RecordFiles named;  // the roles, "f.csv" the file
+    QString title;
+    QString waits;      // the lines that say what waits and what mends it
+  } cases[] = {
+      {"rain data file and rain log, rain records", rain, {"f.csv", "", {"f.csv", ""}}, "ﾌｧｲﾙの記録",
+       "警報ﾛｸﾞの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+       "このﾌｧｲﾙは雨量ﾃﾞｰﾀﾌｧｲﾙにも設定されていて、雨量ﾃﾞｰﾀの記録はこのﾌｧｲﾙに書き込みます。\r\n"
+       "警報ﾛｸﾞﾌｧｲﾙに警報ﾛｸﾞの記録のﾌｧｲﾙを設定すると、待っている記録はそのﾌｧｲﾙに書き込みます。"},
+      {"rain data file and rain log, alarm records", alarm, {"f.csv", "", {"f.csv", ""}}, "読み込みｴﾗｰ",
+       "雨量ﾃﾞｰﾀの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+       "このﾌｧｲﾙは警報ﾛｸﾞﾌｧｲﾙにも設定されていて、警報ﾛｸﾞの記録はこのﾌｧｲﾙに書き込みます。\r\n"
+       "雨量ﾃﾞｰﾀﾌｧｲﾙに雨量ﾃﾞｰﾀの記録のﾌｧｲﾙを設定すると、待っている記録はそのﾌｧｲﾙに書き込みます。"},
+      {"a rain data file of wind records", wind, {"f.csv", "", {"", ""}}, "読み込みｴﾗｰ",
+       "雨量ﾃﾞｰﾀの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+       "雨量ﾃﾞｰﾀﾌｧｲﾙに雨量ﾃﾞｰﾀの記録のﾌｧｲﾙを設定するか、このﾌｧｲﾙから風速ﾃﾞｰﾀの記録を取り除くと、"
+       "待っている記録を書き込みます。"},
+      {"a wind log of rain records", rain, {"", "", {"", "f.csv"}}, "ﾌｧｲﾙの記録",
+       "警報ﾛｸﾞの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+       "警報ﾛｸﾞﾌｧｲﾙに警報ﾛｸﾞの記録のﾌｧｲﾙを設定するか、このﾌｧｲﾙから雨量ﾃﾞｰﾀの記録を取り除くと、"
+       "待っている記録を書き込みます。"},
+  };
+  const QString file = path("f.csv");
+  tvtest::writeText(file, QString());
+  const auto named = [&](const QString& n) { return n.isEmpty() ? n : path(n); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::writeText(file, c.line + QStringLiteral("\r\n"));
+    ObservationMessages notices;
+    postOpeningNotices(notices,
+                       {named(c.named.rainData), named(c.named.windData),
+                        {named(c.named.logs[0]), named(c.named.logs[1])}},
+                       clock);
+    ASSERT_EQ(notices.waiting(), 1u);
+    messages->clear();
+    notices.showNow();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    const QString text = messages->shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("ﾌｧｲﾙ: ") + QDir::toNativeSeparators(file))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n") + c.waits)) << text.toStdString();
+  }
+}
