@@ -95,7 +95,8 @@ const RainLogLists& rainMonthDownload() {
     RainLogGenerator g;
     int n = 0;
     g.random = [&n] { return (n++ % 13) / 13.0; };
-    g.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), RainHourRecord);
+    g.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), RainHourRecord,
+            *DateTime::fromParts(2024, 2, 1));
     g.run(l, 1 << 20);
     return l;
   }();
@@ -107,7 +108,8 @@ void windMonthDownloadInto(AnemoLogGrid& grid) {
   AnemoLogGenerator gen;
   int n = 0;
   gen.random = [&n] { return ((n++ * 37) % 100) / 100.0; };
-  gen.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), 1, false);
+  gen.start(*DateTime::fromParts(2024, 1, 1), *DateTime::fromParts(2024, 1, 31), 1, false,
+            *DateTime::fromParts(2024, 2, 1));
   gen.run(grid, 1 << 20, false);
 }
 

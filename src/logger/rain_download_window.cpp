@@ -221,7 +221,7 @@ void RainDownloadWindow::LogDataLoad() {
   menus().setEnabled(latin("mnuFileLog"), false);
   menus().setEnabled(latin("mnuFileLogStop"), true);
   toolBar().setToolTip(16, QStringLiteral("吸い上げ停止"));
-  generator.start(LoadStart, LoadEnd, lists.kind);
+  generator.start(LoadStart, LoadEnd, lists.kind, prgClock().now());
   timGen.start();
 }
 

@@ -5,8 +5,10 @@
 // window and the line editor that corrects a line the conversion refused.
 //
 // The records come from the generator (RainLogGenerator), run in bounded
-// steps by a zero-interval timer so the event loop is never held up; the
-// serial receive handler beside it is started only by startReceive().
+// steps by a zero-interval timer so the event loop is never held up, and
+// end at the last hour that has ended at the program clock when the
+// download starts; the serial receive handler beside it is started only by
+// startReceive().
 #include <QPointer>
 #include <QString>
 #include <QTimer>

@@ -75,11 +75,14 @@ bool RainLogLists::editLine(int i, const QString& text) {
 
 // ---------------------------------------------------------------- generator
 
-void RainLogGenerator::start(const DateTime& first, const DateTime& last, int16_t kind) {
+void RainLogGenerator::start(const DateTime& first, const DateTime& last, int16_t kind, const DateTime& clock) {
   kind_ = kind;
   step_ = kind == RainStampRecord ? 1 : 3600;
   t_ = first.datePart().secs();
-  end_ = last.datePart().secs() + 86399;
+  // The last instant visited lies before the start of the clock's hour: an
+  // hour record then ends at it at the latest, and so does a stamp's hour.
+  const int64_t clockHour = clock.secs() / 3600 * 3600;
+  end_ = std::min(last.datePart().secs() + 86399, clockHour - 1);
   running_ = true;
 }
 

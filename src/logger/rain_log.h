@@ -66,15 +66,19 @@ struct RainLogLists {
 
 // Makes the records of a range from a random source: every second (kind 1,
 // a stamp when Int(r * 200) = 77) or every hour (kind 2, Int(r * 101) / 2 mm)
-// from 'first' 00:00:00 to 'last' 23:59:59. Driven in bounded steps so the
-// caller can hand control back between them.
+// from 'first' 00:00:00 to 'last' 23:59:59, but no further than the end of
+// the last hour that has ended at 'clock' (the program clock when the
+// download is made): a logger holds no record of an hour that has not
+// ended. That holds for the stamps too, as the conversion sums each hour's
+// stamps into its row. A range wholly after it makes no record. Driven in
+// bounded steps so the caller can hand control back between them.
 class RainLogGenerator {
  public:
   enum Outcome { Running, RangeDone, TooMany };
   // Uniform in [0, 1); the program's random source unless a test sets one.
   std::function<double()> random;
 
-  void start(const DateTime& first, const DateTime& last, int16_t kind);
+  void start(const DateTime& first, const DateTime& last, int16_t kind, const DateTime& clock);
   // Visits at most 'maxSteps' instants, appending the records made.
   Outcome run(RainLogLists& lists, int64_t maxSteps);
   bool running() const { return running_; }

@@ -189,7 +189,7 @@ void WindDownloadWindow::mnuFileLog_Click() {
     return;
   }
   msfListInit();
-  generator.start(*start, *end, vars().AveTime, kind == 2);
+  generator.start(*start, *end, vars().AveTime, kind == 2, prgClock().now());
   beginDownload();
   timGen.start();
 }

@@ -5,8 +5,9 @@
 // written as a wind data file, and the close question.
 //
 // The records come from AnemoLogGenerator, run in bounded steps by a
-// zero-interval timer; the serial receive handler beside it is started
-// only by startReceive().
+// zero-interval timer, and end at the program clock when the download
+// starts (no period that has not ended); the serial receive handler beside
+// it is started only by startReceive().
 #include <QPointer>
 #include <QString>
 #include <QTimer>

@@ -98,7 +98,8 @@ QString AnemoLogGenerator::record(const DateTime& t, int aveTime, const std::fun
                  .arg(dir, 2, 10, QLatin1Char('0')) + QStringLiteral("0000");
 }
 
-void AnemoLogGenerator::start(const DateTime& from, const DateTime& to, int aveTime, bool byDateAndTime) {
+void AnemoLogGenerator::start(const DateTime& from, const DateTime& to, int aveTime, bool byDateAndTime,
+                              const DateTime& clock) {
   aveTime_ = aveTime > 0 ? aveTime : 10;
   step_ = int64_t(aveTime_) * 60;
   if (byDateAndTime) {
@@ -109,6 +110,8 @@ void AnemoLogGenerator::start(const DateTime& from, const DateTime& to, int aveT
     t_ = from.datePart().secs();
     end_ = to.datePart().secs() + 23 * 3600 + 59 * 60;
   }
+  // The last period starts a period before the clock at the latest.
+  end_ = std::min(end_, clock.secs() - step_);
   running_ = true;
 }
 

@@ -59,13 +59,16 @@ std::array<QString, 8> anemoRecordCells(const QString& record, bool maintenance)
 // One record per averaging period: by date from 00:00 of the first day to
 // the last period that starts before 23:59 of the last; by date and time
 // from the first period boundary after the start to the last one not later
-// than the end. Exact minutes throughout.
+// than the end. Either way no further than the last period that has ended
+// at 'clock' (the program clock when the download is made): a logger holds
+// no record of a period that has not ended, and a range wholly after the
+// clock makes none. Exact minutes throughout.
 class AnemoLogGenerator {
  public:
   enum Outcome { Running, RangeDone };
   std::function<double()> random;   // the program's random source unless set
 
-  void start(const DateTime& from, const DateTime& to, int aveTime, bool byDateAndTime);
+  void start(const DateTime& from, const DateTime& to, int aveTime, bool byDateAndTime, const DateTime& clock);
   // Makes at most 'maxRecords' records into the grid.
   Outcome run(AnemoLogGrid& grid, int64_t maxRecords, bool maintenance);
   bool running() const { return running_; }

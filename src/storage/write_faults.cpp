@@ -30,12 +30,12 @@ QString recordStamp(const QString& record, RecordFile kind) {
 QString waitingRecordsLine(const QString& file, RecordFile kind) {
   const QStringList records = waitingRecordsAtNamedFiles().records(file, kind);
   if (records.isEmpty()) return {};
-  QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ") +
-                 recordStamp(records.front(), kind);
-  if (records.size() > 1)
-    line += QStringLiteral(" ～ ") + recordStamp(records.back(), kind) + QStringLiteral(" (") +
-            recordCount(records.size(), kind) + u')';
-  return line;
+  const QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ");
+  if (records.size() == 1) return line + recordStamp(records.front(), kind);
+  // Records, not a span: those between the first and the last may be in
+  // the file already.
+  return line + recordCount(records.size(), kind) + QStringLiteral(" (最初 ") + recordStamp(records.front(), kind) +
+         QStringLiteral("、最後 ") + recordStamp(records.back(), kind) + u')';
 }
 
 namespace {

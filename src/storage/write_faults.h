@@ -6,7 +6,7 @@
 //
 //   <the error's text>
 //   雨量ﾃﾞｰﾀﾌｧｲﾙ: /home/obs/rData.csv
-//   書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 08:59 ～ 2026/12/12 09:59 (2時間分)
+//   書き込みを待っている雨量ﾃﾞｰﾀ: 2時間分 (最初 2026/12/12 08:59、最後 2026/12/12 10:59)
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -22,8 +22,11 @@ class WindDataAppender;
 struct WindRecord;
 
 // The line naming what waits for the file: "書き込みを待っている雨量ﾃﾞｰﾀ: "
-// and the stamp of the one record, or "first ～ last (n時間分)" ("件" for
-// wind records and alarm-log records); empty when nothing waits.
+// and the stamp of the one record, or how many and the first and the last,
+// "n時間分 (最初 first、最後 last)" ("件" for wind records and alarm-log
+// records): the records that wait need not follow each other (the hours
+// between may be in the file), so they are never named as a span; empty
+// when nothing waits.
 QString waitingRecordsLine(const QString& file, RecordFile kind);
 // The text of a failed write's box: the error's text, the file
 // (recordFileLine), what waits

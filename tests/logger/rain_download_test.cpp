@@ -22,14 +22,20 @@
 #include "logger/rain_download_window.h"
 #include "logger/rain_log.h"
 #include "platform/commport.h"
+#include "rain/rain_observation.h"
 #include "shell/main_window.h"
 #include "shell/child_menus.h"
 #include "shell/menu_rules.h"
+#include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 
+#include "live_file.h"
+
 using namespace tv;
+using tvtest::at;
 using tvtest::day;
 
 namespace {
@@ -73,7 +79,7 @@ TEST(RainLogGenerator, OneDayOfHoursAndTheStampsOfOneDay) {
   l.clear(RainHourRecord);
   RainLogGenerator g;
   g.random = [] { return 0.25; };   // Int(0.25 * 101) / 2 = 12.5
-  g.start(day(2000, 1, 1), day(2000, 1, 1), RainHourRecord);
+  g.start(day(2000, 1, 1), day(2000, 1, 1), RainHourRecord, day(2000, 1, 2));
   EXPECT_EQ(g.run(l, 1000), RainLogGenerator::RangeDone);
   ASSERT_EQ(l.count(), 24);
   EXPECT_EQ(l.lstData.front(), QStringLiteral("00010100 012.5"));
@@ -85,7 +91,7 @@ TEST(RainLogGenerator, OneDayOfHoursAndTheStampsOfOneDay) {
   s.clear(RainStampRecord);
   int n = 0;
   g.random = [&n] { return (n++ % 200 == 0) ? 0.386 : 0.0; };
-  g.start(day(2000, 1, 1), day(2000, 1, 1), RainStampRecord);
+  g.start(day(2000, 1, 1), day(2000, 1, 1), RainStampRecord, day(2000, 1, 2));
   RainLogGenerator::Outcome o;
   int steps = 0;
   while ((o = g.run(s, 1000)) == RainLogGenerator::Running) ++steps;
@@ -94,6 +100,59 @@ TEST(RainLogGenerator, OneDayOfHoursAndTheStampsOfOneDay) {
   EXPECT_EQ(s.count(), 432);
   EXPECT_EQ(s.lstData.front(), QStringLiteral("000101 000000"));
   EXPECT_EQ(s.lstData.back(), QStringLiteral("000101 235640"));
+}
+
+// A logger holds no record of an hour that has not ended at the clock the
+// download is made at: the last day runs to the end of the last hour that
+// has ended, for the hours and for the stamps (their hours become rows).
+TEST(RainLogGenerator, NoRecordEndsAfterTheClock) {
+  struct Case {
+    const char* name;
+    int16_t kind;
+    DateTime first, last, clock;
+    int count;
+    QString lastRecord;
+  };
+  const Case cases[] = {
+      {"hours, from the 1st to today at 10:40", RainHourRecord, day(2026, 12, 1), day(2026, 12, 12),
+       at(2026, 12, 12, 10, 40), 11 * 24 + 10, "26121209 012.5"},
+      {"hours, the clock on the end of an hour", RainHourRecord, day(2026, 12, 12), day(2026, 12, 12),
+       at(2026, 12, 12, 10, 0, 0), 10, "26121209 012.5"},
+      {"hours, a second before it", RainHourRecord, day(2026, 12, 12), day(2026, 12, 12),
+       at(2026, 12, 12, 9, 59, 59), 9, "26121208 012.5"},
+      {"hours, a last day after today", RainHourRecord, day(2026, 12, 11), day(2026, 12, 13),
+       at(2026, 12, 12, 10, 40), 24 + 10, "26121209 012.5"},
+      {"hours, a last day before today", RainHourRecord, day(2026, 12, 11), day(2026, 12, 11),
+       at(2026, 12, 12, 10, 40), 24, "26121123 012.5"},
+      {"hours, the first hour of today not ended", RainHourRecord, day(2026, 12, 12), day(2026, 12, 12),
+       at(2026, 12, 12, 0, 59, 59), 0, ""},
+      {"hours, a range after the clock", RainHourRecord, day(2026, 12, 13), day(2026, 12, 14),
+       at(2026, 12, 12, 10, 40), 0, ""},
+      // A stamp every 100 seconds, the last in the last second of an hour.
+      {"stamps, today at 10:40", RainStampRecord, day(2026, 12, 12), day(2026, 12, 12),
+       at(2026, 12, 12, 10, 40), 10 * 36, "261212 095959"},
+      {"stamps, a second before an hour's end", RainStampRecord, day(2026, 12, 12), day(2026, 12, 12),
+       at(2026, 12, 12, 9, 59, 59), 9 * 36, "261212 085959"},
+      {"stamps, a range after the clock", RainStampRecord, day(2026, 12, 13), day(2026, 12, 13),
+       at(2026, 12, 12, 10, 40), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainLogLists l;
+    l.clear(c.kind);
+    RainLogGenerator g;
+    int n = 0;
+    if (c.kind == RainStampRecord) g.random = [&n] { return ++n % 100 == 0 ? 0.386 : 0.0; };
+    else g.random = [] { return 0.25; };
+    g.start(c.first, c.last, c.kind, c.clock);
+    RainLogGenerator::Outcome o;
+    while ((o = g.run(l, 1000)) == RainLogGenerator::Running) {
+    }
+    EXPECT_EQ(o, RainLogGenerator::RangeDone);
+    ASSERT_EQ(l.count(), c.count);
+    if (c.count == 0) continue;
+    EXPECT_EQ(l.lstData.back(), c.lastRecord);
+  }
 }
 
 TEST(RainLogConvert, HoursAcrossMonthsStampsAndTheStartOfTheMonth) {
@@ -197,7 +256,8 @@ class RainDownloadTest : public tvtest::ProgramTest {
     ProgramTest::SetUp();
     store->map["Default"] = "1";
     app().ModelCode = MdlRain;
-    app().clock.PrgDate = day(2000, 1, 3);
+    // The days downloaded below have all ended.
+    app().clock.PrgDate = day(2000, 1, 4);
     installMenuRules();
     installRainGraphs();
     installLoggerDownloads();
@@ -261,7 +321,7 @@ TEST_F(RainDownloadTest, OpensFromTheViewMenuWithTheClockAsRange) {
   EXPECT_EQ(frame()->activeChild(), w);
   EXPECT_EQ(w->cmbYear[0]->currentText(), QStringLiteral("2000年"));
   EXPECT_EQ(w->cmbDay[0]->currentIndex(), 0);
-  EXPECT_EQ(w->cmbDay[1]->currentIndex(), 2);
+  EXPECT_EQ(w->cmbDay[1]->currentIndex(), 3);
   EXPECT_FALSE(w->menus().enabled(QStringLiteral("mnuFileLogStop")));
   EXPECT_FALSE(w->menus().enabled(QStringLiteral("mnuViewGraph")));
   // Once only.
@@ -464,6 +524,7 @@ TEST_F(RainDownloadTest, CloseQuestionsFromTheCloseBoxOnly) {
 }
 
 TEST_F(RainDownloadTest, ClosingDuringADownloadEndsIt) {
+  app().clock.PrgDate = day(2001, 1, 1);   // a year of hours to make
   RainDownloadWindow* w = open();
   chooseKind(2);
   setRange(w, day(2000, 1, 1), day(2000, 12, 31));
@@ -488,6 +549,50 @@ TEST_F(RainDownloadTest, RefusedWhileAnObservationRuns) {
   EXPECT_EQ(messages->shown.back().text, QStringLiteral("観測を停止してから行って下さい。"));
   EXPECT_EQ(messages->shown.back().title, QStringLiteral("ﾃﾞｰﾀ収集"));
 }
+
+// The window's own range (the 1st to today) downloaded at 10:40 ends with
+// the last hour that has ended, for either kind. Saved over the live data
+// file (the overwrite question answered), the rain screen opens with no
+// record ahead and goes on at its next hour, holding nothing back.
+class RainDownloadToTheClockTest : public RainDownloadTest, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(RainDownloadToTheClockTest, SavedOverTheLiveFileTheScreenGoesOnAtItsNextHour) {
+  const int16_t kind = GetParam();
+  prgClock().restore(at(2026, 12, 12, 10, 40, 0));
+  tvtest::nameStationFiles(tmp);
+  RainDownloadWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  chooseKind(kind);
+  int n = 0;
+  // Hours of 12.5 mm, or a stamp every 100 seconds (the last of an hour in
+  // its last second).
+  w->generator.random = [&n] { return ++n % 100 == 0 ? 0.386 : 0.25; };
+  w->mnuFileLog_Click();
+  runToEnd(w);
+  ASSERT_GT(w->lists.count(), 0);
+  EXPECT_EQ(w->lists.lstDate.back(), kind == RainStampRecord ? QStringLiteral("26/12/12 09:59:59")
+                                                             : QStringLiteral("26/12/12 09:00 012.5"));
+
+  w->mnuViewGraph_Click();
+  ASSERT_NE(app().GraphForm.data(), nullptr);
+  const QString live = vars().DataFile[0];
+  const QStringList saved =
+      tvtest::saveOverLiveFile(*messages, *files, live, QStringLiteral("2026/12/12,06:59,0.0,,,"));
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  ASSERT_EQ(saved.size(), 11 * 24 + 10);
+  EXPECT_TRUE(saved.back().startsWith(QStringLiteral("2026/12/12,09:59,"))) << saved.back().toStdString();
+
+  messages->clear();
+  RainObservation obs;
+  obs.randomIntensity = [] { return 0; };
+  ASSERT_TRUE(obs.FirstDataLoad());
+  obs.mnuFileMeaStart_Click();
+  while (prgClock().now() < at(2026, 12, 12, 11, 0, 0)) obs.timRs_Timer();
+  tvtest::expectOneRecordMore(*messages, live, saved, QStringLiteral("2026/12/12,10:59,0.0,,,"));
+  EXPECT_TRUE(waitingRecords().records(live, RecordFile::RainData).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RainDownloadToTheClockTest, ::testing::Values(RainStampRecord, RainHourRecord));
 
 // ---------------------------------------------------------------- receiving
 

@@ -33,6 +33,10 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
+#include "wind/wind_engine.h"
+#include "wind/wind_observation.h"
+
+#include "live_file.h"
 
 using namespace tv;
 using tvtest::at;
@@ -67,31 +71,56 @@ std::vector<QString> periods(const AnemoLogGrid& g) {
   return out;
 }
 
-TEST(AnemoLogGenerator, PeriodsOfARange) {
+// The periods of a range, and no period that has not ended at the clock
+// the download is made at (a logger holds none): the last day, or the end
+// of a range by date and time, runs to the clock.
+TEST(AnemoLogGenerator, PeriodsOfARangeUpToTheClock) {
   struct Case {
+    const char* name;
     DateTime from, to;
     int ave;
     bool byTime;
+    DateTime clock;
     int count;
     QString first, last;
   };
+  const DateTime later = at(2007, 4, 3);
   const Case cases[] = {
-      {at(2007, 4, 1), at(2007, 4, 1), 10, false, 144, "00:00-10", "23:50-00"},
-      {at(2007, 4, 1), at(2007, 4, 1), 1, false, 1440, "00:00-01", "23:59-00"},
-      {at(2007, 4, 1, 9, 5), at(2007, 4, 1, 9, 30), 10, true, 3, "09:10-20", "09:30-40"},
-      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 30), 10, true, 3, "09:10-20", "09:30-40"},
-      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 0), 5, true, 0, "", ""},
-      {at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 3), 1, true, 3, "09:01-02", "09:03-04"},
+      {"a day", at(2007, 4, 1), at(2007, 4, 1), 10, false, later, 144, "00:00-10", "23:50-00"},
+      {"a day of minutes", at(2007, 4, 1), at(2007, 4, 1), 1, false, later, 1440, "00:00-01", "23:59-00"},
+      {"from after a boundary", at(2007, 4, 1, 9, 5), at(2007, 4, 1, 9, 30), 10, true, later, 3, "09:10-20",
+       "09:30-40"},
+      {"from a boundary", at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 30), 10, true, later, 3, "09:10-20", "09:30-40"},
+      {"from and to one boundary", at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 0), 5, true, later, 0, "", ""},
+      {"minutes by time", at(2007, 4, 1, 9, 0), at(2007, 4, 1, 9, 3), 1, true, later, 3, "09:01-02", "09:03-04"},
+      // Downloaded at 10:40:20: the period 10:30-40 has ended, 10:40-50 not.
+      {"by date, today", at(2007, 4, 1), at(2007, 4, 1), 10, false, at(2007, 4, 1, 10, 40, 20), 64, "00:00-10",
+       "10:30-40"},
+      {"by date, a period ending on the clock", at(2007, 4, 1), at(2007, 4, 1), 10, false, at(2007, 4, 1, 10, 40),
+       64, "00:00-10", "10:30-40"},
+      {"by date, a second before", at(2007, 4, 1), at(2007, 4, 1), 10, false, at(2007, 4, 1, 10, 39, 59), 63,
+       "00:00-10", "10:20-30"},
+      {"by date of minutes, just after midnight", at(2007, 4, 1), at(2007, 4, 2), 1, false,
+       at(2007, 4, 2, 0, 30, 20), 1440 + 30, "00:00-01", "00:29-30"},
+      {"by date and time, to the clock", at(2007, 4, 1, 9, 0), at(2007, 4, 1, 10, 40), 10, true,
+       at(2007, 4, 1, 10, 40, 20), 9, "09:10-20", "10:30-40"},
+      {"by date and time, to after the clock", at(2007, 4, 1, 9, 0), at(2007, 4, 1, 12, 0), 10, true,
+       at(2007, 4, 1, 10, 40, 20), 9, "09:10-20", "10:30-40"},
+      {"by date, a range after the clock", at(2007, 4, 2), at(2007, 4, 3), 10, false, at(2007, 4, 1, 10, 40), 0, "",
+       ""},
+      {"by date and time, a range after the clock", at(2007, 4, 1, 11, 0), at(2007, 4, 1, 12, 0), 10, true,
+       at(2007, 4, 1, 10, 40), 0, "", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     AnemoLogGrid g;
     g.msfListInit(false);
     AnemoLogGenerator gen;
     gen.random = [] { return 0.5; };
-    gen.start(c.from, c.to, c.ave, c.byTime);
+    gen.start(c.from, c.to, c.ave, c.byTime, c.clock);
     while (gen.run(g, 100, false) == AnemoLogGenerator::Running) {
     }
-    ASSERT_EQ(g.recordCount(), c.count) << c.first.toStdString();
+    ASSERT_EQ(g.recordCount(), c.count);
     if (c.count == 0) continue;
     EXPECT_EQ(periods(g).front(), c.first);
     EXPECT_EQ(periods(g).back(), c.last);
@@ -126,7 +155,8 @@ class WindDownloadTest : public tvtest::ProgramTest {
     ProgramTest::SetUp();
     store->map["Default"] = "1";
     app().ModelCode = MdlWind;
-    app().clock.PrgDate = at(2007, 4, 1);
+    // The days downloaded below have all ended.
+    app().clock.PrgDate = at(2007, 5, 1);
     vars().AveTime = 10;
     installMenuRules();
     installLoggerDownloads();
@@ -462,6 +492,50 @@ TEST_F(WindDownloadTest, ADateAndTimeRangeConvertsToAWindGraphWhoseFileReopensUn
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown.back().text, QStringLiteral("データを保存せずに終了しますか？"));
 }
+
+// The window's own range (the 1st to now) downloaded at 10:40:20, by date
+// or by date and time, ends with the period 10:30-40. Written over the live
+// month file (the overwrite question answered), the wind screen opens with
+// no record ahead and goes on at its next period, holding nothing back.
+class WindDownloadToTheClockTest : public WindDownloadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindDownloadToTheClockTest, WrittenOverTheLiveFileTheScreenGoesOnAtItsNextPeriod) {
+  const int kind = GetParam();
+  prgClock().restore(at(2026, 12, 12, 10, 40, 20));
+  tvtest::nameStationFiles(tmp);
+  WindDownloadWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  chooseKind(kind);
+  w->generator.random = [] { return 0.5; };
+  w->mnuFileLog_Click();
+  int guard = 0;
+  while (w->downloading() && ++guard < 100000) w->generatorTick();
+  // By date from 00:00 of the 1st, by date and time from the boundary after it.
+  ASSERT_EQ(w->grid.recordCount(), 11 * 144 + (kind == 1 ? 64 : 63));
+  const int last = w->grid.recordCount();
+  EXPECT_EQ(w->grid.msfList.text(last, 2), QStringLiteral("2026/12/12"));
+  EXPECT_EQ(w->grid.msfList.text(last, 3), QStringLiteral("10:30-40"));
+
+  const QString live = path(QStringLiteral("aData2612.csv"));
+  const QStringList saved =
+      tvtest::saveOverLiveFile(*messages, *files, live, QStringLiteral("2026/12/12,06:50-00,0.0,0.0,カーム,0"));
+  EXPECT_EQ(screen().dLoadFlag(), 2);
+  ASSERT_EQ(saved.size(), last);
+  EXPECT_TRUE(saved.back().startsWith(QStringLiteral("2026/12/12,10:30-40,"))) << saved.back().toStdString();
+
+  messages->clear();
+  WindObservation obs;
+  obs.setSource(std::make_unique<SimulatedWindSource>(7));
+  ASSERT_TRUE(obs.AnemoInit());
+  obs.AnemoDataLoad();
+  ASSERT_TRUE(obs.MeaFlag());
+  obs.mnuFileMeaStart_Click();
+  while (prgClock().now() < at(2026, 12, 12, 10, 50, 2)) obs.timTime_Timer();
+  tvtest::expectOneRecordMore(*messages, live, saved, QStringLiteral("2026/12/12,10:40-50,"));
+  EXPECT_EQ(obs.unwrittenRecords(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByDateAndByDateAndTime, WindDownloadToTheClockTest, ::testing::Values(1, 2));
 
 class WindReceiveTest : public WindDownloadTest {
  protected:

@@ -484,12 +484,12 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_EQ(messages->shown[0].text, fileErrorText(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
-                                                        "2004/05/01 12:00 ～ 2004/05/01 12:01 (2件)") +
+                                                        "2件 (最初 2004/05/01 12:00、最後 2004/05/01 12:01)") +
                                          stateFileFault(61));
   EXPECT_EQ(messages->shown[1].text, fileErrorText(61) + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().DataFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: "
-                                                        "2004/05/01 12:59 ～ 2004/05/01 14:59 (3時間分)") +
+                                                        "3時間分 (最初 2004/05/01 12:59、最後 2004/05/01 14:59)") +
                                          stateFileFault(61));
   runTo(at(2004, 5, 1, 16, 0, 0));
   EXPECT_EQ(dataLines(), (QStringList{"2004/05/01,11:59,0.0,,,", "2004/05/01,12:59,3.0,,,", "2004/05/01,13:59,0.0,,,",
@@ -628,7 +628,7 @@ TEST_F(RainCycleTest, OpeningMessagesWaitUntilTheScreenObservesAndItsTimerRunsUn
   ASSERT_EQ(messages->shown.size(), 2);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
   EXPECT_EQ(messages->shown[1].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
-  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral("2004/05/01 10:59 ～ 2004/05/01 12:59 (3時間分)") +
+  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral("3時間分 (最初 2004/05/01 10:59、最後 2004/05/01 12:59)") +
                                                stateFileFault(61)));
   EXPECT_EQ(ticksDuring, 2);
   EXPECT_TRUE(clockMoved);
@@ -723,7 +723,7 @@ TEST_F(RainCycleTest, ADataFileAheadOfTheClockOrOfWindRecordsIsToldAndItsHoursWa
                                             : QString()) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +
                   (c.error == ErrRecordKind ? QStringLiteral(" (風速ﾃﾞｰﾀ)") : QString()) +
-                  QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 11:59 ～ 2026/12/12 12:59 (2時間分)") +
+                  QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2時間分 (最初 2026/12/12 11:59、最後 2026/12/12 12:59)") +
                   QStringLiteral("\r\n最初の待っている記録: 2026/12/12,11:59,0.0,,,"));
     // Mended: the waiting hours arrive once, in order, with the next close.
     writeText(vars().DataFile[0], mended + QStringLiteral("\r\n"));

@@ -224,7 +224,7 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     for (const QString& t : takeToldOnce()) EXPECT_TRUE(t.contains(QStringLiteral("records-end")));
     const QString stateLines = tvtest::stateFileFault(c.error).mid(2);
     const QString twoHours = err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(rain) +
-                             QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 23:59 ～ 2026/12/13 00:59 (2時間分)");
+                             QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2時間分 (最初 2026/12/12 23:59、最後 2026/12/13 00:59)");
     EXPECT_EQ(writeFaultText(ErrPathNotFound, rain, RecordFile::RainData).toStdString(),
               (twoHours + QStringLiteral("\r\n") + stateLines).toStdString());
     messages->clear();

@@ -45,7 +45,7 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
   store.keep(path("aLog.csv"), RecordFile::AlarmLog, {"#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\""}, 61);
   const QString head = fileErrorText(61) + QStringLiteral("\r\n");
   const QString wind = QStringLiteral("風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("aData2612.csv") +
-                       QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00 ～ 2026/12/12 10:00-10 (2件)");
+                       QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2件 (最初 2026/12/12 09:50-00、最後 2026/12/12 10:00-10)");
   struct Case {
     const char* name;
     QString file;
@@ -57,7 +57,7 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
            QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59")},
       {"three rain hours", path("rThree.csv"), RecordFile::RainData,
        head + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("rThree.csv") +
-           QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59 ～ 2026/12/12 11:59 (3時間分)")},
+           QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 3時間分 (最初 2026/12/12 09:59、最後 2026/12/12 11:59)")},
       {"a rain file nothing waits for", path("other/rData.csv"), RecordFile::RainData,
        head + QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("other/rData.csv")},
       {"wind records", path("aData2612.csv"), RecordFile::WindData, head + wind},
@@ -67,7 +67,7 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
        head + QStringLiteral("風向頻度ﾌｧｲﾙ: ") + native("aData261212.tmp") + QStringLiteral("\r\n") + wind},
       {"rain alarm log", path("rLog.csv"), RecordFile::AlarmLog,
        head + QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ") + native("rLog.csv") +
-           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 09:05 ～ 2026/12/12 09:40 (2件)")},
+           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2件 (最初 2026/12/12 09:05、最後 2026/12/12 09:40)")},
       {"wind alarm log", path("aLog.csv"), RecordFile::AlarmLog,
        head + QStringLiteral("警報ﾛｸﾞﾌｧｲﾙ: ") + native("aLog.csv") +
            QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2026/12/12 9:05:07")},
@@ -185,7 +185,7 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
              QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
              QDir::toNativeSeparators(waitingRecordsStateFile()) + QStringLiteral("\r\n\r\n") + err +
              QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/rData.csv") +
-             QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59 ～ 2026/12/12 10:59 (2時間分)\r\n\r\n") +
+             QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2時間分 (最初 2026/12/12 09:59、最後 2026/12/12 10:59)\r\n\r\n") +
              err + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/aData2612.csv") +
              QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2026/12/12 09:50-00"))
                 .toStdString());

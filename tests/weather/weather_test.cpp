@@ -403,7 +403,7 @@ TEST_F(WeatherTest, AlarmLogRecordsOfBothSidesWaitForAFailedWriteAndAreWrittenOn
   EXPECT_TRUE(messages->shown[0].text.contains(QDir::toNativeSeparators(v.LogFile[0])));
   EXPECT_TRUE(messages->shown[0].text.endsWith(QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2007/04/10 12:55")));
   EXPECT_TRUE(messages->shown[1].text.contains(QDir::toNativeSeparators(v.LogFile[1])));
-  EXPECT_TRUE(messages->shown[1].text.endsWith(QStringLiteral(" (2件)")));
+  EXPECT_TRUE(messages->shown[1].text.contains(QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2件 (最初 ")));
   // The folder comes back: the rain record goes with the next minute's
   // close, the wind records with the next try, a wind period (ten minutes)
   // after the last one at the latest; each once, in order.

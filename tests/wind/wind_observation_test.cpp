@@ -111,7 +111,7 @@ TEST_F(WindScreenTest, AMonthFileAheadOfTheClockOrOfRainRecordsIsToldAndItsPerio
               fileErrorText(c.error) + QStringLiteral("\r\n風速ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(file) +
                   QStringLiteral("\r\n最後の記録: ") + c.line +
                   (c.error == ErrRecordKind ? QStringLiteral(" (雨量ﾃﾞｰﾀ)") : QString()) +
-                  QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 2007/04/10 13:20-30 ～ 2007/04/10 13:40-50 (3件)") +
+                  QStringLiteral("\r\n書き込みを待っている風速ﾃﾞｰﾀ: 3件 (最初 2007/04/10 13:20-30、最後 2007/04/10 13:40-50)") +
                   QStringLiteral("\r\n最初の待っている記録: 2007/04/10,13:20-30,")))
         << messages->shown.last().text.toStdString();
     // Mended: the record before the damaged one.
@@ -390,8 +390,8 @@ TEST_F(WindScreenTest, AlarmLogRecordsOfAFailedWriteWaitAndAreWrittenOnceInOrder
     // The box names the log and the records that wait.
     EXPECT_EQ(messages->shown[0].text, fileErrorText(c.error) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                            QDir::toNativeSeparators(c.log) +
-                                           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 2007/04/10 9:00:11 ～ "
-                                                          "2007/04/10 9:00:13 (3件)") +
+                                           QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: 3件 (最初 2007/04/10 9:00:11、"
+                                                          "最後 2007/04/10 9:00:13)") +
                                            // The full disk takes the state file too.
                                            (limit ? tvtest::stateFileFault(c.error) : QString()));
     obs->timTime_Timer();   // the retry fails again, quietly
