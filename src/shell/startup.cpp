@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <cstring>
 
 #include "common/app_state.h"
 #include "common/exit_notice.h"
@@ -121,8 +122,33 @@ bool ModelSelect() {
   return true;
 }
 
+namespace {
+
+// "file: error" of a lock that could not be taken.
+QString lockFailure(const InstanceLock& lock) {
+  const QString file = lock.path().isEmpty() ? QStringLiteral("ﾕｰｻﾞｰの実行時ﾌｫﾙﾀﾞ (XDG_RUNTIME_DIR)")
+                                             : QDir::toNativeSeparators(lock.path());
+  return file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(lock.error()));
+}
+
+}  // namespace
+
 bool TakeProgramLock() {
-  if (programInstanceLock().acquire(instanceLockPath()) != InstanceLock::Outcome::OtherCopy) return true;
+  ProgramLock& lock = programLock();
+  switch (lock.acquire(instanceLockPath(), runtimeLockPath())) {
+    case InstanceLock::Outcome::Held:
+      return true;
+    case InstanceLock::Outcome::Unavailable:
+      // Observing comes first: the program starts, and the operator knows
+      // that nothing keeps a second copy from starting beside it.
+      MsgDisp(QStringLiteral("ﾛｯｸﾌｧｲﾙを開けないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") +
+                  lockFailure(lock.inStateFolder()) + QStringLiteral("\r\n") + lockFailure(lock.inRuntimeFolder()) +
+                  QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),
+              MsgIconWarn, QStringLiteral("起動"));
+      return true;
+    case InstanceLock::Outcome::OtherCopy:
+      break;
+  }
   MsgDisp(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
                          "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
           MsgIconInfo, QStringLiteral("起動"));
