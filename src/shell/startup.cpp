@@ -6,15 +6,18 @@
 #include <QRadioButton>
 #include <QSysInfo>
 #include <cstring>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
+#include "common/os_version.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/seams.h"
+#include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
@@ -149,6 +152,11 @@ bool TakeProgramLock() {
     case InstanceLock::Outcome::OtherCopy:
       break;
   }
+  // The refused start reads no setting, not even the system version its
+  // box is placed by: the box is placed as on the first run, by the
+  // running system's version, from a store of its own.
+  setSettingsStore(std::make_shared<MemorySettingsStore>());
+  SaveOsVer(systemVersionText());
   MsgDisp(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
                          "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
           MsgIconInfo, QStringLiteral("起動"));

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
@@ -158,6 +159,16 @@ class LockPlaces {
   QString scratch_;
 };
 
+// A store that notes every key read.
+class ReadNotingStore : public MemorySettingsStore {
+ public:
+  std::optional<QString> read(const QString& key) const override {
+    reads << key;
+    return MemorySettingsStore::read(key);
+  }
+  mutable QStringList reads;
+};
+
 }  // namespace
 
 // A second copy started beside a running one says so and ends before it
@@ -214,6 +225,19 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
     }
     programLock().release();
   }
+}
+
+// The refused start's box is placed without the settings: it reads none.
+TEST_F(ModelDialog, ARefusedStartReadsNoSetting) {
+  auto noting = std::make_shared<ReadNotingStore>();
+  noting->map["OsVer"] = "6.1";
+  setSettingsStore(noting);
+  installMessageBox();
+  InstanceLock running;
+  ASSERT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::Held);
+  EXPECT_FALSE(TakeProgramLock());
+  EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")});
+  EXPECT_TRUE(noting->reads.isEmpty()) << noting->reads.join(' ').toStdString();
 }
 
 TEST(Placement, FormCenterAddsHeightButCentresOnTheGivenOne) {
