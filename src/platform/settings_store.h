@@ -42,7 +42,7 @@ class QSettingsStore : public SettingsStore {
 SettingsStore& settingsStore();
 void setSettingsStore(std::shared_ptr<SettingsStore> store);
 
-// In memory, for tests.
+// In memory: for tests, and for a start that must read no file.
 class MemorySettingsStore : public SettingsStore {
  public:
   std::optional<QString> read(const QString& key) const override {

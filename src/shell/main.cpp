@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(tv::programFont());
   tv::installMessageBox();
   // One copy runs: a second start says so and ends before it reads or
-  // writes anything.
+  // writes a setting, record or state file.
   if (!tv::TakeProgramLock()) return 0;
   tv::installMenuRules();
   tv::installAlarmNotification();

@@ -5,15 +5,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <cstring>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
+#include "common/os_version.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/seams.h"
+#include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
@@ -125,8 +129,38 @@ bool ModelSelect() {
   return true;
 }
 
+namespace {
+
+// "file: error" of a lock that could not be taken.
+QString lockFailure(const InstanceLock& lock) {
+  const QString file = lock.path().isEmpty() ? QStringLiteral("ﾕｰｻﾞｰの実行時ﾌｫﾙﾀﾞ (XDG_RUNTIME_DIR)")
+                                             : QDir::toNativeSeparators(lock.path());
+  return file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(lock.error()));
+}
+
+}  // namespace
+
 bool TakeProgramLock() {
-  if (programInstanceLock().acquire(instanceLockPath()) != InstanceLock::Outcome::OtherCopy) return true;
+  ProgramLock& lock = programLock();
+  switch (lock.acquire(instanceLockPath(), runtimeLockPath())) {
+    case InstanceLock::Outcome::Held:
+      return true;
+    case InstanceLock::Outcome::Unavailable:
+      // Observing comes first: the program starts, and the operator knows
+      // that nothing keeps a second copy from starting beside it.
+      MsgDisp(QStringLiteral("ﾛｯｸﾌｧｲﾙを開けないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") +
+                  lockFailure(lock.inStateFolder()) + QStringLiteral("\r\n") + lockFailure(lock.inRuntimeFolder()) +
+                  QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),
+              MsgIconWarn, QStringLiteral("起動"));
+      return true;
+    case InstanceLock::Outcome::OtherCopy:
+      break;
+  }
+  // The refused start reads no setting, not even the system version its
+  // box is placed by: the box is placed as on the first run, by the
+  // running system's version, from a store of its own.
+  setSettingsStore(std::make_shared<MemorySettingsStore>());
+  SaveOsVer(systemVersionText());
   MsgDisp(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
                          "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
           MsgIconInfo, QStringLiteral("起動"));

@@ -59,10 +59,10 @@ bool ModelSelect();
 // Takes the lock that makes this copy the one running program (one copy
 // keeps the state folder: platform/instance_lock.h), before anything is
 // read or written. False after telling the operator that the program
-// already runs; the program then ends without touching a file. A lock
-// file that cannot be made (the state folder cannot be written) lets the
-// program start: observing comes first, and what it cannot keep there is
-// told where it is kept.
+// already runs; that start reads no setting and ends without touching a
+// file. Where neither lock file can be made or opened, the program starts
+// (observing comes first) after telling the operator once that a second
+// copy cannot be detected, naming both files and their errors.
 bool TakeProgramLock();
 
 // Makes the station's data folder (created when missing) the working

@@ -8,8 +8,11 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
@@ -130,26 +133,111 @@ TEST_F(ModelDialog, OffersThreeModelsAndHidesTheCombinedOnes) {
   EXPECT_EQ(d.size(), clientSizeFromOuter(4575, 4020));
 }
 
-// A second copy started beside a running one says so and ends before it
-// reads or writes anything; with none running, the start goes on silently.
-TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
-  InstanceLock running;  // the copy started first
-  ASSERT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::Held);
-  const QStringList before = QDir(stateFolderPath()).entryList(QDir::Files);
-  const auto settings = store->map;
-  EXPECT_FALSE(TakeProgramLock());
-  ASSERT_EQ(messages->shown.size(), 1);
-  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("既に起動しています")));
-  EXPECT_TRUE(modal->titles.isEmpty());
-  EXPECT_EQ(store->map, settings);
-  EXPECT_EQ(QDir(stateFolderPath()).entryList(QDir::Files), before);
+namespace {
 
-  running.release();
-  messages->clear();
-  EXPECT_TRUE(TakeProgramLock());
-  EXPECT_TRUE(messages->shown.isEmpty());
-  EXPECT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::OtherCopy);
-  programInstanceLock().release();
+// Where a start cannot lock: the state folder with a file in its place, the
+// runtime folder's lock file a link to a place that cannot be made.
+class LockPlaces {
+ public:
+  explicit LockPlaces(const QString& scratch) : scratch_(scratch) {}
+  ~LockPlaces() {
+    QFile::remove(stateFolderPath());
+    QFile::remove(runtimeLockPath());
+  }
+  void blockStateFolder() {
+    QDir(stateFolderPath()).removeRecursively();
+    QFile f(stateFolderPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  void blockRuntimeFolder() {
+    QFile f(scratch_ + QStringLiteral("/plain"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(f.fileName() + QStringLiteral("/lock"), runtimeLockPath()));
+  }
+
+ private:
+  QString scratch_;
+};
+
+// A store that notes every key read.
+class ReadNotingStore : public MemorySettingsStore {
+ public:
+  std::optional<QString> read(const QString& key) const override {
+    reads << key;
+    return MemorySettingsStore::read(key);
+  }
+  mutable QStringList reads;
+};
+
+}  // namespace
+
+// A second copy started beside a running one says so and ends before it
+// reads or writes anything, also where only the runtime folder can hold
+// the lock; with none running, the start goes on silently, and where no
+// lock can be held anywhere it tells that once, naming the lock files.
+TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
+  struct Case {
+    const char* what;
+    bool stateBlocked, runtimeBlocked, running;
+    bool starts;
+    const char* told;  // the start box's words, none when null
+  } cases[] = {
+      {"alone", false, false, false, true, nullptr},
+      {"beside a running copy", false, false, true, false, "既に起動しています"},
+      {"a file for a state folder, alone", true, false, false, true, nullptr},
+      {"a file for a state folder, beside a running copy", true, false, true, false, "既に起動しています"},
+      {"no runtime lock, beside a running copy", false, true, true, false, "既に起動しています"},
+      {"no lock anywhere", true, true, false, true, "2つ起動されても検出できません"},
+  };
+  for (const auto& c : cases) {
+    LockPlaces places(tmp.path());
+    if (c.stateBlocked) places.blockStateFolder();
+    if (c.runtimeBlocked) places.blockRuntimeFolder();
+    ProgramLock running;  // the copy started first
+    if (c.running) {
+      ASSERT_EQ(running.acquire(instanceLockPath(), runtimeLockPath()), InstanceLock::Outcome::Held);
+    }
+    const QStringList before = QDir(stateFolderPath()).entryList(QDir::Files);
+    messages->clear();
+    store->map.clear();
+    EXPECT_EQ(TakeProgramLock(), c.starts) << c.what;
+    if (c.told) {
+      ASSERT_EQ(messages->shown.size(), 1) << c.what;
+      EXPECT_TRUE(messages->shown[0].text.contains(QString::fromUtf8(c.told))) << c.what;
+      EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動")) << c.what;
+      // Where no lock can be held, it names each lock file and why.
+      const QString why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOTDIR));
+      for (const QString& file : {instanceLockPath(), runtimeLockPath()}) {
+        EXPECT_EQ(messages->shown[0].text.contains(file + why), c.starts) << c.what;
+      }
+    } else {
+      EXPECT_TRUE(messages->shown.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(modal->titles.isEmpty()) << c.what;
+    EXPECT_TRUE(store->map.isEmpty()) << c.what;
+    if (!c.starts) {
+      EXPECT_EQ(QDir(stateFolderPath()).entryList(QDir::Files), before) << c.what;
+    }
+    // A copy that starts holds what it can, and the next start meets it.
+    if (c.starts && !c.told) {
+      ProgramLock next;
+      EXPECT_EQ(next.acquire(instanceLockPath(), runtimeLockPath()), InstanceLock::Outcome::OtherCopy) << c.what;
+    }
+    programLock().release();
+  }
+}
+
+// The refused start's box is placed without the settings: it reads none.
+TEST_F(ModelDialog, ARefusedStartReadsNoSetting) {
+  auto noting = std::make_shared<ReadNotingStore>();
+  noting->map["OsVer"] = "6.1";
+  setSettingsStore(noting);
+  installMessageBox();
+  InstanceLock running;
+  ASSERT_EQ(running.acquire(instanceLockPath()), InstanceLock::Outcome::Held);
+  EXPECT_FALSE(TakeProgramLock());
+  EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")});
+  EXPECT_TRUE(noting->reads.isEmpty()) << noting->reads.join(' ').toStdString();
 }
 
 TEST(Placement, FormCenterAddsHeightButCentresOnTheGivenOne) {

@@ -1,5 +1,5 @@
-// Test entry point: an offscreen application whose user settings, data
-// folder and state folder live in scratch folders, so windows can be built
+// Test entry point: an offscreen application whose user settings, data,
+// state and runtime folders live in scratch folders, so windows can be built
 // and driven without a display and no test touches the operator's settings
 // or files (nor the records an earlier run left waiting),
 // and whose printing goes into files only (a job for a real printer fails
@@ -15,10 +15,11 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config, data, state;
+  QTemporaryDir config, data, state, runtime;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
   // As the program does: names without a folder land in the data folder.
