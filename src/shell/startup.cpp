@@ -83,15 +83,17 @@ void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cas
 DateTime resumeInstant(const DateTime& saved) {
   const RecordFiles files{GetFile(0), GetFile(1), {GetFile(2), GetFile(3)}};
   const DateTime limit = saved.addSecs(kResumeReachSeconds);
-  std::optional<DateTime> newest = newestRecordEnd(files, saved, limit);
+  DateTime newest = saved;
+  const auto take = [&](const std::optional<DateTime>& end) {
+    if (end && *end > newest) newest = *end;
+  };
+  take(newestRecordEnd(files, saved, limit));
   // Records that wait for their files (taken back before) are its own too.
-  const std::optional<DateTime> waiting = newestWaitingRecordEnd(saved, limit);
-  if (waiting && (!newest || *waiting > *newest)) newest = waiting;
+  take(newestWaitingRecordEnd(saved, limit));
   // And the end of the newest record written, kept in the state folder:
   // believed on the same terms as the files' records.
-  const std::optional<DateTime> kept = recordsEndWithin(limit);
-  if (kept && *kept > saved && (!newest || *kept > *newest)) newest = kept;
-  return newest ? *newest : saved;
+  take(recordsEndWithin(limit));
+  return newest;
 }
 
 DateTime resumeClock() {

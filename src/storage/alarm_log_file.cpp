@@ -376,7 +376,9 @@ QString AlarmLogAppender::fileName() const {
   return logIndex_ >= 0 && logIndex_ <= 1 ? vars().LogFile[static_cast<size_t>(logIndex_)] : QString();
 }
 
-QStringList AlarmLogAppender::pending() const { return waitingRecordsAtNamedFiles().records(fileName(), RecordFile::AlarmLog); }
+QStringList AlarmLogAppender::pending() const {
+  return waitingRecordsAtNamedFiles().records(fileName(), RecordFile::AlarmLog);
+}
 
 int AlarmLogAppender::append(const QStringList& records) {
   // Records that waited for a log named before go to the log named now

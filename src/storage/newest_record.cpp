@@ -13,6 +13,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 
 namespace tv {
@@ -240,7 +241,6 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
   for (const QString& f : windFilesInUse(files.windData, clock)) roles.push_back({f, RecordKind::Wind});
   for (const QString& log : files.logs)
     if (!log.isEmpty()) roles.push_back({log, RecordKind::AlarmLog});
-  const auto key = [](const QString& file) { return QFileInfo(file).absoluteFilePath(); };
   for (const Role& r : roles) {
     RecordLine in;
     const int e = appendObstacle(r.file, r.kind, clock, &in);
@@ -256,14 +256,14 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
     // its records are those the file holds.
     QString alsoNamedFor;
     for (const Role& o : roles)
-      if (o.kind != r.kind && o.kind == in.kind && key(o.file) == key(r.file)) alsoNamedFor = kindName(o.kind);
+      if (o.kind != r.kind && o.kind == in.kind && waitingFileKey(o.file) == waitingFileKey(r.file))
+        alsoNamedFor = kindName(o.kind);
     const QString waits = otherKindWaitText(kindName(r.kind), kindName(in.kind), alsoNamedFor);
     // A data file of another kind is not read either.
-    if (r.kind != RecordKind::AlarmLog)
-      messages.post(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(e) + appendObstacleText(r.file, e) + waits,
-                    MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
-    else
-      messages.post(RunErrMsg(e) + appendObstacleText(r.file, e) + waits, MsgIconStop, QStringLiteral("ﾌｧｲﾙの記録"));
+    const bool dataFile = r.kind != RecordKind::AlarmLog;
+    messages.post((dataFile ? QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") : QString()) + RunErrMsg(e) +
+                      appendObstacleText(r.file, e) + waits,
+                  MsgIconStop, dataFile ? QStringLiteral("読み込みｴﾗｰ") : QStringLiteral("ﾌｧｲﾙの記録"));
   }
 }
 

@@ -147,9 +147,13 @@ void followNamedOwedFills(const QString& rainData, const QString& windBase) {
   for (Owed& m : moved) owe(std::move(m));
 }
 
-bool rainFillOwed(const QString& file) { return find(OwedKind::Rain, waitingFileKey(file)) != owedFillsAtNamedFiles().end(); }
+bool rainFillOwed(const QString& file) {
+  return find(OwedKind::Rain, waitingFileKey(file)) != owedFillsAtNamedFiles().end();
+}
 
-bool windFillOwed(const QString& baseName) { return find(OwedKind::Wind, windKey(baseName)) != owedFillsAtNamedFiles().end(); }
+bool windFillOwed(const QString& baseName) {
+  return find(OwedKind::Wind, windKey(baseName)) != owedFillsAtNamedFiles().end();
+}
 
 void forgetOwedFills() { owedFillsAtNamedFiles().clear(); }
 

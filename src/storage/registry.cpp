@@ -245,6 +245,14 @@ std::optional<DateTime> keptTime(const QString& path) {
 
 QString recordsEndFile() { return stateFolderPath() + QStringLiteral("/records-end"); }
 
+namespace {
+// Reads the records' end kept on disk into 'c'.
+void readRecordsEnd(ClockOnDisk& c) {
+  c.recordsEnd = keptTime(recordsEndFile());
+  c.recordsEndRead = true;
+}
+}  // namespace
+
 void clockOnDiskIs(const DateTime& saved) {
   clockOnDisk().saved = saved;
   clockOnDisk().failed = false;
@@ -284,8 +292,7 @@ DateTime savedClock() {
 
 std::optional<DateTime> recordsEndWithin(const DateTime& limit) {
   ClockOnDisk& c = clockOnDisk();
-  c.recordsEnd = keptTime(recordsEndFile());
-  c.recordsEndRead = true;
+  readRecordsEnd(c);
   // Farther ahead, it is none this clock's records ended at (a clock the
   // operator set back, a damaged or copied state folder): the next record
   // written replaces it, whenever it ends.
@@ -297,10 +304,7 @@ void keepClockFor(const DateTime& recordEnd) {
   ClockOnDisk& c = clockOnDisk();
   if (!c.saved) c.saved = GetDemoDate();
   if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) KeepClockOnDisk();
-  if (!c.recordsEndRead) {
-    c.recordsEnd = keptTime(recordsEndFile());
-    c.recordsEndRead = true;
-  }
+  if (!c.recordsEndRead) readRecordsEnd(c);
   // One small write as each newer record goes; a failed one is told once
   // and tried again with the next record.
   if (c.recordsEnd && recordEnd <= *c.recordsEnd) return;

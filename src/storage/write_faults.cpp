@@ -175,7 +175,8 @@ QString waitingAtExitText() {
 }
 
 void tellWaitingAtExit(const QString& text, bool operatorThere) {
-  ExitNotice(operatorThere, text, waitingRecordsAtNamedFiles().saveError() == 0 ? MsgIconWarn : MsgIconStop, fileWriteTitle());
+  ExitNotice(operatorThere, text, waitingRecordsAtNamedFiles().saveError() == 0 ? MsgIconWarn : MsgIconStop,
+             fileWriteTitle());
 }
 
 QString takeBackWaitingRecords() {

@@ -584,7 +584,8 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
 
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(dataFile, RecordFile::RainData), QStringList{hour}) << "taken back before any screen opens";
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(dataFile, RecordFile::RainData), QStringList{hour})
+      << "taken back before any screen opens";
   EXPECT_TRUE(again->statusBar()->currentMessage().isEmpty()) << "nothing to tell of the state file";
   again->trigger(QStringLiteral("mnuViewRainMea"));
   ASSERT_NE(rainObservation(), nullptr);
@@ -632,7 +633,8 @@ TEST_F(ProgramStart, AnHourThatWaitedForAFileNamedAnewGoesToTheFileNamedNow) {
   SaveFile(0, now);
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(now, RecordFile::RainData), QStringList{hour}) << "moved once the settings were read";
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(now, RecordFile::RainData), QStringList{hour})
+      << "moved once the settings were read";
   EXPECT_EQ(waitingRecordsAtNamedFiles().files().size(), 1u);
   again->trigger(QStringLiteral("mnuViewRainMea"));
   ASSERT_NE(rainObservation(), nullptr);

@@ -199,7 +199,9 @@ TEST_F(WeatherTest, FilesThatCannotBeReadAtTheOpeningGoOnFromTheirLastRecordsOnc
     obs().cmdPals_Click();
     runTo(at(2026, 12, 12, 14, 0, 5));
     EXPECT_EQ(waitingRecordsAtNamedFiles().records(vars().DataFile[0], RecordFile::RainData).size(), 3);
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(path(folder + QStringLiteral("aData2612.csv")), RecordFile::WindData).size(), 16);
+    EXPECT_EQ(
+        waitingRecordsAtNamedFiles().records(path(folder + QStringLiteral("aData2612.csv")), RecordFile::WindData).size(),
+        16);
     tvtest::runQueuedCalls();
     for (const tvtest::ShownMessage& m : messages->shown) {
       EXPECT_FALSE(m.text.contains(QStringLiteral("2026/12/01"))) << m.text.toStdString();

@@ -446,7 +446,8 @@ TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItO
   const QStringList waitingLog = obs->unwrittenLogRecords();
   ASSERT_FALSE(waitingLog.isEmpty());
   EXPECT_TRUE(lines(QStringLiteral("wLog.csv")).isEmpty());
-  const QStringList waitingData = waitingRecordsAtNamedFiles().records(path(QStringLiteral("aData0704.csv")), RecordFile::WindData);
+  const QStringList waitingData =
+      waitingRecordsAtNamedFiles().records(path(QStringLiteral("aData0704.csv")), RecordFile::WindData);
   ASSERT_EQ(waitingData.size(), 1);
   // The files take records again; the screen opens again later.
   source->next = [](const DateTime&) { return WindSample{0.0f, 16}; };
@@ -653,7 +654,8 @@ TEST_F(WindScreenTest, AWriteDuringTheFillWritesTheWaitingRecordsFirst) {
   // The list shows the periods that waited with their values.
   EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
   EXPECT_EQ(obs->msfList.text(3, 4), QStringLiteral("7.5"));
-  for (const QString& w : waitingRecordsAtNamedFiles().records(month, RecordFile::WindData)) EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
+  for (const QString& w : waitingRecordsAtNamedFiles().records(month, RecordFile::WindData))
+    EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
 }
 
 // A window that goes without its unload (the frame is destroyed) gives the
