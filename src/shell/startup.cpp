@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
-#include <cstring>
 #include <memory>
 
 #include "common/app_state.h"
@@ -18,7 +17,9 @@
 #include "platform/instance_lock.h"
 #include "platform/seams.h"
 #include "platform/settings_store.h"
+#include "platform/textfile.h"
 #include "shell/main_window.h"
+#include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/write_faults.h"
@@ -133,11 +134,12 @@ bool ModelSelect() {
 
 namespace {
 
-// "file: error" of a lock that could not be taken.
+// "file: error" of a lock that could not be taken, the error as every
+// other box of the program words it.
 QString lockFailure(const InstanceLock& lock) {
   const QString file = lock.path().isEmpty() ? QStringLiteral("ﾕｰｻﾞｰの実行時ﾌｫﾙﾀﾞ (XDG_RUNTIME_DIR)")
                                              : QDir::toNativeSeparators(lock.path());
-  return file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(lock.error()));
+  return file + QStringLiteral(": ") + fileErrorText(fileErrorFromErrno(lock.error(), lock.path()));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <QSysInfo>
 #include <QTest>
 #include <cerrno>
-#include <cstring>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -17,8 +16,10 @@
 #include "platform/colors.h"
 #include "platform/data_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/textfile.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "support/box_titles.h"
 #include "support/fixture.h"
@@ -206,8 +207,8 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
       EXPECT_TRUE(messages->shown[0].text.contains(QString::fromUtf8(c.told))) << c.what;
       EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動")) << c.what;
       // Where no lock can be held, it names each lock file and why.
-      const QString why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOTDIR));
       for (const QString& file : {instanceLockPath(), runtimeLockPath()}) {
+        const QString why = QStringLiteral(": ") + fileErrorText(fileErrorFromErrno(ENOTDIR, file));
         EXPECT_EQ(messages->shown[0].text.contains(file + why), c.starts) << c.what;
       }
     } else {
