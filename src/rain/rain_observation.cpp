@@ -20,6 +20,7 @@
 #include "rain/rain_gauge_link.h"
 #include "rain/rain_screen_gauge.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
@@ -483,14 +484,14 @@ void RainObservation::HourProc(bool hourEnded) {
   // The ended hour is named and summed when it ends, even when its record
   // has to wait for a busy file.
   std::optional<PendingHour> ended;
-  if (hourEnded) {
-    ended = PendingHour{CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()};
-    // A power cut costs at most the hour that runs: the clock is kept with
-    // every hourly close and put on disk.
-    KeepClockOnDisk();
-  }
+  if (hourEnded) ended = PendingHour{CloseDate, static_cast<int16_t>(CloseTime.hour()), engine.hourSum()};
   int e = 0;
   HourPending = hours_.close(msfList, ended, fileVars().FileBusy != 0, &e) ? 0 : -1;
+  // A power cut costs at most the hour that runs: the clock is kept with
+  // every hourly close and put on disk, after the hour's record (a cut
+  // between the two leaves the clock behind the record, never ahead of it;
+  // an hour held for a busy file keeps it until it is written).
+  if (HourPending == 0) KeepClockOnDisk();
   postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
 }
 

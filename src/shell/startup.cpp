@@ -19,8 +19,8 @@
 #include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "shell/main_window.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
-#include "storage/newest_record.h"
 #include "storage/registry.h"
 #include "storage/write_faults.h"
 
@@ -80,29 +80,6 @@ ModelSelectDialog::ModelSelectDialog(QWidget* parent)
 }
 
 void ModelSelectDialog::optModel_Click(int index) { app().ModelCode = static_cast<int16_t>(index); }
-
-DateTime resumeInstant(const DateTime& saved) {
-  const RecordFiles files{GetFile(0), GetFile(1), {GetFile(2), GetFile(3)}};
-  const DateTime limit = saved.addSecs(kResumeReachSeconds);
-  DateTime newest = saved;
-  const auto take = [&](const std::optional<DateTime>& end) {
-    if (end && *end > newest) newest = *end;
-  };
-  take(newestRecordEnd(files, saved, limit));
-  // Records that wait for their files (taken back before) are its own too.
-  take(newestWaitingRecordEnd(saved, limit));
-  // And the end of the newest record written, kept in the state folder:
-  // believed on the same terms as the files' records.
-  take(recordsEndWithin(limit));
-  return newest;
-}
-
-DateTime resumeClock() {
-  const DateTime saved = savedClock();
-  clockOnDiskIs(saved);
-  app().clock.restore(resumeInstant(saved));
-  return app().clock.now();
-}
 
 void ModelSelectDialog::cmdOK_Click() {
   if (!newOsVer_.isEmpty() && GetOsVer().isEmpty()) SaveOsVer(newOsVer_);

@@ -37,21 +37,6 @@ class ModelSelectDialog : public QDialog {
 // The operating system's version as major.minor ("6.1").
 QString systemVersionText();
 
-// The instant the program clock resumes at: the saved clock, or the end of
-// the newest record the program wrote when it is later (the program ended
-// without saving its clock) and no more than kResumeReachSeconds after it
-// (storage/newest_record.h: a record farther ahead is none the program
-// wrote since it saved its clock). The records are those the data files
-// and alarm logs named in the settings hold, those that wait for them, and
-// the end kept in the state folder (recordsEndWithin), which holds whether
-// or not the files can be read now. Thus no period is observed twice and
-// no record written with a time before one already written, and a clock
-// the operator set stands: an end farther ahead moves nothing.
-DateTime resumeInstant(const DateTime& saved);
-// The start's clock, resumed from savedClock(), which the clock kept on
-// disk then counts from; returns it.
-DateTime resumeClock();
-
 // Shows the model dialog, then fills the model names. False when the dialog
 // was closed without OK.
 bool ModelSelect();

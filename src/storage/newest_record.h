@@ -14,14 +14,10 @@
 //  * Resume. When the program ended without saving its clock (killed, a
 //    power cut), the clock resumes at the end of the newest record, so the
 //    next period observed is the one after it and no record is stamped
-//    before one already written. Every observing screen keeps the clock on
-//    disk at least hourly, so a record the program wrote lies at most
-//    kResumeReachSeconds after the saved clock; a record farther ahead is
-//    not the program's (a damaged or foreign line) and is not believed.
-//    The end of the newest record it wrote is kept in the state folder as
-//    well (registry.h, recordsEndFile) and read on the same terms, so the
-//    start never resumes behind a record it wrote, whether or not the files
-//    can be read then.
+//    before one already written; a record farther ahead of the saved clock
+//    than the program can have written since is not the program's (a
+//    damaged or foreign line) and is not believed (clock_on_disk.h, which
+//    holds the rule).
 //  * Append. A data file or alarm log whose last record names a minute or
 //    period that begins after the program clock, or that holds records of
 //    another kind, is not continued (appendObstacle):
@@ -40,11 +36,6 @@
 namespace tv {
 
 class ObservationMessages;
-
-// How far after the saved clock a record may end and still move the clock
-// at start: one interval of the clock's saving (hourly, by every observing
-// screen) and one record period (an hour at most).
-inline constexpr int64_t kResumeReachSeconds = 2 * 3600;
 
 enum class RecordKind { None, Rain, Wind, AlarmLog };
 

@@ -11,6 +11,7 @@
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
@@ -65,10 +66,17 @@ int appendRecordLines(const QString& file, RecordFile kind, const QStringList& r
   if (behind) behind->clear();
   if (records.isEmpty()) return 0;
   if (const int e = appendObstacle(file, recordKindOf(kind), prgClock().now())) return e;
-  if (const auto end = lastRecordEnd(records)) keepClockFor(*end);
+  // Nothing of the records goes on disk before they do: the clock only
+  // where they would lie beyond its reach, and before any of them begins.
+  if (const auto end = lastRecordEnd(records)) clockBeforeRecords(*end);
+  QStringList done;
+  if (!written) written = &done;
   setFrameBusy(true);
   const int e = appendLines(file, records, rulesOf(kind), written, behind);
   setFrameBusy(false);
+  // In their file: the records' end follows them.
+  if (e == 0)
+    if (const auto end = lastRecordEnd(*written)) recordsOnDisk(*end);
   return e;
 }
 

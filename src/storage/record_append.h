@@ -5,9 +5,10 @@
 //
 // An append is refused whole while the file is not continued (its last
 // record lies after the program clock, or it holds records of another
-// kind: appendObstacle); otherwise the clock goes to disk for the records
-// first (keepClockFor) and they are appended in order by the file's own
-// rules. A record at or before the file's last one that the file does not
+// kind: appendObstacle); otherwise they are appended in order by the
+// file's own rules, in the order of a close (clock_on_disk.h): the clock
+// before them only where they would lie beyond its reach, the records'
+// end after them. A record at or before the file's last one that the file does not
 // hold cannot follow it, and holds back none of those after it:
 //  * a row a fill made (an hour filled with 0.0, a calm period: nothing
 //    observed) is passed over: the file's own record stands;

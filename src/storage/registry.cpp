@@ -7,15 +7,9 @@
 
 #include <cmath>
 
-#include "common/app_state.h"
-#include "platform/data_folder.h"
-#include "platform/durable_file.h"
 #include "platform/settings_store.h"
-#include "platform/textfile.h"
 #include "platform/vbtext.h"
-#include "storage/file_messages.h"
 #include "storage/settings_vars.h"
-#include "storage/write_faults.h"
 
 namespace tv {
 
@@ -218,116 +212,6 @@ int16_t GetRebootDate(int16_t n) { return readInt(key("RebootDate", n), 0); }
 void SaveRebootDate(int16_t n, int16_t value) { put(key("RebootDate", n), QString::number(value)); }
 DateTime GetDemoDate() { return readDate(key("DemoDate"), DateTime::now()); }
 void SaveDemoDate(const DateTime& value) { put(key("DemoDate"), value.standardText()); }
-
-namespace {
-struct ClockOnDisk {
-  std::optional<DateTime> saved;  // the clock as last put on disk (or read there at start)
-  bool failed = false;            // the last try to put it in the settings failed
-  bool aside = false;             // ... and it went to the state folder instead
-  std::optional<DateTime> recordsEnd;  // the end in recordsEndFile() (read there when first needed)
-  bool recordsEndRead = false;
-  bool recordsEndTold = false;  // a failed write of it was told (until one works again)
-};
-ClockOnDisk& clockOnDisk() {
-  static ClockOnDisk c;
-  return c;
-}
-// Where the clock is kept while the settings file cannot be written.
-QString stateClockFile() { return stateFolderPath() + QStringLiteral("/clock"); }
-// The time a small file of the state folder holds; nullopt when it is
-// missing or holds no time.
-std::optional<DateTime> keptTime(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return DateTime::parse(QString::fromUtf8(f.read(64)).trimmed());
-}
-}  // namespace
-
-QString recordsEndFile() { return stateFolderPath() + QStringLiteral("/records-end"); }
-
-namespace {
-// Reads the records' end kept on disk into 'c'.
-void readRecordsEnd(ClockOnDisk& c) {
-  c.recordsEnd = keptTime(recordsEndFile());
-  c.recordsEndRead = true;
-}
-}  // namespace
-
-void clockOnDiskIs(const DateTime& saved) {
-  clockOnDisk().saved = saved;
-  clockOnDisk().failed = false;
-}
-
-void forgetClockOnDisk() { clockOnDisk() = ClockOnDisk{}; }
-
-bool KeepClockOnDisk() { return keepClockAt(prgClock().now()); }
-
-bool keepClockAt(const DateTime& now) {
-  SaveDemoDate(now);
-  ClockOnDisk& c = clockOnDisk();
-  c.failed = !settingsStore().sync();
-  // The settings file holds the clock: a copy kept for a failure is gone.
-  // It does not: the copy in the state folder keeps it for the next start.
-  c.aside = c.failed && writeFileDurably(stateClockFile(), now.standardText().toUtf8()) == 0;
-  if (!c.failed) removeFileDurably(stateClockFile());
-  if (!c.failed || c.aside) c.saved = now;
-  return !c.failed;
-}
-
-QString clockSaveFaultText(const DateTime& clock) {
-  const QString time = clock.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-  const QString text = QStringLiteral("設定ﾌｧｲﾙ %1 に書き込みできません。")
-                           .arg(QDir::toNativeSeparators(settingsStore().fileName())) +
-                       QStringLiteral("\r\n");
-  if (!clockOnDisk().aside) return text + QStringLiteral("設定とﾌﾟﾛｸﾞﾗﾑの時刻 %1 は保存されていません。").arg(time);
-  return text + QStringLiteral("設定は保存されていません。ﾌﾟﾛｸﾞﾗﾑの時刻 %1 は %2 に保存しました。")
-                    .arg(time, QDir::toNativeSeparators(stateClockFile()));
-}
-
-DateTime savedClock() {
-  DateTime saved = GetDemoDate();
-  if (const auto kept = keptTime(stateClockFile()); kept && *kept > saved) saved = *kept;
-  return saved;
-}
-
-std::optional<DateTime> recordsEndWithin(const DateTime& limit) {
-  ClockOnDisk& c = clockOnDisk();
-  readRecordsEnd(c);
-  // Farther ahead, it is none this clock's records ended at (a clock the
-  // operator set back, a damaged or copied state folder): the next record
-  // written replaces it, whenever it ends.
-  if (c.recordsEnd && *c.recordsEnd > limit) c.recordsEnd.reset();
-  return c.recordsEnd;
-}
-
-void keepClockFor(const DateTime& recordEnd) {
-  ClockOnDisk& c = clockOnDisk();
-  if (!c.saved) c.saved = GetDemoDate();
-  if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) KeepClockOnDisk();
-  if (!c.recordsEndRead) readRecordsEnd(c);
-  // One small write as each newer record goes; a failed one is told once
-  // and tried again with the next record.
-  if (c.recordsEnd && recordEnd <= *c.recordsEnd) return;
-  const int e = writeFileDurably(recordsEndFile(), recordEnd.standardText().toUtf8());
-  if (e == 0) {
-    c.recordsEnd = recordEnd;
-    c.recordsEndTold = false;
-    return;
-  }
-  if (c.recordsEndTold) return;
-  c.recordsEndTold = true;
-  tellOnce(recordsEndFaultText(fileErrorFromErrno(e, recordsEndFile()), recordEnd));
-}
-
-QString recordsEndFaultText(int error, const DateTime& recordEnd) {
-  return QStringLiteral("最新の記録の時刻 %1 を保存できません: ")
-             .arg(recordEnd.format(QStringLiteral("yyyy/MM/dd HH:mm:ss"))) +
-         fileErrorText(error) + QStringLiteral("\r\n保存するﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) +
-         QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
-                        "ﾌﾟﾛｸﾞﾗﾑの時刻が記録より前から再開することがあります。"
-                        "\r\n次の記録の時に、もう一度保存します。");
-}
-
-bool clockNotKept() { return clockOnDisk().failed; }
+QString GetDemoDateText() { return readText(key("DemoDate"), QString()); }
 
 }  // namespace tv

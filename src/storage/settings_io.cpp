@@ -7,6 +7,7 @@
 #include "common/exit_notice.h"
 #include "common/msgbox.h"
 #include "platform/settings_store.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/file_set_dialog.h"
 #include "storage/registry.h"

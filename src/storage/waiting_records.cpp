@@ -13,6 +13,7 @@
 #include "platform/durable_file.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
 #include "storage/newest_record.h"
@@ -268,12 +269,29 @@ int appendBlocked(const QString& file, RecordFile kind) {
   return appendProbe(file);
 }
 
+namespace {
+// 'records' wait in the run's store; the records' end follows them once
+// the store is on disk (settleWaiting).
+void keepInJournal(WaitingRecords& store, const QString& file, RecordFile kind, const QStringList& records,
+                   int error, const QSet<QString>& filled) {
+  store.keep(file, kind, records, error, filled);
+  if (error == ErrRecordAhead || error == ErrRecordKind) return;
+  if (const auto end = lastRecordEnd(records)) recordsAwaitJournal(*end);
+}
+}  // namespace
+
 void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error,
                  const QSet<QString>& filled) {
   if (records.isEmpty()) return;
   if (error != ErrRecordAhead && error != ErrRecordKind)
-    if (const auto end = lastRecordEnd(records)) keepClockFor(*end);
-  waitingRecordsAtNamedFiles().keep(file, kind, records, error, filled);
+    if (const auto end = lastRecordEnd(records)) clockBeforeRecords(*end);
+  keepInJournal(waitingRecordsAtNamedFiles(), file, kind, records, error, filled);
+}
+
+void settleWaiting(const QStringList& files, RecordFile kind) {
+  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  store.settle(files, kind);
+  if (store.saveError() == 0) journalOnDisk();
 }
 
 QString waitingFileKey(const QString& file) {
@@ -486,7 +504,7 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   if (!store.records(file, kind).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {
       joinWaiting(file, kind, records, e, filled);
-      store.settle({}, kind);
+      settleWaiting({}, kind);
       return e;
     }
   }
@@ -504,17 +522,17 @@ int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& r
   std::vector<RecordBehind> behind;
   int e = appendRecordLines(file, kind, all, nullptr, &behind);
   if (e != 0) {
-    store.keep(file, kind, all, e, fills);
+    keepInJournal(store, file, kind, all, e, fills);
   } else {
     // What the file could not take holds back nothing: a fill's row goes,
     // an observed record is kept aside, or waits while it cannot be; a
     // line of another kind waits for a file of its own kind.
     for (const WaitAgain& w : settleBehind(file, kind, behind, fills)) {
-      store.keep(file, kind, w.records, w.error, fills);
+      keepInJournal(store, file, kind, w.records, w.error, fills);
       if (e == 0) e = w.error;
     }
   }
-  store.settle({file}, kind);
+  settleWaiting({file}, kind);
   return e;
 }
 

@@ -175,12 +175,19 @@ QString waitingFileKey(const QString& file);
 // taken: while it fails, they stay as they are and new ones join them, so
 // a try costs what it adds, however much waits.
 int appendBlocked(const QString& file, RecordFile kind);
-// 'records' of a file 'kind' join those that wait, blocked with 'error':
-// the clock goes to disk for them as a write that failed would have put it
-// (keepClockFor), unless the file is not continued (ErrRecordAhead,
-// ErrRecordKind), and they wait. 'filled': those of them a fill made.
+// 'records' of a file 'kind' join those that wait, blocked with 'error',
+// in the order of a close (clock_on_disk.h): the clock goes to disk before
+// them only where they would lie beyond its reach (clockBeforeRecords),
+// unless the file is not continued (ErrRecordAhead, ErrRecordKind), and
+// they wait. 'filled': those of them a fill made. Their end goes to the
+// records' end once the run's store holds them on disk (settleWaiting).
 void joinWaiting(const QString& file, RecordFile kind, const QStringList& records, int error,
                  const QSet<QString>& filled);
+// The write tries of 'files' for records of 'kind' are over
+// (WaitingRecords::settle on the run's store); once the state file holds
+// the records that began to wait, the records' end follows them
+// (recordsOnDisk).
+void settleWaiting(const QStringList& files, RecordFile kind);
 
 // The waiting records of 'kind' of 'file' and then 'records', written in one go
 // (appendRecordLines, record_append.h); on a failure every one of them

@@ -434,7 +434,7 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   // be read (owed_fill.h), once they can be.
   mergeFillRows(all, owedWindFill(baseName, all));
   const int e = write(baseName, all);
-  waitingRecordsAtNamedFiles().settle(files, RecordFile::WindData);
+  settleWaiting(files, RecordFile::WindData);
   return firstError != 0 ? firstError : e;
 }
 

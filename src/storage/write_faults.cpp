@@ -6,6 +6,7 @@
 #include "common/observation_messages.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
@@ -101,7 +102,7 @@ QStringList takeToldOnce() {
 
 void postWriteFault(ObservationMessages& messages, int error, const QString& file, RecordFile kind, int64_t period,
                     const QString& sameAs) {
-  // Every write may have put the clock on disk first (keepClockFor).
+  // Every write may have put the clock on disk (clockBeforeRecords).
   postClockFault(messages, period);
   // What a write has to tell once, whatever its outcome.
   messages.postToldOnce(fileWriteTitle());

@@ -23,6 +23,7 @@
 #include "platform/vbtext.h"
 #include "rain/rain_observation.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"

@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/registry.h"

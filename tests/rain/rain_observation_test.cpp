@@ -17,6 +17,7 @@
 #include "rain_support.h"
 #include "shell/menu_rules.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "storage/rain_data_file.h"
@@ -31,6 +32,7 @@
 #include "support/unreadable_file.h"
 #include "support/waiting_state.h"
 #include "support/write_limit.h"
+#include "support/write_watch.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -473,14 +475,12 @@ TEST_F(RainCycleTest, HoursAndAlarmRecordsOfAWriteFaultAreWrittenInOrderOnceItEn
   EXPECT_EQ(obs.unwrittenLogRecords().size(), 2);
   EXPECT_EQ(app().RainDataCnt, 4);
   // The data file and the log are told apart, each naming what waits, and
-  // each once: the retries of the same hour say nothing more. The records'
-  // end that the full disk keeps out of the state folder is told once too.
+  // each once: the retries of the same hour say nothing more. The records
+  // are on disk nowhere (the state folder is full too): the records' end
+  // does not claim them.
   runQueuedCalls();
-  ASSERT_EQ(messages->shown.size(), 3);
-  const ShownMessage recordsEnd = messages->shown.takeFirst();
-  EXPECT_TRUE(recordsEnd.text.startsWith(QStringLiteral("最新の記録の時刻 ")) &&
-              recordsEnd.text.contains(QDir::toNativeSeparators(recordsEndFile())))
-      << recordsEnd.text.toStdString();
+  ASSERT_EQ(messages->shown.size(), 2);
+  EXPECT_FALSE(QFile::exists(recordsEndFile()));
   EXPECT_EQ(messages->shown[0].text, fileErrorText(61) + QStringLiteral("\r\n警報ﾛｸﾞﾌｧｲﾙ: ") +
                                          QDir::toNativeSeparators(vars().LogFile[0]) +
                                          QStringLiteral("\r\n書き込みを待っている警報ﾛｸﾞ: "
@@ -1171,3 +1171,23 @@ TEST_F(RainCycleTest, AFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRecordOn
   }
 }
 }  // namespace
+
+// An hour's close puts its record on disk first, and only then the
+// records' end and the clock: a power cut the moment either changes finds
+// the hour written with its rain, never a clock past an hour not written.
+TEST_F(RainCycleTest, AnHoursRecordIsOnDiskBeforeTheClockThatClosesIt) {
+  setPeriods({60});
+  clockAt(at(2026, 12, 12, 9, 50, 0));
+  writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
+  start();
+  runTo(at(2026, 12, 12, 9, 55, 0));
+  press(4);  // 2.0 mm
+  tvtest::WriteWatch watch;
+  runTo(at(2026, 12, 12, 10, 0, 5));
+  ASSERT_EQ(watch.seen.size(), 1) << "the hour's record";
+  EXPECT_NE(watch.seen[0].settingsClock, QStringLiteral("2026/12/12 10:00:00"));
+  EXPECT_NE(watch.seen[0].recordsEnd, QStringLiteral("2026/12/12 10:00:00"));
+  EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,2.0,,,"}));
+  EXPECT_EQ(GetDemoDateText(), QStringLiteral("2026/12/12 10:00:00"));
+  EXPECT_EQ(readBytes(recordsEndFile()), QByteArray("2026/12/12 10:00:00"));
+}

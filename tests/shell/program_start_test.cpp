@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
+#include "storage/clock_on_disk.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/file_set_dialog.h"

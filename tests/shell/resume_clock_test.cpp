@@ -15,6 +15,7 @@
 #include "platform/textfile.h"
 #include "rain/rain_hour_book.h"
 #include "shell/startup.h"
+#include "storage/clock_on_disk.h"
 #include "storage/alarm_log_file.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
@@ -26,6 +27,8 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/write_limit.h"
+#include "support/write_watch.h"
 #include "wind/wind_engine.h"
 #include "wind/wind_observation.h"
 
@@ -224,7 +227,7 @@ DateTime killAndStart() {
 
 // Every record the program writes lies within the resume's reach of the
 // clock it keeps on disk, whatever ran before it wrote: the next start
-// after a kill takes them all and refuses none of its files.
+// after a kill resumes after them all and refuses none of its files.
 TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
   nameFilesIn(tmp.path());
   const QString rain = tmp.path() + "/rData.csv", rainLog = tmp.path() + "/rLog.csv";
@@ -233,6 +236,7 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
   struct Case {
     const char* name;
     std::function<void(const DateTime& clock)> write;  // writes what the screen would at 'clock'
+    DateTime end;  // the end of the last record it writes
   } cases[] = {
       // The opening fill after the idle clock ran: the hours up to the clock.
       {"rain fill",
@@ -240,10 +244,13 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
          QStringList hours;
          for (DateTime h = at(2026, 12, 12, 10); h.addSecs(3600) <= c; h = h.addSecs(3600)) hours << rainHour(h);
          EXPECT_EQ(appendDataRecords(rain, hours), 0);
-       }},
-      {"rain alarm of the minute", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(rainLog, {rainAlarm(c)}), 0); }},
+       },
+       at(2026, 12, 12, 12)},
+      {"rain alarm of the minute", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(rainLog, {rainAlarm(c)}), 0); },
+       at(2026, 12, 12, 12, 16)},
       // The wind screens write the seconds: the record ends after the clock.
-      {"wind alarm of the second", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c)}), 0); }},
+      {"wind alarm of the second", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c)}), 0); },
+       at(2026, 12, 12, 12, 16)},
       {"wind periods",
        [&](const DateTime& c) {
          std::vector<WindRecord> periods;
@@ -251,7 +258,8 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
            periods.push_back(WindRecord::fromPeriodEnd(e.datePart(), e.hour(), e.minute(), 10, 1.0f, 1.0f,
                                                        QStringLiteral("北")));
          EXPECT_EQ(WindDataAppender().append(windBase, periods), 0);
-       }},
+       },
+       at(2026, 12, 12, 12, 10)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +273,7 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
     c.write(clock);
     // Killed: nothing saved the clock but what the writes did.
     const DateTime resumed = startRun();
-    EXPECT_GE(resumed, clock.addSecs(-60)) << resumed.standardText().toStdString();
+    EXPECT_EQ(resumed, c.end) << resumed.standardText().toStdString();
     ObservationMessages notices;
     postOpeningNotices(notices, {rain, windBase, {rainLog, windLog}}, resumed);
     EXPECT_EQ(notices.waiting(), 0u) << "no file of its own is ahead of the clock";
@@ -351,7 +359,9 @@ TEST_F(ResumeClock, AChainOfKillsNeverLeavesTheRecordsBeyondTheReach) {
 // A clock that cannot be put on disk is told like a failed write: once a
 // period, naming the settings file.
 TEST_F(ResumeClock, AClockThatCannotBeKeptOnDiskIsTold) {
+  // The settings file holds 09:00 and cannot be written.
   auto unwritable = std::make_shared<UnwritableSettings>();
+  unwritable->map["DemoDate"] = at(2026, 12, 12, 9, 0, 0).standardText();
   setSettingsStore(unwritable);
   prgClock().restore(at(2026, 12, 12, 11, 0, 0));
   EXPECT_FALSE(KeepClockOnDisk());
@@ -377,6 +387,7 @@ TEST_F(ResumeClock, AClockThatCannotBeKeptOnDiskIsTold) {
   EXPECT_TRUE(KeepClockOnDisk());
   EXPECT_FALSE(clockNotKept());
   EXPECT_EQ(store->map.value("DemoDate"), at(2026, 12, 12, 11, 0, 0).standardText());
+  EXPECT_FALSE(QFile::exists(stateClockFile()));
   store->map["DemoDate"] = at(2026, 12, 12, 9, 0, 0).standardText();
   EXPECT_EQ(savedClock(), at(2026, 12, 12, 9, 0, 0));
 }
@@ -524,9 +535,10 @@ TEST_F(ResumeClock, TheWindScreenOpenedWithoutItsFolderGoesOnAfterTheKilledRunsL
 
 // The end kept in the state folder is believed on the same terms as a
 // file's record: a time within the resume's reach of the settings' clock.
-// One that holds no time, or lies farther ahead (a clock the operator set
-// back, a damaged or copied state folder), moves nothing, and the next
-// record written replaces it, whenever it ends.
+// One that lies farther ahead (a clock the operator set back, a damaged or
+// copied state folder) moves nothing; one that cannot be read as a time
+// moves nothing and is told once. The next record written replaces it,
+// whenever it ends.
 TEST_F(ResumeClock, ARecordsEndIsBelievedOnlyWithinTheReachOfTheSettingsClock) {
   const DateTime saved = at(2026, 12, 12, 10, 20, 10);
   const DateTime next = at(2026, 12, 12, 10, 30, 0);  // the end of the next record written
@@ -534,34 +546,56 @@ TEST_F(ResumeClock, ARecordsEndIsBelievedOnlyWithinTheReachOfTheSettingsClock) {
     const char* name;
     QByteArray bytes;
     DateTime want;  // where the start resumes
+    bool told;      // the start tells that it cannot be read
   } cases[] = {
-      {"empty", "", saved},
-      {"words", "not a time\n", saved},
-      {"no such day", "2026/13/45 10:39:00", saved},
-      {"no such hour", "2026/12/12 25:39:00", saved},
-      {"bytes", QByteArray("\xff\xfe\x00\x01\x80", 5), saved},
-      {"a long line", QByteArray(100000, '9'), saved},
-      {"before the saved clock", "2026/12/12 9:00:00", saved},
-      {"after it", "2026/12/12 10:39:00", at(2026, 12, 12, 10, 39, 0)},
-      {"at the reach", "2026/12/12 12:20:10", at(2026, 12, 12, 12, 20, 10)},
-      {"a second past the reach", "2026/12/12 12:20:11", saved},
-      {"a day ahead (the clock set back)", "2026/12/13 10:59:00", saved},
-      {"in 2099", "2099/01/01 00:00:00", saved},
+      {"empty", "", saved, true},
+      {"words", "not a time\n", saved, true},
+      {"no such day", "2026/13/45 10:39:00", saved, true},
+      {"no such hour", "2026/12/12 25:39:00", saved, true},
+      {"bytes", QByteArray("\xff\xfe\x00\x01\x80", 5), saved, true},
+      {"a long line", QByteArray(100000, '9'), saved, true},
+      {"before the saved clock", "2026/12/12 9:00:00", saved, false},
+      {"after it", "2026/12/12 10:39:00", at(2026, 12, 12, 10, 39, 0), false},
+      {"at the reach", "2026/12/12 12:20:10", at(2026, 12, 12, 12, 20, 10), false},
+      {"a second past the reach", "2026/12/12 12:20:11", saved, false},
+      {"a day ahead (the clock set back)", "2026/12/13 10:59:00", saved, false},
+      {"in 2099", "2099/01/01 00:00:00", saved, false},
   };
   ASSERT_TRUE(QDir().mkpath(QFileInfo(recordsEndFile()).path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store->map["DemoDate"] = saved.standardText();
     tvtest::writeBytes(recordsEndFile(), c.bytes);
+    takeToldOnce();
     EXPECT_EQ(killAndStart(), c.want);
     EXPECT_EQ(store->map.value("DemoDate"), saved.standardText()) << "the start writes no clock";
+    const QStringList told = takeToldOnce();
+    EXPECT_EQ(told.size(), c.told ? 1 : 0);
+    if (c.told && !told.isEmpty()) {
+      EXPECT_TRUE(told[0].contains(QStringLiteral("読み込めません"))) << told[0].toStdString();
+      EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(recordsEndFile())));
+    }
     // The next record's end is kept when it is later than the end believed.
-    keepClockFor(next);
+    recordsOnDisk(next);
     EXPECT_EQ(killAndStart(), std::max(c.want, next));
     const auto kept = DateTime::parse(QString::fromUtf8(tvtest::readBytes(recordsEndFile())).trimmed());
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(*kept, std::max(c.want, next));
+    EXPECT_TRUE(takeToldOnce().isEmpty());
   }
+  // One that cannot be opened (no right to read it) is told with its error,
+  // and replaced by the next record's end.
+  tvtest::writeBytes(recordsEndFile(), "2026/12/12 10:39:00");
+  ASSERT_TRUE(QFile::setPermissions(recordsEndFile(), QFileDevice::WriteOwner));
+  if (!QFile(recordsEndFile()).open(QIODevice::ReadOnly)) {  // root reads it all the same
+    EXPECT_EQ(killAndStart(), saved);
+    const QStringList told = takeToldOnce();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(fileErrorText(fileErrorFromErrno(EACCES, recordsEndFile())))) << told[0].toStdString();
+    recordsOnDisk(next);
+    EXPECT_EQ(killAndStart(), next);
+  }
+  QFile::setPermissions(recordsEndFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A clock typed a day ahead by mistake: the run fills and writes the hours
@@ -633,33 +667,13 @@ TEST_F(ResumeClock, ARecordsEndThatCannotBeKeptIsToldOnce) {
   ASSERT_TRUE(QDir(recordsEndFile()).removeRecursively());
 }
 
-namespace {
-// A frame that notes, as a file is being written (the hourglass shows
-// while the bytes go), what the records' end and the file hold then.
-class WriteWatch : public Frame {
- public:
-  explicit WriteWatch(QString file) : file_(std::move(file)) { setFrame(this); }
-  ~WriteWatch() override { setFrame(nullptr); }
-  QMdiSubWindow* addChild(ChildWindow*, Show) override { return nullptr; }
-  QList<ChildWindow*> children() const override { return {}; }
-  ChildWindow* activeChild() const override { return nullptr; }
-  QWidget* dialogParent() override { return nullptr; }
-  void setFrameCursor(Qt::CursorShape shape) override {
-    if (shape != Qt::WaitCursor) return;
-    recordsEnd = QString::fromUtf8(tvtest::readBytes(recordsEndFile())).trimmed();
-    lines = readAllLines(file_).size();
-  }
-  QString recordsEnd;  // as the write began
-  qsizetype lines = -1;
-
- private:
-  QString file_;
-};
-}  // namespace
-
-// The records' end is on disk before a record is: a kill between the two
-// writes leaves an end the next start believes, never a record behind it.
-TEST_F(ResumeClock, TheRecordsEndIsKeptBeforeTheRecordIsWritten) {
+// Nothing of a record is on disk before the record itself: as its write
+// begins, neither the records' end nor the settings' clock claims it (a cut
+// then resumes before it, and the record observed is written again with
+// its values); once it is written, the records' end follows. Records that
+// would lie beyond the reach of the clock on disk bring it within an hour
+// of their end first, which is before any of them begins.
+TEST_F(ResumeClock, TheRecordsEndAndTheClockFollowTheRecord) {
   nameFilesIn(tmp.path());
   const QString rain = tmp.path() + "/rData.csv", windBase = tmp.path() + "/aData.csv";
   const QString rainLog = tmp.path() + "/rLog.csv";
@@ -668,29 +682,60 @@ TEST_F(ResumeClock, TheRecordsEndIsKeptBeforeTheRecordIsWritten) {
     const char* name;
     QString file;
     std::function<int()> write;
-    QString end;  // of the record written
+    DateTime start, end;  // of the minute or period the record names
+    DateTime clockAsItBegins;  // the settings' clock as the write begins
   } cases[] = {
       {"rain hour", rain, [&] { return appendDataRecords(rain, {rainHour(at(2026, 12, 12, 9))}); },
-       "2026/12/12 10:00:00"},
-      {"wind period", tmp.path() + "/aData2612.csv",
+       at(2026, 12, 12, 9, 59), at(2026, 12, 12, 10), at(2026, 12, 12, 9, 30)},
+      {"wind period beyond the hour", tmp.path() + "/aData2612.csv",
        [&] {
          return WindDataAppender().append(windBase, {WindRecord::fromPeriodEnd(at(2026, 12, 12), 10, 40, 10, 1.0f,
                                                                                 1.0f, QStringLiteral("北"))});
        },
-       "2026/12/12 10:40:00"},
-      {"alarm line", rainLog, [&] { return AlarmLogAppendFile(rainLog, {rainAlarm(at(2026, 12, 12, 10, 39))}); },
-       "2026/12/12 10:40:00"},
+       at(2026, 12, 12, 10, 30), at(2026, 12, 12, 10, 40), at(2026, 12, 12, 9, 40)},
+      {"alarm line beyond the hour", rainLog,
+       [&] { return AlarmLogAppendFile(rainLog, {rainAlarm(at(2026, 12, 12, 10, 39))}); }, at(2026, 12, 12, 10, 39),
+       at(2026, 12, 12, 10, 40), at(2026, 12, 12, 9, 40)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(recordsEndFile());
-    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    store->map["DemoDate"] = at(2026, 12, 12, 9, 30, 0).standardText();
     killAndStart();
     prgClock().restore(clock);
-    WriteWatch watch(c.file);
+    tvtest::WriteWatch watch;
     ASSERT_EQ(c.write(), 0);
-    EXPECT_EQ(watch.lines, 0) << "seen as the write began";
-    EXPECT_EQ(watch.recordsEnd, c.end);
+    ASSERT_EQ(watch.seen.size(), 1);
+    EXPECT_EQ(watch.seen[0].recordsEnd, QString()) << "seen as the write began";
+    EXPECT_EQ(watch.seen[0].settingsClock, c.clockAsItBegins.standardText());
+    EXPECT_LE(c.clockAsItBegins, c.start);
     EXPECT_EQ(readAllLines(c.file).size(), 1);
+    EXPECT_EQ(tvtest::readBytes(recordsEndFile()), c.end.standardText().toUtf8());
+    // A cut now: the next start resumes at the record's end.
+    EXPECT_EQ(killAndStart(), c.end);
   }
+}
+
+// Records that wait are on disk in the state folder's journal before the
+// records' end claims them.
+TEST_F(ResumeClock, TheRecordsEndFollowsRecordsThatWaitOnceTheJournalHoldsThem) {
+  const QString gone = tmp.path() + "/gone", rain = gone + "/rData.csv";
+  nameFilesIn(gone);
+  store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+  killAndStart();
+  prgClock().restore(at(2026, 12, 12, 11, 0, 5));
+  {
+    // The state folder cannot take the journal either: the record is on
+    // disk nowhere, and nothing claims it.
+    tvtest::WriteLimit full(0);
+    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), ErrPathNotFound);
+  }
+  EXPECT_FALSE(QFile::exists(waitingRecordsStateFile()));
+  EXPECT_FALSE(QFile::exists(recordsEndFile()));
+  // The next hour's try: the journal takes both, and the end follows them.
+  prgClock().restore(at(2026, 12, 12, 12, 0, 5));
+  EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
+  EXPECT_EQ(waitingRecordsAtNamedFiles().records(rain, RecordFile::RainData).size(), 2);
+  EXPECT_TRUE(QFile::exists(waitingRecordsStateFile()));
+  EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
 }

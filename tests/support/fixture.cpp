@@ -18,6 +18,7 @@
 #include "platform/data_folder.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
+#include "storage/clock_on_disk.h"
 #include "storage/registry.h"
 #include "storage/owed_fill.h"
 #include "storage/settings_vars.h"
