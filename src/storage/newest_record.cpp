@@ -253,10 +253,13 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
       continue;
     }
     // Records of another kind: the other role the file is named for, when
-    // its records are those the file holds.
+    // its records are those the file holds and they are written there (a
+    // file that holds records of both kinds takes neither's: taking the
+    // other kind's lines out mends it).
     QString alsoNamedFor;
     for (const Role& o : roles)
-      if (o.kind != r.kind && o.kind == in.kind && waitingFileKey(o.file) == waitingFileKey(r.file))
+      if (o.kind != r.kind && o.kind == in.kind && waitingFileKey(o.file) == waitingFileKey(r.file) &&
+          appendObstacle(o.file, o.kind, clock) == 0)
         alsoNamedFor = kindName(o.kind);
     const QString waits = otherKindWaitText(kindName(r.kind), kindName(in.kind), alsoNamedFor);
     // A data file of another kind is not read either.

@@ -174,4 +174,27 @@ TEST_F(TwoRolesTest, TheOpeningSaysWhichRolesRecordsWaitAndWhatMendsIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("ﾌｧｲﾙ: ") + QDir::toNativeSeparators(file))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n") + c.waits)) << text.toStdString();
   }
+  // A file of both kinds named for both roles takes neither's records: each
+  // role is told its own mend, and neither that the other's are written.
+  tvtest::writeText(file, rain + QStringLiteral("\r\n") + alarm + QStringLiteral("\r\n"));
+  ObservationMessages notices;
+  postOpeningNotices(notices, {file, QString(), {file, QString()}}, clock);
+  ASSERT_EQ(notices.waiting(), 2u);
+  messages->clear();
+  notices.showNow();
+  notices.showNow();
+  ASSERT_EQ(messages->shown.size(), 2);
+  const QString oneRole[] = {
+      QStringLiteral("雨量ﾃﾞｰﾀの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+                     "雨量ﾃﾞｰﾀﾌｧｲﾙに雨量ﾃﾞｰﾀの記録のﾌｧｲﾙを設定するか、このﾌｧｲﾙから警報ﾛｸﾞの記録を取り除くと、"
+                     "待っている記録を書き込みます。"),
+      QStringLiteral("警報ﾛｸﾞの記録は、このﾌｧｲﾙには書き込まれずに待ちます。\r\n"
+                     "警報ﾛｸﾞﾌｧｲﾙに警報ﾛｸﾞの記録のﾌｧｲﾙを設定するか、このﾌｧｲﾙから雨量ﾃﾞｰﾀの記録を取り除くと、"
+                     "待っている記録を書き込みます。"),
+  };
+  for (int i = 0; i < 2; ++i) {
+    const QString text = messages->shown[i].text;
+    EXPECT_FALSE(text.contains(QStringLiteral("にも設定されていて"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n") + oneRole[i])) << text.toStdString();
+  }
 }
