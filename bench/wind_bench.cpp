@@ -220,12 +220,12 @@ void BM_WindRetryWhileWaiting(benchmark::State& state) {
   QTemporaryDir dir;
   const QString base = dir.filePath(QStringLiteral("gone/aData.csv"));
   app().clock.restore(at(2007, 5, 31, 0, 0, 0));
-  waitingRecordsAtNamedFiles().clear();
+  waitingRecords().clear();
   WindDataAppender appender;
   if (appender.append(base, waitingMinutes(state.range(0))) == 0) state.SkipWithError("the write did not fail");
   for (auto _ : state) benchmark::DoNotOptimize(appender.append(base, {}));
   state.counters["waiting"] = appender.pendingCount();
-  waitingRecordsAtNamedFiles().clear();
+  waitingRecords().clear();
 }
 BENCHMARK(BM_WindRetryWhileWaiting)->Arg(1440)->Arg(17280)->ArgName("waiting")->Unit(benchmark::kMillisecond);
 
@@ -245,7 +245,7 @@ void BM_WindPeriodWhileWaiting(benchmark::State& state) {
   vars().LogFile[1] = folder + QStringLiteral("/aLog.csv");
   vars().AveTime = 1;
   vars().AutoSave = {1, 1, 1, 1};
-  waitingRecordsAtNamedFiles().clear();
+  waitingRecords().clear();
   app().clock.restore(at(2007, 5, 31, 0, 0, 30));
   if (state.range(0) > 0 && WindDataAppender().append(vars().DataFile[1], waitingMinutes(state.range(0))) == 0)
     state.SkipWithError("the write did not fail");
@@ -259,7 +259,7 @@ void BM_WindPeriodWhileWaiting(benchmark::State& state) {
     state.counters["waiting"] = screen.unwrittenRecords();
     screen.Form_Unload();
   }
-  waitingRecordsAtNamedFiles().clear();
+  waitingRecords().clear();
   resetProgressYield();
 }
 BENCHMARK(BM_WindPeriodWhileWaiting)->Arg(0)->Arg(43200)->ArgName("waiting")->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
@@ -58,14 +59,14 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
   // written once, in its place among the hours.
   const int64_t planEnd = plan.first + plan.count * 3600;
   // Hours that waited for a data file named before are listed and written
-  // as hours of the file named now (the store follows the named files as
-  // it is reached).
+  // as hours of the file named now.
   QStringList before, after;
   QHash<int64_t, QString> waiting;
   // The hours filled with 0.0 were not observed: a file that holds another
   // record of such an hour keeps its own. Rows an earlier fill made that
   // waited stay marked so.
-  auto [taken, filled] = waitingRecordsAtNamedFiles().take(vars().DataFile[0], RecordFile::RainData);
+  followNamedFilesWhenChanged();
+  auto [taken, filled] = waitingRecords().take(vars().DataFile[0], RecordFile::RainData);
   for (const QString& r : taken) {
     const auto h = waitingHour(r);
     if (h && h->first >= plan.first && h->first < planEnd && !waiting.contains(h->first)) waiting.insert(h->first, r);
@@ -123,7 +124,7 @@ bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool 
 int RainHourBook::writeHours(const QStringList& records, const QSet<QString>& filled) {
   // On failure the hours wait for the file and go with the next write.
   // Those that waited for a data file named before go with them (the
-  // store follows the named files as it is reached).
+  // write follows the named files first).
   return appendDataRecords(vars().DataFile[0], records, filled);
 }
 
@@ -135,7 +136,7 @@ int RainHourBook::flush(ListGrid& list) {
 
 std::vector<RainHourBook::Hour> RainHourBook::unwrittenHours() {
   std::vector<Hour> hours;
-  for (const QString& r : waitingRecordsAtNamedFiles().records(vars().DataFile[0], RecordFile::RainData))
+  for (const QString& r : waitingRecords().records(vars().DataFile[0], RecordFile::RainData))
     if (const auto h = waitingHour(r)) {
       const DateTime at = DateTime::fromSecs(h->first);
       hours.push_back({at.datePart(), static_cast<int16_t>(at.hour()), h->second});

@@ -23,6 +23,7 @@
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "rain/rain_setting_rules.h"
+#include "storage/named_files.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
 
@@ -447,6 +448,7 @@ void RainOptionsDialog::RainFileSet() {
   SettingVars& v = vars();
   v.DataFile[0] = txtFileName[0]->text();
   v.LogFile[0] = txtFileName[1]->text();
+  followNamedFilesWhenChanged();
   v.AutoSave[0] = chkAuto[0]->isChecked() ? 1 : 0;
   v.AutoSave[1] = chkAuto[1]->isChecked() ? 1 : 0;
   v.WaveFile[0] = txtFileName[2]->text();

@@ -377,12 +377,12 @@ QString AlarmLogAppender::fileName() const {
 }
 
 QStringList AlarmLogAppender::pending() const {
-  return waitingRecordsAtNamedFiles().records(fileName(), RecordFile::AlarmLog);
+  return waitingRecords().records(fileName(), RecordFile::AlarmLog);
 }
 
 int AlarmLogAppender::append(const QStringList& records) {
   // Records that waited for a log named before go to the log named now
-  // (the store follows the named files as it is reached).
+  // (writeAfterWaiting follows the named files first).
   return writeAfterWaiting(fileName(), RecordFile::AlarmLog, records);
 }
 

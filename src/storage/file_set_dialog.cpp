@@ -12,6 +12,7 @@
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/seams.h"
+#include "storage/named_files.h"
 #include "storage/settings_vars.h"
 
 namespace tv {
@@ -127,6 +128,7 @@ void FileSetDialog::cmdOK_Click() {
   v.DataFile[1] = txtFileName[2]->text();
   v.LogFile[1] = txtFileName[3]->text();
   for (int k = 0; k < 4; ++k) v.AutoSave[k] = chkAuto[k]->isChecked() ? 1 : 0;
+  followNamedFilesWhenChanged();
   accept();
 }
 

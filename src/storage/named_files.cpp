@@ -60,7 +60,7 @@ QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting) {
 // when none wait for it.
 int waitingError(const QString& file, RecordFile kind) {
   const QString key = waitingFileKey(file);
-  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
+  for (const WaitingRecords::File& f : waitingRecords().files())
     if (f.kind == kind && waitingFileKey(f.name) == key) return f.error;
   return 0;
 }
@@ -78,7 +78,7 @@ struct Moved {
 // once. Where records went, and how many.
 std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
                                const std::function<QString(const QString&)>& fileFor) {
-  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  WaitingRecords& store = waitingRecords();
   const QString fromKey = waitingFileKey(from);
   // Where each goes, before anything is taken: when nothing goes, the
   // store and its state file stay as they are.
@@ -154,13 +154,13 @@ QString namedNow() {
 void follow() {
   const SettingVars& v = vars();
   followNamedOwedFills(v.DataFile[0], v.DataFile[1]);
-  if (waitingRecordsAtNamedFiles().empty()) return;
+  if (waitingRecords().empty()) return;
   const QString rainData = v.DataFile[0], windBase = v.DataFile[1];
   const std::array<QString, 2> logs = v.LogFile;
   const QString rainLogKey = waitingFileKey(logs[0]), windLogKey = waitingFileKey(logs[1]);
   QStringList told;
   // A copy: every move changes the store.
-  const std::vector<WaitingRecords::File> files = waitingRecordsAtNamedFiles().files();
+  const std::vector<WaitingRecords::File> files = waitingRecords().files();
   for (const WaitingRecords::File& f : files) {
     if (f.records.isEmpty()) continue;
     const QString key = waitingFileKey(f.name);

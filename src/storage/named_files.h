@@ -18,24 +18,22 @@ namespace tv {
 // write (tellOnce): from which file, to which, how many. A fill owed to a
 // data file (owed_fill.h) follows it the same way.
 //
-// Nobody need remember to call it: the run's store of waiting records and
-// the owed fills follow by themselves as they are reached
-// (followNamedFilesWhenChanged), so a new screen or writer cannot forget
-// it. It uses the store itself.
+// It is a step of its own (followNamedFilesWhenChanged), taken where what
+// waits may have come to differ from the files named: after the take-back
+// at a start, when the settings' file names are read or set, and at the
+// entry of every write and of a screen's fill. Readers of what waits (a
+// count, a box's text, a list) move nothing.
 void followNamedFiles();
 
 // Follows (followNamedFiles) when the files the settings name differ from
 // those what waits last followed, or records began to wait for a file
 // since (namedFilesToFollow: taken back from the state file, or kept by a
-// writer); else, and from within a follow, nothing. The accessors of the
-// run's waiting records (waitingRecordsAtNamedFiles()) and of the owed
-// fills call it: every record written, listed or taken by role goes to the
-// file named now, the start's and the end's included. While a write holds
+// writer); else, and from within a follow, nothing. While a write holds
 // records it took (waitingRecordsTaken), no follow runs: it is due, and
-// runs at the first reach after the write.
+// runs at the next step after the write.
 void followNamedFilesWhenChanged();
-// Records began to wait for a file none waited for: they follow when the
-// store is next reached.
+// Records began to wait for a file none waited for: they follow at the
+// next step.
 void namedFilesToFollow();
 
 }  // namespace tv

@@ -32,9 +32,9 @@ struct Owed {
 };
 
 std::vector<Owed>& owedFillsAtNamedFiles() {
+  // A fill owed to a file named before follows to the one named now with
+  // what waits (named_files.h).
   static std::vector<Owed> fills;
-  // A fill owed to a file named before is owed to the one named now.
-  followNamedFilesWhenChanged();
   return fills;
 }
 

@@ -10,6 +10,7 @@
 #include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/file_set_dialog.h"
+#include "storage/named_files.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 
@@ -114,6 +115,8 @@ void SettingLoad() {
   for (int16_t n = 1; n <= 30; ++n) v.RebootDate[n] = GetRebootDate(n);
   RebootNextCalc();
   if (GetDefault().isEmpty()) showFileSetDialog();
+  // What waits follows the files named now.
+  followNamedFilesWhenChanged();
 }
 
 void SettingSave() {

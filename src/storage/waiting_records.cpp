@@ -285,11 +285,11 @@ void joinWaiting(const QString& file, RecordFile kind, const QStringList& record
   if (records.isEmpty()) return;
   if (error != ErrRecordAhead && error != ErrRecordKind)
     if (const auto end = lastRecordEnd(records)) clockBeforeRecords(*end);
-  keepInJournal(waitingRecordsAtNamedFiles(), file, kind, records, error, filled);
+  keepInJournal(waitingRecords(), file, kind, records, error, filled);
 }
 
 void settleWaiting(const QStringList& files, RecordFile kind) {
-  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  WaitingRecords& store = waitingRecords();
   store.settle(files, kind);
   if (store.saveError() == 0) journalOnDisk();
 }
@@ -484,13 +484,7 @@ WaitingRecords& runStore() {
 }
 }  // namespace
 
-WaitingRecords& waitingRecordsAtNamedFiles() {
-  // What waits for a file the settings no longer name goes to the one
-  // they name now before anyone reads or writes it (never while a write
-  // holds records it took).
-  followNamedFilesWhenChanged();
-  return runStore();
-}
+WaitingRecords& waitingRecords() { return runStore(); }
 
 bool waitingRecordsTaken() { return runStore().writing(); }
 
@@ -498,9 +492,9 @@ QString waitingRecordsStateFile() { return stateFolderPath() + QStringLiteral("/
 
 int writeAfterWaiting(const QString& file, RecordFile kind, const QStringList& records,
                       const QSet<QString>& filled) {
-  // Records that waited for a file named before go with this write (the
-  // store follows the named files as it is reached).
-  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  // Records that waited for a file named before go with this write.
+  followNamedFilesWhenChanged();
+  WaitingRecords& store = waitingRecords();
   if (!store.records(file, kind).isEmpty()) {
     if (const int e = appendBlocked(file, kind)) {
       joinWaiting(file, kind, records, e, filled);

@@ -150,14 +150,12 @@ class WaitingRecords {
   int saveError_ = 0;
 };
 
-// The one store of the run, kept in waitingRecordsStateFile(), once what
-// waits has followed the files the settings name now: this may move
-// records from a file named before to the one named now, queue the notice
-// that tells of it (tellOnce) and rewrite the state file
-// (named_files.h, followNamedFilesWhenChanged). The follow never runs
-// while a write holds records it took (waitingRecordsTaken): it runs at
-// the first reach after the write settled them.
-WaitingRecords& waitingRecordsAtNamedFiles();
+// The one store of the run, kept in waitingRecordsStateFile(). Reading it
+// moves nothing: what waits follows the files the settings name at its own
+// steps (named_files.h, followNamedFilesWhenChanged): after the take-back
+// at a start, when the settings' file names are read or set, and at the
+// entry of every write.
+WaitingRecords& waitingRecords();
 // True while records of the run's store are taken for a write whose
 // outcome is not settled (WaitingRecords::writing), without following.
 bool waitingRecordsTaken();

@@ -13,6 +13,7 @@
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/record_append.h"
@@ -271,10 +272,10 @@ std::optional<DateTime> windFileLastEnd(const QString& fileName) {
 namespace {
 // The monthly files of 'baseName' that records wait for, in the order of
 // their months; those that waited for another base name's named before
-// are among them (the store follows the named files as it is reached).
+// are among them once they followed the named files (named_files.h).
 QStringList waitingMonthFiles(const QString& baseName) {
   QStringList files;
-  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files()) {
+  for (const WaitingRecords::File& f : waitingRecords().files()) {
     if (f.kind != RecordFile::WindData || f.records.isEmpty()) continue;
     const auto first = parseWindRecord(cp932::encode(f.records.front()));
     if (first && waitingFileKey(windMonthFileName(baseName, first->date)) == waitingFileKey(f.name)) files << f.name;
@@ -334,14 +335,15 @@ QStringList recordTexts(const std::vector<WindRecord>& records, size_t begin, si
 std::vector<WindRecord> waitingWindRecords(const QString& baseName) {
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName))
-    readWaitingLines(waitingRecordsAtNamedFiles().records(file, RecordFile::WindData), out);
+    readWaitingLines(waitingRecords().records(file, RecordFile::WindData), out);
   return out;
 }
 
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
+  followNamedFilesWhenChanged();
   std::vector<WindRecord> out;
   for (const QString& file : waitingMonthFiles(baseName)) {
-    const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(file, RecordFile::WindData);
+    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
     readWaitingLines(taken.records, out, taken.filled);
   }
   return out;
@@ -350,7 +352,7 @@ std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName) {
 std::vector<WindRecord> WindDataAppender::takeWaiting(const QStringList& files) {
   std::vector<WindRecord> out;
   for (const QString& file : files) {
-    const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(file, RecordFile::WindData);
+    const WaitingRecords::Taken taken = waitingRecords().take(file, RecordFile::WindData);
     const auto k = kept_.constFind(waitingFileKey(file));
     if (k != kept_.cend() && taken.records.isSharedWith(k->lines))
       out.insert(out.end(), k->records.begin(), k->records.end());
@@ -367,7 +369,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
   // added to others that wait go without (the cached ones would then be
   // copied at every addition), and are read again when they are taken.
   const QString key = waitingFileKey(file);
-  const bool first = waitingRecordsAtNamedFiles().records(file, RecordFile::WindData).isEmpty();
+  const bool first = waitingRecords().records(file, RecordFile::WindData).isEmpty();
   kept_.remove(key);
   joinWaiting(file, RecordFile::WindData, lines, error, filledTexts(lines, records));
   if (first) kept_.insert(key, {lines, std::move(records)});
@@ -375,7 +377,7 @@ void WindDataAppender::keep(const QString& file, const QStringList& lines, std::
 
 int WindDataAppender::pendingCount() const {
   qsizetype n = 0;
-  for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
+  for (const WaitingRecords::File& f : waitingRecords().files())
     if (f.kind == RecordFile::WindData) n += f.records.size();
   return static_cast<int>(n);
 }
@@ -404,7 +406,9 @@ int WindDataAppender::append(const QString& baseName, const std::vector<WindReco
   // taken or made: while it still cannot be written (its folder gone, its
   // last record ahead of the clock), what waits stays as it is and the new
   // records of its month join it, so a try costs what was added, however
-  // much waits.
+  // much waits. Records that waited for the files of a base name named
+  // before go with this write.
+  followNamedFilesWhenChanged();
   int firstError = 0;
   QHash<QString, int> blocked;   // key -> the error of a file not written now
   QStringList files;             // the files whose records are taken and tried

@@ -8,6 +8,7 @@
 #include "storage/alarm_log_file.h"
 #include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -29,7 +30,7 @@ QString recordStamp(const QString& record, RecordFile kind) {
 }  // namespace
 
 QString waitingRecordsLine(const QString& file, RecordFile kind) {
-  const QStringList records = waitingRecordsAtNamedFiles().records(file, kind);
+  const QStringList records = waitingRecords().records(file, kind);
   if (records.isEmpty()) return {};
   const QString line = QStringLiteral("書き込みを待っている") + recordName(kind) + QStringLiteral(": ");
   if (records.size() == 1) return line + recordStamp(records.front(), kind);
@@ -43,7 +44,7 @@ namespace {
 // The lines that tell that what waits is not kept on disk either: the
 // state file's error and its name.
 QString stateFaultText() {
-  const WaitingRecords& store = waitingRecordsAtNamedFiles();
+  const WaitingRecords& store = waitingRecords();
   return QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません: ") + fileErrorText(store.saveError()) +
          QStringLiteral("\r\n") + waitingStateFileLine(store.stateFile());
 }
@@ -62,7 +63,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // A file that is not continued: the first record that waits, with its
   // values, beside the record in its way.
   if (error == ErrRecordAhead || error == ErrRecordKind || error == ErrRecordOrder) {
-    const QStringList records = waitingRecordsAtNamedFiles().records(file, kind);
+    const QStringList records = waitingRecords().records(file, kind);
     if (!records.isEmpty()) text += QStringLiteral("\r\n最初の待っている記録: ") + records.front();
   }
   // Such a record waits only while it cannot be kept aside either.
@@ -71,7 +72,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
   // Nothing waits for the day file (it is written whole): its box, which
   // counts as the wind data file's, names the wind records that wait.
   if (kind == RecordFile::WindDay)
-    for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
+    for (const WaitingRecords::File& f : waitingRecords().files())
       if (f.kind == RecordFile::WindData)
         text += QStringLiteral("\r\n") + recordFileLine(f.name, f.kind) + QStringLiteral("\r\n") +
                 waitingRecordsLine(f.name, f.kind);
@@ -82,7 +83,7 @@ QString fileFaultText(int error, const QString& file, RecordFile kind) {
 QString writeFaultText(int error, const QString& file, RecordFile kind) {
   QString text = fileFaultText(error, file, kind);
   // What waits cannot be kept on disk either: it is lost with the program.
-  if (waitingRecordsAtNamedFiles().saveError() != 0) text += QStringLiteral("\r\n") + stateFaultText();
+  if (waitingRecords().saveError() != 0) text += QStringLiteral("\r\n") + stateFaultText();
   return text;
 }
 
@@ -122,7 +123,7 @@ bool RetryGate::due(bool newRecords, bool waiting, int64_t period) {
 void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, const QString& baseName,
                      const std::vector<WindRecord>& records, int64_t period) {
   // Records that waited for the files of another base name go to this
-  // one's (the store follows the named files as it is reached).
+  // one's (the append follows the named files first).
   if (records.empty() && appender.pendingCount() == 0) return;
   postWriteFault(messages, appender.append(baseName, records), appender.failedFile(), RecordFile::WindData, period,
                  baseName);
@@ -130,9 +131,9 @@ void saveWindRecords(ObservationMessages& messages, WindDataAppender& appender, 
 
 bool writeWaitingAtExit(bool operatorThere) {
   // What waits for a file the settings no longer name is tried, and told,
-  // under the file they name now (the store follows them as it is
-  // reached): the old one is neither made nor written.
-  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  // under the file they name now: the old one is neither made nor written.
+  followNamedFilesWhenChanged();
+  WaitingRecords& store = waitingRecords();
   // One last try for each file; a copy, as every try takes the file's
   // records and gives back those that failed.
   const std::vector<WaitingRecords::File> files = store.files();
@@ -157,11 +158,11 @@ bool writeWaitingAtExit(bool operatorThere) {
   for (const QString& t : takeToldOnce()) text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + t;
   if (text.isEmpty()) return true;
   tellWaitingAtExit(text, operatorThere);
-  return waitingRecordsAtNamedFiles().empty();
+  return waitingRecords().empty();
 }
 
 QString waitingAtExitText() {
-  const WaitingRecords& store = waitingRecordsAtNamedFiles();
+  const WaitingRecords& store = waitingRecords();
   if (store.empty()) return {};
   // Kept on disk, they are written at the next start; only what cannot be
   // kept is lost.
@@ -176,12 +177,15 @@ QString waitingAtExitText() {
 }
 
 void tellWaitingAtExit(const QString& text, bool operatorThere) {
-  ExitNotice(operatorThere, text, waitingRecordsAtNamedFiles().saveError() == 0 ? MsgIconWarn : MsgIconStop,
+  ExitNotice(operatorThere, text, waitingRecords().saveError() == 0 ? MsgIconWarn : MsgIconStop,
              fileWriteTitle());
 }
 
 QString takeBackWaitingRecords() {
-  const QString text = waitingRecordsAtNamedFiles().load();
+  const QString text = waitingRecords().load();
+  // What an earlier run kept for a file the settings no longer name waits
+  // for the one they name now.
+  followNamedFilesWhenChanged();
   return text.isEmpty() ? text : noteLine(QStringLiteral("読み込みｴﾗｰ"), text);
 }
 

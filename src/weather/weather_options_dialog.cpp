@@ -24,6 +24,7 @@
 #include "platform/commport.h"
 #include "platform/seams.h"
 #include "rain/rain_setting_rules.h"
+#include "storage/named_files.h"
 #include "storage/settings_io.h"
 #include "storage/settings_vars.h"
 #include "wind/wind_setting_rules.h"
@@ -578,6 +579,7 @@ void WeatherOptionsDialog::OptFileSet() {
   v.LogFile[0] = txtFileName[1]->text();
   v.DataFile[1] = txtFileName[2]->text();
   v.LogFile[1] = txtFileName[3]->text();
+  followNamedFilesWhenChanged();
   for (size_t n = 0; n < 4; ++n) v.AutoSave[n] = chkAuto[n]->isChecked() ? 1 : 0;
   v.WaveFile[0] = txtFileName[4]->text();
   v.WaveFile[1] = txtFileName[5]->text();

@@ -18,6 +18,7 @@
 #include "link/port_helpers.h"
 #include "platform/commport.h"
 #include "platform/seams.h"
+#include "storage/named_files.h"
 #include "storage/settings_vars.h"
 #include "wind/wind_setting_rules.h"
 
@@ -401,6 +402,7 @@ void WindOptionsDialog::AnemoFileNameSet() {
   SettingVars& v = vars();
   v.DataFile[1] = txtFileName[0]->text();
   v.LogFile[1] = txtFileName[1]->text();
+  followNamedFilesWhenChanged();
   v.AutoSave[2] = chkAuto[0]->isChecked() ? 1 : 0;
   v.AutoSave[3] = chkAuto[1]->isChecked() ? 1 : 0;
   v.WaveFile[0] = txtFileName[2]->text();

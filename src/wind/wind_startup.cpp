@@ -10,6 +10,7 @@
 #include "common/menu_state.h"
 #include "common/progress.h"
 #include "platform/vbtext.h"
+#include "storage/named_files.h"
 #include "storage/newest_record.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
@@ -51,8 +52,8 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   // record is written once, in its place among the periods.
   const size_t firstRecord = records.size();
   // Periods that waited for the files of a base name named before are
-  // listed and written as periods of the files named now (the store
-  // follows the named files as it is reached).
+  // listed and written as periods of the files named now.
+  followNamedFilesWhenChanged();
   const std::vector<WindRecord> listed = waitingWindRecords(vars().DataFile[1]);
   QHash<int64_t, const WindRecord*> waitingAt;
   for (const WindRecord& r : listed)

@@ -589,7 +589,7 @@ TEST_P(RainDownloadToTheClockTest, SavedOverTheLiveFileTheScreenGoesOnAtItsNextH
   obs.mnuFileMeaStart_Click();
   while (prgClock().now() < at(2026, 12, 12, 11, 0, 0)) obs.timRs_Timer();
   tvtest::expectOneRecordMore(*messages, live, saved, QStringLiteral("2026/12/12,10:59,0.0,,,"));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().records(live, RecordFile::RainData).isEmpty());
+  EXPECT_TRUE(waitingRecords().records(live, RecordFile::RainData).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, RainDownloadToTheClockTest, ::testing::Values(RainStampRecord, RainHourRecord));

@@ -576,17 +576,17 @@ TEST_F(RainCycleTest, HoursThatWaitedForAFileNamedBeforeGoToTheFileNamedNow) {
     vars().DataFile[0] = before;
     clockAt(at(2026, 12, 12, 11, 0, 0));
     writeText(before, written + QStringLiteral("\r\n"));
-    waitingRecordsAtNamedFiles().keep(before, RecordFile::RainData, {waited}, 61);
-    waitingRecordsAtNamedFiles().save();
+    waitingRecords().keep(before, RecordFile::RainData, {waited}, 61);
+    waitingRecords().save();
     // Killed; the next start takes back what waited.
-    waitingRecordsAtNamedFiles() = WaitingRecords(waitingRecordsStateFile());
+    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
     ASSERT_TRUE(takeBackWaitingRecords().isEmpty());
     ASSERT_TRUE(beforeStays ? QFile::copy(before, now) : QFile::rename(before, now));
     vars().DataFile[0] = now;
     clockAt(at(2026, 12, 12, 12, 20, 0));
     start();
     EXPECT_EQ(fileLines(now), (QStringList{written, waited, QStringLiteral("2026/12/12,11:59,0.0,,,")}));
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
     ASSERT_EQ(app().RainDataCnt, 3);
     EXPECT_EQ(obs.msfList.text(2, 4), QStringLiteral("10"));
     EXPECT_EQ(obs.msfList.text(2, 5), QStringLiteral("1.5"));
@@ -997,14 +997,14 @@ TEST_F(RainCycleTest, AHandTypedHourThatDiffersFromAWaitingOneStandsAndTheLaterH
   const QString waited = QStringLiteral("2026/12/12,10:59,1.5,,,");
   writeText(f, QStringLiteral("2026/12/12,09:59,0.0,,,\r\n") + typed + QStringLiteral("\r\n"));
   QFile::remove(setAsideFilePath());
-  waitingRecordsAtNamedFiles().keep(f, RecordFile::RainData, {waited}, ErrPermission);
-  waitingRecordsAtNamedFiles().save();
+  waitingRecords().keep(f, RecordFile::RainData, {waited}, ErrPermission);
+  waitingRecords().save();
   clockAt(at(2026, 12, 12, 13, 30, 0));
   start();
   runQueuedCalls();
   EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,09:59,0.0,,,", typed, "2026/12/12,11:59,0.0,,,",
                                       "2026/12/12,12:59,0.0,,,"}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty()) << "nothing waits behind the disputed hour";
+  EXPECT_TRUE(waitingRecords().empty()) << "nothing waits behind the disputed hour";
   ASSERT_EQ(messages->count(fileWriteTitle()), 1);
   const QString box = messages->shown.last().text;
   EXPECT_TRUE(box.contains(QStringLiteral("ﾌｧｲﾙの記録: ") + typed)) << box.toStdString();
@@ -1050,7 +1050,7 @@ TEST_F(RainCycleTest, FilledHoursThatWaitedGiveWayToAHourTheFileGainedMeanwhile)
   start();
   runQueuedCalls();
   EXPECT_EQ(dataLines().mid(31), (QStringList{"2026/12/12,07:59,0.0,,,", typed}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_EQ(messages->count(fileWriteTitle()), boxes) << "no box";
   EXPECT_FALSE(QFileInfo::exists(setAsideFilePath())) << "nothing set aside";
 }
@@ -1083,7 +1083,7 @@ TEST_F(RainCycleTest, AnHourThatWaitedForTheSetAsideFileIsToldWhenALaterStartSet
   ASSERT_TRUE(next.FirstDataLoad());
   next.mnuFileMeaStart_Click();
   runQueuedCalls();
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_TRUE(readBytes(setAsideFilePath()).contains("2026/12/12,12:59,1.5,,,"));
   const QStringList left = takeToldOnce();
   ASSERT_EQ(messages->shown.size() + left.size(), 1) << "told once";
@@ -1166,7 +1166,7 @@ TEST_F(RainCycleTest, AFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRecordOn
       EXPECT_EQ(l.mid(11 * 24 + 11), observed);
     }
     EXPECT_TRUE(o.unwrittenHours().empty());
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
     o.Form_Unload();
   }
 }

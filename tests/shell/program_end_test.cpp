@@ -139,7 +139,7 @@ class EndOfProgram : public tvtest::ProgramTest,
     ASSERT_TRUE(QDir(station).removeRecursively());
     const DateTime until = prgClock().now().addSecs(s.run);
     while (prgClock().now() < until) s.tick();
-    ASSERT_FALSE(waitingRecordsAtNamedFiles().empty()) << "no data record waits";
+    ASSERT_FALSE(waitingRecords().empty()) << "no data record waits";
     if (s.kind != WindowKind::RainObservation) {
       EXPECT_TRUE(frmAlarm()) << "no alarm window";
     }
@@ -152,14 +152,14 @@ class EndOfProgram : public tvtest::ProgramTest,
   // The line of each file that still waits, and how often 'text' names it.
   std::vector<std::pair<QString, qsizetype>> namedFiles(const QString& text) const {
     std::vector<std::pair<QString, qsizetype>> out;
-    for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files()) {
+    for (const WaitingRecords::File& f : waitingRecords().files()) {
       const QString line = recordFileLine(f.name, f.kind);
       out.emplace_back(line, text.count(line));
     }
     return out;
   }
   bool waitsFor(RecordFile kind) const {
-    for (const WaitingRecords::File& f : waitingRecordsAtNamedFiles().files())
+    for (const WaitingRecords::File& f : waitingRecords().files())
       if (f.kind == kind) return true;
     return false;
   }

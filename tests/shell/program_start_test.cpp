@@ -569,7 +569,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
   while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
   const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
-  ASSERT_EQ(waitingRecordsAtNamedFiles().records(vars().DataFile[0], RecordFile::RainData), QStringList{hour});
+  ASSERT_EQ(waitingRecords().records(vars().DataFile[0], RecordFile::RainData), QStringList{hour});
   // Killed: nothing of the run is left but its files; the state file is
   // one of them.
   const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
@@ -585,7 +585,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
 
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(dataFile, RecordFile::RainData), QStringList{hour})
+  EXPECT_EQ(waitingRecords().records(dataFile, RecordFile::RainData), QStringList{hour})
       << "taken back before any screen opens";
   EXPECT_TRUE(again->statusBar()->currentMessage().isEmpty()) << "nothing to tell of the state file";
   again->trigger(QStringLiteral("mnuViewRainMea"));
@@ -595,7 +595,7 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   EXPECT_EQ(lines[0], before);
   EXPECT_EQ(lines[1], hour);
   EXPECT_EQ(lines.filter(QStringLiteral("2026/12/12,23:59")).size(), 1) << lines.join(u'|').toStdString();
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile())) << "nothing waits any more";
   exitProgram(again);
 }
@@ -627,20 +627,20 @@ TEST_F(ProgramStart, AnHourThatWaitedForAFileNamedAnewGoesToTheFileNamedNow) {
   installRainScreen();
   // A run killed while 10:59 waited left it in the state file.
   const QString hour = QStringLiteral("2026/12/12,10:59,1.5,,,");
-  waitingRecordsAtNamedFiles().keep(before, RecordFile::RainData, {hour}, 61);
-  waitingRecordsAtNamedFiles().save();
-  waitingRecordsAtNamedFiles() = WaitingRecords(waitingRecordsStateFile());
+  waitingRecords().keep(before, RecordFile::RainData, {hour}, 61);
+  waitingRecords().save();
+  waitingRecords() = WaitingRecords(waitingRecordsStateFile());
   ASSERT_TRUE(QFile::rename(before, now));
   SaveFile(0, now);
   MainWindow* again = Main();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(now, RecordFile::RainData), QStringList{hour})
+  EXPECT_EQ(waitingRecords().records(now, RecordFile::RainData), QStringList{hour})
       << "moved once the settings were read";
-  EXPECT_EQ(waitingRecordsAtNamedFiles().files().size(), 1u);
+  EXPECT_EQ(waitingRecords().files().size(), 1u);
   again->trigger(QStringLiteral("mnuViewRainMea"));
   ASSERT_NE(rainObservation(), nullptr);
   EXPECT_EQ(readAllLines(now), (QStringList{written, hour}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   tvtest::runQueuedCalls();
   ASSERT_EQ(messages->count(QStringLiteral("ﾌｧｲﾙの書き込み")), 1);
   const auto box = std::find_if(messages->shown.begin(), messages->shown.end(), [](const tvtest::ShownMessage& m) {
@@ -671,7 +671,7 @@ TEST_F(ProgramStart, ADamagedStateFileIsNotedAndTheStartGoesOn) {
   MainWindow* w = Main();
   const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(file, RecordFile::RainData), QStringList{hour});
+  EXPECT_EQ(waitingRecords().records(file, RecordFile::RainData), QStringList{hour});
   const QString note = w->statusBar()->currentMessage();
   const QString aside = QDir::toNativeSeparators(waitingRecordsStateFile() + QStringLiteral(".bad"));
   EXPECT_TRUE(note.contains(aside)) << note.toStdString();

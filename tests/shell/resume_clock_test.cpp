@@ -309,7 +309,7 @@ TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     QFile::remove(recordsEndFile());
     store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
     startRun();
@@ -326,7 +326,7 @@ TEST_F(ResumeClock, RecordsThatWaitedAreBelievedAfterAKill) {
     prgClock().restore(clock);
     EXPECT_EQ(c.write(at(2026, 12, 12, 12, 0, 0), clock), ErrPathNotFound);
     // Killed: the next run takes back what waited and resumes after it.
-    waitingRecordsAtNamedFiles() = WaitingRecords(waitingRecordsStateFile());
+    waitingRecords() = WaitingRecords(waitingRecordsStateFile());
     EXPECT_TRUE(takeBackWaitingRecords().isEmpty());
     EXPECT_EQ(startRun(), at(2026, 12, 12, 13, 0, 0));
   }
@@ -735,7 +735,7 @@ TEST_F(ResumeClock, TheRecordsEndFollowsRecordsThatWaitOnceTheJournalHoldsThem) 
   // The next hour's try: the journal takes both, and the end follows them.
   prgClock().restore(at(2026, 12, 12, 12, 0, 5));
   EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(rain, RecordFile::RainData).size(), 2);
+  EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData).size(), 2);
   EXPECT_TRUE(QFile::exists(waitingRecordsStateFile()));
   EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
 }

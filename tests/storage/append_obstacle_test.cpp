@@ -197,7 +197,7 @@ TEST_F(AppendObstacleTest, ARecordTheFileCannotFollowHoldsBackNoneAfterItAndNoOb
       // nothing fills one.
       if (k.kind == RecordFile::AlarmLog && (c.disputed == 0 || c.disputed == 1)) continue;
       SCOPED_TRACE(std::string(k.name) + ": " + c.name);
-      waitingRecordsAtNamedFiles().clear();
+      waitingRecords().clear();
       takeToldOnce();
       QFile::remove(setAsideFilePath());
       prgClock().restore(at(2026, 12, 12, 11, 20, 0));
@@ -222,7 +222,7 @@ TEST_F(AppendObstacleTest, ARecordTheFileCannotFollowHoldsBackNoneAfterItAndNoOb
       }
       EXPECT_EQ(e, 0);
       EXPECT_EQ(readAllLines(file), (QStringList{k.typed, k.next})) << "the file's record stands, the next follows";
-      EXPECT_TRUE(waitingRecordsAtNamedFiles().empty()) << "nothing waits behind it";
+      EXPECT_TRUE(waitingRecords().empty()) << "nothing waits behind it";
       const QStringList told = takeToldOnce();
       if (c.told == Told::Nothing) {
         EXPECT_TRUE(told.isEmpty());
@@ -277,12 +277,12 @@ TEST_F(AppendObstacleTest, AFileAheadHoldsItsRecordsBackUntilTheClockPassesItOrI
   prgClock().restore(at(2026, 12, 12, 15, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {h14}), ErrRecordAhead);
   EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign}));
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(f, RecordFile::RainData), (QStringList{h13, h14}));
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), (QStringList{h13, h14}));
   prgClock().restore(at(2026, 12, 12, 17, 0, 0));
   takeToldOnce();
   EXPECT_EQ(appendDataRecords(f, {h16}), 0);
   EXPECT_EQ(readAllLines(f), (QStringList{kRain, foreign, h16}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   const QStringList told = takeToldOnce();
   ASSERT_EQ(told.size(), 1);
   EXPECT_TRUE(told[0].contains(QStringLiteral("観測した記録: ") + h13) && told[0].contains(h14));
@@ -331,9 +331,9 @@ TEST_F(AppendObstacleTest, EachWindMonthFileFailsOnItsOwnWithItsOwnError) {
   const WindRecord d = period(at(2026, 12, 31), 23, 60), j = period(at(2027, 1, 1), 0, 10);
   EXPECT_EQ(appender.append(base, {d, j}), ErrRecordKind);
   EXPECT_EQ(readAllLines(jan), QStringList{windRecordText(j)});
-  ASSERT_EQ(waitingRecordsAtNamedFiles().files().size(), 1u);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().files()[0].name, dec);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().files()[0].error, ErrRecordKind);
+  ASSERT_EQ(waitingRecords().files().size(), 1u);
+  EXPECT_EQ(waitingRecords().files()[0].name, dec);
+  EXPECT_EQ(waitingRecords().files()[0].error, ErrRecordKind);
 }
 
 // An observed record that cannot be kept aside either (a folder in the
@@ -352,7 +352,7 @@ TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHold
   prgClock().restore(at(2026, 12, 12, 12, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {observed, h11}), ErrRecordOrder);
   EXPECT_EQ(readAllLines(f), (QStringList{typed, h11}));
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(f, RecordFile::RainData), QStringList{observed});
+  EXPECT_EQ(waitingRecords().records(f, RecordFile::RainData), QStringList{observed});
   const QString box = writeFaultText(ErrRecordOrder, f, RecordFile::RainData);
   EXPECT_TRUE(box.contains(QStringLiteral("最初の待っている記録: ") + observed)) << box.toStdString();
   // The record in its way is the typed one, not the file's last.
@@ -364,7 +364,7 @@ TEST_F(AppendObstacleTest, AnObservedRecordThatCannotBeKeptAsideWaitsWithoutHold
   prgClock().restore(at(2026, 12, 12, 13, 0, 0));
   EXPECT_EQ(appendDataRecords(f, {h12}), 0);
   EXPECT_EQ(readAllLines(f), (QStringList{typed, h11, h12}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_EQ(takeToldOnce().size(), 1);
   EXPECT_TRUE(tvtest::readBytes(setAsideFilePath()).contains(observed.toUtf8()));
 }
@@ -381,8 +381,8 @@ TEST_F(AppendObstacleTest, ARecordSetAsideBeforeAKillIsKeptAsideOnceAndToldOnce)
   QFile::remove(setAsideFilePath());
   takeToldOnce();
   prgClock().restore(at(2026, 12, 12, 12, 0, 0));
-  waitingRecordsAtNamedFiles().keep(f, RecordFile::RainData, {observed, h11}, ErrPermission);
-  waitingRecordsAtNamedFiles().save();
+  waitingRecords().keep(f, RecordFile::RainData, {observed, h11}, ErrPermission);
+  waitingRecords().save();
   const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
   EXPECT_EQ(appendDataRecords(f, {}), 0);
   EXPECT_EQ(takeToldOnce().size(), 1);
@@ -393,7 +393,7 @@ TEST_F(AppendObstacleTest, ARecordSetAsideBeforeAKillIsKeptAsideOnceAndToldOnce)
   ASSERT_EQ(tvtest::killAndTakeBack(), QString());
   EXPECT_EQ(appendDataRecords(f, {}), 0);
   EXPECT_EQ(readAllLines(f), (QStringList{"2026/12/12,09:59,0.0,,,", typed, h11}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_EQ(tvtest::readBytes(setAsideFilePath()), aside) << "kept aside once";
   EXPECT_TRUE(takeToldOnce().isEmpty()) << "told once";
 }

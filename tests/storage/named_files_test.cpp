@@ -11,11 +11,13 @@
 #include "common/msgbox.h"
 #include "common/app_state.h"
 #include "platform/textfile.h"
+#include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
 #include "storage/owed_fill.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
+#include "storage/wind_files.h"
 #include "storage/write_faults.h"
 #include "support/files.h"
 #include "support/fixture.h"
@@ -161,17 +163,17 @@ TEST_F(NamedFilesTest, WhatWaitsGoesToTheFileTheSettingsNameNow) {
     SettingVars& v = vars();
     v.DataFile = {QString(), QString()};
     v.LogFile = {QString(), QString()};
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     takeToldOnce();
-    for (const WaitingFile& w : c.waiting) waitingRecordsAtNamedFiles().keep(path(w.file), w.kind, w.records, w.error);
-    waitingRecordsAtNamedFiles().save();
+    for (const WaitingFile& w : c.waiting) waitingRecords().keep(path(w.file), w.kind, w.records, w.error);
+    waitingRecords().save();
     v.DataFile = {named(c.named.rainData), named(c.named.windBase)};
     v.LogFile = {named(c.named.rainLog), named(c.named.windLog)};
     followNamedFiles();
     // The store and its state file, alike.
     WaitingRecords next(waitingRecordsStateFile());
     EXPECT_TRUE(next.load().isEmpty());
-    const WaitingRecords* stores[] = {&waitingRecordsAtNamedFiles(), &next};
+    const WaitingRecords* stores[] = {&waitingRecords(), &next};
     for (const WaitingRecords* store : stores) {
       ASSERT_EQ(store->files().size(), c.after.size());
       for (const WaitingFile& w : c.after) {
@@ -204,10 +206,10 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
     QFile::remove(before);
     QFile::remove(now);
     messages->shown.clear();
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     writeText(before, kRain0959 + QStringLiteral("\r\n"));
-    waitingRecordsAtNamedFiles().keep(before, RecordFile::RainData, {kRain1059}, 61);
-    waitingRecordsAtNamedFiles().save();
+    waitingRecords().keep(before, RecordFile::RainData, {kRain1059}, 61);
+    waitingRecords().save();
     // The operator mended it under another name.
     ASSERT_TRUE(oldStays ? QFile::copy(before, now) : QFile::rename(before, now));
     vars().DataFile[0] = now;
@@ -215,7 +217,7 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
     EXPECT_EQ(readAllLines(now), (QStringList{kRain0959, kRain1059}));
     if (oldStays) EXPECT_EQ(readAllLines(before), QStringList{kRain0959});
     else EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
     EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile()));
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌｧｲﾙの書き込み"));
@@ -226,34 +228,53 @@ TEST_F(NamedFilesTest, TheLastTryWritesToTheFileNamedNowAndTellsIt) {
 
 }  // namespace
 
-// No writer, screen or start need remember to follow: the store itself does
-// as it is reached, for records taken back or kept under a name the
-// settings no longer give, and for a fill owed to it; once followed,
-// nothing moves or is told again.
-TEST_F(NamedFilesTest, TheStoreAndTheOwedFillsFollowByThemselvesAsTheyAreReached) {
+// What waits and the owed fills follow the files named at a step of their
+// own: a look by role, a count or a box's text moves nothing; a write to
+// the file named now follows first and writes them. A writer that still
+// knew the old name: its record follows at the next step.
+TEST_F(NamedFilesTest, TheStoreAndTheOwedFillsFollowAtTheirStepAndReadersMoveNothing) {
   prgClock().restore(at(2026, 12, 12, 11, 30, 0));
   SettingVars& v = vars();
   v.DataFile = {path("rData.csv"), path("aData.csv")};
   v.LogFile = {path("rLog.csv"), path("aLog.csv")};
-  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61);
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61);
+  waitingRecords().save();
   oweRainFill(path("rData.csv"), at(2026, 12, 12, 11, 20, 0));
+  followNamedFilesWhenChanged();
   takeToldOnce();
+  const QByteArray state = tvtest::readBytes(waitingRecordsStateFile());
 
   v.DataFile[0] = path("rData2026.csv");
-  // A look by role, and nothing else, finds them under the file named now.
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData), QStringList{kRain1059});
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().records(path("rData.csv"), RecordFile::RainData).isEmpty());
+  // Readers: nothing moves, nothing is told, the state file stays.
+  EXPECT_EQ(waitingRecords().records(path("rData.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_TRUE(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData).isEmpty());
+  EXPECT_FALSE(waitingRecordsLine(path("rData.csv"), RecordFile::RainData).isEmpty());
+  writeFaultText(61, path("rData.csv"), RecordFile::RainData);
+  EXPECT_EQ(AlarmLogAppender(0).pending(), QStringList{});
+  EXPECT_EQ(WindDataAppender().pendingCount(), 0);
+  EXPECT_TRUE(rainFillOwed(path("rData.csv")));
+  EXPECT_TRUE(takeToldOnce().isEmpty());
+  EXPECT_EQ(tvtest::readBytes(waitingRecordsStateFile()), state);
+
+  // The step: they wait for the file named now, told once.
+  followNamedFilesWhenChanged();
+  EXPECT_EQ(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_TRUE(waitingRecords().records(path("rData.csv"), RecordFile::RainData).isEmpty());
   EXPECT_TRUE(rainFillOwed(path("rData2026.csv")));
   EXPECT_FALSE(rainFillOwed(path("rData.csv")));
   EXPECT_EQ(takeToldOnce(), QStringList{moved("雨量ﾃﾞｰﾀ", "1時間分", "rData.csv", "rData2026.csv")});
 
-  // A writer that still knew the old name: its record follows too.
-  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain1159}, 61);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData),
-            (QStringList{kRain1059, kRain1159}));
+  // A writer that still knew the old name: its record follows at the next
+  // step, here a write to the file named now, which writes both.
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain1159}, 61);
+  EXPECT_EQ(waitingRecords().records(path("rData.csv"), RecordFile::RainData), QStringList{kRain1159});
+  prgClock().restore(at(2026, 12, 12, 12, 0, 5));
+  EXPECT_EQ(appendDataRecords(path("rData2026.csv"), {}), 0);
+  EXPECT_TRUE(waitingRecords().empty());
+  const QStringList lines = readAllLines(path("rData2026.csv"));
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRain1059, kRain1159}));
   takeToldOnce();
-  EXPECT_EQ(waitingRecordsAtNamedFiles().files().size(), 1u);
-  EXPECT_TRUE(takeToldOnce().isEmpty());
 }
 
 // A follow never runs inside a write: records a write took stay in the
@@ -264,16 +285,16 @@ TEST_F(NamedFilesTest, AFollowWaitsForTheWriteThatTookRecords) {
   SettingVars& v = vars();
   v.DataFile = {path("rData.csv"), path("aData.csv")};
   v.LogFile = {path("rLog.csv"), path("aLog.csv")};
-  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, {kRain0959}, 61);
-  waitingRecordsAtNamedFiles().save();
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, {kRain0959}, 61);
+  waitingRecords().save();
   takeToldOnce();
   // A write takes what waits; the settings name another file meanwhile (a
   // dialog open under the write's box), and an hour joins the old name.
-  const WaitingRecords::Taken taken = waitingRecordsAtNamedFiles().take(path("rData.csv"), RecordFile::RainData);
+  const WaitingRecords::Taken taken = waitingRecords().take(path("rData.csv"), RecordFile::RainData);
   ASSERT_EQ(taken.records, QStringList{kRain0959});
   v.DataFile[0] = path("rData2026.csv");
   joinWaiting(path("rData.csv"), RecordFile::RainData, {kRain1059}, 61, {});
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(path("rData.csv"), RecordFile::RainData), QStringList{kRain1059});
+  EXPECT_EQ(waitingRecords().records(path("rData.csv"), RecordFile::RainData), QStringList{kRain1059});
   EXPECT_TRUE(takeToldOnce().isEmpty());
   {
     // Killed now: the state file holds what the write took.
@@ -281,14 +302,16 @@ TEST_F(NamedFilesTest, AFollowWaitsForTheWriteThatTookRecords) {
     EXPECT_TRUE(next.load().isEmpty());
     EXPECT_EQ(next.records(path("rData.csv"), RecordFile::RainData), QStringList{kRain0959});
   }
-  // The write failed: what it took waits again, and the follow is due.
-  waitingRecordsAtNamedFiles().keep(path("rData.csv"), RecordFile::RainData, taken.records, 61);
-  waitingRecordsAtNamedFiles().settle({path("rData.csv")}, RecordFile::RainData);
+  // The write failed: what it took waits again, and the follow is due: it
+  // runs at the next step.
+  waitingRecords().keep(path("rData.csv"), RecordFile::RainData, taken.records, 61);
+  waitingRecords().settle({path("rData.csv")}, RecordFile::RainData);
+  followNamedFilesWhenChanged();
   const auto sorted = [](QStringList l) {
     l.sort();
     return l;
   };
-  EXPECT_EQ(sorted(waitingRecordsAtNamedFiles().records(path("rData2026.csv"), RecordFile::RainData)),
+  EXPECT_EQ(sorted(waitingRecords().records(path("rData2026.csv"), RecordFile::RainData)),
             (QStringList{kRain0959, kRain1059}));
   EXPECT_EQ(takeToldOnce(), QStringList{moved("雨量ﾃﾞｰﾀ", "2時間分", "rData.csv", "rData2026.csv")});
   WaitingRecords next(waitingRecordsStateFile());
@@ -316,13 +339,14 @@ TEST_F(NamedFilesTest, RowsAFillMadeStayMarkedWhereTheyFollowTo) {
     SCOPED_TRACE(c.name);
     SettingVars& v = vars();
     v.DataFile = {path("rData.csv"), path("aData.csv")};
-    waitingRecordsAtNamedFiles().clear();
-    waitingRecordsAtNamedFiles().keep(path(c.from), c.kind, c.records, 61, {c.filled});
-    waitingRecordsAtNamedFiles().save();
+    waitingRecords().clear();
+    waitingRecords().keep(path(c.from), c.kind, c.records, 61, {c.filled});
+    waitingRecords().save();
     if (c.kind == RecordFile::RainData) v.DataFile[0] = path("rData2026.csv");
     else v.DataFile[1] = path("wind/aNew.csv");
-    // Reached, the store follows; a kill after it finds the same.
-    WaitingRecords& store = waitingRecordsAtNamedFiles();
+    // Followed; a kill after it finds the same.
+    followNamedFilesWhenChanged();
+    WaitingRecords& store = waitingRecords();
     WaitingRecords next(waitingRecordsStateFile());
     EXPECT_TRUE(next.load().isEmpty());
     for (const WaitingRecords* s : {&store, &next}) {

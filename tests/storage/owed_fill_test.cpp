@@ -206,7 +206,7 @@ TEST_F(OwedFillTest, TheWritersWriteTheFillOnceWithWhatWaits) {
   WindDataAppender appender;
   EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:20-30,4.0,3.0,東,0"})), ErrPathNotFound);
   EXPECT_EQ(appender.append(windBase(), windRecords({"2026/12/12,11:30-40,4.0,3.0,東,0"})), ErrPathNotFound);
-  EXPECT_EQ(waitingRecordsAtNamedFiles().records(rainFile(), RecordFile::RainData).size(), 2);
+  EXPECT_EQ(waitingRecords().records(rainFile(), RecordFile::RainData).size(), 2);
   folderBack();
   ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 13, "0.5")}), 0);
   EXPECT_EQ(tvtest::readBytes(rainFile()),
@@ -219,7 +219,7 @@ TEST_F(OwedFillTest, TheWritersWriteTheFillOnceWithWhatWaits) {
   EXPECT_EQ(wind[14], QStringLiteral("2026/12/12,11:10-20,0.0,0.0,カーム,0"));
   EXPECT_EQ(wind.mid(15), (QStringList{"2026/12/12,11:20-30,4.0,3.0,東,0", "2026/12/12,11:30-40,4.0,3.0,東,0",
                                        "2026/12/12,11:40-50,4.0,3.0,東,0"}));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   // Given once: the next writes add their own records only.
   ASSERT_EQ(appendDataRecords(rainFile(), {rainRow(day, 14)}), 0);
   EXPECT_EQ(readAllLines(rainFile()).size(), 7);
@@ -246,7 +246,7 @@ TEST_F(OwedFillTest, AFillOwedLastsUntilItIsMadeWhateverTheFirstWriteMet) {
   const QString month = path(QStringLiteral("data/aData2612.csv"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     forgetOwedFills();
     tvtest::writeText(rainFile(), c.rainFile.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     tvtest::writeText(month, c.windFile.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
@@ -270,7 +270,7 @@ TEST_F(OwedFillTest, AFillOwedLastsUntilItIsMadeWhateverTheFirstWriteMet) {
                            "2026/12/12,09:40-50,4.0,3.0,東,0"}));
     EXPECT_FALSE(rainFillOwed(rainFile()));
     EXPECT_FALSE(windFillOwed(windBase()));
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
   }
 }
 
@@ -302,7 +302,7 @@ TEST_F(OwedFillTest, AFillOwedFollowsTheFileTheSettingsNameNow) {
                          "2026/12/12,09:30-40,4.0,3.0,東,0"}));
   EXPECT_FALSE(rainFillOwed(rainFile()) || rainFillOwed(rainNew));
   EXPECT_FALSE(windFillOwed(windBase()) || windFillOwed(windNew));
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   folderBack();
   EXPECT_FALSE(QFileInfo::exists(rainFile()));
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/aData2612.csv"))));

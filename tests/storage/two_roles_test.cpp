@@ -82,29 +82,29 @@ TEST_F(TwoRolesTest, AFileOfTwoRolesGetsOnlyTheRecordsOfItsKindAndTheOthersWaitF
 
     // The alarm line waits; a record of the file's kind waits beside it.
     EXPECT_EQ(AlarmLogAppender(c.log).append({c.alarm}), ErrRecordKind);
-    waitingRecordsAtNamedFiles().keep(c.file, c.kind, {c.waiting}, ErrPathNotFound);
-    waitingRecordsAtNamedFiles().save();
+    waitingRecords().keep(c.file, c.kind, {c.waiting}, ErrPathNotFound);
+    waitingRecords().save();
     EXPECT_EQ(readAllLines(c.file), before);
 
     // A kill: the next start takes both back, each as what it is.
     EXPECT_EQ(tvtest::killAndTakeBack(), QString());
     EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile() + QStringLiteral(".bad")));
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, c.kind), QStringList{c.waiting});
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind), QStringList{c.waiting});
+    EXPECT_EQ(waitingRecords().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
 
     // The file's own writer takes what waits of its kind only.
     EXPECT_EQ(c.write(), 0);
     EXPECT_EQ(readAllLines(c.file), c.data);
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().records(c.file, c.kind).isEmpty());
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
+    EXPECT_EQ(waitingRecords().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
 
     // The settings still name the file for both: nothing moves, and the
     // last try at the end writes nothing into it.
     followNamedFiles();
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
+    EXPECT_EQ(waitingRecords().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
     EXPECT_FALSE(writeWaitingAtExit(true));
     EXPECT_EQ(readAllLines(c.file), c.data);
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
+    EXPECT_EQ(waitingRecords().records(c.file, RecordFile::AlarmLog), QStringList{c.alarm});
 
     // Named a log of its own, the alarm line goes there.
     const QString log = path("log.csv");
@@ -113,7 +113,7 @@ TEST_F(TwoRolesTest, AFileOfTwoRolesGetsOnlyTheRecordsOfItsKindAndTheOthersWaitF
     EXPECT_EQ(AlarmLogAppender(c.log).append({}), 0);
     EXPECT_EQ(readAllLines(log), QStringList{c.alarm});
     EXPECT_EQ(readAllLines(c.file), c.data);
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
     takeToldOnce();
   }
 }

@@ -90,7 +90,7 @@ TEST_F(WaitingRecordsTest, TheStateFileFollowsEveryWriteTry) {
   ASSERT_TRUE(QDir().mkpath(path("gone")));
   ASSERT_EQ(appendDataRecords(rain, {}), 0);
   EXPECT_FALSE(QFileInfo::exists(stateFile())) << "nothing waits";
-  EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), 0);
+  EXPECT_EQ(waitingRecords().saveError(), 0);
 }
 
 // A name without a folder is kept as the file it names (in the data
@@ -108,11 +108,11 @@ TEST_F(WaitingRecordsTest, AFileIsKeptUnderItsFullPathAndFoundUnderAnyName) {
   EXPECT_EQ(next[0].kind, RecordFile::WindData);
   // A new run, the base name now given with its folder.
   ASSERT_TRUE(QDir(month).removeRecursively());
-  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().load().isEmpty());
+  waitingRecords() = WaitingRecords(stateFile());
+  EXPECT_TRUE(waitingRecords().load().isEmpty());
   EXPECT_EQ(WindDataAppender().append(QDir(dataFolderPath()).filePath(QStringLiteral("aData.csv")), {}), 0);
   EXPECT_EQ(readAllLines(month), QStringList{windRecordText(r)});
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   QFile::remove(month);
 }
 
@@ -127,10 +127,10 @@ TEST_F(WaitingRecordsTest, RecordsTakenForAWriteStayOnDiskUntilItsOutcome) {
   for (const QString& log : {path("gone/rLog.csv"), rain}) {
     SCOPED_TRACE(log.toStdString());
     QDir(path("gone")).removeRecursively();
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     vars().LogFile = {QString(), QString()};
     ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
-    const QStringList taken = waitingRecordsAtNamedFiles().take(rain, RecordFile::RainData).records;
+    const QStringList taken = waitingRecords().take(rain, RecordFile::RainData).records;
     ASSERT_EQ(taken, QStringList{kRain1});
     vars().LogFile = {log, path("gone/aLog.csv")};
     ASSERT_EQ(AlarmLogAppender(0).append({kLog}), ErrPathNotFound);
@@ -218,7 +218,7 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     SCOPED_TRACE(c.name);
     c.spoil();
     ASSERT_EQ(appendDataRecords(rain, {kRain2}), ErrPathNotFound);
-    EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), c.error);
+    EXPECT_EQ(waitingRecords().saveError(), c.error);
     // The records' end cannot be kept in the state folder either: told
     // once, apart.
     for (const QString& t : takeToldOnce()) EXPECT_TRUE(t.contains(QStringLiteral("records-end")));
@@ -239,13 +239,13 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     c.mend();
     messages->clear();
     EXPECT_FALSE(writeWaitingAtExit(true));
-    EXPECT_EQ(waitingRecordsAtNamedFiles().saveError(), 0);
+    EXPECT_EQ(waitingRecords().saveError(), 0);
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].style, MsgIconWarn);
     ASSERT_EQ(nextRun().size(), 1u);
     EXPECT_EQ(nextRun()[0].records, (QStringList{kRain1, kRain2}));
     // As before the case: one hour waits, kept on disk.
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     ASSERT_EQ(appendDataRecords(rain, {kRain1}), ErrPathNotFound);
   }
 }
@@ -302,13 +302,13 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
     QDir(stateFolderPath()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
     c.make();
-    waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
-    const QString note = waitingRecordsAtNamedFiles().load();
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(rain, RecordFile::RainData), c.taken);
+    waitingRecords() = WaitingRecords(stateFile());
+    const QString note = waitingRecords().load();
+    EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData), c.taken);
     const bool whole = std::string(c.name) == "whole";
     EXPECT_EQ(note.isEmpty(), whole) << note.toStdString();
     if (whole) continue;
@@ -324,8 +324,8 @@ TEST_F(WaitingRecordsTest, ADamagedStateFileGivesWhatReadsAndIsKeptAside) {
   }
   // A second damaged file does not replace the first one kept aside.
   tvtest::writeBytes(stateFile(), "junk\n");
-  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
-  EXPECT_FALSE(waitingRecordsAtNamedFiles().load().isEmpty());
+  waitingRecords() = WaitingRecords(stateFile());
+  EXPECT_FALSE(waitingRecords().load().isEmpty());
   EXPECT_TRUE(QFileInfo(stateFile() + QStringLiteral(".bad")).isDir());
   EXPECT_EQ(tvtest::readBytes(stateFile() + QStringLiteral(".bad2")), QByteArray("junk\n"));
 }
@@ -381,9 +381,9 @@ TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
   ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
   tvtest::writeBytes(stateFile(), bytes);
   EXPECT_LT(bytes.size(), qint64(64) << 20) << "a year of records in less than half of what is read";
-  waitingRecordsAtNamedFiles() = WaitingRecords(stateFile());
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().load().isEmpty());
-  const QStringList back = waitingRecordsAtNamedFiles().records(month, RecordFile::WindData);
+  waitingRecords() = WaitingRecords(stateFile());
+  EXPECT_TRUE(waitingRecords().load().isEmpty());
+  const QStringList back = waitingRecords().records(month, RecordFile::WindData);
   ASSERT_EQ(back.size(), kMinutes);
   EXPECT_EQ(back.back(), last);
   EXPECT_FALSE(QFileInfo::exists(stateFile() + QStringLiteral(".bad")));
@@ -393,8 +393,8 @@ TEST_F(WaitingRecordsTest, AYearOfOneMinuteRecordsWaitingIsTakenBackWhole) {
 TEST_F(WaitingRecordsTest, OddCharactersComeBackAsTheyWere) {
   const QString file = path(QStringLiteral("a\\b\nc d/rLog.csv"));
   const QString record = QStringLiteral("#2026-12-12#,\"23:40\",\"12.5\",\"1時間\\n\",\"1次\",\"積算\"");
-  waitingRecordsAtNamedFiles().keep(file, RecordFile::AlarmLog, {record}, ErrPathNotFound);
-  waitingRecordsAtNamedFiles().save();
+  waitingRecords().keep(file, RecordFile::AlarmLog, {record}, ErrPathNotFound);
+  waitingRecords().save();
   const std::vector<WaitingRecords::File> next = nextRun();
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].name, file);
@@ -406,7 +406,7 @@ TEST_F(WaitingRecordsTest, OddCharactersComeBackAsTheyWere) {
 TEST_F(WaitingRecordsTest, ClearingTheStoreRemovesTheStateFile) {
   ASSERT_EQ(appendDataRecords(path("gone/rData.csv"), {kRain1}), ErrPathNotFound);
   ASSERT_TRUE(QFileInfo::exists(stateFile()));
-  waitingRecordsAtNamedFiles().clear();
+  waitingRecords().clear();
   EXPECT_FALSE(QFileInfo::exists(stateFile()));
   EXPECT_TRUE(nextRun().empty());
 }

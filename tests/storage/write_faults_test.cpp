@@ -32,7 +32,7 @@ class WriteFaultsTest : public tvtest::ProgramTest {
 };
 
 TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
-  WaitingRecords& store = waitingRecordsAtNamedFiles();
+  WaitingRecords& store = waitingRecords();
   store.keep(path("rData.csv"), RecordFile::RainData, {"2026/12/12,09:59,2.5,,,"}, 61);
   store.keep(path("rThree.csv"), RecordFile::RainData,
              {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,", "2026/12/12,11:59,1.0,,,"}, 61);
@@ -116,13 +116,13 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
     SCOPED_TRACE(c.name);
     QDir(folder).removeRecursively();
     EXPECT_EQ(c.first(), ErrPathNotFound);
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(c.file, c.kind).size(), 1);
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind).size(), 1);
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_EQ(c.second(), 0);
     EXPECT_EQ(readAllLines(c.file), c.written);
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().records(c.file, c.kind).isEmpty());
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
   }
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
 }
 
 // The end of the program: one last try for every file; what still cannot
@@ -166,11 +166,11 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   ASSERT_EQ(AlarmLogAppender(0).append({rainRecord}), ErrPathNotFound);
   // Nothing waits: nothing is said.
   {
-    WaitingRecords kept = waitingRecordsAtNamedFiles();
-    waitingRecordsAtNamedFiles().clear();
+    WaitingRecords kept = waitingRecords();
+    waitingRecords().clear();
     EXPECT_TRUE(writeWaitingAtExit(true));
     EXPECT_TRUE(messages->shown.isEmpty());
-    waitingRecordsAtNamedFiles() = kept;
+    waitingRecords() = kept;
   }
   // The log's folder is back by the end; the data folder is not.
   ASSERT_TRUE(QDir().mkpath(path("logs")));

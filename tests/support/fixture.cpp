@@ -40,7 +40,7 @@ void resetProgramState() {
   tv::rainAutoPrintCheck() = nullptr;
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
-  tv::waitingRecordsAtNamedFiles().clear();
+  tv::waitingRecords().clear();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::PortDevices::clearOverrides();

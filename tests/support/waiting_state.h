@@ -18,8 +18,8 @@ inline QString stateFileFault(int error) {
 // A kill and the next start: the run's store is what the state file
 // holds. The text the load tells ("" when all was read).
 inline QString killAndTakeBack() {
-  tv::waitingRecordsAtNamedFiles() = tv::WaitingRecords(tv::waitingRecordsStateFile());
-  return tv::waitingRecordsAtNamedFiles().load();
+  tv::waitingRecords() = tv::WaitingRecords(tv::waitingRecordsStateFile());
+  return tv::waitingRecords().load();
 }
 
 }  // namespace tvtest

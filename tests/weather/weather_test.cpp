@@ -191,16 +191,16 @@ TEST_F(WeatherTest, FilesThatCannotBeReadAtTheOpeningGoOnFromTheirLastRecordsOnc
     open();
     ASSERT_EQ(obs().MeaFlag(), 1);
     samples->next = [](const DateTime&) { return WindSample{6.0f, 4}; };
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty()) << "nothing made for what the files may hold";
+    EXPECT_TRUE(waitingRecords().empty()) << "nothing made for what the files may hold";
     tvtest::runQueuedCalls();
     ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 2);
     runTo(at(2026, 12, 12, 11, 30, 0));
     obs().cmdPals_Click();
     obs().cmdPals_Click();
     runTo(at(2026, 12, 12, 14, 0, 5));
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(vars().DataFile[0], RecordFile::RainData).size(), 3);
+    EXPECT_EQ(waitingRecords().records(vars().DataFile[0], RecordFile::RainData).size(), 3);
     EXPECT_EQ(
-        waitingRecordsAtNamedFiles().records(path(folder + QStringLiteral("aData2612.csv")), RecordFile::WindData).size(),
+        waitingRecords().records(path(folder + QStringLiteral("aData2612.csv")), RecordFile::WindData).size(),
         16);
     tvtest::runQueuedCalls();
     for (const tvtest::ShownMessage& m : messages->shown) {
@@ -229,7 +229,7 @@ TEST_F(WeatherTest, FilesThatCannotBeReadAtTheOpeningGoOnFromTheirLastRecordsOnc
     for (int i = 0; i < observedPeriods; ++i)
       EXPECT_TRUE(wind[from + filledPeriods + i].startsWith(period(11 * 60 + 20 + 10 * i) + QStringLiteral("6.0,")))
           << wind[from + filledPeriods + i].toStdString();
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
   }
 }
 

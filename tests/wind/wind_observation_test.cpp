@@ -447,7 +447,7 @@ TEST_F(WindScreenTest, RecordsThatWaitedWhenTheScreenClosedAreWrittenOnceWhenItO
   ASSERT_FALSE(waitingLog.isEmpty());
   EXPECT_TRUE(lines(QStringLiteral("wLog.csv")).isEmpty());
   const QStringList waitingData =
-      waitingRecordsAtNamedFiles().records(path(QStringLiteral("aData0704.csv")), RecordFile::WindData);
+      waitingRecords().records(path(QStringLiteral("aData0704.csv")), RecordFile::WindData);
   ASSERT_EQ(waitingData.size(), 1);
   // The files take records again; the screen opens again later.
   source->next = [](const DateTime&) { return WindSample{0.0f, 16}; };
@@ -480,9 +480,9 @@ TEST_F(WindScreenTest, RecordsThatWaitedForFilesNamedBeforeGoToTheFilesNamedNow)
   writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0")});
   const QString period = QStringLiteral("2007/04/10,09:00-10,6.0,3.0,北,0");
   const QString alarm = QStringLiteral("#2007-04-10#,\"9:05:07\",\"6.0\",\"瞬間\",\"1次\",\"\"");
-  waitingRecordsAtNamedFiles().keep(path(QStringLiteral("aData0704.csv")), RecordFile::WindData, {period}, 61);
-  waitingRecordsAtNamedFiles().keep(path(QStringLiteral("wLog.csv")), RecordFile::AlarmLog, {alarm}, 61);
-  waitingRecordsAtNamedFiles().save();
+  waitingRecords().keep(path(QStringLiteral("aData0704.csv")), RecordFile::WindData, {period}, 61);
+  waitingRecords().keep(path(QStringLiteral("wLog.csv")), RecordFile::AlarmLog, {alarm}, 61);
+  waitingRecords().save();
   // The month file mended under another base name, and a new log.
   ASSERT_TRUE(QFile::rename(path(QStringLiteral("aData0704.csv")), path(QStringLiteral("aNew0704.csv"))));
   vars().DataFile[1] = path(QStringLiteral("aNew.csv"));
@@ -499,7 +499,7 @@ TEST_F(WindScreenTest, RecordsThatWaitedForFilesNamedBeforeGoToTheFilesNamedNow)
   EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
   obs->timTime_Timer();
   EXPECT_EQ(lines(QStringLiteral("wLog2.csv")), QStringList{alarm});
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("aData0704.csv"))));
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("wLog.csv"))));
   runQueuedCalls();
@@ -580,7 +580,7 @@ TEST_F(WindScreenTest, AMonthFileThatCannotBeReadAtTheOpeningGoesOnFromItsLastRe
       EXPECT_TRUE(l[before + i].startsWith(QStringLiteral("2026/12/12,") + observed[i] + QStringLiteral(",6.0,")))
           << l[before + i].toStdString();
     EXPECT_EQ(obs->unwrittenRecords(), 0);
-    EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+    EXPECT_TRUE(waitingRecords().empty());
   }
 }
 
@@ -601,7 +601,7 @@ TEST_F(WindScreenTest, FilledPeriodsThatWaitedGiveWayToAPeriodTheFileGainedMeanw
     // The month file takes nothing; the state file is far smaller.
     WriteLimit full(readBytes(month).size());
     ASSERT_TRUE(open());
-    EXPECT_EQ(waitingRecordsAtNamedFiles().records(month, RecordFile::WindData).size(), 2);
+    EXPECT_EQ(waitingRecords().records(month, RecordFile::WindData).size(), 2);
     obs.reset();
   }
   const QByteArray state = readBytes(waitingRecordsStateFile());
@@ -616,7 +616,7 @@ TEST_F(WindScreenTest, FilledPeriodsThatWaitedGiveWayToAPeriodTheFileGainedMeanw
   ASSERT_TRUE(open());
   runQueuedCalls();
   EXPECT_EQ(lines(QStringLiteral("aData0704.csv")), stored + QStringList{typed});
-  EXPECT_TRUE(waitingRecordsAtNamedFiles().empty());
+  EXPECT_TRUE(waitingRecords().empty());
   EXPECT_EQ(messages->count(fileWriteTitle()), boxes) << "no box";
   EXPECT_FALSE(QFileInfo::exists(setAsideFilePath())) << "nothing set aside";
 }
@@ -629,7 +629,7 @@ TEST_F(WindScreenTest, AWriteDuringTheFillWritesTheWaitingRecordsFirst) {
   const QString month = path(QStringLiteral("aData0704.csv"));
   const QStringList waiting = {QStringLiteral("2007/04/10,09:00-10,6.0,3.0,北,0"),
                                QStringLiteral("2007/04/10,09:10-20,7.5,4.0,東,0")};
-  waitingRecordsAtNamedFiles().keep(month, RecordFile::WindData, waiting, 76);
+  waitingRecords().keep(month, RecordFile::WindData, waiting, 76);
   clockAt(at(2007, 4, 10, 9, 35, 0));
   const WindRecord observed =
       WindRecord::fromPeriodEnd(at(2007, 4, 10, 0, 0, 0), 9, 30, 10, 2.0f, 1.5f, QStringLiteral("南"));
@@ -654,7 +654,7 @@ TEST_F(WindScreenTest, AWriteDuringTheFillWritesTheWaitingRecordsFirst) {
   // The list shows the periods that waited with their values.
   EXPECT_EQ(obs->msfList.text(2, 4), QStringLiteral("6.0"));
   EXPECT_EQ(obs->msfList.text(3, 4), QStringLiteral("7.5"));
-  for (const QString& w : waitingRecordsAtNamedFiles().records(month, RecordFile::WindData))
+  for (const QString& w : waitingRecords().records(month, RecordFile::WindData))
     EXPECT_FALSE(waiting.contains(w)) << w.toStdString();
 }
 
@@ -682,7 +682,7 @@ TEST_F(WindScreenTest, AWindowDestroyedWithoutItsUnloadGivesWaitingRecordsALastT
     ASSERT_FALSE(obs->isOpen());
     EXPECT_EQ(readAllLines(v.LogFile[1]), mended ? waiting : QStringList());
     EXPECT_EQ(obs->unwrittenLogRecords(), mended ? QStringList() : waiting);
-    waitingRecordsAtNamedFiles().clear();
+    waitingRecords().clear();
   }
 }
 
