@@ -55,8 +55,10 @@ class InstanceLock {
 };
 
 // The lock on a folder's name: a socket bound to folderLockName(folder) in
-// the abstract socket namespace. Only one socket of the system can hold a
-// name at a time; it needs no file and no folder.
+// the abstract socket namespace. Only one socket can hold a name at a time
+// (among the programs that share the system's network namespace, as every
+// program of a desktop session and of a remote login does); it needs no
+// file and no folder.
 class FolderNameLock {
  public:
   using Outcome = InstanceLock::Outcome;
