@@ -105,17 +105,6 @@ FolderNameLock::FolderNameLock(FolderNameLock&& other) noexcept
       folder_(std::move(other.folder_)),
       name_(std::move(other.name_)) {}
 
-FolderNameLock& FolderNameLock::operator=(FolderNameLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-    error_ = other.error_;
-    folder_ = std::move(other.folder_);
-    name_ = std::move(other.name_);
-  }
-  return *this;
-}
-
 FolderNameLock::Outcome FolderNameLock::acquire() {
   if (fd_ >= 0) return Outcome::Held;
   error_ = 0;
@@ -161,8 +150,10 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
   // copies starting together never refuse each other: each takes what they
   // share in the same order, and the first to take one is the one that
   // runs. A copy that found a lock unavailable asks for it no more.
-  std::sort(names_.begin(), names_.end(),
-            [](const FolderNameLock& a, const FolderNameLock& b) { return a.name() < b.name(); });
+  std::vector<FolderNameLock*> order;
+  for (FolderNameLock& name : names_) order.push_back(&name);
+  std::sort(order.begin(), order.end(),
+            [](const FolderNameLock* a, const FolderNameLock* b) { return a->name() < b->name(); });
   bool held = false;
   const auto refused = [&](Outcome outcome) {
     if (outcome != Outcome::OtherCopy) {
@@ -173,8 +164,8 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
     return true;
   };
   if (refused(state_.acquire(lockFile))) return Outcome::OtherCopy;
-  for (FolderNameLock& name : names_)
-    if (refused(name.acquire())) return Outcome::OtherCopy;
+  for (FolderNameLock* name : order)
+    if (refused(name->acquire())) return Outcome::OtherCopy;
   return held ? Outcome::Held : Outcome::Unavailable;
 }
 

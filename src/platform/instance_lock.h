@@ -65,7 +65,7 @@ class FolderNameLock {
   explicit FolderNameLock(const QString& folder);
   ~FolderNameLock();
   FolderNameLock(FolderNameLock&& other) noexcept;
-  FolderNameLock& operator=(FolderNameLock&& other) noexcept;
+  FolderNameLock& operator=(FolderNameLock&&) = delete;
   FolderNameLock(const FolderNameLock&) = delete;
   FolderNameLock& operator=(const FolderNameLock&) = delete;
 
@@ -100,7 +100,8 @@ class ProgramLock {
   InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder);
   void release();
   const InstanceLock& inStateFolder() const { return state_; }
-  // The names tried at the last acquire, in the order they were taken.
+  // The names of the last acquire, as stateFolderNames() gives them (the
+  // folder as given first).
   const std::vector<FolderNameLock>& folderNames() const { return names_; }
 
  private:
