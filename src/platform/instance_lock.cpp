@@ -4,13 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
+#include <optional>
 #include <sys/file.h>
-#include <system_error>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/data_folder.h"
 
@@ -32,6 +37,23 @@ int openLockFile(const QByteArray& name) {
   const int readOnly = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
   if (readOnly < 0) errno = writeError;
   return readOnly;
+}
+
+// As many links as the system itself follows in one path.
+constexpr int kLinkBound = 40;
+
+// The text of the link 'name', nothing where it cannot be read.
+std::optional<QByteArray> linkTarget(const QByteArray& name) {
+  QByteArray target(256, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<std::size_t>(target.size()));
+    if (n < 0) return std::nullopt;
+    if (n < target.size()) {
+      target.truncate(n);
+      return target;
+    }
+    target.resize(target.size() * 2);  // it may have been cut: read again
+  }
 }
 
 }  // namespace
@@ -73,44 +95,131 @@ void InstanceLock::release() {
   fd_ = -1;
 }
 
-InstanceLock::Outcome ProgramLock::acquire(const QString& statePath, const QString& runtimePath) {
-  using Outcome = InstanceLock::Outcome;
-  // Always in this order, so two copies starting together never refuse
-  // each other: a copy that holds only the runtime folder's lock found the
-  // state folder's unavailable and asks for it no more.
-  const Outcome state = state_.acquire(statePath);
-  if (state == Outcome::OtherCopy) return Outcome::OtherCopy;
-  const Outcome runtime = runtime_.acquire(runtimePath);
-  if (runtime == Outcome::OtherCopy) {
-    state_.release();
-    return Outcome::OtherCopy;
+FolderNameLock::FolderNameLock(const QString& folder) : folder_(folder), name_(folderLockName(folder)) {}
+
+FolderNameLock::~FolderNameLock() { release(); }
+
+FolderNameLock::FolderNameLock(FolderNameLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      error_(other.error_),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)) {}
+
+FolderNameLock::Outcome FolderNameLock::acquire() {
+  if (fd_ >= 0) return Outcome::Held;
+  error_ = 0;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // A leading NUL puts the name in the abstract namespace: no file is made.
+  if (static_cast<std::size_t>(name_.size()) + 1 > sizeof address.sun_path) {
+    error_ = ENAMETOOLONG;
+    return Outcome::Unavailable;
   }
-  return state == Outcome::Held || runtime == Outcome::Held ? Outcome::Held : Outcome::Unavailable;
+  std::memcpy(address.sun_path + 1, name_.constData(), static_cast<std::size_t>(name_.size()));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name_.size());
+  // Never inherited by a program this one starts; never listened on, so
+  // nothing can be sent to it.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error_ = errno;
+    return Outcome::Unavailable;
+  }
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const int e = errno;
+    ::close(fd);
+    if (e == EADDRINUSE) return Outcome::OtherCopy;
+    error_ = e;
+    return Outcome::Unavailable;
+  }
+  fd_ = fd;
+  return Outcome::Held;
+}
+
+void FolderNameLock::release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // the name is free again
+  fd_ = -1;
+}
+
+InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QString& stateFolder) {
+  using Outcome = InstanceLock::Outcome;
+  release();
+  names_.clear();
+  for (const QString& folder : stateFolderNames(stateFolder)) names_.emplace_back(folder);
+  // Always in this order (the file, then the names by their bytes), so two
+  // copies starting together never refuse each other: each takes what they
+  // share in the same order, and the first to take one is the one that
+  // runs. A copy that found a lock unavailable asks for it no more.
+  std::vector<FolderNameLock*> order;
+  for (FolderNameLock& name : names_) order.push_back(&name);
+  std::sort(order.begin(), order.end(),
+            [](const FolderNameLock* a, const FolderNameLock* b) { return a->name() < b->name(); });
+  bool held = false;
+  const auto refused = [&](Outcome outcome) {
+    if (outcome != Outcome::OtherCopy) {
+      held = held || outcome == Outcome::Held;
+      return false;
+    }
+    release();
+    return true;
+  };
+  if (refused(state_.acquire(lockFile))) return Outcome::OtherCopy;
+  for (FolderNameLock* name : order)
+    if (refused(name->acquire())) return Outcome::OtherCopy;
+  return held ? Outcome::Held : Outcome::Unavailable;
 }
 
 void ProgramLock::release() {
   state_.release();
-  runtime_.release();
+  for (FolderNameLock& name : names_) name.release();
 }
 
 QString instanceLockPath() { return stateFolderPath() + QStringLiteral("/running.lock"); }
 
-QString runtimeLockPath(const QString& stateFolder) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) return {};
-  // Resolved as far as it exists (links, "..", the rest as written): the
-  // state folder need not exist, nor be a folder.
-  const std::filesystem::path given(QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(stateFolder)))
-                                        .toStdString());
-  std::error_code ec;
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(given, ec);
-  if (ec) resolved = given;
-  const QByteArray hash =
-      QCryptographicHash::hash(QByteArray::fromStdString(resolved.string()), QCryptographicHash::Sha256).toHex();
-  return folder + QStringLiteral("/Tarvelo-") + QString::fromLatin1(hash.left(32)) + QStringLiteral(".lock");
+QString resolvedFolderPath(const QString& path) {
+  // The parts still to walk, and the path walked so far ("" for the root).
+  QStringList rest = QDir::cleanPath(QDir::current().absoluteFilePath(path)).split(u'/', Qt::SkipEmptyParts);
+  QString walked;
+  int links = 0;
+  while (!rest.isEmpty()) {
+    const QString part = rest.takeFirst();
+    if (part == u'.') continue;
+    if (part == QStringLiteral("..")) {
+      // What was walked is a folder as the system has it, links replaced:
+      // its parent is the one ".." leads to.
+      walked.truncate(std::max<qsizetype>(0, walked.lastIndexOf(u'/')));
+      continue;
+    }
+    const QString next = walked + u'/' + part;
+    const QByteArray name = QFile::encodeName(next);
+    struct stat st {};
+    if (links < kLinkBound && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      const std::optional<QByteArray> target = linkTarget(name);
+      if (target && !target->isEmpty()) {
+        ++links;
+        // An absolute target starts again from the root, a relative one
+        // from the link's folder.
+        if (target->startsWith('/')) walked.clear();
+        rest = QFile::decodeName(*target).split(u'/', Qt::SkipEmptyParts) + rest;
+        continue;
+      }
+    }
+    walked = next;
+  }
+  return walked.isEmpty() ? QStringLiteral("/") : walked;
 }
 
-QString runtimeLockPath() { return runtimeLockPath(stateFolderPath()); }
+QStringList stateFolderNames(const QString& stateFolder) {
+  const QString given = QDir::cleanPath(QDir::current().absoluteFilePath(stateFolder));
+  const QString resolved = resolvedFolderPath(given);
+  return resolved == given ? QStringList{given} : QStringList{given, resolved};
+}
+
+QByteArray folderLockName(const QString& folder) {
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+  return QByteArrayLiteral("Tarvelo/") + QByteArray::number(static_cast<qulonglong>(::getuid())) + '/' +
+         hash.left(32);
+}
 
 ProgramLock& programLock() {
   static ProgramLock lock;

@@ -3,14 +3,23 @@
 // the same user's settings would write the same data files a second time
 // and overwrite or remove the records the first keeps waiting. The copy
 // that runs holds an exclusive lock on a file in the state folder for as
-// long as it runs, and one on a file in the user's runtime folder named for
-// the state folder, so that a copy still knows of another where the state
+// long as it runs, and a name of the system's own for the state folder (a
+// socket bound in the abstract socket namespace, made of the user and the
+// folder's path), so that a copy still knows of another where the state
 // folder cannot hold a lock (a file in its place, a folder or lock file
-// that cannot be written). The locks are the kernel's (flock): they go with
-// the process, however it ends (an exit, a kill, a crash), and no power cut
-// or restart leaves one held, so a stale lock never keeps the program from
-// starting. A program started by this one does not inherit them.
+// that cannot be written). The name depends on no setting of the session
+// (a copy started from the desktop and one started by a remote login or a
+// schedule meet), and a folder reached through a link is named both as
+// reached and as the link leads, so a copy started through the link after
+// its target went away still meets the one started before. Both are the
+// kernel's: they go with the process, however it ends (an exit, a kill, a
+// crash), and no power cut or restart leaves one held, so a stale lock
+// never keeps the program from starting. A program started by this one
+// does not inherit them.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace tv {
 
@@ -45,32 +54,75 @@ class InstanceLock {
   QString path_;
 };
 
-// The program's lock: the state folder's lock and the runtime folder's.
+// The lock on a folder's name: a socket bound to folderLockName(folder) in
+// the abstract socket namespace. Only one socket can hold a name at a time
+// (among the programs that share the system's network namespace, as every
+// program of a desktop session and of a remote login does); it needs no
+// file and no folder.
+class FolderNameLock {
+ public:
+  using Outcome = InstanceLock::Outcome;
+  explicit FolderNameLock(const QString& folder);
+  ~FolderNameLock();
+  FolderNameLock(FolderNameLock&& other) noexcept;
+  FolderNameLock& operator=(FolderNameLock&&) = delete;
+  FolderNameLock(const FolderNameLock&) = delete;
+  FolderNameLock& operator=(const FolderNameLock&) = delete;
+
+  // OtherCopy where another socket holds the name; Unavailable, with the
+  // errno in error(), where no socket can be made or bound.
+  Outcome acquire();
+  void release();
+  bool held() const { return fd_ >= 0; }
+  // The folder's path the name is made of.
+  const QString& folder() const { return folder_; }
+  // The name (without the leading NUL of the abstract namespace).
+  const QByteArray& name() const { return name_; }
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  QString folder_;
+  QByteArray name_;
+};
+
+// The program's lock: the state folder's lock file and the state folder's
+// names.
 class ProgramLock {
  public:
-  // Takes both where each can be taken. OtherCopy when another copy holds
-  // either (this copy then holds neither); Held when this copy holds at
-  // least one; Unavailable when neither can be taken (no other copy can be
-  // told from this one).
-  InstanceLock::Outcome acquire(const QString& statePath, const QString& runtimePath);
+  // Takes the lock file 'lockFile', then each name of 'stateFolder'
+  // (stateFolderNames()), always in the same order, where each can be
+  // taken. OtherCopy when another copy holds any of them (this copy then
+  // holds none); Held when this copy holds at least one; Unavailable when
+  // none can be taken (no other copy can be told from this one). What this
+  // copy held before is let go first.
+  InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder);
   void release();
   const InstanceLock& inStateFolder() const { return state_; }
-  const InstanceLock& inRuntimeFolder() const { return runtime_; }
+  // The names of the last acquire, as stateFolderNames() gives them (the
+  // folder as given first).
+  const std::vector<FolderNameLock>& folderNames() const { return names_; }
 
  private:
   InstanceLock state_;
-  InstanceLock runtime_;
+  std::vector<FolderNameLock> names_;
 };
 
 // The lock file in the state folder: "running.lock".
 QString instanceLockPath();
-// The lock file in the user's runtime folder ($XDG_RUNTIME_DIR, else a
-// folder of the user's in the temporary folder) for the state folder
-// 'stateFolder' (stateFolderPath() by default): named for its path as the
-// file system resolves it, so every spelling of one folder meets the same
-// file. Empty when the user has no runtime folder that can be used.
-QString runtimeLockPath(const QString& stateFolder);
-QString runtimeLockPath();
+// 'path' made absolute and cleaned, then with every link in it replaced by
+// what it names, as far as the path goes: a link whose target is missing
+// (a mount not there) is still followed to the path it names, and what
+// does not exist is kept as written. Links are followed up to a bound (a
+// loop of links is kept as reached).
+QString resolvedFolderPath(const QString& path);
+// The paths a state folder is locked by: as given (absolute and cleaned)
+// and, where that differs, as resolved (resolvedFolderPath()).
+QStringList stateFolderNames(const QString& stateFolder);
+// The abstract socket name of a folder's path for this user:
+// "Tarvelo/<user id>/<hash of the path>".
+QByteArray folderLockName(const QString& folder);
 
 // The lock of this process, held until it ends.
 ProgramLock& programLock();

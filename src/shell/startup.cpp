@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <cerrno>
 #include <memory>
 
 #include "common/app_state.h"
@@ -111,29 +112,51 @@ bool ModelSelect() {
 
 namespace {
 
-// "file: error" of a lock that could not be taken, the error as every
+// "file: error" of a lock file that could not be taken, the error as every
 // other box of the program words it.
 QString lockFailure(const InstanceLock& lock) {
-  const QString file = lock.path().isEmpty() ? QStringLiteral("ﾕｰｻﾞｰの実行時ﾌｫﾙﾀﾞ (XDG_RUNTIME_DIR)")
-                                             : QDir::toNativeSeparators(lock.path());
-  return file + QStringLiteral(": ") + fileErrorText(fileErrorFromErrno(lock.error(), lock.path()));
+  return nativeFilePath(lock.path()) + QStringLiteral(": ") +
+         fileErrorText(fileErrorFromErrno(lock.error(), lock.path()));
+}
+
+// Why a socket could not be made or named.
+QString socketErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("ｿｹｯﾄの使用が許可されていません。");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているﾌｧｲﾙが多すぎるため、ｿｹｯﾄを作成できません。");
+    case ENOMEM:
+    case ENOBUFS: return QStringLiteral("ﾒﾓﾘが足りないため、ｿｹｯﾄを作成できません。");
+    default: return QStringLiteral("ｿｹｯﾄを作成できません (ｴﾗｰ番号 %1)。").arg(error);
+  }
+}
+
+// "<folder> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a folder's name that could not
+// be taken ('@' for the abstract namespace, as the system's tools show it).
+QString lockFailure(const FolderNameLock& lock) {
+  return nativeFilePath(lock.folder()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
+         QStringLiteral(": ") + socketErrorText(lock.error());
 }
 
 }  // namespace
 
 bool TakeProgramLock() {
   ProgramLock& lock = programLock();
-  switch (lock.acquire(instanceLockPath(), runtimeLockPath())) {
+  switch (lock.acquire(instanceLockPath(), stateFolderPath())) {
     case InstanceLock::Outcome::Held:
       return true;
-    case InstanceLock::Outcome::Unavailable:
+    case InstanceLock::Outcome::Unavailable: {
       // Observing comes first: the program starts, and the operator knows
-      // that nothing keeps a second copy from starting beside it.
-      MsgDisp(QStringLiteral("ﾛｯｸﾌｧｲﾙを開けないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") +
-                  lockFailure(lock.inStateFolder()) + QStringLiteral("\r\n") + lockFailure(lock.inRuntimeFolder()) +
+      // that nothing keeps a second copy from starting beside it, and what
+      // was tried.
+      QString tried = lockFailure(lock.inStateFolder());
+      for (const FolderNameLock& name : lock.folderNames()) tried += QStringLiteral("\r\n") + lockFailure(name);
+      MsgDisp(QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
                   QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),
               MsgIconWarn, QStringLiteral("起動"));
       return true;
+    }
     case InstanceLock::Outcome::OtherCopy:
       break;
   }

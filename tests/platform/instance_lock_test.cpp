@@ -1,11 +1,12 @@
-// One running copy holds the state folder's lock and the runtime folder's;
-// a kill lets them go, and a program it started keeps neither.
+// One running copy holds the state folder's lock file and the state
+// folder's names; a kill lets them go, and a program it started keeps none.
+// Two ProgramLock objects of this process stand for two copies: each lock
+// is held by a descriptor or socket of its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 #include <linux/capability.h>
@@ -14,7 +15,9 @@
 #include <unistd.h>
 
 #include "platform/instance_lock.h"
+#include "support/no_sockets.h"
 
+using tv::FolderNameLock;
 using tv::InstanceLock;
 using tv::ProgramLock;
 using Outcome = InstanceLock::Outcome;
@@ -58,6 +61,30 @@ QString pathUnderAFile(const QTemporaryDir& dir) {
   return dir.filePath("plain/running.lock");
 }
 
+// The state folder and its lock file at 'folder' (their places need not
+// exist).
+struct StateFolder {
+  QString folder;
+  QString lockFile() const { return folder + QStringLiteral("/running.lock"); }
+  Outcome take(ProgramLock& lock) const { return lock.acquire(lockFile(), folder); }
+};
+
+// What a refused start holds: nothing.
+bool holdsNothing(const ProgramLock& lock) {
+  if (lock.inStateFolder().held()) return false;
+  for (const FolderNameLock& name : lock.folderNames())
+    if (name.held()) return false;
+  return true;
+}
+
+// What a start holds where it can lock everything: the file and each name.
+bool holdsAll(const ProgramLock& lock) {
+  if (!lock.inStateFolder().held() || lock.folderNames().empty()) return false;
+  for (const FolderNameLock& name : lock.folderNames())
+    if (!name.held()) return false;
+  return true;
+}
+
 }  // namespace
 
 TEST(InstanceLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
@@ -72,35 +99,46 @@ TEST(InstanceLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
   EXPECT_EQ(second.acquire(path), Outcome::Held);
 }
 
+// A running copy that is killed leaves nothing held: its lock file where
+// the state folder can hold one, its name where a file stands in the state
+// folder's place.
 TEST(InstanceLockTest, AKilledHolderLeavesNoLockBehind) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("running.lock");
-  const QByteArray name = QFile::encodeName(path);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The running copy: it takes the lock, says so, and waits to be killed.
+  struct Case { const char* what; bool fileInTheFoldersPlace; } cases[] = {
+      {"the state folder", false}, {"a file in the state folder's place", true}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const StateFolder state{dir.filePath("state")};
+    if (c.fileInTheFoldersPlace) {
+      QFile plain(state.folder);
+      ASSERT_TRUE(plain.open(QIODevice::WriteOnly)) << c.what;
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The running copy: it takes the lock, says so, and waits to be killed.
+      ::close(ready[0]);
+      ProgramLock lock;
+      const char ok = state.take(lock) == Outcome::Held ? '1' : '0';
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1) << c.what;
     ::close(ready[0]);
-    InstanceLock lock;
-    const char ok = lock.acquire(QString::fromLocal8Bit(name)) == Outcome::Held ? '1' : '0';
-    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-    for (;;) ::pause();
+    EXPECT_EQ(ok, '1') << c.what;
+    ProgramLock second;
+    EXPECT_EQ(state.take(second), Outcome::OtherCopy) << c.what;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(state.take(second), Outcome::Held) << c.what;
+    EXPECT_EQ(second.inStateFolder().held(), !c.fileInTheFoldersPlace) << c.what;
+    // The lock file is still there: only the lock went.
+    EXPECT_EQ(QFile::exists(state.lockFile()), !c.fileInTheFoldersPlace) << c.what;
   }
-  ::close(ready[1]);
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(ok, '1');
-  InstanceLock second;
-  EXPECT_EQ(second.acquire(path), Outcome::OtherCopy);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(second.acquire(path), Outcome::Held);
-  // The lock file is still there: only the lock went.
-  EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST(InstanceLockTest, ALockFileThatCannotBeMadeIsUnavailable) {
@@ -131,80 +169,208 @@ TEST(InstanceLockTest, ALockFileThatCanOnlyBeReadIsLockedAllTheSame) {
 }
 
 // A program the running copy started (a mail sender, a restart command)
-// that outlives it does not keep the next start from running.
+// that outlives it does not keep the next start from running, whichever
+// lock the copy held.
 TEST(InstanceLockTest, AProgramStartedByTheHolderDoesNotKeepTheLock) {
-  struct Case { const char* file; bool readOnly; } cases[] = {{"writable", false}, {"read-only", true}};
+  enum Folder { Writable, ReadOnlyLockFile, FileInItsPlace };
+  struct Case { const char* what; Folder folder; } cases[] = {
+      {"the lock file and the names", Writable},
+      {"a read-only lock file and the names", ReadOnlyLockFile},
+      {"the names alone", FileInItsPlace},
+  };
   for (const auto& c : cases) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("running.lock");
-    if (c.readOnly) makeReadOnlyFile(path);
+    const StateFolder state{dir.filePath("state")};
+    if (c.folder == FileInItsPlace) {
+      QFile plain(state.folder);
+      ASSERT_TRUE(plain.open(QIODevice::WriteOnly)) << c.what;
+    } else {
+      ASSERT_TRUE(QDir().mkpath(state.folder));
+      if (c.folder == ReadOnlyLockFile) makeReadOnlyFile(state.lockFile());
+    }
     ModesBindThisThread modes;
     ASSERT_TRUE(modes.ok());
-    InstanceLock holder;
-    ASSERT_EQ(holder.acquire(path), Outcome::Held) << c.file;
+    ProgramLock holder;
+    ASSERT_EQ(state.take(holder), Outcome::Held) << c.what;
+    ASSERT_EQ(holder.inStateFolder().held(), c.folder != FileInItsPlace) << c.what;
     QProcess started;
     started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(started.waitForStarted()) << c.file;
+    ASSERT_TRUE(started.waitForStarted()) << c.what;
     holder.release();  // the holder ends; what it started runs on
-    InstanceLock next;
-    EXPECT_EQ(next.acquire(path), Outcome::Held) << c.file;
+    ProgramLock next;
+    EXPECT_EQ(state.take(next), Outcome::Held) << c.what;
+    EXPECT_EQ(next.inStateFolder().held(), c.folder != FileInItsPlace) << c.what;
+    for (const FolderNameLock& name : next.folderNames()) EXPECT_TRUE(name.held()) << c.what;
     started.kill();
     started.waitForFinished();
   }
 }
 
-// Each copy takes both locks where it can, so a copy that cannot lock in
-// the state folder (a file in its place; the folder or its lock file made
-// unwritable while another copy runs) still meets the other in the runtime
-// folder, and one that can meets one that holds only the state folder's.
+// Each copy takes the lock file and the names where it can, so a copy that
+// cannot lock in the state folder (a file in its place; the folder or its
+// lock file made unwritable while another copy runs) still meets the other
+// by name, and one the system makes no socket for (a sandbox) meets the
+// other at the lock file. Only where nothing can be locked is a copy alone.
 TEST(InstanceLockTest, TwoCopiesMeetInWhicheverPlaceBothCanLock) {
   struct Case {
     const char* what;
-    bool firstState, firstRuntime;    // the places the running copy can lock
-    bool secondState, secondRuntime;  // the places the second start can lock
-    Outcome second;
+    bool firstFile, firstNames;    // what the running copy can lock
+    bool secondFile, secondNames;  // what the second start can lock
+    Outcome first, second;
   } cases[] = {
-      {"both places", true, true, true, true, Outcome::OtherCopy},
-      {"no state folder for either", false, true, false, true, Outcome::OtherCopy},
-      {"state folder lost after the first took it", true, true, false, true, Outcome::OtherCopy},
-      {"no runtime folder for the first", true, false, true, true, Outcome::OtherCopy},
-      {"no runtime folder for either", true, false, true, false, Outcome::OtherCopy},
-      {"no state folder for the first", false, true, true, true, Outcome::OtherCopy},
-      {"nowhere", false, false, false, false, Outcome::Unavailable},
+      {"everything", true, true, true, true, Outcome::Held, Outcome::OtherCopy},
+      {"no state folder for either", false, true, false, true, Outcome::Held, Outcome::OtherCopy},
+      {"state folder lost after the first took it", true, true, false, true, Outcome::Held, Outcome::OtherCopy},
+      {"no state folder for the first", false, true, true, true, Outcome::Held, Outcome::OtherCopy},
+      {"no sockets for the first", true, false, true, true, Outcome::Held, Outcome::OtherCopy},
+      {"no sockets for the second", true, true, true, false, Outcome::Held, Outcome::OtherCopy},
+      {"no sockets for either", true, false, true, false, Outcome::Held, Outcome::OtherCopy},
+      {"nothing for the first", false, false, true, true, Outcome::Unavailable, Outcome::Held},
+      {"nothing for either", false, false, false, false, Outcome::Unavailable, Outcome::Unavailable},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
-    const QString state = dir.filePath("state/running.lock");
-    const QString runtime = dir.filePath("run/Tarvelo-0.lock");
+    const StateFolder state{dir.filePath("state")};
     const QString none = pathUnderAFile(dir);
+    const auto take = [&](ProgramLock& lock, bool file, bool names) {
+      Outcome outcome = Outcome::Held;
+      const auto acquire = [&] { outcome = lock.acquire(file ? state.lockFile() : none, state.folder); };
+      if (names) {
+        acquire();
+      } else {
+        EXPECT_TRUE(tvtest::withoutSockets(EACCES, acquire)) << c.what;
+      }
+      return outcome;
+    };
     ProgramLock first, second;
-    const Outcome firstOutcome =
-        first.acquire(c.firstState ? state : none, c.firstRuntime ? runtime : QString());
-    EXPECT_EQ(firstOutcome, c.firstState || c.firstRuntime ? Outcome::Held : Outcome::Unavailable) << c.what;
-    EXPECT_EQ(second.acquire(c.secondState ? state : none, c.secondRuntime ? runtime : QString()), c.second)
-        << c.what;
-    // A refused start holds nothing: the first, once it ends, is followed
-    // by the next in both places.
-    EXPECT_FALSE(second.inStateFolder().held()) << c.what;
-    EXPECT_FALSE(second.inRuntimeFolder().held()) << c.what;
+    EXPECT_EQ(take(first, c.firstFile, c.firstNames), c.first) << c.what;
+    EXPECT_EQ(take(second, c.secondFile, c.secondNames), c.second) << c.what;
+    if (c.second == Outcome::OtherCopy) {
+      EXPECT_TRUE(holdsNothing(second)) << c.what;  // a refused start holds nothing
+    }
+    if (c.second == Outcome::Unavailable) {
+      // Each lock tried, and why it failed.
+      EXPECT_EQ(second.inStateFolder().path(), none) << c.what;
+      EXPECT_EQ(second.inStateFolder().error(), ENOTDIR) << c.what;
+      ASSERT_EQ(second.folderNames().size(), 1u) << c.what;
+      EXPECT_EQ(second.folderNames()[0].error(), EACCES) << c.what;
+    }
+    // Once both end, the next start holds everything.
     first.release();
-    InstanceLock inState, inRuntime;
-    EXPECT_EQ(inState.acquire(state), Outcome::Held) << c.what;
-    EXPECT_EQ(inRuntime.acquire(runtime), Outcome::Held) << c.what;
+    second.release();
+    ProgramLock next;
+    EXPECT_EQ(take(next, true, true), Outcome::Held) << c.what;
+    EXPECT_TRUE(holdsAll(next)) << c.what;
   }
 }
 
-// The runtime folder's lock is one per state folder, however its path is
-// written.
-TEST(InstanceLockTest, TheRuntimeLockIsNamedForTheStateFolderItself) {
+// Links as the name of the state folder follows them: the target of a link
+// whose target is missing (a mount not there) is still the path the link
+// names; what is not there is kept as written; a loop of links ends.
+TEST(InstanceLockTest, AFoldersPathIsResolvedThroughLinksWhoseTargetIsMissing) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QDir(dir.path()).mkpath("home/.local/state"));
-  ASSERT_TRUE(QFile::link(dir.filePath("home"), dir.filePath("link")));
-  const QString lock = tv::runtimeLockPath(dir.filePath("home/.local/state/Tarvelo"));
-  EXPECT_TRUE(lock.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + '/'))
-      << lock.toStdString();
-  for (const char* same : {"link/.local/state/Tarvelo", "home/.local/../.local/state/Tarvelo/"})
-    EXPECT_EQ(tv::runtimeLockPath(dir.filePath(same)), lock) << same;
-  for (const char* other : {"home/.local/state/Tarvelo2", "link/.local/Tarvelo"})
-    EXPECT_NE(tv::runtimeLockPath(dir.filePath(other)), lock) << other;
+  const QString root = dir.path();
+  ASSERT_TRUE(QDir(root).mkpath("mnt/live"));
+  struct Link { const char* at; const char* to; } links[] = {
+      {"live", "mnt/live"},          // relative, its target there
+      {"gone", "/nowhere/state"},    // absolute, its target missing
+      {"up", "mnt/../away/state"},   // relative with "..", missing
+      {"chain", "gone"},             // a link to a link whose target is missing
+      {"loop", "loop2"}, {"loop2", "loop"},
+  };
+  for (const auto& l : links) ASSERT_TRUE(QFile::link(QString::fromUtf8(l.to), dir.filePath(l.at))) << l.at;
+  struct Case { const char* path; QString resolved; } cases[] = {
+      {"live/Tarvelo", root + "/mnt/live/Tarvelo"},
+      {"gone/Tarvelo", "/nowhere/state/Tarvelo"},
+      {"up/Tarvelo", root + "/away/state/Tarvelo"},
+      {"chain/Tarvelo", "/nowhere/state/Tarvelo"},
+      {"missing/Tarvelo", root + "/missing/Tarvelo"},
+      {"mnt/./live/../live/Tarvelo", root + "/mnt/live/Tarvelo"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tv::resolvedFolderPath(dir.filePath(c.path)), c.resolved) << c.path;
+    const QStringList names = tv::stateFolderNames(dir.filePath(c.path));
+    const QString given = QDir::cleanPath(dir.filePath(c.path));
+    EXPECT_EQ(names, given == c.resolved ? QStringList{given} : QStringList({given, c.resolved})) << c.path;
+  }
+  EXPECT_FALSE(tv::resolvedFolderPath(dir.filePath("loop/Tarvelo")).isEmpty());  // it ends
+}
+
+// Two copies that reach one state folder by two of its names meet, also
+// where the second reaches it through a link whose target went away after
+// the first started (a mount gone): the first holds the name as it reached
+// the folder and as the folder resolved, the second as it reaches it and as
+// the link names its target. Two folders are two.
+TEST(InstanceLockTest, TwoNamesOfOneStateFolderMeet) {
+  enum Change { Nothing, TargetGone, TargetBack, LinkTurned };
+  struct Case {
+    const char* what;
+    const char* link;  // the link "home/.local/state" leads to, as written
+    const char* first;
+    Change between;
+    const char* second;
+    Outcome outcome;
+  } cases[] = {
+      {"the link, then the link with its target gone", "mnt/state", "home/.local/state/Tarvelo", TargetGone,
+       "home/.local/state/Tarvelo", Outcome::OtherCopy},
+      {"the target, then the link with its target gone", "mnt/state", "mnt/state/Tarvelo", TargetGone,
+       "home/.local/state/Tarvelo", Outcome::OtherCopy},
+      {"the target, then a link by an absolute path with its target gone", "@/mnt/state", "mnt/state/Tarvelo",
+       TargetGone, "home/.local/state/Tarvelo", Outcome::OtherCopy},
+      {"the link with its target gone, then the target come back", "mnt/state", "home/.local/state/Tarvelo",
+       TargetBack, "mnt/state/Tarvelo", Outcome::OtherCopy},
+      {"the link, then the link turned to another folder", "mnt/state", "home/.local/state/Tarvelo", LinkTurned,
+       "home/.local/state/Tarvelo", Outcome::OtherCopy},
+      {"the target, then the link", "mnt/state", "mnt/state/Tarvelo", Nothing, "home/.local/state/Tarvelo",
+       Outcome::OtherCopy},
+      {"another folder through the same link", "mnt/state", "home/.local/state/Tarvelo", Nothing,
+       "home/.local/state/Tarvelo2", Outcome::Held},
+      {"another folder beside the target, its target gone", "mnt/state", "mnt/state/Tarvelo", TargetGone,
+       "home/.local/state/Tarvelo2", Outcome::Held},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("home/.local"));
+    ASSERT_TRUE(root.mkpath("other"));
+    // Relative to the link's folder (home/.local), or absolute in the
+    // scratch folder where it starts with '@'.
+    const QString link = dir.filePath("home/.local/state");
+    const QString to = QString::fromUtf8(c.link);
+    const QString target = to.startsWith(u'@') ? dir.path() + to.mid(1) : QStringLiteral("../../") + to;
+    ASSERT_TRUE(QFile::link(target, link)) << c.what;
+    if (c.between != TargetBack) {
+      ASSERT_TRUE(root.mkpath("mnt/state")) << c.what;
+    }
+    ProgramLock first, second;
+    const StateFolder one{dir.filePath(c.first)}, two{dir.filePath(c.second)};
+    ASSERT_NE(one.take(first), Outcome::OtherCopy) << c.what;
+    switch (c.between) {
+      case Nothing: break;
+      case TargetGone: ASSERT_TRUE(QDir(dir.filePath("mnt")).removeRecursively()) << c.what; break;
+      case TargetBack: ASSERT_TRUE(root.mkpath("mnt/state")) << c.what; break;
+      case LinkTurned:
+        ASSERT_TRUE(QFile::remove(link)) << c.what;
+        ASSERT_TRUE(QFile::link(dir.filePath("other"), link)) << c.what;
+        break;
+    }
+    EXPECT_EQ(two.take(second), c.outcome) << c.what;
+    if (c.outcome == Outcome::OtherCopy) {
+      EXPECT_TRUE(holdsNothing(second)) << c.what;
+      // Once the first ends, the second takes every name it has.
+      first.release();
+      EXPECT_NE(two.take(second), Outcome::OtherCopy) << c.what;
+      for (const FolderNameLock& name : second.folderNames()) EXPECT_TRUE(name.held()) << c.what;
+    }
+  }
+}
+
+// A name is made of the user and the folder's path, and fits the socket
+// address it is bound to.
+TEST(InstanceLockTest, AFoldersNameIsTheUsersAndThePaths) {
+  const QByteArray name = tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo"));
+  EXPECT_TRUE(name.startsWith("Tarvelo/" + QByteArray::number(::getuid()) + '/')) << name.toStdString();
+  EXPECT_LT(name.size(), 100);
+  EXPECT_NE(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo2")), name);
+  EXPECT_EQ(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo")), name);
 }

@@ -22,6 +22,7 @@
 #include "storage/file_messages.h"
 #include "storage/registry.h"
 #include "support/box_titles.h"
+#include "support/no_sockets.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -136,28 +137,61 @@ TEST_F(ModelDialog, OffersThreeModelsAndHidesTheCombinedOnes) {
 
 namespace {
 
-// Where a start cannot lock: the state folder with a file in its place, the
-// runtime folder's lock file a link to a place that cannot be made.
-class LockPlaces {
+// The environment a copy starts in: its runtime folder and temporary folder
+// as the session gives them, and its state folder; each set back as it was.
+class StartEnvironment {
  public:
-  explicit LockPlaces(const QString& scratch) : scratch_(scratch) {}
-  ~LockPlaces() {
-    QFile::remove(stateFolderPath());
-    QFile::remove(runtimeLockPath());
+  explicit StartEnvironment(const QString& scratch) : scratch_(scratch) {
+    for (const char* name : kNames) saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
   }
+  ~StartEnvironment() {
+    QFile::remove(stateFolderPath());  // a file made in its place
+    for (const auto& v : saved_) {
+      if (v.set) {
+        qputenv(v.name, v.value);
+      } else {
+        qunsetenv(v.name);
+      }
+    }
+  }
+  // A file in the state folder's place.
   void blockStateFolder() {
     QDir(stateFolderPath()).removeRecursively();
     QFile f(stateFolderPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  void blockRuntimeFolder() {
-    QFile f(scratch_ + QStringLiteral("/plain"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(QFile::link(f.fileName() + QStringLiteral("/lock"), runtimeLockPath()));
+  // The state folder reached through a link ("<scratch>/link" to
+  // "<scratch>/mount", which is there).
+  void stateFolderThroughALink() {
+    ASSERT_TRUE(QDir(scratch_).mkpath(QStringLiteral("mount")));
+    ASSERT_TRUE(QFile::link(scratch_ + QStringLiteral("/mount"), scratch_ + QStringLiteral("/link")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch_ + QStringLiteral("/link")));
+  }
+  // The link's target goes away (a mount no longer there).
+  void linkTargetGone() { ASSERT_TRUE(QDir(scratch_ + QStringLiteral("/mount")).removeRecursively()); }
+  // The runtime folder a desktop session gives, another, none, or a file
+  // in its place (the temporary folder then another as well).
+  enum Runtime { SessionRuntime, AnotherRuntime, NoRuntime, FileForRuntime };
+  void runtime(Runtime how) {
+    switch (how) {
+      case SessionRuntime: qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch_)); break;
+      case AnotherRuntime: qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch_ + QStringLiteral("/run2"))); break;
+      case NoRuntime: qunsetenv("XDG_RUNTIME_DIR"); break;
+      case FileForRuntime: {
+        QFile f(scratch_ + QStringLiteral("/plain"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(f.fileName()));
+        qputenv("TMPDIR", QFile::encodeName(f.fileName()));
+        break;
+      }
+    }
   }
 
  private:
+  static constexpr const char* kNames[] = {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_STATE_HOME"};
+  struct Saved { const char* name; QByteArray value; bool set; };
   QString scratch_;
+  QList<Saved> saved_;
 };
 
 // A store that notes every key read.
@@ -173,44 +207,94 @@ class ReadNotingStore : public MemorySettingsStore {
 }  // namespace
 
 // A second copy started beside a running one says so and ends before it
-// reads or writes anything, also where only the runtime folder can hold
-// the lock; with none running, the start goes on silently, and where no
-// lock can be held anywhere it tells that once, naming the lock files.
+// reads or writes anything, also where only the state folder's name can
+// hold the lock, whatever runtime folder either copy's session gives and
+// whether it reaches the state folder through a link whose target has
+// gone since; with none running, the start goes on silently, and where no
+// lock can be held anywhere it tells that once, naming each lock it tried
+// and why it failed.
 TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
+  using Runtime = StartEnvironment::Runtime;
+  enum State { Folder, FileInItsPlace, ThroughALinkItsTargetGone };
   struct Case {
     const char* what;
-    bool stateBlocked, runtimeBlocked, running;
+    State state;
+    bool running;                      // a copy runs already
+    Runtime runningRuntime, runtime;   // the running copy's session, this one's
+    int socketError;                   // 0, or this start gets no socket
     bool starts;
     const char* told;  // the start box's words, none when null
   } cases[] = {
-      {"alone", false, false, false, true, nullptr},
-      {"beside a running copy", false, false, true, false, "既に起動しています"},
-      {"a file for a state folder, alone", true, false, false, true, nullptr},
-      {"a file for a state folder, beside a running copy", true, false, true, false, "既に起動しています"},
-      {"no runtime lock, beside a running copy", false, true, true, false, "既に起動しています"},
-      {"no lock anywhere", true, true, false, true, "2つ起動されても検出できません"},
+      {"alone", Folder, false, Runtime::SessionRuntime, Runtime::SessionRuntime, 0, true, nullptr},
+      {"beside a running copy", Folder, true, Runtime::SessionRuntime, Runtime::SessionRuntime, 0, false,
+       "既に起動しています"},
+      {"a file for a state folder, alone", FileInItsPlace, false, Runtime::SessionRuntime, Runtime::SessionRuntime,
+       0, true, nullptr},
+      {"a file for a state folder, beside a running copy", FileInItsPlace, true, Runtime::SessionRuntime,
+       Runtime::SessionRuntime, 0, false, "既に起動しています"},
+      {"a file for a state folder, without the running copy's runtime folder", FileInItsPlace, true,
+       Runtime::SessionRuntime, Runtime::NoRuntime, 0, false, "既に起動しています"},
+      {"a file for a state folder, with a runtime folder the running copy had not", FileInItsPlace, true,
+       Runtime::NoRuntime, Runtime::SessionRuntime, 0, false, "既に起動しています"},
+      {"a file for a state folder, with another runtime folder", FileInItsPlace, true, Runtime::SessionRuntime,
+       Runtime::AnotherRuntime, 0, false, "既に起動しています"},
+      {"a file for a state folder, and a file for the runtime folder", FileInItsPlace, true,
+       Runtime::SessionRuntime, Runtime::FileForRuntime, 0, false, "既に起動しています"},
+      {"through a link whose target has gone, beside a copy started through it", ThroughALinkItsTargetGone, true,
+       Runtime::SessionRuntime, Runtime::NoRuntime, 0, false, "既に起動しています"},
+      {"no socket, beside a running copy", Folder, true, Runtime::SessionRuntime, Runtime::SessionRuntime,
+       EACCES, false, "既に起動しています"},
+      {"no lock anywhere", FileInItsPlace, false, Runtime::SessionRuntime, Runtime::FileForRuntime, EACCES, true,
+       "のﾛｯｸ用ｿｹｯﾄ @%1: ｿｹｯﾄの使用が許可されていません。"},
+      {"no lock anywhere, no local sockets", FileInItsPlace, false, Runtime::SessionRuntime, Runtime::NoRuntime,
+       EAFNOSUPPORT, true, "のﾛｯｸ用ｿｹｯﾄ @%1: ｿｹｯﾄを作成できません (ｴﾗｰ番号 97)。"},
+      {"no lock anywhere, through a link whose target has gone", ThroughALinkItsTargetGone, false,
+       Runtime::SessionRuntime, Runtime::SessionRuntime, EACCES, true,
+       "のﾛｯｸ用ｿｹｯﾄ @%1: ｿｹｯﾄの使用が許可されていません。"},
   };
   for (const auto& c : cases) {
-    LockPlaces places(tmp.path());
-    if (c.stateBlocked) places.blockStateFolder();
-    if (c.runtimeBlocked) places.blockRuntimeFolder();
+    QTemporaryDir scratch;
+    StartEnvironment start(scratch.path());
+    if (c.state == FileInItsPlace) start.blockStateFolder();
+    if (c.state == ThroughALinkItsTargetGone) start.stateFolderThroughALink();
+    start.runtime(c.runningRuntime);
     ProgramLock running;  // the copy started first
     if (c.running) {
-      ASSERT_EQ(running.acquire(instanceLockPath(), runtimeLockPath()), InstanceLock::Outcome::Held);
+      ASSERT_EQ(running.acquire(instanceLockPath(), stateFolderPath()), InstanceLock::Outcome::Held) << c.what;
     }
+    if (c.state == ThroughALinkItsTargetGone) start.linkTargetGone();
+    start.runtime(c.runtime);
     const QStringList before = QDir(stateFolderPath()).entryList(QDir::Files);
     messages->clear();
     store->map.clear();
-    EXPECT_EQ(TakeProgramLock(), c.starts) << c.what;
-    if (c.told) {
+    bool started = false;
+    if (c.socketError != 0) {
+      ASSERT_TRUE(tvtest::withoutSockets(c.socketError, [&] { started = TakeProgramLock(); })) << c.what;
+    } else {
+      started = TakeProgramLock();
+    }
+    EXPECT_EQ(started, c.starts) << c.what;
+    if (c.told && c.starts) {
+      // Where no lock can be held, it names the lock file and each name of
+      // the state folder (as reached and as resolved), and why each failed.
+      const QStringList folders = stateFolderNames(stateFolderPath());
+      EXPECT_EQ(folders.size(), c.state == Folder || c.state == FileInItsPlace ? 1 : 2) << c.what;
+      QString tried = QDir::toNativeSeparators(instanceLockPath()) + QStringLiteral(": ") +
+                      fileErrorText(ErrPathNotFound);
+      for (const QString& folder : folders)
+        tried += QStringLiteral("\r\n") + QDir::toNativeSeparators(folder) + u' ' +
+                 QString::fromUtf8(c.told).arg(QString::fromLatin1(folderLockName(folder)));
+      ASSERT_EQ(messages->shown.size(), 1) << c.what;
+      EXPECT_EQ(messages->shown[0].text,
+                QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
+                    QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、"
+                                   "気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"))
+          << c.what;
+      EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動")) << c.what;
+    } else if (c.told) {
       ASSERT_EQ(messages->shown.size(), 1) << c.what;
       EXPECT_TRUE(messages->shown[0].text.contains(QString::fromUtf8(c.told))) << c.what;
       EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動")) << c.what;
-      // Where no lock can be held, it names each lock file and why.
-      for (const QString& file : {instanceLockPath(), runtimeLockPath()}) {
-        const QString why = QStringLiteral(": ") + fileErrorText(fileErrorFromErrno(ENOTDIR, file));
-        EXPECT_EQ(messages->shown[0].text.contains(file + why), c.starts) << c.what;
-      }
     } else {
       EXPECT_TRUE(messages->shown.isEmpty()) << c.what;
     }
@@ -222,7 +306,7 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
     // A copy that starts holds what it can, and the next start meets it.
     if (c.starts && !c.told) {
       ProgramLock next;
-      EXPECT_EQ(next.acquire(instanceLockPath(), runtimeLockPath()), InstanceLock::Outcome::OtherCopy) << c.what;
+      EXPECT_EQ(next.acquire(instanceLockPath(), stateFolderPath()), InstanceLock::Outcome::OtherCopy) << c.what;
     }
     programLock().release();
   }
