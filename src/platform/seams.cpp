@@ -118,11 +118,11 @@ bool RealPrinterSeam::usable(QPrinter& printer) {
   return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-// The printer's spooler keeps a job the print system is handed even while
-// the queue is stopped, and refuses one while the queue accepts no jobs. Qt
-// hands the job over when the painter ends and reports success either way:
-// the queue is asked before the job starts, and the print system's answer
-// to the hand-over is read after it.
+// The print system keeps a job handed to a stopped queue (it prints once the
+// queue is started again) and refuses one while the queue accepts no jobs.
+// Qt hands the job over when the painter ends and reports success either
+// way: the queue is asked before the job starts, and the print system's
+// answer to the hand-over is read after it.
 bool RealPrinterSeam::admit(QPrinter& printer, QString* error) {
   auto refuse = [&](const QString& why) {
     if (error) *error = why;
@@ -145,12 +145,8 @@ bool RealPrinterSeam::admit(QPrinter& printer, QString* error) {
         QStringLiteral("The printer %1 is not installed (%2).").arg(name, QString::fromUtf8(cupsLastErrorString())));
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool refusing = accepting && qstrcmp(accepting, "false") == 0;
-  const char* reason = cupsGetOption("printer-state-message", dest->num_options, dest->options);
-  const QString why = reason && *reason ? QString::fromUtf8(reason) : QString();
   cupsFreeDests(1, dest);
-  if (refusing)
-    return refuse(why.isEmpty() ? QStringLiteral("The printer %1 accepts no jobs.").arg(name)
-                                : QStringLiteral("The printer %1 accepts no jobs (%2).").arg(name, why));
+  if (refusing) return refuse(QStringLiteral("The printer %1 accepts no jobs.").arg(name));
   return true;
 }
 
