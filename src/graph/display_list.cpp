@@ -494,6 +494,7 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return fail(QStringLiteral("The printer could not finish the job."));
+  if (!printerSeam().taken(printer, &refused)) return fail(refused);
   return true;
 }
 

@@ -146,8 +146,10 @@ QRectF printableAreaTwips(QPrinter& printer);
 void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area);
 
 // Prints the pages as one job on 'printer' (a new sheet between pages),
-// fitted to the printer's printable area. On failure the job is aborted and
-// *error, when given, says why; the caller reports it ("印刷ｴﾗｰ").
+// fitted to the printer's printable area. The printer seam admits the job
+// before it starts and says after the hand-over whether the print system
+// took it. On failure the job is aborted and *error, when given, says why;
+// the caller reports it ("印刷ｴﾗｰ").
 bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr);
 
 }  // namespace tv

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cups/cups.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -114,6 +116,49 @@ bool RealPrintDialogSeam::pageSetup(QPrinter& printer) {
 bool RealPrinterSeam::usable(QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
   return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+// The print system keeps a job handed to a stopped queue (it prints once the
+// queue is started again) and refuses one while the queue accepts no jobs.
+// Qt hands the job over when the painter ends and reports success either
+// way: the queue is asked before the job starts, and the print system's
+// answer to the hand-over is read after it.
+bool RealPrinterSeam::admit(QPrinter& printer, QString* error) {
+  auto refuse = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    if (printer.outputFileName().isEmpty()) return refuse(QStringLiteral("No file is named to print into."));
+    return true;
+  }
+  // "queue/instance": the instance is a set of options of the queue.
+  const QString name = printer.printerName();
+  const QStringList parts = name.split(QLatin1Char('/'));
+  const QByteArray queue = parts.value(0).toLocal8Bit();
+  const QByteArray instance = parts.value(1).toLocal8Bit();
+  if (queue.isEmpty()) return refuse(QStringLiteral("No printer is chosen."));
+  cups_dest_t* dest =
+      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+  if (!dest)
+    return refuse(
+        QStringLiteral("The printer %1 is not installed (%2).").arg(name, QString::fromUtf8(cupsLastErrorString())));
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const bool refusing = accepting && qstrcmp(accepting, "false") == 0;
+  cupsFreeDests(1, dest);
+  if (refusing) return refuse(QStringLiteral("The printer %1 accepts no jobs.").arg(name));
+  return true;
+}
+
+bool RealPrinterSeam::taken(QPrinter& printer, QString* error) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return true;
+  // The hand-over is the last request to the print system on this thread:
+  // its status is still the thread's last one.
+  if (cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE) return true;
+  if (error)
+    *error = QStringLiteral("The print system did not take the job on %1 (%2).")
+                 .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
+  return false;
 }
 
 bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {

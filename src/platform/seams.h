@@ -62,8 +62,12 @@ class PrinterSeam {
   // for a file printer.
   virtual bool usable(QPrinter& printer) = 0;
   // The last word before a job starts on 'printer': false refuses it, with
-  // *error saying why.
+  // *error saying why (no such printer, a queue that accepts no jobs).
   virtual bool admit(QPrinter& printer, QString* error) = 0;
+  // Asked once a job has been handed over on 'printer': whether the print
+  // system took it. The printer itself may report success for a job the
+  // print system refused; false, with *error saying why, when it did.
+  virtual bool taken(QPrinter& printer, QString* error) = 0;
   // Points 'printer' at the computer's default printer as it is now (the
   // operator may have chosen another since the program started); false
   // when the computer has none.
@@ -169,7 +173,8 @@ class RealPrintDialogSeam : public PrintDialogSeam {
 class RealPrinterSeam : public PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
-  bool admit(QPrinter&, QString*) override { return true; }
+  bool admit(QPrinter& printer, QString* error) override;
+  bool taken(QPrinter& printer, QString* error) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 class RealSystemSeam : public SystemSeam {

@@ -254,6 +254,21 @@ TEST_F(GraphWindowTest, PrintRefusedWhileObservingAndFailuresReportedOnce) {
   w->PrintOutGraph(0, 1);
   EXPECT_EQ(messages->shown.size(), 1);
   EXPECT_FALSE(w->lastPrintOk);
+
+  // A job the print system refuses is a failed print too, before it starts
+  // or at the hand-over.
+  graphPrinter().setOutputFileName(pdf);
+  auto printers = std::make_shared<tvtest::FilePrinters>();
+  seams().printers = printers;
+  for (auto queue : {tvtest::FilePrinters::Queue::Refusing, tvtest::FilePrinters::Queue::RefusingAtHandOver}) {
+    printers->queue = queue;
+    messages->clear();
+    w->PrintOutGraph(0, 0);
+    ASSERT_EQ(messages->shown.size(), 1) << int(queue);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷ｴﾗｰ")) << int(queue);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("プリンタ エラーです｡")) << int(queue);
+    EXPECT_FALSE(w->lastPrintOk) << int(queue);
+  }
 }
 
 TEST_F(GraphWindowTest, ObservingDisablesTheFileItemsAndSaveNeedsAFile) {
@@ -492,6 +507,43 @@ TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
   status->statusPanel()->clear();
   clockAt(at(2024, 3, 5, 0, 2, 10));
   RainAutoPrintChk(hours, status, marks);
+  EXPECT_EQ(statusText(), QString());
+}
+
+TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);  // 02/01 00:00 .. 03/01 00:00
+  using Queue = tvtest::FilePrinters::Queue;
+  struct Case {
+    const char* name;
+    QString defaultPrinter;
+    Queue queue;
+  } cases[] = {
+      {"no printer", QString(), Queue::Accepting},
+      {"a default queue that accepts no jobs", pdf, Queue::Refusing},
+      {"a job the print system refused at the hand-over", pdf, Queue::RefusingAtHandOver},
+  };
+  for (const Case& c : cases) {
+    printers->defaultFile = c.defaultPrinter;
+    printers->queue = c.queue;
+    marks.daily = false;
+    clockAt(at(2024, 3, 1, 0, 2, 0));
+    RainAutoPrintChk(hours, status, marks);
+    EXPECT_EQ(statusText(), QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
+    marks.monthly = false;
+    clockAt(at(2024, 3, 1, 0, 3, 0));
+    RainAutoPrintChk(hours, status, marks);
+    EXPECT_EQ(statusText(), QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
+    EXPECT_TRUE(messages->shown.isEmpty()) << c.name << ": nothing waits for an operator";
+    status->statusPanel()->clear();
+    QFile::remove(pdf);
+  }
+  // The queue accepts jobs again: the next day's report prints and nothing is told.
+  printers->queue = Queue::Accepting;
+  clockAt(at(2024, 3, 2, 0, 2, 0));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(statusText(), QString());
 }
 

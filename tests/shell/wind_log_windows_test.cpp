@@ -345,11 +345,20 @@ TEST_F(WindLogTest, AMinuteDayPrintsOnSevenSheetsAndPreviewsPageByPage) {
 TEST_F(WindLogTest, AWindPrinterFailureReportsOnce) {
   WindGraphWindow* w = openWind(windPeriodLines(4, 0, 20, 10));
   ASSERT_NE(w, nullptr);
-  seams().printers = std::make_shared<tvtest::NoPrinters>();
-  messages->clear();
-  w->PrintOutGraph();
-  ASSERT_EQ(messages->shown.size(), 1);
-  EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷ｴﾗｰ"));
+  // No printer, a queue that accepts no jobs, a job refused at the hand-over.
+  auto refusing = std::make_shared<tvtest::FilePrinters>();
+  refusing->queue = tvtest::FilePrinters::Queue::Refusing;
+  auto refusingLate = std::make_shared<tvtest::FilePrinters>();
+  refusingLate->queue = tvtest::FilePrinters::Queue::RefusingAtHandOver;
+  const std::shared_ptr<PrinterSeam> cases[] = {std::make_shared<tvtest::NoPrinters>(), refusing, refusingLate};
+  for (const auto& printers : cases) {
+    seams().printers = printers;
+    messages->clear();
+    w->PrintOutGraph();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("印刷ｴﾗｰ"));
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("プリンタ エラーです｡"));
+  }
 }
 
 TEST_F(WindLogTest, WindSaveAsAndOverwriteWriteTheListAndAFailedSaveKeepsTheWindow) {

@@ -49,6 +49,19 @@ bool GuardPrintDialogs::pageSetup(QPrinter&) {
 
 bool FilePrinters::usable(QPrinter& printer) { return printsIntoAFile(printer); }
 
+bool FilePrinters::admit(QPrinter& printer, QString* error) {
+  if (!usable(printer)) return false;
+  if (queue != Queue::Refusing) return true;
+  if (error) *error = QStringLiteral("The printer accepts no jobs.");
+  return false;
+}
+
+bool FilePrinters::taken(QPrinter&, QString* error) {
+  if (queue == Queue::Accepting) return true;
+  if (error) *error = QStringLiteral("The print system did not take the job (not accepting jobs).");
+  return false;
+}
+
 bool FilePrinters::useDefaultPrinter(QPrinter& printer) {
   if (defaultFile.isEmpty()) return false;
   printer.setOutputFormat(QPrinter::PdfFormat);

@@ -12,6 +12,7 @@ class GuardPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
+  bool taken(QPrinter&, QString*) override { return true; }
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 
@@ -30,8 +31,14 @@ void installPrintGuards();
 class FilePrinters : public tv::PrinterSeam {
  public:
   QString defaultFile;
+  // What the print system makes of a job: takes it, refuses it before it
+  // starts (a queue that accepts no jobs), or refuses it at the hand-over
+  // (the queue stopped accepting while the job was drawn); the file is
+  // written in that last case all the same.
+  enum class Queue { Accepting, Refusing, RefusingAtHandOver } queue = Queue::Accepting;
   bool usable(QPrinter& printer) override;
-  bool admit(QPrinter& printer, QString*) override { return usable(printer); }
+  bool admit(QPrinter& printer, QString* error) override;
+  bool taken(QPrinter& printer, QString* error) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 
@@ -40,6 +47,7 @@ class NoPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter&) override { return false; }
   bool admit(QPrinter&, QString* error) override;
+  bool taken(QPrinter&, QString*) override { return false; }
   bool useDefaultPrinter(QPrinter&) override { return false; }
 };
 
