@@ -111,6 +111,9 @@ QString StartedProgram::errorText() const {
   }
   QStringList lines = QString::fromLocal8Bit(bytes).trimmed().split(u'\n');
   if (lines.size() > kErrorTailLines) lines = lines.mid(lines.size() - kErrorTailLines);
+  // A notice of a few lines, each that fits a box on the screen.
+  for (QString& line : lines)
+    if (line.size() > kErrorLineChars) line = line.left(kErrorLineChars) + u'…';
   return lines.join(u'\n').trimmed();
 }
 

@@ -30,7 +30,8 @@ struct ProgramOutcome {
   int exitCode = 0;
   // The last of what it wrote on its standard error, trimmed: at most
   // StartedProgram::kErrorTailLines whole lines from its last
-  // StartedProgram::kErrorTailBytes bytes.
+  // StartedProgram::kErrorTailBytes bytes, each cut to
+  // StartedProgram::kErrorLineChars characters.
   QString errorTail;
   // The system's words for what went wrong (why it did not start, that it
   // timed out); by itself no more than "Unknown error" for a program that
@@ -43,8 +44,10 @@ class StartedProgram : public QObject {
  public:
   // The most of a program's standard error kept (its last bytes).
   static constexpr qsizetype kErrorTailBytes = 4096;
-  // The most of its last lines that tell its failure.
+  // The most of its last lines that tell its failure, and the most of each
+  // line (a longer one is cut, marked by an ellipsis).
   static constexpr qsizetype kErrorTailLines = 10;
+  static constexpr qsizetype kErrorLineChars = 200;
   using Done = std::function<void(const ProgramOutcome&)>;
 
   StartedProgram(QString program, QStringList arguments, QObject* parent = nullptr);

@@ -157,12 +157,13 @@ TEST_F(StartedProgramTest, WhatItWritesCostsNoMemory) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
   EXPECT_LT(residentKb() - before, 8 * 1024);
   EXPECT_EQ(outcome->exitCode, 3);
-  EXPECT_LE(outcome->errorTail.size(), StartedProgram::kErrorTailBytes);
-  EXPECT_TRUE(outcome->errorTail.endsWith(QStringLiteral("the last word")));
-  // No part of a line cut at the tail's start.
-  for (const QString& line : outcome->errorTail.split(u'\n'))
-    EXPECT_TRUE(line == QStringLiteral("the last word") || line.size() == 1000) << line.size();
-  EXPECT_GT(outcome->errorTail.size(), 3000);
+  // The last whole lines of its last 4 KB (none cut at the tail's start),
+  // each cut to a length a box can show.
+  const QStringList lines = outcome->errorTail.split(u'\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines.last(), QStringLiteral("the last word"));
+  for (const QString& line : lines.mid(0, 4))
+    EXPECT_EQ(line, QString(StartedProgram::kErrorLineChars, u'x') + u'…');
 }
 
 }  // namespace
