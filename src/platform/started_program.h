@@ -47,7 +47,7 @@ class StartedProgram : public QObject {
   // The most of its last lines that tell its failure, and the most of each
   // line (a longer one is cut, marked by an ellipsis).
   static constexpr qsizetype kErrorTailLines = 10;
-  static constexpr qsizetype kErrorLineChars = 200;
+  static constexpr qsizetype kErrorLineChars = 120;
   using Done = std::function<void(const ProgramOutcome&)>;
 
   StartedProgram(QString program, QStringList arguments, QObject* parent = nullptr);
