@@ -7,8 +7,11 @@
 
 #include "alarm/mail_format.h"
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/frame.h"
 #include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/observation_messages.h"
 #include "common/screens.h"
 #include "storage/settings_vars.h"
 
@@ -19,13 +22,18 @@ MailObjects g_objects;
 MailSendState g_send;
 int32_t g_nextSession = 0;
 
-// The screen whose status bar carries the notices of a side's mail.
-ChildWindow* statusWindow(MailSide side) {
-  WindowKind kind = WindowKind::WindObservation;
-  if (side == MailSide::Rain)
-    kind = screens().weather->MeaFlag() == 1 && !screens().rain->MeaFlag() ? WindowKind::CombinedObservation
-                                                                          : WindowKind::RainObservation;
-  return childOfKind(kind);
+// The screen that tells a side's mail: the wind screen for wind; for rain
+// the rain screen, or the combined screen while it observes in its stead.
+struct MailScreen {
+  WindowKind kind;
+  ObservationMessages* messages;
+};
+MailScreen mailScreen(MailSide side) {
+  Screens& s = screens();
+  if (side == MailSide::Anemo) return {WindowKind::WindObservation, s.anemo->observationMessages()};
+  if (s.weather->MeaFlag() == 1 && !s.rain->MeaFlag())
+    return {WindowKind::CombinedObservation, s.weather->observationMessages()};
+  return {WindowKind::RainObservation, s.rain->observationMessages()};
 }
 
 void setStatusToolTip(ChildWindow* w, const QString& text) {
@@ -39,13 +47,19 @@ void reportFailure(MailSide side, const QString& reason) {
   st.failureShown = true;
   st.lastFailure = mailFailureText(reason);
   ++st.reports;
-  // The clock and date boxes cover the end of the status text: the whole
-  // reason is the status bar's tool tip, and goes to the program's log.
-  if (ChildWindow* w = statusWindow(side)) {
-    StatusTextSet(w, st.lastFailure);
+  const MailScreen screen = mailScreen(side);
+  // A box the operator sees, shown from the event loop while the screen
+  // observes on; told again only after a mail went out (reportSuccess).
+  if (screen.messages) screen.messages->post(st.lastFailure, MsgIconStop, mailFailureTitle(), mailFailureTitle());
+  // The status bar says it on one line until the next status text; the
+  // clock and date boxes cover its end, so the whole reason is the bar's
+  // tool tip. And a line in the program's log.
+  const QString line = noteText(st.lastFailure);
+  if (ChildWindow* w = childOfKind(screen.kind)) {
+    StatusTextSet(w, line);
     setStatusToolTip(w, st.lastFailure);
   }
-  std::fputs((st.lastFailure + u'\n').toUtf8().constData(), stderr);
+  std::fputs((line + u'\n').toUtf8().constData(), stderr);
 }
 
 void reportSuccess(MailSide side) {
@@ -53,8 +67,8 @@ void reportSuccess(MailSide side) {
   if (!st.failureShown) return;
   st.failureShown = false;
   // Take the notice down again when it is still shown.
-  if (ChildWindow* w = statusWindow(side))
-    if (w->statusPanel() && w->statusPanel()->text() == st.lastFailure) {
+  if (ChildWindow* w = childOfKind(mailScreen(side).kind))
+    if (w->statusPanel() && w->statusPanel()->text() == noteText(st.lastFailure)) {
       StatusTextSet(w, QString());
       setStatusToolTip(w, QString());
     }
@@ -154,6 +168,8 @@ void MailLogoff(MailSide side) {
   s.SignOff();
   s.NewSession = false;
 }
+
+QString mailFailureTitle() { return QStringLiteral("警報ﾒｰﾙ"); }
 
 QString mailFailureText(const QString& reason) {
   return QStringLiteral("警報ﾒｰﾙを送信できませんでした: ") + reason;

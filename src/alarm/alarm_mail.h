@@ -66,8 +66,11 @@ void MailLogoff(MailSide side);
 // Sends AlarmMailText as one mail while the screen observes (startEnabled
 // False). The text is dropped once the mailer took it; lines added while
 // the mail was on its way stay for the next one. A mail that cannot go out
-// (no mailer, a refused recipient) keeps the text and is reported once in
-// the status bar of the sending screen, until a mail goes out again.
+// (no mailer, a refused recipient, a mailer that fails) keeps the text and
+// is reported once, until a mail goes out again: a box of the sending
+// screen's observation messages (titled mailFailureTitle(), with the
+// reason; observing goes on under it), its status bar and the program's
+// log.
 void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText, bool startEnabled);
 
 // State of the sending (tests).
@@ -80,8 +83,9 @@ struct MailSendState {
 };
 MailSendState& mailSendState();
 
-// The text shown for a mail that could not be sent.
+// The text shown for a mail that could not be sent, and the title of its box.
 QString mailFailureText(const QString& reason);
+QString mailFailureTitle();
 
 void resetAlarmMail();
 

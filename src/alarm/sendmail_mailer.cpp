@@ -1,11 +1,9 @@
 #include "alarm/sendmail_mailer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
-#include <QTimer>
-#include <memory>
 
 #include "alarm/mail_format.h"
 
@@ -17,117 +15,92 @@ QString configuredMailerProgram() {
   return configured.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : configured;
 }
 
+QString mailerFailureText(const QString& program, const ProgramOutcome& outcome) {
+  QString what;
+  QString said = outcome.errorTail;
+  switch (outcome.end) {
+    case ProgramOutcome::End::FailedToStart:
+      what = QStringLiteral("ﾒｰﾗｰ %1 を起動できません。").arg(program);
+      said = outcome.errorString;
+      break;
+    case ProgramOutcome::End::TimedOut:
+      what = QStringLiteral("ﾒｰﾗｰが応答しません。");
+      break;
+    case ProgramOutcome::End::Crashed:
+      what = QStringLiteral("ﾒｰﾗｰが異常終了しました。");
+      break;
+    case ProgramOutcome::End::Exited:
+      if (outcome.exitCode == 0) return {};
+      what = QStringLiteral("ﾒｰﾗｰがｴﾗｰ %1 で終了しました。").arg(outcome.exitCode);
+      break;
+  }
+  return said.isEmpty() ? what : what + QStringLiteral("\r\n") + said;
+}
+
 SendmailMailer::SendmailMailer(QString program, QStringList extraArgs)
     : program_(std::move(program)), extraArgs_(std::move(extraArgs)) {
-  // A mail handed over just before the exit still gets out.
+  // A mail handed over just before the exit still gets out; a mailer that
+  // still runs after that wait is ended with its group (StartedProgram).
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { waitForPending(10000); });
 }
 
 SendmailMailer::~SendmailMailer() {
-  for (const QPointer<QProcess>& p : running_) {
-    if (!p) continue;
-    p->disconnect(this);
-    p->kill();
-    p->waitForFinished(1000);
-    delete p.data();
-  }
+  for (const QPointer<StartedProgram>& p : running_) delete p.data();
 }
 
 QStringList SendmailMailer::arguments() const { return extraArgs_ + QStringList{QStringLiteral("-t"), QStringLiteral("-i")}; }
 
 int SendmailMailer::pending() const {
   int n = 0;
-  for (const QPointer<QProcess>& p : running_)
-    if (p) ++n;
+  for (const QPointer<StartedProgram>& p : running_)
+    if (p && p->running()) ++n;
   return n;
 }
 
 void SendmailMailer::waitForPending(int ms) {
-  for (const QPointer<QProcess>& p : running_)
-    if (p && p->state() != QProcess::NotRunning) p->waitForFinished(ms);
+  QDeadlineTimer deadline(ms);
+  for (const QPointer<StartedProgram>& p : running_)
+    if (p && p->running()) p->waitForEnd(int(deadline.remainingTime()));
 }
 
-QProcess* SendmailMailer::start(const MailMessage& message, QString* error) {
+StartedProgram* SendmailMailer::start(const MailMessage& message, std::function<void(bool, const QString&)> done,
+                                      QString* error) {
   if (!checkMailMessage(message, error)) return nullptr;
-  if (!QFileInfo(program_).isExecutable()) {
+  // A file that is there but cannot be run says why when it fails to start.
+  if (!QFileInfo::exists(program_)) {
     if (error) *error = QStringLiteral("ﾒｰﾗｰ %1 が見つかりません。").arg(program_);
     return nullptr;
   }
-  auto* p = new QProcess(this);
-  p->setProgram(program_);
-  p->setArguments(arguments());
-  p->start(QIODevice::ReadWrite);
-  p->write(formatMailMessage(message));
-  p->closeWriteChannel();
+  // Drop the entries of mailers that are gone.
+  running_.removeIf([](const QPointer<StartedProgram>& q) { return q.isNull(); });
+  auto* p = new StartedProgram(program_, arguments(), this);
+  running_ << p;
+  p->start(formatMailMessage(message), timeoutMs, [this, p, done = std::move(done)](const ProgramOutcome& o) {
+    p->deleteLater();
+    const QString why = mailerFailureText(program_, o);
+    if (done) done(o.ok(), why);
+  });
   return p;
 }
 
-QString SendmailMailer::outcome(QProcess& p, bool* ok) {
-  *ok = false;
-  if (p.error() == QProcess::FailedToStart)
-    return QStringLiteral("ﾒｰﾗｰ %1 を起動できません。").arg(p.program());
-  const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-  if (p.exitStatus() != QProcess::NormalExit)
-    return said.isEmpty() ? QStringLiteral("ﾒｰﾗｰが異常終了しました。") : said;
-  if (p.exitCode() != 0)
-    return said.isEmpty() ? QStringLiteral("ﾒｰﾗｰがｴﾗｰ %1 で終了しました。").arg(p.exitCode()) : said;
-  *ok = true;
-  return {};
-}
-
 bool SendmailMailer::send(const MailMessage& message, QString* error) {
-  std::unique_ptr<QProcess> p(start(message, error));
-  if (!p) return false;
-  if (!p->waitForFinished(timeoutMs)) {
-    if (p->state() != QProcess::NotRunning) {
-      p->kill();
-      p->waitForFinished(1000);
-      if (error) *error = QStringLiteral("ﾒｰﾗｰが応答しません。");
-      return false;
-    }
-  }
   bool ok = false;
-  const QString why = outcome(*p, &ok);
+  QString why;
+  StartedProgram* p = start(message, [&ok, &why](bool r, const QString& e) {
+    ok = r;
+    why = e;
+  }, error);
+  if (!p) return false;
+  // The whole time-out: the outcome has come when this returns.
+  p->waitForEnd(timeoutMs);
   if (!ok && error) *error = why;
   return ok;
 }
 
 void SendmailMailer::sendAsync(const MailMessage& message, std::function<void(bool, const QString&)> done) {
   QString error;
-  QProcess* p = start(message, &error);
-  if (!p) {
-    if (done) done(false, error);
-    return;
-  }
-  // Drop the entries of mailers that are gone.
-  running_.removeIf([](const QPointer<QProcess>& q) { return q.isNull(); });
-  running_ << p;
-  auto finished = std::make_shared<bool>(false);
-  auto* timer = new QTimer(p);
-  timer->setSingleShot(true);
-  auto finish = [p, finished, done](bool ok, const QString& why) {
-    if (*finished) return;
-    *finished = true;
-    p->deleteLater();
-    if (done) done(ok, why);
-  };
-  connect(p, &QProcess::finished, this, [p, finish] {
-    bool ok = false;
-    const QString why = outcome(*p, &ok);
-    finish(ok, why);
-  });
-  connect(p, &QProcess::errorOccurred, this, [p, finish](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) {
-      bool ok = false;
-      finish(false, outcome(*p, &ok));
-    }
-  });
-  connect(timer, &QTimer::timeout, this, [p, finish] {
-    p->kill();
-    finish(false, QStringLiteral("ﾒｰﾗｰが応答しません。"));
-  });
-  timer->start(timeoutMs);
+  if (!start(message, done, &error) && done) done(false, error);
 }
 
 }  // namespace tv

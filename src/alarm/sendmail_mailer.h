@@ -3,19 +3,25 @@
 // message goes to "<mailer> -t -i" on its input, which takes the recipients
 // from the To and Cc fields. The mailer is /usr/sbin/sendmail unless the
 // section [Mail] of the program's settings file names another
-// (Sendmail=/usr/bin/msmtp).
+// (Sendmail=/usr/bin/msmtp). The mailer runs as a started program
+// (platform/started_program.h): in a process group of its own, ended with
+// everything it started when it does not answer within the time-out, its
+// output kept only as far as the notice of its failure needs it.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include "platform/seams.h"
-
-class QProcess;
+#include "platform/started_program.h"
 
 namespace tv {
 
 // The mailer program from the settings file, else /usr/sbin/sendmail.
 QString configuredMailerProgram();
+
+// Why a mailer that ran did not take the mail: how it ended, then its own
+// last words on its standard error.
+QString mailerFailureText(const QString& program, const ProgramOutcome& outcome);
 
 class SendmailMailer : public QObject, public MailSeam {
   Q_OBJECT
@@ -27,25 +33,30 @@ class SendmailMailer : public QObject, public MailSeam {
   // Waits for the mailer (at most the time-out) and reports its outcome.
   bool send(const MailMessage& message, QString* error) override;
   // Starts the mailer and returns; 'done' follows when it ended, failed to
-  // start or ran past the time-out (then it is stopped).
+  // start or ran past the time-out (then it is ended with its group), with
+  // the mailer's own reason for a failure (mailerFailureText).
   void sendAsync(const MailMessage& message, std::function<void(bool ok, const QString& error)> done) override;
 
   QString program() const { return program_; }
   QStringList arguments() const;
   int pending() const;
-  // Lets mailers still running finish (at most 'ms'); used at exit.
+  // Lets mailers still running finish (at most 'ms'); used at exit, after
+  // which what still runs is ended with its group.
   void waitForPending(int ms);
 
-  // A mailer that neither ends nor fails within this time is stopped.
+  // A mailer that neither ends nor fails within this time is ended, with
+  // everything it started.
   int timeoutMs = 60000;
 
  private:
-  QProcess* start(const MailMessage& message, QString* error);
-  static QString outcome(QProcess& p, bool* ok);
+  // Starts the mailer on 'message'; nullptr (with *error) when it cannot be
+  // started at all. 'done' follows as for sendAsync.
+  StartedProgram* start(const MailMessage& message, std::function<void(bool ok, const QString& error)> done,
+                        QString* error);
 
   QString program_;
   QStringList extraArgs_;
-  QList<QPointer<QProcess>> running_;
+  QList<QPointer<StartedProgram>> running_;
 };
 
 }  // namespace tv

@@ -13,6 +13,8 @@
 
 namespace tv {
 
+class ObservationMessages;
+
 // Rain observation screen.
 class RainScreen {
  public:
@@ -26,6 +28,10 @@ class RainScreen {
   virtual void mnuFileMeaStop_Click() {}
   // True when the last 60 minutes of the screen's minute ring are all 0.
   virtual bool UryouChk() { return true; }
+  // Where the screen tells what goes wrong beside its ticks (alarm mail
+  // that could not go out): a box shown while it observes on. None while
+  // the screen has none.
+  virtual ObservationMessages* observationMessages() { return nullptr; }
   // Settings dialogs, read-only (opened from a child window's Edit menu).
   // They touch nothing of the screen, so they work while it is not open.
   virtual void mnuEditAlarm_Click() { openDialog(settingsDialogs().rainAlarm, true); }
@@ -47,6 +53,10 @@ class AnemoScreen {
   virtual void mnuFileMeaStart_Click() {}
   virtual void mnuFileMeaStop_Click() {}
   virtual void mnuViewList_Click() {}
+  // Where the screen tells what goes wrong beside its ticks (alarm mail
+  // that could not go out): a box shown while it observes on. None while
+  // the screen has none.
+  virtual ObservationMessages* observationMessages() { return nullptr; }
   // Read-only settings dialogs (" (参照)"); they work while the screen is
   // not open.
   virtual void mnuEditAnemoAlarm_Click() { openDialog(settingsDialogs().anemoAlarm, true); }
@@ -70,6 +80,10 @@ class WeatherScreen {
   virtual void mnuFileMeaStop_Click() {}
   virtual void mnuViewGraph_Click() {}
   virtual void mnuViewList_Click() {}
+  // Where the screen tells what goes wrong beside its ticks (alarm mail
+  // that could not go out): a box shown while it observes on. None while
+  // the screen has none.
+  virtual ObservationMessages* observationMessages() { return nullptr; }
   // Read-only settings dialogs; they work while the screen is not open.
   virtual void mnuEditOption_Click() { openDialog(settingsDialogs().options, true); }
   virtual void mnuEditRebootPro_Click() { openDialog(settingsDialogs().reboot, true); }

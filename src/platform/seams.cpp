@@ -1,5 +1,6 @@
 #include "platform/seams.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/started_program.h"
 
 namespace tv {
 
@@ -170,15 +173,28 @@ bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {
   return printer.isValid();
 }
 
+namespace {
+// The restart command's failure as the system tells it: its own last words,
+// else why it did not start or answer.
+QString restartFailure(const ProgramOutcome& o) { return o.errorTail.isEmpty() ? o.errorString : o.errorTail; }
+}  // namespace
+
 bool RealSystemSeam::reboot(QString* error) {
-  QProcess p;
-  p.start(QStringLiteral("systemctl"), {QStringLiteral("reboot")});
-  if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    if (error) *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    if (error && error->isEmpty()) *error = p.errorString();
-    return false;
-  }
-  return true;
+  StartedProgram p(restartProgram, restartArguments);
+  ProgramOutcome outcome;
+  p.start({}, restartTimeoutMs, [&outcome](const ProgramOutcome& o) { outcome = o; });
+  p.waitForEnd(restartTimeoutMs);
+  if (!outcome.ok() && error) *error = restartFailure(outcome);
+  return outcome.ok();
+}
+
+void RealSystemSeam::rebootAsync(std::function<void(bool ok, const QString& error)> done) {
+  // It lives until its answer, at most until the application ends.
+  auto* p = new StartedProgram(restartProgram, restartArguments, QCoreApplication::instance());
+  p->start({}, restartTimeoutMs, [p, done = std::move(done)](const ProgramOutcome& o) {
+    p->deleteLater();
+    if (done) done(o.ok(), o.ok() ? QString() : restartFailure(o));
+  });
 }
 
 bool RealSystemSeam::setClock(const DateTime& local, QString* error) {

@@ -112,7 +112,16 @@ class MailSeam {
 class SystemSeam {
  public:
   virtual ~SystemSeam() = default;
+  // Asks the system to restart; false with *error saying why it refused.
   virtual bool reboot(QString* error) = 0;
+  // Asks for the restart and reports the answer through 'done' (ok, error),
+  // possibly later from the event loop: the request must not hold up the
+  // screens. By default: reboot() at once.
+  virtual void rebootAsync(std::function<void(bool ok, const QString& error)> done) {
+    QString error;
+    const bool ok = reboot(&error);
+    if (done) done(ok, error);
+  }
   virtual bool setClock(const DateTime& local, QString* error) = 0;
   virtual bool openUrl(const QString& url) = 0;
   virtual bool startProgram(const QString& program, const QStringList& args) = 0;
@@ -177,9 +186,16 @@ class RealPrinterSeam : public PrinterSeam {
   bool taken(QPrinter& printer, QString* error) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
+// The restart goes through a started program (platform/started_program.h),
+// "systemctl reboot" unless told otherwise; one that does not answer within
+// its time-out is ended with everything it started.
 class RealSystemSeam : public SystemSeam {
  public:
   bool reboot(QString* error) override;
+  void rebootAsync(std::function<void(bool ok, const QString& error)> done) override;
+  QString restartProgram = QStringLiteral("systemctl");
+  QStringList restartArguments{QStringLiteral("reboot")};
+  int restartTimeoutMs = 10000;
   bool setClock(const DateTime& local, QString* error) override;
   bool openUrl(const QString& url) override;
   bool startProgram(const QString& program, const QStringList& args) override;

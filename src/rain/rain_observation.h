@@ -75,6 +75,7 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   // The screen contract.
   bool MeaFlag() const override { return meaFlag_; }
   bool isOpen() const override { return loaded_; }
+  ObservationMessages* observationMessages() override { return &messages_; }
   void bringToFront() override;
   bool FirstDataLoad() override;
   void mnuFileMeaStart_Click() override;

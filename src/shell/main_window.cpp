@@ -9,11 +9,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
 #include <QToolBar>
 #include <QUrl>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/dialog_registry.h"
@@ -417,11 +419,21 @@ bool MainWindow::ProgramReboot() {
     return refused(QStringLiteral("再起動後にﾌﾟﾛｸﾞﾗﾑを起動する登録ができません。"));
   // Settings that cannot be kept are noted; the restart goes on.
   mainSave(false);
-  QString error;
-  if (!systemSeam().reboot(&error)) return refused(error);
-  rebooting_ = true;
-  endRun();
-  return true;
+  // The restart command runs beside the screens, which observe on while it
+  // answers (at most its time-out).
+  auto refusedNow = std::make_shared<bool>(false);
+  systemSeam().rebootAsync([w = QPointer<MainWindow>(this), refused, refusedNow](bool ok, const QString& error) {
+    // A run the operator ended meanwhile is not ended again.
+    if (!w || w->unloaded_ || w->runEnded_) return;
+    if (!ok) {
+      *refusedNow = true;
+      refused(error);
+      return;
+    }
+    w->rebooting_ = true;
+    w->endRun();
+  });
+  return !*refusedNow;
 }
 
 void MainWindow::endRun() {

@@ -78,11 +78,13 @@ class MainWindow : public QMainWindow, public Frame {
   // The maintenance unlock: password, then model 14 with every screen's
   // items shown.
   void mnuMaintenance_Click();
-  // Saves everything and asks the system to restart; on success the
-  // program ends without the exit question, keeping its autostart entry,
-  // whatever dialogs are open (endRun). Asks nothing: settings that cannot
-  // be written are noted (ProgramNote) and the restart goes on. False
-  // (after a note) when the request failed.
+  // Saves everything and asks the system to restart, beside observing
+  // (SystemSeam::rebootAsync); once the system agreed the program ends
+  // without the exit question, keeping its autostart entry, whatever
+  // dialogs are open (endRun). Asks nothing: settings that cannot be
+  // written are noted (ProgramNote) and the restart goes on; a refusal is
+  // noted when it comes. False (after a note) when the restart was not
+  // asked, or was refused at once.
   bool ProgramReboot();
   void mnuWindowCascade_Click();
   void mnuWindowIcon_Click();

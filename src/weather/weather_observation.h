@@ -77,6 +77,7 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   // The screen contract.
   int16_t MeaFlag() const override { return meaFlag_; }
   bool isOpen() const override { return loaded_; }
+  ObservationMessages* observationMessages() override { return &messages_; }
   void bringToFront() override;
   void AnemoInit() override;
   bool UryouChk() override;

@@ -79,6 +79,7 @@ class WindObservation : public AnemoScreen,
   // The screen contract.
   bool MeaFlag() const override { return meaFlag_; }
   bool isOpen() const override { return loaded_; }
+  ObservationMessages* observationMessages() override { return &messages_; }
   void bringToFront() override;
   bool AnemoInit() override;
   void AnemoDataLoad() override;

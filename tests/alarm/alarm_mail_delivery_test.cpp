@@ -1,6 +1,7 @@
 // One alarm mail all the way: through a real sendmail-compatible mailer
 // (msmtp, with a configuration of this test's own) into an SMTP sink on
-// the loopback interface that the test starts and stops.
+// the loopback interface that the test starts and stops. And the mailer as
+// a started program: stand-in mailers that fail, cannot run or hang.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
+#include <optional>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,7 +22,9 @@
 #include "alarm/sendmail_mailer.h"
 #include "common/app_state.h"
 #include "storage/settings_vars.h"
+#include "support/files.h"
 #include "support/fixture.h"
+#include "support/stand_in.h"
 
 using namespace tv;
 
@@ -221,6 +226,94 @@ TEST(SendmailMailer, AMissingMailerIsReportedWithoutStartingAnything) {
   EXPECT_TRUE(called);
   EXPECT_FALSE(ok);
   EXPECT_EQ(mailer.arguments(), (QStringList{QStringLiteral("-t"), QStringLiteral("-i")}));
+}
+
+TEST(SendmailMailer, AFailureTellsHowTheMailerEndedAndItsOwnWords) {
+  using End = ProgramOutcome::End;
+  struct Case {
+    const char* name;
+    ProgramOutcome outcome;
+    QString text;
+  };
+  const QString program = QStringLiteral("/usr/local/bin/mailer");
+  const Case cases[] = {
+      {"taken", {End::Exited, 0, QStringLiteral("warning"), {}}, QString()},
+      {"refused with a reason", {End::Exited, 75, QStringLiteral("cannot connect ... Connection refused"), {}},
+       QStringLiteral("ﾒｰﾗｰがｴﾗｰ 75 で終了しました。\r\ncannot connect ... Connection refused")},
+      {"refused without a word", {End::Exited, 1, {}, QStringLiteral("Unknown error")},
+       QStringLiteral("ﾒｰﾗｰがｴﾗｰ 1 で終了しました。")},
+      {"killed", {End::Crashed, 9, QStringLiteral("going"), {}}, QStringLiteral("ﾒｰﾗｰが異常終了しました。\r\ngoing")},
+      {"hanging", {End::TimedOut, 0, {}, QStringLiteral("Process operation timed out")},
+       QStringLiteral("ﾒｰﾗｰが応答しません。")},
+      {"not runnable", {End::FailedToStart, 0, {}, QStringLiteral("execve: Permission denied")},
+       QStringLiteral("ﾒｰﾗｰ /usr/local/bin/mailer を起動できません。\r\nexecve: Permission denied")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mailerFailureText(program, c.outcome), c.text) << c.name;
+}
+
+class StandInMailerTest : public tvtest::ProgramTest {
+ protected:
+  // Sends one mail through 'program' (time-out 'timeoutMs'); the outcome.
+  std::pair<bool, QString> sendThrough(SendmailMailer& mailer) {
+    MailMessage m;
+    m.toAddress = QStringLiteral("taro@example.com");
+    m.subject = QStringLiteral("subject");
+    m.body = QStringLiteral("body");
+    std::optional<std::pair<bool, QString>> outcome;
+    mailer.sendAsync(m, [&](bool ok, const QString& why) { outcome = std::make_pair(ok, why); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    return outcome.value_or(std::make_pair(true, QString()));
+  }
+};
+
+TEST_F(StandInMailerTest, AMailerThatFailsGivesItsReasonAndExitStatus) {
+  const QString script = path(QStringLiteral("mailer.sh"));
+  tvtest::writeScript(script, "cat > /dev/null\necho 'cannot connect ... Connection refused' >&2\nexit 75");
+  SendmailMailer mailer(script);
+  const auto [ok, why] = sendThrough(mailer);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(why, QStringLiteral("ﾒｰﾗｰがｴﾗｰ 75 で終了しました。\r\ncannot connect ... Connection refused"));
+}
+
+TEST_F(StandInMailerTest, AMailerThatIsThereButCannotRunSaysSo) {
+  const QString plain = path(QStringLiteral("mailer"));
+  tvtest::writeBytes(plain, "#!/bin/sh\nexit 0\n");
+  for (const QString& program : {plain, tmp.path()}) {
+    SendmailMailer mailer(program);
+    const auto [ok, why] = sendThrough(mailer);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("ﾒｰﾗｰ %1 を起動できません。").arg(program))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("見つかりません"))) << why.toStdString();
+  }
+}
+
+TEST_F(StandInMailerTest, AHangingMailerIsEndedWithItsChildAtTheTimeOut) {
+  const QString script = path(QStringLiteral("mailer.sh"));
+  const QString childPid = path(QStringLiteral("child.pid"));
+  tvtest::writeScript(script, QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\nwait")
+                                  .arg(childPid)
+                                  .toUtf8());
+  SendmailMailer mailer(script);
+  mailer.timeoutMs = 300;
+  MailMessage m;
+  m.toAddress = QStringLiteral("taro@example.com");
+  std::optional<std::pair<bool, QString>> outcome;
+  mailer.sendAsync(m, [&](bool ok, const QString& why) { outcome = std::make_pair(ok, why); });
+  const pid_t child = tvtest::waitForPid(childPid);
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(mailer.pending(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 3000));
+  EXPECT_FALSE(outcome->first);
+  EXPECT_EQ(outcome->second, QStringLiteral("ﾒｰﾗｰが応答しません。"));
+  EXPECT_EQ(mailer.pending(), 0);
+  EXPECT_TRUE(tvtest::processGone(child)) << "the mailer's child outlived its time-out";
+
+  // The blocking send waits the same time-out, and ends the same.
+  QFile::remove(childPid);
+  QString error;
+  EXPECT_FALSE(mailer.send(m, &error));
+  EXPECT_EQ(error, QStringLiteral("ﾒｰﾗｰが応答しません。"));
+  EXPECT_TRUE(tvtest::processGone(tvtest::waitForPid(childPid)));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "alarm/mail_format.h"
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
+#include "common/observation_messages.h"
 #include "common/screens.h"
 #include "platform/datetime.h"
 #include "shell/main_window.h"
 #include "storage/settings_vars.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
 
 using namespace tv;
 
@@ -206,6 +208,90 @@ TEST_F(AlarmMailTest, AFailedSendIsReportedOnceAndKeepsTheText) {
   sendRain();
   EXPECT_EQ(mailSendState().reports, 2);
   delete frame;
+}
+
+// Observing screens with the queue their boxes go through.
+struct MailRainScreen : RainScreen {
+  bool observing = false;
+  ObservationMessages queue;
+  bool MeaFlag() const override { return observing; }
+  ObservationMessages* observationMessages() override { return &queue; }
+};
+struct MailWindScreen : AnemoScreen {
+  ObservationMessages queue;
+  bool MeaFlag() const override { return true; }
+  ObservationMessages* observationMessages() override { return &queue; }
+};
+struct MailCombinedScreen : WeatherScreen {
+  int16_t flag = 0;
+  ObservationMessages queue;
+  int16_t MeaFlag() const override { return flag; }
+  ObservationMessages* observationMessages() override { return &queue; }
+};
+
+TEST_F(AlarmMailTest, AFailedMailIsABoxOfTheSendingScreenOncePerFailure) {
+  struct Case {
+    const char* name;
+    MailSide side;
+    bool rainObserves;
+    int16_t combined;   // the combined screen's MeaFlag
+    int expected;       // 0 rain, 1 wind, 2 combined
+  };
+  const Case cases[] = {
+      {"rain screen", MailSide::Rain, true, 0, 0},
+      {"wind screen", MailSide::Anemo, false, 0, 1},
+      {"combined screen", MailSide::Rain, false, 1, 2},
+  };
+  const QString reason = QStringLiteral("ﾒｰﾗｰがｴﾗｰ 75 で終了しました。\r\ncannot connect ... Connection refused");
+  for (const Case& c : cases) {
+    SetUp();
+    auto rain = std::make_shared<MailRainScreen>();
+    auto wind = std::make_shared<MailWindScreen>();
+    auto combined = std::make_shared<MailCombinedScreen>();
+    rain->observing = c.rainObserves;
+    combined->flag = c.combined;
+    screens().rain = rain;
+    screens().anemo = wind;
+    screens().weather = combined;
+    ObservationMessages* queues[] = {&rain->queue, &wind->queue, &combined->queue};
+    mail->fail = true;
+    mail->failText = reason;
+    const auto failAgain = [&] {
+      if (c.side == MailSide::Anemo)
+        AlarmMailAdd(QStringLiteral(" 12.3"), QStringLiteral("瞬間"), 2, 3, day(2024, 5, 1), QStringLiteral("12:34"));
+      else
+        rainAlarm(1, "1時間", "10.0");
+      AlarmMailSend(c.side, day(2024, 5, 1), QStringLiteral("12:34"), false);
+    };
+
+    testing::internal::CaptureStderr();
+    failAgain();
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(queues[i]->waiting(), i == c.expected ? 1u : 0u) << c.name << i;
+    EXPECT_TRUE(messages->shown.isEmpty()) << c.name << ": not from the sender";
+    tvtest::runQueuedCalls();
+    ASSERT_EQ(messages->shown.size(), 1) << c.name;
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("警報ﾒｰﾙ")) << c.name;
+    EXPECT_EQ(messages->shown[0].text, mailFailureText(reason)) << c.name;
+
+    // Every mail fails: told once.
+    failAgain();
+    failAgain();
+    tvtest::runQueuedCalls();
+    EXPECT_EQ(messages->shown.size(), 1) << c.name;
+
+    // One goes through, a later one fails: told again.
+    mail->fail = false;
+    AlarmMailSend(c.side, day(2024, 5, 1), QStringLiteral("12:35"), false);
+    EXPECT_TRUE(app().AlarmMailText.isEmpty()) << c.name;
+    mail->fail = true;
+    testing::internal::CaptureStderr();
+    failAgain();
+    testing::internal::GetCapturedStderr();
+    tvtest::runQueuedCalls();
+    EXPECT_EQ(messages->shown.size(), 2) << c.name;
+    resetScreens();
+  }
 }
 
 // A mailer that answers later.

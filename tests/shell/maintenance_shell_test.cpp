@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include "common/app_state.h"
+#include "common/exit_notice.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/screens.h"
@@ -172,6 +173,41 @@ TEST_F(ShellMaintenanceTest, ProgramRebootWritesTheEntryFirstAndAsksNothing) {
   EXPECT_TRUE(w.unloaded());
   EXPECT_TRUE(messages->shown.isEmpty());        // no exit question
   EXPECT_TRUE(QFile::exists(rebootEntryPath()));  // the entry stays
+}
+
+TEST_F(ShellMaintenanceTest, TheRestartCommandIsAnsweredBesideTheScreens) {
+  // A restart command that answers when the test says.
+  struct LateSystem : tvtest::RecordingSystem {
+    std::function<void(bool, const QString&)> pending;
+    void rebootAsync(std::function<void(bool, const QString&)> done) override {
+      ++reboots;
+      pending = std::move(done);
+    }
+  };
+  for (const bool agreed : {false, true}) {
+    MainWindow w;
+    w.load();
+    auto sys = std::make_shared<LateSystem>();
+    seams().system = sys;
+    EXPECT_TRUE(w.ProgramReboot());
+    ASSERT_EQ(sys->reboots, 1);
+    // Nothing waits for the answer: the window ticks on meanwhile.
+    EXPECT_FALSE(w.runEnded());
+    EXPECT_TRUE(w.timTime().isActive());
+    w.timTime_Timer();
+    EXPECT_FALSE(w.unloaded());
+
+    sys->pending(agreed, agreed ? QString() : QStringLiteral("Failed to reboot: Access denied"));
+    EXPECT_EQ(w.unloaded(), agreed) << agreed;
+    EXPECT_EQ(w.rebooting(), agreed);
+    if (!agreed) {
+      EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("再起動できませんでした。 Failed to reboot: Access denied"));
+    }
+    EXPECT_TRUE(messages->shown.isEmpty());
+    RebootRunSet(QString());
+    setProgramEnding(false);
+    setProgramEnd(ProgramEnd::None);
+  }
 }
 
 TEST_F(ShellMaintenanceTest, ARestartThatWouldNotStartTheProgramAgainIsNotAsked) {

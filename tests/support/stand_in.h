@@ -1,0 +1,65 @@
+#pragma once
+// Stand-in programs for the ones the station starts (mailer, restart
+// command): small shell scripts written to a test's folder, and a check
+// that a process they started is gone.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace tvtest {
+
+// Writes an executable /bin/sh script of 'body' at 'path'.
+inline void writeScript(const QString& path, const QByteArray& body) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("#!/bin/sh\n" + body + "\n");
+  f.close();
+  ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+// The process id a stand-in wrote to 'path' (0 while there is none).
+inline pid_t pidIn(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return static_cast<pid_t>(f.readAll().trimmed().toLongLong());
+}
+
+// Whether the process runs: it exists and is not a zombie that waits for
+// whoever reaps it now.
+inline bool processRuns(pid_t pid) {
+  if (pid <= 1 || ::kill(pid, 0) != 0) return false;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray s = stat.readAll();
+  const qsizetype close = s.lastIndexOf(')');
+  return close < 0 || close + 2 >= s.size() || s[close + 2] != 'Z';
+}
+
+// Waits at most 'ms' for the process to be gone (a killed one needs a
+// moment to die); true when it is.
+inline bool processGone(pid_t pid, int ms = 2000) {
+  QElapsedTimer t;
+  t.start();
+  while (processRuns(pid)) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+// Waits at most 'ms' for a stand-in to write its pid file; the pid.
+inline pid_t waitForPid(const QString& path, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  pid_t pid = 0;
+  while ((pid = pidIn(path)) == 0 && t.elapsed() < ms) QThread::msleep(10);
+  return pid;
+}
+
+}  // namespace tvtest
