@@ -155,17 +155,17 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
   std::sort(order.begin(), order.end(),
             [](const FolderNameLock* a, const FolderNameLock* b) { return a->name() < b->name(); });
   bool held = false;
-  const auto refused = [&](Outcome outcome) {
-    if (outcome != Outcome::OtherCopy) {
-      held = held || outcome == Outcome::Held;
-      return false;
-    }
-    release();
-    return true;
+  // True where another copy holds it: this copy then lets go of all.
+  const auto otherCopy = [&](Outcome outcome) {
+    held = held || outcome == Outcome::Held;
+    return outcome == Outcome::OtherCopy;
   };
-  if (refused(state_.acquire(lockFile))) return Outcome::OtherCopy;
-  for (FolderNameLock* name : order)
-    if (refused(name->acquire())) return Outcome::OtherCopy;
+  bool refused = otherCopy(state_.acquire(lockFile));
+  for (auto it = order.begin(); !refused && it != order.end(); ++it) refused = otherCopy((*it)->acquire());
+  if (refused) {
+    release();
+    return Outcome::OtherCopy;
+  }
   return held ? Outcome::Held : Outcome::Unavailable;
 }
 

@@ -24,6 +24,7 @@
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "storage/write_faults.h"
+#include "support/clock_runs.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
@@ -208,22 +209,9 @@ TEST_F(ResumeClock, AnAlarmLogRecordKeyReadsTheMinuteOfEveryTimeTheProgramWrites
   }
 }
 
-namespace {
-// A settings file that cannot be written (read-only, its folder gone).
-class UnwritableSettings : public MemorySettingsStore {
- public:
-  bool sync() override { return false; }
-};
-
-// A start as the program makes it: the saved clock is what the rule counts
-// from, and the clock resumes from it.
-DateTime startRun() { return resumeClock(); }
-// A run killed: nothing of the process is left but what it put on disk.
-DateTime killAndStart() {
-  forgetClockOnDisk();
-  return startRun();
-}
-}  // namespace
+using tvtest::killAndStart;
+using tvtest::startRun;
+using tvtest::UnwritableSettings;
 
 // Every record the program writes lies within the resume's reach of the
 // clock it keeps on disk, whatever ran before it wrote: the next start

@@ -13,6 +13,7 @@
 #include "storage/clock_on_disk.h"
 #include "storage/registry.h"
 #include "storage/write_faults.h"
+#include "support/clock_runs.h"
 #include "support/files.h"
 #include "support/fixture.h"
 
@@ -21,20 +22,11 @@ using tvtest::at;
 
 namespace {
 
-// A settings file that cannot be written (read-only, immutable, its disk
-// full): what is saved stays in memory.
-class UnwritableSettings : public MemorySettingsStore {
- public:
-  bool sync() override { return false; }
-};
+using tvtest::killAndStart;
+using tvtest::UnwritableSettings;
 
 class ClockOnDiskTest : public tvtest::ProgramTest {
  protected:
-  // A run killed: nothing of it is left but what it put on disk.
-  DateTime killAndStart() {
-    forgetClockOnDisk();
-    return resumeClock();
-  }
   void writeCopy(const QByteArray& bytes) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(stateClockFile()).path()));
     tvtest::writeBytes(stateClockFile(), bytes);
