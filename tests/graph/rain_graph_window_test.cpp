@@ -443,6 +443,11 @@ class AutoReportTest : public GraphWindowTest {
   }
   std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
   void clockAt(DateTime t) { prgClock().restore(t); }
+  // One check, and the reports it handed over printed (or failed).
+  void check() {
+    RainAutoPrintChk(hours, status, marks);
+    EXPECT_TRUE(tvtest::settlePrints());
+  }
   QString statusText() const { return status->statusPanel()->text(); }
   RainGraphWindow* status = nullptr;
   ListGrid hours;
@@ -460,10 +465,10 @@ TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCur
   app().GraphForm = other;
 
   clockAt(at(2024, 3, 5, 8, 1, 50));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_FALSE(QFile::exists(pdf));
   clockAt(at(2024, 3, 5, 8, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   ASSERT_TRUE(QFile::exists(pdf));
   const auto words = readPdfWords(pdf);
   EXPECT_NE(findWord(words, QStringLiteral("92.5mm"), 3000), nullptr);
@@ -473,7 +478,7 @@ TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCur
 
   QFile::remove(pdf);
   clockAt(at(2024, 3, 5, 8, 2, 10));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_FALSE(QFile::exists(pdf)) << "once per print minute";
   EXPECT_EQ(main->children().size(), 2) << "no window made for the report remains";
 }
@@ -485,7 +490,7 @@ TEST_F(AutoReportTest, FirstMonthlyReportAfterAFreshStartShowsTheWholeShortMonth
   marks = {};
   clockAt(at(2024, 3, 1, 0, 3, 0));
   marks.monthly = false;
-  RainAutoPrintChk(hours, status, marks);
+  check();
   ASSERT_TRUE(QFile::exists(pdf));
   const auto words = readPdfWords(pdf);
   EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("2024年02月の月報")));
@@ -500,13 +505,13 @@ TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
   printers->defaultFile = QStringLiteral("/nonexistent-folder/x/page.pdf");
   marks.daily = false;
   clockAt(at(2024, 3, 5, 0, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ")));
   EXPECT_TRUE(messages->shown.isEmpty());
   EXPECT_TRUE(marks.daily);
   status->statusPanel()->clear();
   clockAt(at(2024, 3, 5, 0, 2, 10));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_EQ(statusText(), QString());
 }
 
@@ -529,12 +534,13 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
     printers->queue = c.queue;
     marks.daily = false;
     clockAt(at(2024, 3, 1, 0, 2, 0));
-    RainAutoPrintChk(hours, status, marks);
+    check();
     EXPECT_EQ(statusText(), QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
     marks.monthly = false;
     clockAt(at(2024, 3, 1, 0, 3, 0));
-    RainAutoPrintChk(hours, status, marks);
-    EXPECT_EQ(statusText(), QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
+    check();
+    EXPECT_EQ(statusText(), QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡  月報 印刷ｴﾗｰ プリンタ エラーです｡"))
+        << c.name << ": the day's failure is still read";
     EXPECT_TRUE(messages->shown.isEmpty()) << c.name << ": nothing waits for an operator";
     status->statusPanel()->clear();
     QFile::remove(pdf);
@@ -542,7 +548,7 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
   // The queue accepts jobs again: the next day's report prints and nothing is told.
   printers->queue = Queue::Accepting;
   clockAt(at(2024, 3, 2, 0, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(statusText(), QString());
 }
@@ -567,7 +573,7 @@ TEST_F(AutoReportTest, ReportsGoToTheDefaultPrinterOfTheirTimeSetUpAsThePrograms
     printers->defaultFile = c.defaultPrinter;
     marks.daily = false;
     clockAt(c.day.addSecs(2 * 60));
-    RainAutoPrintChk(hours, status, marks);
+    check();
     if (c.defaultPrinter.isEmpty()) {
       EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ"))) << c.name;
       continue;
@@ -594,7 +600,7 @@ TEST_F(AutoReportTest, RealTimeGraphIsLeftAsTheOperatorHasIt) {
   rt->mnuViewWeek_Click();
   marks.daily = false;
   clockAt(at(2024, 3, 5, 8, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(rt->view.GraphType, GraphTypeWeek);
   EXPECT_EQ(rt->view.scroll.value, 0);
