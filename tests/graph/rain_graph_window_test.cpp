@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QLabel>
+#include <optional>
 
 #include "common/app_state.h"
 #include "common/list_grid.h"
@@ -551,6 +552,49 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
   check();
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(statusText(), QString());
+}
+
+// Each report's end is told when it comes, beside the other report's note:
+// a failure stays in the bar until the bar is given to another text; a text
+// put there meanwhile is left alone by a report that printed, and a failure
+// is told over it.
+TEST_F(AutoReportTest, AFailedReportsNoteStaysUntilTheBarIsGivenToAnotherText) {
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
+  const QString fails = QStringLiteral("/nonexistent-folder/x/report.pdf");
+  const QString dayFailed = QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString monthFailed = QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString other = QStringLiteral("次の再起動 2024/03/02 00:00");
+  struct Case {
+    const char* name;
+    QString dayPrinter, monthPrinter;
+    bool dayEndedFirst;  // the day's end is told before the month is handed over
+    std::optional<QString> barBetween;
+    QString told;
+  } cases[] = {
+      {"the month printed after the day failed", fails, pdf, true, {}, dayFailed},
+      {"the bar cleared after the day failed", fails, fails, true, QString(), monthFailed},
+      {"another text while both print", pdf, pdf, false, other, other},
+      {"another text while both fail", fails, fails, false, other, dayFailed + QStringLiteral("  ") + monthFailed},
+  };
+  for (const Case& c : cases) {
+    status->statusPanel()->clear();
+    marks = {false, false};
+    printers->defaultFile = c.dayPrinter;
+    clockAt(at(2024, 3, 1, 0, 2, 0));
+    RainAutoPrintChk(hours, status, marks);
+    if (c.dayEndedFirst) {
+      ASSERT_TRUE(tvtest::settlePrints()) << c.name;
+      if (c.barBetween) status->statusPanel()->setText(*c.barBetween);
+    }
+    printers->defaultFile = c.monthPrinter;
+    clockAt(at(2024, 3, 1, 0, 3, 0));
+    RainAutoPrintChk(hours, status, marks);
+    if (!c.dayEndedFirst && c.barBetween) status->statusPanel()->setText(*c.barBetween);
+    ASSERT_TRUE(tvtest::settlePrints()) << c.name;
+    EXPECT_EQ(statusText(), c.told) << c.name;
+  }
 }
 
 TEST_F(AutoReportTest, ReportsGoToTheDefaultPrinterOfTheirTimeSetUpAsTheProgramsPrinter) {
