@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
@@ -11,6 +13,7 @@
 #include "graph/wind_graph_window.h"
 #include "logger/logger_windows.h"
 #include "logger/rain_download_window.h"
+#include "platform/print_worker.h"
 #include "platform/settings_store.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
@@ -58,5 +61,12 @@ int main(int argc, char** argv) {
   tv::finishProgram();
   tv::SaveLoginPassword();
   tv::settingsStore().sync();
+  // A print the print system still holds is waited for as long as a mail
+  // is; after that its thread is left where it is, and the program ends
+  // without taking down what that thread may still be using.
+  if (!tv::endPrinting(10000)) {
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
   return rc;
 }
