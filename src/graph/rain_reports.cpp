@@ -27,9 +27,9 @@ enum Report { Daily, Monthly };
 
 // What an observing screen's status bar says of its reports: each report
 // printing ("日報印刷中....."), and each that failed. A report's end is
-// told when it comes, which may be after the next report began: the notes
-// stay side by side while the bar shows them, so one report's failure is
-// not put out of sight by the other's. The bar given to another text, its
+// told when it comes, which may be after the next report began: a failure
+// stays while the bar shows it, named together with the other report's, so
+// neither puts the other out of sight. The bar given to another text, its
 // failures are taken as read.
 class ReportNotes : public QObject {
  public:
@@ -68,12 +68,18 @@ class ReportNotes : public QObject {
     return false;
   }
 
+  // The failed reports named side by side before their one error text, so
+  // that both fit the room the screen's clock leaves in the bar; then the
+  // reports still printing.
   void show() {
     static const std::array<QString, 2> busy{kDailyReportBusy, kMonthlyReportBusy};
     static const std::array<QString, 2> names{QStringLiteral("日報"), QStringLiteral("月報")};
-    QStringList notes;
+    QStringList failed, notes;
     for (int r : {Daily, Monthly})
-      if (failed_[r]) notes << names[r] + QStringLiteral(" ") + kPrintErrorTitle + QStringLiteral(" ") + RunErrMsg(482);
+      if (failed_[r]) failed << names[r];
+    if (!failed.isEmpty())
+      notes << failed.join(QStringLiteral(" ")) + QStringLiteral(" ") + kPrintErrorTitle + QStringLiteral(" ") +
+                   RunErrMsg(482);
     for (int r : {Daily, Monthly})
       if (printing_[r]) notes << busy[r];
     shown_ = notes.join(QStringLiteral("  "));

@@ -10,8 +10,8 @@
 // draws the page and hands it to the print system beside the screens
 // (graph_printer.h): the tick goes on at once. The screen's status bar says
 // which reports print, and tells each report that failed or that the print
-// system did not take within its bound, side by side with the other
-// report's note; nothing is shown and observing goes on.
+// system did not take within its bound, named together with the other
+// report when both failed; nothing is shown and observing goes on.
 #include <QString>
 
 #include "common/rain_graph_link.h"

@@ -634,7 +634,7 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
     marks.monthly = false;
     clockAt(at(2024, 3, 1, 0, 3, 0));
     check();
-    EXPECT_EQ(statusText(), QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡  月報 印刷ｴﾗｰ プリンタ エラーです｡"))
+    EXPECT_EQ(statusText(), QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡"))
         << c.name << ": the day's failure is still read";
     EXPECT_TRUE(messages->shown.isEmpty()) << c.name << ": nothing waits for an operator";
     status->statusPanel()->clear();
@@ -659,6 +659,7 @@ TEST_F(AutoReportTest, AFailedReportsNoteStaysUntilTheBarIsGivenToAnotherText) {
   const QString fails = QStringLiteral("/nonexistent-folder/x/report.pdf");
   const QString dayFailed = QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡");
   const QString monthFailed = QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString bothFailed = QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡");
   const QString other = QStringLiteral("次の再起動 2024/03/02 00:00");
   struct Case {
     const char* name;
@@ -670,7 +671,7 @@ TEST_F(AutoReportTest, AFailedReportsNoteStaysUntilTheBarIsGivenToAnotherText) {
       {"the month printed after the day failed", fails, pdf, true, {}, dayFailed},
       {"the bar cleared after the day failed", fails, fails, true, QString(), monthFailed},
       {"another text while both print", pdf, pdf, false, other, other},
-      {"another text while both fail", fails, fails, false, other, dayFailed + QStringLiteral("  ") + monthFailed},
+      {"another text while both fail", fails, fails, false, other, bothFailed},
   };
   for (const Case& c : cases) {
     status->statusPanel()->clear();
@@ -753,7 +754,7 @@ TEST_F(AutoReportTest, ReportsThroughTheRealPrintCodeAreToldBesideTheTicks) {
   vars().PrnMonth = 0;
   fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
   seams().printers = std::make_shared<RealPrinterSeam>();
-  const QString bothFailed = QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡  月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString bothFailed = QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡");
   struct Case {
     PrintSystemKind kind;
     int boundMs;
