@@ -12,6 +12,7 @@
 #include "common/app_state.h"
 #include "common/frame.h"
 #include "common/observation_messages.h"
+#include "platform/data_folder.h"
 #include "platform/textfile.h"
 #include "rain/rain_hour_book.h"
 #include "shell/startup.h"
@@ -584,6 +585,52 @@ TEST_F(ResumeClock, ARecordsEndIsBelievedOnlyWithinTheReachOfTheSettingsClock) {
     EXPECT_EQ(killAndStart(), next);
   }
   QFile::setPermissions(recordsEndFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A file where the state folder, or a folder above it, should be: no end
+// of the records can be kept while it is there. The start says so once,
+// naming what is in the way, and resumes from the settings' clock and the
+// data files' records, promising no save it cannot make; once the file is
+// moved away, the next record's end is kept again.
+TEST_F(ResumeClock, AFileWhereTheStateFolderShouldBeIsToldAsAFolderThatCannotBeMade) {
+  nameFilesIn(tmp.path());
+  const DateTime saved = at(2026, 12, 12, 10, 20, 10);
+  write(tmp.path(), {"rData.csv", {rainHour(at(2026, 12, 12, 10))}});
+  // The test's own state home, set back however the test ends.
+  struct StateHome {
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    ~StateHome() { qputenv("XDG_STATE_HOME", saved); }
+  } home;
+  const QString homeFolder = QString::fromLocal8Bit(home.saved);
+  struct Case {
+    const char* name;
+    QString stateHome;  // XDG_STATE_HOME
+    QString inTheWay;   // the file made there
+    QString why;        // what the box says of it
+  } cases[] = {
+      {"the state folder", homeFolder, homeFolder + "/Tarvelo", QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")},
+      {"a folder above it", path("plain/state"), path("plain"),
+       QStringLiteral(": ") + QDir::toNativeSeparators(path("plain")) + QStringLiteral(" はﾌｫﾙﾀﾞではなくﾌｧｲﾙです。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(c.stateHome));
+    QDir(stateFolderPath()).removeRecursively();
+    tvtest::writeBytes(c.inTheWay, "x");
+    store->map["DemoDate"] = saved.standardText();
+    takeToldOnce();
+    EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 0, 0));
+    const QString want = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません")
+                             .arg(QDir::toNativeSeparators(stateFolderPath())) +
+                         c.why + QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。");
+    EXPECT_EQ(takeToldOnce(), QStringList{want});
+    // Moved away: the next record's end is kept where it belongs.
+    ASSERT_TRUE(QFile::remove(c.inTheWay));
+    recordsOnDisk(at(2026, 12, 12, 11, 10, 0));
+    EXPECT_TRUE(takeToldOnce().isEmpty());
+    store->map["DemoDate"] = saved.standardText();
+    EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 10, 0));
+  }
 }
 
 // A clock typed a day ahead by mistake: the run fills and writes the hours
