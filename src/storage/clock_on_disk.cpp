@@ -193,7 +193,8 @@ void clockBeforeRecords(const DateTime& recordEnd) {
   // An hour before their end: before any of them begins (a record names a
   // minute, a period or an hour), so a cut before they are on disk
   // resumes before them, never after.
-  if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) keepClockAt(recordEnd.addSecs(-kClockKeptAhead));
+  if (recordEnd.secs() > c.saved->secs() + kRecordsAheadOfClockOnDisk)
+    keepClockAt(recordEnd.addSecs(-kRecordsAheadOfClockOnDisk));
 }
 
 void recordsAwaitJournal(const DateTime& recordEnd) {
