@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/frame.h"
@@ -705,25 +706,47 @@ TEST_F(ResumeClock, TheRecordsEndAndTheClockFollowTheRecord) {
 }
 
 // Records that wait are on disk in the state folder's journal before the
-// records' end claims them.
+// records' end claims them: where the journal cannot be written, nothing
+// claims them, whether the records' end could be written or not.
 TEST_F(ResumeClock, TheRecordsEndFollowsRecordsThatWaitOnceTheJournalHoldsThem) {
   const QString gone = tmp.path() + "/gone", rain = gone + "/rData.csv";
-  nameFilesIn(gone);
-  store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
-  killAndStart();
-  prgClock().restore(at(2026, 12, 12, 11, 0, 5));
-  {
-    // The state folder cannot take the journal either: the record is on
-    // disk nowhere, and nothing claims it.
-    tvtest::WriteLimit full(0);
-    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), ErrPathNotFound);
+  struct Case {
+    const char* name;
+    // Keeps the journal from being written while it lives.
+    std::function<std::shared_ptr<void>()> refuse;
+  } cases[] = {
+      // The records' end cannot be written either.
+      {"the state folder full", [] { return std::make_shared<tvtest::WriteLimit>(0); }},
+      // The records' end can: only the order keeps it from claiming the
+      // record.
+      {"the journal alone refused",
+       [] {
+         EXPECT_TRUE(QDir().mkpath(waitingRecordsStateFile()));
+         return std::shared_ptr<void>(nullptr, [](void*) { QDir(waitingRecordsStateFile()).removeRecursively(); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waitingRecords().clear();
+    QFile::remove(waitingRecordsStateFile());
+    QFile::remove(recordsEndFile());
+    nameFilesIn(gone);
+    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    killAndStart();
+    prgClock().restore(at(2026, 12, 12, 11, 0, 5));
+    {
+      const auto refused = c.refuse();
+      EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), ErrPathNotFound);
+      // The record is on disk nowhere, and nothing claims it.
+      EXPECT_FALSE(QFileInfo(waitingRecordsStateFile()).isFile());
+      EXPECT_FALSE(QFile::exists(recordsEndFile()));
+    }
+    // The next hour's try: the journal takes both, and the end follows them.
+    prgClock().restore(at(2026, 12, 12, 12, 0, 5));
+    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
+    EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData).size(), 2);
+    EXPECT_TRUE(QFileInfo(waitingRecordsStateFile()).isFile());
+    EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
+    takeToldOnce();
   }
-  EXPECT_FALSE(QFile::exists(waitingRecordsStateFile()));
-  EXPECT_FALSE(QFile::exists(recordsEndFile()));
-  // The next hour's try: the journal takes both, and the end follows them.
-  prgClock().restore(at(2026, 12, 12, 12, 0, 5));
-  EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
-  EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData).size(), 2);
-  EXPECT_TRUE(QFile::exists(waitingRecordsStateFile()));
-  EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
 }
