@@ -121,11 +121,14 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 40)), windPeriod(at(2026, 12, 13, 5, 50))}}},
        at(2026, 12, 13, 5, 50, 0)},
       {"rain log newer", saved, {{"rLog.csv", {rainAlarm(at(2026, 12, 13, 5, 52))}}}, at(2026, 12, 13, 5, 53, 0)},
-      // The wind screens write the seconds: the record ends with its minute.
+      // The wind screens write the seconds: the record ends with its second,
+      // not with its minute.
       {"wind log newer, with seconds", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 55, 7))}}},
-       at(2026, 12, 13, 5, 56, 0)},
+       at(2026, 12, 13, 5, 55, 7)},
       {"wind log newer, an hour with one digit", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 6, 5, 59))}}},
-       at(2026, 12, 13, 6, 6, 0)},
+       at(2026, 12, 13, 6, 5, 59)},
+      {"wind log at a second 0", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 0))}}},
+       at(2026, 12, 13, 5, 50, 0)},
       {"the newest of all four", saved,
        {{"rData.csv", {rainHour(at(2026, 12, 13, 4))}},
         {"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50))}},
@@ -169,7 +172,7 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
        {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), rainHour(at(2099, 12, 31, 23))}}}, at(2026, 12, 13, 6, 0, 0)},
       {"alarm line in 2099 after a good one", saved,
        {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 7)), windAlarm(at(2099, 12, 31, 23, 59, 0))}}},
-       at(2026, 12, 13, 5, 51, 0)},
+       at(2026, 12, 13, 5, 50, 7)},
       {"wind file ending in 2099", saved,
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}}, saved},
       // Records of another kind are never read for the clock.
@@ -190,23 +193,41 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
   }
 }
 
-TEST_F(ResumeClock, AnAlarmLogRecordKeyReadsTheMinuteOfEveryTimeTheProgramWrites) {
+// The key orders a log's records by their minute; the end is what a
+// record claims at a resume: its minute's end, or its second where it has
+// one.
+TEST_F(ResumeClock, AnAlarmLogRecordReadsItsMinuteAndTheTimeItStandsFor) {
   const int64_t day = at(2026, 12, 13).secs();
+  const auto hm = [day](int h, int m, int s = 0) { return day + h * 3600 + m * 60 + s; };
   struct Case {
     const char* time;
     std::optional<int64_t> key;
+    int64_t end = 0;  // where there is a key
   } cases[] = {
-      {"05:50", day + 5 * 3600 + 50 * 60}, {"5:50", day + 5 * 3600 + 50 * 60},
-      {"5:55:07", day + 5 * 3600 + 55 * 60}, {"23:59:59", day + 23 * 3600 + 59 * 60},
-      {"0:00:00", day},                    {"24:00", std::nullopt},
-      {"5:60:07", std::nullopt},           {"5:55:60", std::nullopt},
-      {"5:5:07", std::nullopt},            {"5:55:07:01", std::nullopt},
-      {"x5:55", std::nullopt},             {"555", std::nullopt},
+      {"05:50", hm(5, 50), hm(5, 51)},
+      {"5:50", hm(5, 50), hm(5, 51)},
+      {"5:55:07", hm(5, 55), hm(5, 55, 7)},
+      {"23:59:59", hm(23, 59), hm(23, 59, 59)},
+      {"10:13:00", hm(10, 13), hm(10, 13)},
+      {"0:00:00", day, day},
+      {"24:00", std::nullopt},
+      {"5:60:07", std::nullopt},
+      {"5:55:60", std::nullopt},
+      {"5:5:07", std::nullopt},
+      {"5:55:07:01", std::nullopt},
+      {"x5:55", std::nullopt},
+      {"555", std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
     const QString line = alarmLogRecord(at(2026, 12, 13), QString::fromLatin1(c.time), QStringLiteral("8.2"),
                                         QStringLiteral("平均"), 2, 2);
-    EXPECT_EQ(alarmLogRecordKey(line), c.key) << c.time;
+    EXPECT_EQ(alarmLogRecordKey(line), c.key);
+    const auto t = alarmLogRecordTime(line);
+    ASSERT_EQ(t.has_value(), c.key.has_value());
+    if (!t) continue;
+    EXPECT_EQ(t->minute, *c.key);
+    EXPECT_EQ(t->end, c.end);
   }
 }
 
@@ -237,9 +258,9 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
        at(2026, 12, 12, 12)},
       {"rain alarm of the minute", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(rainLog, {rainAlarm(c)}), 0); },
        at(2026, 12, 12, 12, 16)},
-      // The wind screens write the seconds: the record ends after the clock.
+      // The wind screens write the seconds: the record ends with its second.
       {"wind alarm of the second", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c)}), 0); },
-       at(2026, 12, 12, 12, 16)},
+       at(2026, 12, 12, 12, 15, 40)},
       {"wind periods",
        [&](const DateTime& c) {
          std::vector<WindRecord> periods;
