@@ -12,6 +12,8 @@
 //    only while the settings still hold that clock (nobody has set them
 //    since), however far ahead it runs. A clock the operator sets in the
 //    settings stands; a copy that cannot be read as such moves nothing.
+//    Where the settings hold no clock, a copy naming none is believed only
+//    within the resume's reach of the start's own clock.
 //  * The records' end ("records-end" in the state folder): the end of the
 //    newest record the program has on disk, in its file or in the state
 //    folder's journal of records that wait (waiting_records.h), so that a
@@ -60,7 +62,9 @@ bool keepClockAt(const DateTime& now);
 // folder's copy where the settings still hold the clock it names (the
 // settings file could not be written since). Where the settings hold
 // another clock (set by the operator), or the copy cannot be read as one,
-// the settings' clock stands.
+// the settings' clock stands. Where they hold none (their clock reads as
+// the computer's), a copy that names none is believed only within
+// kResumeReachSeconds of that clock.
 DateTime savedClock();
 // The state folder's copy of the clock.
 QString stateClockFile();
