@@ -15,7 +15,6 @@
 #include <QString>
 #include <utility>
 
-#include "common/frame.h"
 #include "platform/data_folder.h"
 #include "platform/datetime.h"
 #include "platform/settings_store.h"
@@ -24,25 +23,17 @@
 #include "support/clock_runs.h"
 #include "support/files.h"
 #include "support/waiting_state.h"
+#include "support/write_watch.h"
 
 namespace tvtest {
 
-class CutsAtEveryWrite : public tv::Frame {
+class CutsAtEveryWrite : public AtEachWrite {
  public:
   // 'folder' holds the files the settings name; 'settings' keeps the
   // settings' clock.
   CutsAtEveryWrite(QString folder, tv::MemorySettingsStore& settings)
-      : folder_(std::move(folder)), settings_(settings) {
-    tv::setFrame(this);
-  }
-  ~CutsAtEveryWrite() override { tv::setFrame(nullptr); }
-  QMdiSubWindow* addChild(tv::ChildWindow*, Show) override { return nullptr; }
-  QList<tv::ChildWindow*> children() const override { return {}; }
-  tv::ChildWindow* activeChild() const override { return nullptr; }
-  QWidget* dialogParent() override { return nullptr; }
-  void setFrameCursor(Qt::CursorShape shape) override {
-    if (shape == Qt::WaitCursor) cut();
-  }
+      : folder_(std::move(folder)), settings_(settings) {}
+  void writeBegins() override { cut(); }
 
   // A cut now: the data folder, the state folder and the settings' clock.
   void cut() { cuts_.push_back({filesIn(folder_), filesIn(tv::stateFolderPath()), settings_.map.value("DemoDate")}); }
