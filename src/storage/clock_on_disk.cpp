@@ -162,9 +162,16 @@ QString clockSaveFaultText(const DateTime& clock) {
 }
 
 DateTime savedClock() {
-  DateTime saved = GetDemoDate();
-  if (const auto copy = clockCopyFor(GetDemoDateText()); copy && *copy > saved) saved = *copy;
-  return saved;
+  const QString held = GetDemoDateText();
+  const DateTime own = GetDemoDate();
+  const auto copy = clockCopyFor(held);
+  if (!copy || *copy <= own) return own;
+  // Where the settings hold no clock (a first start, a settings file
+  // reset), the start's own clock is the computer's and the copy stands in
+  // for none the operator set: it is believed as a record is, within the
+  // resume's reach of that clock; farther ahead it is none of this clock's.
+  if (!DateTime::parse(held) && copy->secs() > own.secs() + kResumeReachSeconds) return own;
+  return *copy;
 }
 
 std::optional<DateTime> recordsEndWithin(const DateTime& limit) {
@@ -206,7 +213,8 @@ void clockBeforeRecords(const DateTime& recordEnd) {
   // An hour before their end: before any of them begins (a record names a
   // minute, a period or an hour), so a cut before they are on disk
   // resumes before them, never after.
-  if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) keepClockAt(recordEnd.addSecs(-kClockKeptAhead));
+  if (recordEnd.secs() > c.saved->secs() + kRecordsAheadOfClockOnDisk)
+    keepClockAt(recordEnd.addSecs(-kRecordsAheadOfClockOnDisk));
 }
 
 void recordsAwaitJournal(const DateTime& recordEnd) {
