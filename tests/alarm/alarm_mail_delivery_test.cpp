@@ -290,9 +290,7 @@ TEST_F(StandInMailerTest, AMailerThatIsThereButCannotRunSaysSo) {
 TEST_F(StandInMailerTest, AHangingMailerIsEndedWithItsChildAtTheTimeOut) {
   const QString script = path(QStringLiteral("mailer.sh"));
   const QString childPid = path(QStringLiteral("child.pid"));
-  tvtest::writeScript(script, QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\nwait")
-                                  .arg(childPid)
-                                  .toUtf8());
+  tvtest::writeScript(script, tvtest::hangingWithChild(childPid));
   SendmailMailer mailer(script);
   mailer.timeoutMs = 300;
   MailMessage m;

@@ -32,8 +32,7 @@ TEST(RestartCommand, AskedBesideTheCallerAndAnsweredInTheSystemsWords) {
       {"agreed", "exit 0", true, QString()},
       {"refused", "echo 'Failed to reboot: Access denied' >&2\nexit 1", false,
        QStringLiteral("Failed to reboot: Access denied")},
-      {"hanging with a child",
-       QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\nwait").arg(childPid).toUtf8(), false,
+      {"hanging with a child", tvtest::hangingWithChild(childPid), false,
        QCoreApplication::translate("QProcess", "Process operation timed out"), true},
   };
   // Nothing the command started outlives its answer.

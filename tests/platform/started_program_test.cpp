@@ -9,10 +9,12 @@
 #include <optional>
 
 #include "platform/started_program.h"
+#include "support/resident.h"
 #include "support/stand_in.h"
 
 using namespace tv;
 using tvtest::processGone;
+using tvtest::residentKb;
 using tvtest::waitForPid;
 using tvtest::writeScript;
 
@@ -21,31 +23,18 @@ namespace {
 class StartedProgramTest : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir.filePath(name); }
-  // A stand-in that starts a child which would sleep for long, notes the
-  // child's pid and its own, and waits for the child.
-  QString hangingWithChild() {
+  // A stand-in that hangs with a child (child.pid, self.pid).
+  QString hanging() {
     const QString script = path(QStringLiteral("hang.sh"));
-    writeScript(script, QStringLiteral("sleep 1000 &\n"
-                                       "echo $! > '%1.tmp' && mv '%1.tmp' '%1'\n"
-                                       "echo $$ > '%2.tmp' && mv '%2.tmp' '%2'\n"
-                                       "wait\n")
-                            .arg(path(QStringLiteral("child.pid")), path(QStringLiteral("self.pid")))
-                            .toUtf8());
+    writeScript(script,
+                tvtest::hangingWithChild(path(QStringLiteral("child.pid")), path(QStringLiteral("self.pid"))));
     return script;
   }
   QTemporaryDir dir;
 };
 
-// Resident memory of this process in kilobytes.
-long residentKb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
-}
-
 TEST_F(StartedProgramTest, ATimeOutEndsTheProgramWithEverythingItStarted) {
-  StartedProgram p(hangingWithChild(), {});
+  StartedProgram p(hanging(), {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 400, [&](const ProgramOutcome& o) { outcome = o; });
   const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
@@ -61,7 +50,7 @@ TEST_F(StartedProgramTest, ATimeOutEndsTheProgramWithEverythingItStarted) {
 }
 
 TEST_F(StartedProgramTest, WaitingTheWholeTimeOutEndsInIt) {
-  StartedProgram p(hangingWithChild(), {});
+  StartedProgram p(hanging(), {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 300, [&](const ProgramOutcome& o) { outcome = o; });
   const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
@@ -72,7 +61,7 @@ TEST_F(StartedProgramTest, WaitingTheWholeTimeOutEndsInIt) {
 }
 
 TEST_F(StartedProgramTest, TheEndOfTheStationsProgramEndsWhatStillRuns) {
-  const QString script = hangingWithChild();
+  const QString script = hanging();
   bool told = false;
   pid_t child = 0, self = 0;
   {

@@ -23,6 +23,15 @@ inline void writeScript(const QString& path, const QByteArray& body) {
   ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
+// The body of a stand-in that hangs: it starts a child that would sleep for
+// long, writes the child's process id to 'childPid' and, where named, its
+// own to 'selfPid' (each whole once there), and waits for the child.
+inline QByteArray hangingWithChild(const QString& childPid, const QString& selfPid = QString()) {
+  QString body = QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(childPid);
+  if (!selfPid.isEmpty()) body += QStringLiteral("echo $$ > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(selfPid);
+  return (body + QStringLiteral("wait")).toUtf8();
+}
+
 // The process id a stand-in wrote to 'path' (0 while there is none).
 inline pid_t pidIn(const QString& path) {
   QFile f(path);
