@@ -215,16 +215,12 @@ TEST(SendmailMailer, AMissingMailerIsReportedWithoutStartingAnything) {
   SendmailMailer mailer(QStringLiteral("/nonexistent/sendmail"));
   MailMessage m;
   m.toAddress = QStringLiteral("taro@example.com");
-  QString error;
-  EXPECT_FALSE(mailer.send(m, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/sendmail")));
-  bool called = false, ok = true;
-  mailer.sendAsync(m, [&](bool r, const QString&) {
-    called = true;
-    ok = r;
-  });
-  EXPECT_TRUE(called);
-  EXPECT_FALSE(ok);
+  std::optional<std::pair<bool, QString>> outcome;
+  mailer.sendAsync(m, [&](bool ok, const QString& why) { outcome = std::make_pair(ok, why); });
+  ASSERT_TRUE(outcome.has_value());   // told at once
+  EXPECT_FALSE(outcome->first);
+  EXPECT_TRUE(outcome->second.contains(QStringLiteral("/nonexistent/sendmail")));
+  EXPECT_EQ(mailer.pending(), 0);
   EXPECT_EQ(mailer.arguments(), (QStringList{QStringLiteral("-t"), QStringLiteral("-i")}));
 }
 
@@ -305,13 +301,6 @@ TEST_F(StandInMailerTest, AHangingMailerIsEndedWithItsChildAtTheTimeOut) {
   EXPECT_EQ(outcome->second, QStringLiteral("ﾒｰﾗｰが応答しません。"));
   EXPECT_EQ(mailer.pending(), 0);
   EXPECT_TRUE(tvtest::processGone(child)) << "the mailer's child outlived its time-out";
-
-  // The blocking send waits the same time-out, and ends the same.
-  QFile::remove(childPid);
-  QString error;
-  EXPECT_FALSE(mailer.send(m, &error));
-  EXPECT_EQ(error, QStringLiteral("ﾒｰﾗｰが応答しません。"));
-  EXPECT_TRUE(tvtest::processGone(tvtest::waitForPid(childPid)));
 }
 
 }  // namespace

@@ -297,7 +297,6 @@ TEST_F(AlarmMailTest, AFailedMailIsABoxOfTheSendingScreenOncePerFailure) {
 // A mailer that answers later.
 class LateMail : public MailSeam {
  public:
-  bool send(const MailMessage&, QString*) override { return false; }
   void sendAsync(const MailMessage& m, std::function<void(bool, const QString&)> done) override {
     sent.push_back(m);
     pending = std::move(done);

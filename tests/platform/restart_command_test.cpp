@@ -55,12 +55,6 @@ TEST(RestartCommand, AskedBesideTheCallerAndAnsweredInTheSystemsWords) {
     EXPECT_EQ(answer->first, c.ok) << c.name;
     EXPECT_EQ(answer->second, c.error) << c.name;
     nothingLeft(c);
-
-    // The blocking request answers the same.
-    QString error;
-    EXPECT_EQ(system.reboot(&error), c.ok) << c.name;
-    EXPECT_EQ(error, c.error) << c.name;
-    nothingLeft(c);
   }
 }
 
