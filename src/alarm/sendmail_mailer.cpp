@@ -1,11 +1,11 @@
 #include "alarm/sendmail_mailer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "alarm/mail_format.h"
+#include "platform/end_of_run.h"
 
 namespace tv {
 
@@ -39,10 +39,7 @@ QString mailerFailureText(const QString& program, const ProgramOutcome& outcome)
 
 SendmailMailer::SendmailMailer(QString program, QStringList extraArgs)
     : program_(std::move(program)), extraArgs_(std::move(extraArgs)) {
-  // A mail handed over just before the exit still gets out; a mailer that
-  // still runs after that wait is ended with its group (StartedProgram).
-  if (QCoreApplication* app = QCoreApplication::instance())
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] { waitForPending(10000); });
+  atEndOfRun(EndOfRunStep::MailInFlight, this, [this] { waitForPending(exitWaitMs); });
 }
 
 SendmailMailer::~SendmailMailer() {

@@ -39,13 +39,16 @@ class SendmailMailer : public QObject, public MailSeam {
   QString program() const { return program_; }
   QStringList arguments() const;
   int pending() const;
-  // Lets mailers still running finish (at most 'ms'); used at exit, after
-  // which what still runs is ended with its group.
+  // Lets mailers still running finish (at most 'ms').
   void waitForPending(int ms);
 
   // A mailer that neither ends nor fails within this time is ended, with
   // everything it started.
   int timeoutMs = 60000;
+  // At the program's end a mail handed over just before still gets out:
+  // the end waits this long for the mailers still running (the first of its
+  // steps, platform/end_of_run.h), and then ends them with their groups.
+  int exitWaitMs = 10000;
 
  private:
   QString program_;

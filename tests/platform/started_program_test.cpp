@@ -8,6 +8,7 @@
 #include <QTest>
 #include <optional>
 
+#include "platform/end_of_run.h"
 #include "platform/started_program.h"
 #include "support/resident.h"
 #include "support/stand_in.h"
@@ -60,20 +61,24 @@ TEST_F(StartedProgramTest, WaitingTheWholeTimeOutEndsInIt) {
   EXPECT_TRUE(processGone(child));
 }
 
-TEST_F(StartedProgramTest, TheEndOfTheStationsProgramEndsWhatStillRuns) {
+TEST_F(StartedProgramTest, TheProgramsEndEndsWhatStillRunsAfterTheWaitsBeforeIt) {
   const QString script = hanging();
   bool told = false;
-  pid_t child = 0, self = 0;
-  {
-    StartedProgram p(script, {});
-    p.start({}, 60000, [&](const ProgramOutcome&) { told = true; });
-    child = waitForPid(path(QStringLiteral("child.pid")));
-    self = static_cast<pid_t>(p.processId());
-    ASSERT_GT(child, 0);
-    // The application's end does the same for a program nobody deleted.
-    p.end();
-    EXPECT_FALSE(p.running());
-  }
+  StartedProgram p(script, {});
+  p.start({}, 60000, [&](const ProgramOutcome&) { told = true; });
+  const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
+  const auto self = static_cast<pid_t>(p.processId());
+  ASSERT_GT(child, 0);
+  // A wait of the end, added after the program started: it still comes
+  // first, while the program runs.
+  QObject waiter;
+  std::optional<bool> ranAtTheWait;
+  atEndOfRun(EndOfRunStep::MailInFlight, &waiter, [&] { ranAtTheWait = tvtest::processRuns(child); });
+
+  tvtest::endTheRun();
+  ASSERT_TRUE(ranAtTheWait.has_value()) << "the end's wait did not run";
+  EXPECT_TRUE(*ranAtTheWait) << "the program was ended before the wait";
+  EXPECT_FALSE(p.running());
   EXPECT_FALSE(told);   // nobody is left to tell
   EXPECT_TRUE(processGone(child));
   EXPECT_TRUE(processGone(self));
