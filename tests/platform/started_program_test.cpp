@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
 #include "platform/end_of_run.h"
 #include "platform/started_program.h"
+#include "support/files.h"
 #include "support/resident.h"
 #include "support/stand_in.h"
 
@@ -138,16 +140,29 @@ TEST_F(StartedProgramTest, AFileThatCannotBeRunFailsToStartWithTheSystemsReason)
 }
 
 TEST_F(StartedProgramTest, WhatItWritesCostsNoMemory) {
-  // 400 MB on its standard output and 1 MB of lines on its standard error.
+  // 400 MB on its standard output and 1 MB of lines on its standard error;
+  // then it waits to be let go.
   const QString script = path(QStringLiteral("loud.sh"));
-  writeScript(script, "head -c 400000000 /dev/zero\n"
-                      "awk 'BEGIN { s = sprintf(\"%1000s\", \"\"); gsub(/ /, \"x\", s);"
-                      " for (i = 0; i < 1000; i++) print s > \"/dev/stderr\" }'\n"
-                      "echo 'the last word' >&2\nexit 3");
+  const QString said = path(QStringLiteral("said")), go = path(QStringLiteral("go"));
+  writeScript(script, QStringLiteral("head -c 400000000 /dev/zero\n"
+                                     "awk 'BEGIN { s = sprintf(\"%1000s\", \"\"); gsub(/ /, \"x\", s);"
+                                     " for (i = 0; i < 1000; i++) print s > \"/dev/stderr\" }'\n"
+                                     "touch '%1'\nwhile [ ! -e '%2' ]; do sleep 0.02; done\n"
+                                     "echo 'the last word' >&2\nexit 3")
+                          .arg(said, go)
+                          .toUtf8());
   const long before = residentKb();
   StartedProgram p(script, {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 20000, [&](const ProgramOutcome& o) { outcome = o; });
+  // While it runs, its standard error is read as it comes: nothing of it
+  // waits unread (which Qt would keep, all of it, until the program ends).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(said); }, 20000));
+  auto* process = p.findChild<QProcess*>();
+  ASSERT_NE(process, nullptr);
+  process->setReadChannel(QProcess::StandardError);
+  EXPECT_LT(process->bytesAvailable(), 64 * 1024);
+  tvtest::writeBytes(go, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
   EXPECT_LT(residentKb() - before, 8 * 1024);
   EXPECT_EQ(outcome->exitCode, 3);
