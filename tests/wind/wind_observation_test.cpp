@@ -19,6 +19,7 @@
 #include "support/close_cuts.h"
 #include "support/files.h"
 #include "support/held_box.h"
+#include "support/resident.h"
 #include "support/unreadable_file.h"
 #include "support/waiting_state.h"
 #include "support/write_limit.h"
@@ -345,15 +346,6 @@ TEST_F(WindScreenTest, StopAnsweredNoKeepsObserving) {
   messages->answers = {MsgNo};
   EXPECT_FALSE(obs->Form_QueryUnload(CloseReason::User));
   EXPECT_TRUE(obs->Form_QueryUnload(CloseReason::Code));
-}
-
-// A week at program speed: every period once, a day file per day, the
-// memory flat.
-long residentKb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> p = f.readAll().split(' ');
-  return p.size() > 1 ? p[1].toLong() * 4 : 0;
 }
 
 TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPeriodAndLosesNoRecord) {
@@ -742,6 +734,8 @@ TEST_F(WindScreenTest, AWindowDestroyedWithoutItsUnloadGivesWaitingRecordsALastT
   }
 }
 
+// A week at program speed: every period once, a day file per day, the
+// memory flat.
 TEST_F(WindScreenTest, SevenDaysAtProgramSpeed) {
   clockAt(at(2007, 4, 27, 0, 0, 30));
   ASSERT_TRUE(open());
