@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/end_of_run.h"
+
 namespace tv {
 
 struct PrintWorker::Piece {
@@ -181,13 +183,22 @@ QPointer<PrintWorker>& theWorker() {
 
 PrintWorker& printWorker() {
   QPointer<PrintWorker>& worker = theWorker();
-  if (!worker) worker = new PrintWorker(QCoreApplication::instance());
+  if (!worker) {
+    worker = new PrintWorker(QCoreApplication::instance());
+    PrintWorker* w = worker.data();
+    atEndOfRun(EndOfRunStep::PrintsInFlight, w, [w] { w->finish(kEndWaitMs); });
+  }
   return *worker;
 }
 
 bool endPrinting(int ms) {
   QPointer<PrintWorker>& worker = theWorker();
   return !worker || worker->finish(ms);
+}
+
+bool printLeftRunning() {
+  QPointer<PrintWorker>& worker = theWorker();
+  return worker && worker->threadRunning();
 }
 
 }  // namespace tv

@@ -64,11 +64,18 @@ class PrintWorker : public QObject {
   QTimer* timer_ = nullptr;
 };
 
-// The program's worker, made with the application on first use.
+// The program's worker, made with the application on first use. At the
+// program's end (platform/end_of_run.h) it waits for what the print system
+// still holds at most kEndWaitMs, as long as for a mail.
 PrintWorker& printWorker();
+constexpr int kEndWaitMs = 10000;
 
-// The program's end: what the print system still holds is waited for at
-// most 'ms'; true when no print is left running (see PrintWorker::finish).
+// Waits for what the print system still holds at most 'ms'; true when no
+// print is left running (see PrintWorker::finish).
 bool endPrinting(int ms);
+// True while a thread of the program's worker is still in the print system
+// (after the end's wait: the program then ends without taking down what
+// that thread may still use).
+bool printLeftRunning();
 
 }  // namespace tv

@@ -58,15 +58,16 @@ int main(int argc, char** argv) {
   if (!tv::EnterDataFolder()) return 1;
   if (!tv::Main()) return 0;
   // As its loop ends, the end's steps run (platform/end_of_run.h): the
-  // mail in flight is let get out, then what the program started is ended.
+  // mail in flight is let get out, a print in flight is let end, then what
+  // the program started is ended.
   const int rc = app.exec();
   tv::finishProgram();
   tv::SaveLoginPassword();
   tv::settingsStore().sync();
-  // A print the print system still holds is waited for as long as a mail
-  // is; after that its thread is left where it is, and the program ends
-  // without taking down what that thread may still be using.
-  if (!tv::endPrinting(10000)) {
+  // A print the print system still held after the end's wait is left
+  // where it is: the program ends without taking down what its thread may
+  // still be using.
+  if (tv::printLeftRunning()) {
     std::fflush(nullptr);
     std::_Exit(rc);
   }

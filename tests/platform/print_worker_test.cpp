@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/end_of_run.h"
 #include "platform/print_worker.h"
 
 using namespace tv;
@@ -192,6 +194,33 @@ TEST_F(PrintWorkerTest, TheEndDropsWhatWaitsAndWaitsForWhatRunsNoLongerThanAsked
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(log.started(), (std::vector<int>{1, 3}));
   EXPECT_EQ(log.timesTold(1), 1);
+}
+
+// The program's end lets the print in flight end, as a step of its own
+// after the mail's and before the started programs are ended.
+TEST(ProgramsPrintWorker, TheEndLetsAPrintInFlightEndBeforeTheStartedProgramsAreEnded) {
+  Gate held;
+  std::atomic<bool> printed{false};
+  printWorker().run(
+      [&](const PrintWorker::Late&) {
+        held.wait();
+        printed = true;
+      },
+      60000, {});
+  std::thread opener;
+  bool printedBeforeStartedProgramsEnded = false;
+  QObject owner;
+  atEndOfRun(EndOfRunStep::MailInFlight, &owner, [&] {
+    opener = std::thread([&] {
+      QThread::msleep(200);
+      held.open();
+    });
+  });
+  atEndOfRun(EndOfRunStep::StartedPrograms, &owner, [&] { printedBeforeStartedProgramsEnded = printed; });
+  runEndOfRun();
+  opener.join();
+  EXPECT_TRUE(printedBeforeStartedProgramsEnded);
+  EXPECT_FALSE(printLeftRunning());
 }
 
 }  // namespace
