@@ -87,9 +87,13 @@ void resetCommonDialogs() { lastName().clear(); }
 
 bool PrintDlg(QPrinter& printer) { return printDialogSeam().printDialog(printer); }
 
-void PrinterSet(QPrinter& printer) {
+void PrinterSet(const std::function<QPrinter*()>& ask) {
   if (!MeaStopChk(QStringLiteral("ﾌﾟﾘﾝﾀ設定"))) return;
-  printDialogSeam().pageSetup(printer);
+  if (QPrinter* printer = ask()) printDialogSeam().pageSetup(*printer);
+}
+
+void PrinterSet(QPrinter& printer) {
+  PrinterSet([&printer] { return &printer; });
 }
 
 // ---------------------------------------------------------------- palette

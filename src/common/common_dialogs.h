@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/colors.h"
 
@@ -42,7 +43,9 @@ void resetCommonDialogs();
 // false when cancelled.
 bool PrintDlg(QPrinter& printer);
 // The printer set-up dialog; refused while the observation that owns the
-// loaded data runs.
+// loaded data runs. The printer is asked for once that check passed: 'ask'
+// gives it, or null when there is none to set up now (it told why).
+void PrinterSet(const std::function<QPrinter*()>& ask);
 void PrinterSet(QPrinter& printer);
 
 // Returned by ColorSelect when the palette was cancelled.

@@ -436,27 +436,22 @@ void AlarmLogWindow::mnuFileAria_Click() {
 // ---------------------------------------------------------------- printing
 
 void AlarmLogWindow::PrintOutLog() {
-  QPrinter& printer = graphPrinter();
   setFrameBusy(true);
-  QString error;
-  const bool ok =
-      printerUsable(printer) &&
-      printPages(printer, alarmLogPrintPages(list, lblTit, printerPlacement(printer, PageOrigin::None)), &error);
+  const PrintJobEnd end = printOnProgramPrinter(this, [this](QPrinter& printer) {
+    return alarmLogPrintPages(list, lblTit, printerPlacement(printer, PageOrigin::None));
+  });
   setFrameBusy(false);
-  if (ok)
-    MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
-  else
-    MsgDisp(RunErrMsg(482), MsgIconStop, kPrintErrorTitle);
+  tellPrintJobEnd(end, kPrintDoneText);
 }
 
 void AlarmLogWindow::mnuFilePrint_Click() {
   if (!MeaStopChk(kPrintTitle)) return;
-  if (!PrintDlg(graphPrinter())) return;
+  if (!chooseProgramPrinter(this)) return;
   lblTit = windowTitle();
   PrintOutLog();
 }
 
-void AlarmLogWindow::mnuFilePrintSet_Click() { PrinterSet(graphPrinter()); }
+void AlarmLogWindow::mnuFilePrintSet_Click() { setUpProgramPrinter(this); }
 
 void AlarmLogWindow::mnuFilePrintView_Click() {
   Frame* f = frame();

@@ -132,13 +132,17 @@ const DisplayItem* DisplayList::findText(const QString& text) const {
 
 DisplayList paperSheet(const PaperPlacement& place) {
   DisplayList p;
-  p.width = place.pageWidth;
-  p.height = place.pageHeight;
   p.hasBackground = true;
   p.background = 0xFFFFFF;
+  placeOnSheet(p, place);
+  return p;
+}
+
+void placeOnSheet(DisplayList& p, const PaperPlacement& place) {
+  p.width = place.pageWidth;
+  p.height = place.pageHeight;
   p.originX = place.printableLeft - place.sclLeft;
   p.originY = place.printableTop - place.sclTop;
-  return p;
 }
 
 QPen displayPen(const DisplayItem& it, double dotsPerInch) {
@@ -466,13 +470,17 @@ void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area) {
   }
 }
 
-bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error) {
+bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error, const PrintCall& call) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
   };
+  PrinterSeam& printers = call.printers ? *call.printers : printerSeam();
+  auto late = [&] { return call.late && call.late->load(); };
+  const QString notWanted = QStringLiteral("The print system did not take the job in time.");
+  if (late()) return fail(notWanted);
   QString refused;
-  if (!printerSeam().admit(printer, &refused)) return fail(refused);
+  if (!printers.admit(printer, &refused)) return fail(refused);
   // Pages are laid out on the whole sheet: a page layout set since (a print
   // dialog, a page set-up) must not move the device's origin into its margins.
   printer.setFullPage(true);
@@ -492,9 +500,15 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
       return fail(QStringLiteral("The printer reported an error."));
     }
   }
+  // Told as failed already: the job is not handed over after all.
+  if (late()) {
+    printer.abort();
+    painter.end();
+    return fail(notWanted);
+  }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return fail(QStringLiteral("The printer could not finish the job."));
-  if (!printerSeam().taken(printer, &refused)) return fail(refused);
+  if (!printers.taken(printer, &refused)) return fail(refused);
   return true;
 }
 

@@ -6,6 +6,7 @@
 // a list on a widget, a preview surface or a QPrinter.
 #include <QRectF>
 #include <QString>
+#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -17,6 +18,8 @@ class QPen;
 class QPrinter;
 
 namespace tv {
+
+class PrinterSeam;
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 
@@ -114,6 +117,10 @@ struct PaperPlacement {
 };
 // A new white sheet with its origin placed as above.
 DisplayList paperSheet(const PaperPlacement& place);
+// Puts a page made on one sheet onto another: its size and origin as above,
+// its drawing unchanged (a report's page is drawn before its printer is
+// known).
+void placeOnSheet(DisplayList& page, const PaperPlacement& place);
 
 // The pen of a line, box or circle on a device of 'dotsPerInch'.
 QPen displayPen(const DisplayItem& item, double dotsPerInch);
@@ -145,11 +152,21 @@ QRectF printableAreaTwips(QPrinter& printer);
 // the printable corner. Pages that fit stay as they are.
 void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area);
 
+// Who a job asks, and whether it is still wanted. A job beside the screens
+// is handed the printer seam it asks (it looks up no seams of its own) and
+// leaves what it has not begun once its bound has passed ('late'): it is
+// then told as failed, and must not print after all.
+struct PrintCall {
+  PrinterSeam* printers = nullptr;          // null: printerSeam()
+  const std::atomic<bool>* late = nullptr;  // null: wanted however long it takes
+};
+
 // Prints the pages as one job on 'printer' (a new sheet between pages),
 // fitted to the printer's printable area. The printer seam admits the job
 // before it starts and says after the hand-over whether the print system
 // took it. On failure the job is aborted and *error, when given, says why;
 // the caller reports it ("印刷ｴﾗｰ").
-bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr);
+bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr,
+                const PrintCall& call = {});
 
 }  // namespace tv

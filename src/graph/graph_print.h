@@ -21,6 +21,10 @@ inline const QString kPrintDoneText = QStringLiteral("印刷終了          ");
 inline const QString kPrintTitle = QStringLiteral("印刷");
 inline const QString kPrintErrorTitle = QStringLiteral("印刷ｴﾗｰ");
 inline const QString kPrinterErrorTitle = QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ");
+// The printer set-up dialog's own title for what went wrong.
+inline const QString kPrinterSetUpErrorTitle = QStringLiteral("ﾌﾟﾘﾝﾀｰｴﾗｰ");
+// Told when the print system does not answer within its bound.
+inline const QString kPrinterSilentText = QStringLiteral("プリンタが応答しません｡");
 
 // Text sizes: the printer's font on paper, the preview's labels.
 constexpr double kPaperPoints = 10;

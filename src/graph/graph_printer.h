@@ -5,9 +5,17 @@
 // area of the printer chosen (its minimum margins), moved by the stored
 // margins; a page that would then pass the printable area is drawn smaller
 // to fit it (printPages), so nothing it holds is lost off the paper.
+//
+// Every question to the print system, and every job, runs beside the
+// screens (platform/print_worker.h): an operator's print waits for it with
+// the screens observing on, and is told when the print system does not
+// answer; an automatic report is handed over and its end told later.
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "graph/display_list.h"
 
@@ -15,28 +23,82 @@ class QPrinter;
 
 namespace tv {
 
+class ChildWindow;
+class PrinterSeam;
+
+// The program's printer, made here when there is none yet. Making it asks
+// the print system for its default printer: the program asks for it only
+// after askProgramPrinter came back, which makes it beside the screens.
 QPrinter& graphPrinter();
 // A fresh printer (tests point it at a PDF file).
 void resetGraphPrinter();
-// The printer of the automatic reports: the computer's default printer at
-// the time of the report (the printer seam names it), with the sheet and
-// orientation of the program's printer. Null when there is no printer.
-std::unique_ptr<QPrinter> reportPrinter();
+// The sheet and orientation set up for the program's printer, as last seen
+// while nothing else used it (A4 portrait before it was made).
+QPageLayout programSheet();
+// Looks at the program's printer again for programSheet(), when nothing
+// else uses it now (after a dialog changed it).
+void rememberProgramSheet();
+
+// The printer of an automatic report, on the thread that prints it: the
+// computer's default printer at the time of the report (the printer seam
+// names it), with the program's sheet and orientation. Null when there is
+// no printer.
+std::unique_ptr<QPrinter> reportPrinter(PrinterSeam& printers, const QPageLayout& sheet);
 
 // The printer's sheet in twips.
 QSizeF printerPageTwips(QPrinter& printer);
-// The sheet and the corner of the printable area on it, in twips, with the
-// stored page origin (graph pages) or none (alarm-log pages).
-enum class PageOrigin { Stored, None };
-PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin);
-// False when the printer cannot take a job (no printer installed, no file
-// for a file printer).
-bool printerUsable(QPrinter& printer);
-
 // The stored page origin ("SclLeft", "SclTop") as 16-bit twips.
 struct StoredOrigin {
   int16_t left = 0, top = 0;
 };
 StoredOrigin storedPageOrigin();
+// The sheet and the corner of the printable area on it, in twips, with the
+// stored page origin (graph pages) or none (alarm-log pages).
+enum class PageOrigin { Stored, None };
+PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin);
+// The same with an origin read before (a thread beside the screens reads no
+// settings).
+PaperPlacement printerPlacement(QPrinter& printer, StoredOrigin origin);
+// False when the printer cannot take a job (no printer installed, no file
+// for a file printer).
+bool printerUsable(QPrinter& printer);
+
+// How long the print system may take, in milliseconds, while the screens
+// observe on: to answer the questions before an operator's print (the
+// program's printer, whether it can take a job), to take the operator's
+// job, and to take an automatic report. Tests shorten them.
+struct PrintBounds {
+  int askMs = 5000;
+  int jobMs = 30000;
+  int reportMs = 60000;
+};
+PrintBounds& printBounds();
+
+// The program's printer, asked beside the screens before anything of the
+// operator's touches it: made when there is none, then asked whether it can
+// take a job. Meanwhile the screens observe on, the operator's input waits
+// and 'window' (may be null) stays. Silent: the print system did not answer
+// within its bound, which has been told under 'silentTitle'; Ended: the
+// program is ending or the window closed, nothing told.
+enum class PrinterAsked { Usable, Unusable, Silent, Ended };
+PrinterAsked askProgramPrinter(ChildWindow* window, const QString& silentTitle);
+
+// The print dialog and the printer set-up dialog for the program's printer,
+// opened once the print system answered (a print system that did not is
+// told instead). The print dialog's answer: true to print.
+bool chooseProgramPrinter(ChildWindow* window);
+void setUpProgramPrinter(ChildWindow* window);
+
+// An operator's job on the program's printer: asked as above, then the
+// pages 'pagesFor' makes for the printer as it is then are printed beside
+// the screens, waited for as above within the job's bound. On Failed,
+// *error says why. Nothing is told.
+enum class PrintJobEnd { Printed, Failed, Silent, Ended };
+using PagesFor = std::function<std::vector<DisplayList>(QPrinter& printer)>;
+PrintJobEnd printOnProgramPrinter(ChildWindow* window, const PagesFor& pagesFor, QString* error = nullptr);
+// Tells the operator how a job ended: 'doneText' under "印刷", a print
+// system that did not answer under "ﾌﾟﾘﾝﾀｴﾗｰ", a failure under "印刷ｴﾗｰ";
+// nothing for a job the program's end cut short.
+void tellPrintJobEnd(PrintJobEnd end, const QString& doneText);
 
 }  // namespace tv

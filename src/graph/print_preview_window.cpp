@@ -150,12 +150,15 @@ void PrintPreviewWindow::mnuTitle_Click() {
 }
 
 void PrintPreviewWindow::mnuImage_Click() {
-  QPrinter& printer = graphPrinter();
-  if (!printerUsable(printer)) {
-    MsgDisp(RunErrMsg(482), MsgIconStop, kPrinterErrorTitle);
-    return;
+  // The graph window stays while the print system is asked.
+  ChildWindow* owner = graph_ ? static_cast<ChildWindow*>(graph_.data()) : windGraph_.data();
+  switch (askProgramPrinter(owner, kPrinterErrorTitle)) {
+    case PrinterAsked::Usable: break;
+    case PrinterAsked::Unusable: MsgDisp(RunErrMsg(482), MsgIconStop, kPrinterErrorTitle); return;
+    case PrinterAsked::Silent:
+    case PrinterAsked::Ended: return;
   }
-  const QSizeF sheet = printerPageTwips(printer);
+  const QSizeF sheet = printerPageTwips(graphPrinter());
   const double width = wind ? wind->page.width : kWidthTwips;
   const double height = wind ? WindPreview::kHeight : page.windowHeight;
   const MarginPage pageSize{sheet.width(), sheet.height(), width, height};

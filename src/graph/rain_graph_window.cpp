@@ -95,22 +95,14 @@ RainGraphColors rainGraphColors() {
 }
 
 RainPageSource rainPageFor(const RainGraphView& view, const RainGraphLists& lists, int16_t gType,
-                           const QString& title, QPrinter& printer) {
+                           const QString& title, const PaperPlacement& place) {
   RainPageSource src = rainPageSource(view, lists);
   src.graphType = gType;
   src.title = title;
   src.frameBack = vars().PrnBackColor[0];
   src.colors = rainGraphColors();
-  static_cast<PaperPlacement&>(src) = printerPlacement(printer, PageOrigin::Stored);
+  static_cast<PaperPlacement&>(src) = place;
   return src;
-}
-
-bool printRainPage(const RainPageSource& src, QString* error, QPrinter& printer) {
-  if (!printerUsable(printer)) {
-    if (error) *error = RunErrMsg(482);
-    return false;
-  }
-  return printPages(printer, {rainPrintPage(src)}, error);
 }
 
 RainHourRow rainHourRowOf(const ListGrid& list, int row) {
@@ -534,27 +526,26 @@ void RainGraphWindow::mnuFileSave_Click() {
 // ---------------------------------------------------------------- printing
 
 void RainGraphWindow::PrintOutGraph(int16_t gType, int16_t quiet) {
-  const RainPageSource src = rainPageFor(view, lists, gType, printTitle);
   setFrameBusy(true);
   QString error;
-  lastPrintOk = printRainPage(src, &error);
-  lastPrintError = lastPrintOk ? QString() : error;
+  const PrintJobEnd end = printOnProgramPrinter(this, [&](QPrinter& printer) {
+    const PaperPlacement place = printerPlacement(printer, PageOrigin::Stored);
+    return std::vector<DisplayList>{rainPrintPage(rainPageFor(view, lists, gType, printTitle, place))};
+  }, &error);
   setFrameBusy(false);
-  if (quiet != 0) return;
-  if (lastPrintOk)
-    MsgDisp(kPrintDoneText, MsgIconInfo, kPrintTitle);
-  else
-    MsgDisp(RunErrMsg(482), MsgIconStop, kPrintErrorTitle);
+  lastPrintOk = end == PrintJobEnd::Printed;
+  lastPrintError = lastPrintOk ? QString() : end == PrintJobEnd::Silent ? kPrinterSilentText : error;
+  if (quiet == 0) tellPrintJobEnd(end, kPrintDoneText);
 }
 
 void RainGraphWindow::mnuFilePrint_Click() {
   if (!MeaStopChk(kPrintTitle)) return;
-  if (!PrintDlg(graphPrinter())) return;
+  if (!chooseProgramPrinter(this)) return;
   printTitle = windowTitle();
   PrintOutGraph(view.GraphType, 0);
 }
 
-void RainGraphWindow::mnuFilePrintSet_Click() { PrinterSet(graphPrinter()); }
+void RainGraphWindow::mnuFilePrintSet_Click() { setUpProgramPrinter(this); }
 
 void RainGraphWindow::mnuFilePrintView_Click() {
   Frame* f = frame();

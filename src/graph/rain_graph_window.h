@@ -40,13 +40,11 @@ inline const QString kFileGraphSuffix = QStringLiteral("のｸﾞﾗﾌ");
 RainGraphColors rainGraphColors();
 
 // Builds a page source of a view as the print engine reads it: the view
-// kind to print, the page title, the frame's fill, the bar colours, the
-// printer's sheet and the stored margins.
+// kind to print, the page title, the frame's fill, the bar colours, and
+// where the page lies on the printer's sheet (printerPlacement; none for a
+// preview, or a page placed on its sheet later).
 RainPageSource rainPageFor(const RainGraphView& view, const RainGraphLists& lists, int16_t gType,
-                           const QString& title, QPrinter& printer = graphPrinter());
-// Prints one page on the printer (the program's printer unless another is
-// given); false (and *error) on failure.
-bool printRainPage(const RainPageSource& src, QString* error, QPrinter& printer = graphPrinter());
+                           const QString& title, const PaperPlacement& place = {});
 
 // Reads hourly rows of a list of the hourly rain layout (year, month, day,
 // hour, rain in columns 1 to 5); an empty or unreadable value cell gives a

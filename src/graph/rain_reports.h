@@ -6,9 +6,12 @@
 // made for the report (never from whichever rain graph window is the
 // current one): the day view of the 24 hours before the set hour, or the
 // month view of the previous month. The real-time graph, when one is open,
-// is left as the operator has it; its bar kind is taken over. A failed
-// print is written into the screen's status bar after the step that clears
-// it; nothing is shown and observing goes on.
+// is left as the operator has it; its bar kind is taken over. The check
+// draws the page and hands it to the print system beside the screens
+// (graph_printer.h): the tick goes on at once. The screen's status bar says
+// which reports print, and tells each report that failed or that the print
+// system did not take within its bound, named together with the other
+// report when both failed; nothing is shown and observing goes on.
 #include <QString>
 
 #include "common/rain_graph_link.h"

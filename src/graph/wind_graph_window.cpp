@@ -534,7 +534,7 @@ void WindGraphWindow::mnuFileSave_Click() {
 
 // ---------------------------------------------------------------- printing
 
-WindPageSource WindGraphWindow::pageSource() const {
+WindPageSource WindGraphWindow::pageSource(const PaperPlacement& place) const {
   const SettingVars& v = vars();
   WindPageSource src;
   src.list = &data.list;
@@ -568,30 +568,27 @@ WindPageSource WindGraphWindow::pageSource() const {
   src.title = printTitle;
   src.dateCaption = view.lblDate;
   src.frameBack = v.PrnBackColor[1];
-  static_cast<PaperPlacement&>(src) = printerPlacement(graphPrinter(), PageOrigin::Stored);
+  static_cast<PaperPlacement&>(src) = place;
   return src;
 }
 
 void WindGraphWindow::PrintOutGraph() {
-  QPrinter& printer = graphPrinter();
   setFrameBusy(true);
-  QString error;
-  const bool ok = printerUsable(printer) && printPages(printer, windPrintPages(pageSource()), &error);
+  const PrintJobEnd end = printOnProgramPrinter(this, [this](QPrinter& printer) {
+    return windPrintPages(pageSource(printerPlacement(printer, PageOrigin::Stored)));
+  });
   // A failed job is ended by printPages; the cursor comes back either way.
   setFrameBusy(false);
-  if (ok)
-    MsgDisp(kWindPrintDoneText, MsgIconInfo, kPrintTitle);
-  else
-    MsgDisp(RunErrMsg(482), MsgIconStop, kPrintErrorTitle);
+  tellPrintJobEnd(end, kWindPrintDoneText);
 }
 
 void WindGraphWindow::mnuFilePrint_Click() {
-  if (!PrintDlg(graphPrinter())) return;
+  if (!chooseProgramPrinter(this)) return;
   printTitle = windowTitle();
   PrintOutGraph();
 }
 
-void WindGraphWindow::mnuFilePrintSet_Click() { PrinterSet(graphPrinter()); }
+void WindGraphWindow::mnuFilePrintSet_Click() { setUpProgramPrinter(this); }
 
 void WindGraphWindow::mnuFilePrintView_Click() {
   Frame* f = frame();

@@ -77,8 +77,9 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
   void setPrintTitle(const QString& title) override { printTitle = title; }
   // Prints the shown day as one job; always reports its outcome.
   void PrintOutGraph() override;
-  // The page source of the shown day as the printing reads it.
-  WindPageSource pageSource() const;
+  // The page source of the shown day as the printing reads it, placed on
+  // the printer's sheet as 'place' says (none for the preview).
+  WindPageSource pageSource(const PaperPlacement& place = {}) const;
 
   // ---- menu items ----
   void mnuFileSave_Click();

@@ -6,12 +6,15 @@
 //
 //   1. MailInFlight     the alarm mail handed over last is let get out
 //                       (alarm/sendmail_mailer.h: at most 10 s)
-//   2. StartedPrograms  every started program still running is ended with
+//   2. PrintsInFlight   a print the print system still holds is let end
+//                       (platform/print_worker.h: at most 10 s); one that
+//                       does not is left where it is, and the program then
+//                       ends without taking down what it may still use
+//   3. StartedPrograms  every started program still running is ended with
 //                       everything in its group (platform/started_program.h)
 //
-// A further wait on something that runs beside the screens (print jobs
-// being handed over, say) is a step of its own, put before StartedPrograms,
-// with its own bound and documented here.
+// A further wait on something that runs beside the screens is a step of its
+// own, put before StartedPrograms, with its own bound and documented here.
 #include <QObject>
 #include <functional>
 
@@ -19,6 +22,7 @@ namespace tv {
 
 enum class EndOfRunStep {
   MailInFlight,
+  PrintsInFlight,
   StartedPrograms,   // last: what the waits before it let finish ends by itself
 };
 

@@ -33,11 +33,16 @@ Seams& fallbackSeams() {
 
 namespace {
 template <typename T, typename Real>
-T& getOr(std::shared_ptr<T> Seams::*member) {
+std::shared_ptr<T>& sharedOr(std::shared_ptr<T> Seams::*member) {
   std::shared_ptr<T>& p = seams().*member;
   if (!p) p = fallbackSeams().*member;
   if (!p) p = std::make_shared<Real>();
-  return *p;
+  return p;
+}
+
+template <typename T, typename Real>
+T& getOr(std::shared_ptr<T> Seams::*member) {
+  return *sharedOr<T, Real>(member);
 }
 
 // Without a message box installed (a tool or a test that forgot one), a
@@ -61,6 +66,7 @@ ModalSeam& modalSeam() { return getOr<ModalSeam, RealModalSeam>(&Seams::modal); 
 FileDialogSeam& fileDialogSeam() { return getOr<FileDialogSeam, RealFileDialogSeam>(&Seams::files); }
 PrintDialogSeam& printDialogSeam() { return getOr<PrintDialogSeam, RealPrintDialogSeam>(&Seams::print); }
 PrinterSeam& printerSeam() { return getOr<PrinterSeam, RealPrinterSeam>(&Seams::printers); }
+std::shared_ptr<PrinterSeam> sharedPrinterSeam() { return sharedOr<PrinterSeam, RealPrinterSeam>(&Seams::printers); }
 SoundSeam& soundSeam() { return getOr<SoundSeam, SilentSoundSeam>(&Seams::sound); }
 MailSeam& mailSeam() { return getOr<MailSeam, NoMailSeam>(&Seams::mail); }
 SystemSeam& systemSeam() { return getOr<SystemSeam, RealSystemSeam>(&Seams::system); }

@@ -139,6 +139,9 @@ ModalSeam& modalSeam();
 FileDialogSeam& fileDialogSeam();
 PrintDialogSeam& printDialogSeam();
 PrinterSeam& printerSeam();
+// The printer seam in use, for work beside the screens: a thread of its own
+// keeps the one it was handed (it never looks up seams()).
+std::shared_ptr<PrinterSeam> sharedPrinterSeam();
 SoundSeam& soundSeam();
 MailSeam& mailSeam();
 SystemSeam& systemSeam();

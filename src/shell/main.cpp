@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
@@ -11,6 +13,7 @@
 #include "graph/wind_graph_window.h"
 #include "logger/logger_windows.h"
 #include "logger/rain_download_window.h"
+#include "platform/print_worker.h"
 #include "platform/settings_store.h"
 #include "rain/rain_dialogs.h"
 #include "rain/rain_observation.h"
@@ -55,10 +58,18 @@ int main(int argc, char** argv) {
   if (!tv::EnterDataFolder()) return 1;
   if (!tv::Main()) return 0;
   // As its loop ends, the end's steps run (platform/end_of_run.h): the
-  // mail in flight is let get out, then what the program started is ended.
+  // mail in flight is let get out, a print in flight is let end, then what
+  // the program started is ended.
   const int rc = app.exec();
   tv::finishProgram();
   tv::SaveLoginPassword();
   tv::settingsStore().sync();
+  // A print the print system still held after the end's wait is left
+  // where it is: the program ends without taking down what its thread may
+  // still be using.
+  if (tv::printLeftRunning()) {
+    std::fflush(nullptr);
+    std::_Exit(rc);
+  }
   return rc;
 }

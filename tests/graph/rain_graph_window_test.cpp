@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -19,6 +20,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "common/app_state.h"
 #include "common/list_grid.h"
@@ -35,6 +39,8 @@
 #include "graph/title_dialog.h"
 #include "support/pdf_words.h"
 #include "platform/colors.h"
+#include "platform/print_worker.h"
+#include "platform/seams.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
 #include "storage/registry.h"
@@ -42,11 +48,14 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/print_guard.h"
+#include "support/print_system.h"
 
 using namespace tv;
 using tvtest::at;
 using tvtest::findWord;
 using tvtest::readPdfWords;
+using tvtest::StandInPrintSystem;
+using PrintSystemKind = StandInPrintSystem::Kind;
 
 namespace {
 
@@ -271,6 +280,92 @@ TEST_F(GraphWindowTest, PrintRefusedWhileObservingAndFailuresReportedOnce) {
   }
 }
 
+// The operator's prints through the real print code, against print systems
+// the test stands in: the program's printer is made and asked beside the
+// screens, the print dialog opens once the print system answered, and the
+// job's end is told.
+TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswered) {
+  struct AnsweringPrintDialogs : PrintDialogSeam {
+    int opened = 0;
+    bool printDialog(QPrinter&) override { return ++opened, true; }
+    bool pageSetup(QPrinter&) override { return ++opened, true; }
+  };
+  auto dialogs = std::make_shared<AnsweringPrintDialogs>();
+  seams().print = dialogs;
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  RainGraphWindow* w = rainyDayGraph();
+  struct Case {
+    PrintSystemKind kind;
+    QString title;
+    int documents;
+  } cases[] = {
+      {PrintSystemKind::Accepting, QStringLiteral("印刷"), 1},
+      {PrintSystemKind::Refusing, QStringLiteral("印刷ｴﾗｰ"), 0},
+      {PrintSystemKind::RefusingAtHandOver, QStringLiteral("印刷ｴﾗｰ"), 0},
+      {PrintSystemKind::Absent, QStringLiteral("印刷ｴﾗｰ"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tvtest::kindName(c.kind));
+    StandInPrintSystem system(c.kind);
+    // The program's printer is made anew, of this print system.
+    resetGraphPrinter();
+    messages->clear();
+    dialogs->opened = 0;
+    w->mnuFilePrint_Click();
+    EXPECT_EQ(dialogs->opened, 1) << "the print system answered: the dialog opens";
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    EXPECT_EQ(system.documentsTaken(), c.documents);
+  }
+}
+
+// A print system that takes connections and never answers: every print
+// item of the operator's tells it within the bound of the questions, no
+// dialog opens, and the screens' timers run all the while.
+TEST_F(GraphWindowTest, AMenuPrintWithAPrintSystemThatNeverAnswersIsToldWhileTheScreensGoOn) {
+  RainGraphWindow* w = rainyDayGraph();
+  resetGraphPrinter();  // made beside the screens, asking the print system
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  printBounds().askMs = 300;
+  StandInPrintSystem silent(PrintSystemKind::Silent);
+  int ticks = 0;
+  QTimer screen;
+  QObject::connect(&screen, &QTimer::timeout, [&ticks] { ++ticks; });
+  screen.start(20);
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    QString title;
+  } cases[] = {
+      {"the print item", [w] { w->mnuFilePrint_Click(); }, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ")},
+      {"the toolbar's print", [w] { w->PrintOutGraph(GraphTypeDay, 0); }, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ")},
+      {"the printer set-up", [w] { w->mnuFilePrintSet_Click(); }, QStringLiteral("ﾌﾟﾘﾝﾀｰｴﾗｰ")},
+      {"the preview's margins",
+       [w] {
+         PrintPreviewWindow preview(w);
+         preview.PrintOutView();
+         preview.mnuImage_Click();
+       },
+       QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ")},
+  };
+  for (const Case& c : cases) {
+    messages->clear();
+    modal->titles.clear();
+    ticks = 0;
+    QElapsedTimer clock;
+    clock.start();
+    c.ask();
+    ASSERT_EQ(messages->shown.size(), 1) << c.name;
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("プリンタが応答しません｡")) << c.name;
+    EXPECT_EQ(messages->shown[0].title, c.title) << c.name;
+    EXPECT_GE(clock.elapsed(), 290) << c.name;
+    EXPECT_GT(ticks, 3) << c.name << ": the timers ran while the print system was asked";
+    EXPECT_TRUE(modal->titles.isEmpty()) << c.name;
+  }
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_GE(silent.connections(), 1);
+}
+
 TEST_F(GraphWindowTest, ObservingDisablesTheFileItemsAndSaveNeedsAFile) {
   RainGraphWindow* w = rainyDayGraph();
   w->GraphMenuEnable();
@@ -443,6 +538,11 @@ class AutoReportTest : public GraphWindowTest {
   }
   std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
   void clockAt(DateTime t) { prgClock().restore(t); }
+  // One check, and the reports it handed over printed (or failed).
+  void check() {
+    RainAutoPrintChk(hours, status, marks);
+    EXPECT_TRUE(tvtest::settlePrints());
+  }
   QString statusText() const { return status->statusPanel()->text(); }
   RainGraphWindow* status = nullptr;
   ListGrid hours;
@@ -460,10 +560,10 @@ TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCur
   app().GraphForm = other;
 
   clockAt(at(2024, 3, 5, 8, 1, 50));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_FALSE(QFile::exists(pdf));
   clockAt(at(2024, 3, 5, 8, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   ASSERT_TRUE(QFile::exists(pdf));
   const auto words = readPdfWords(pdf);
   EXPECT_NE(findWord(words, QStringLiteral("92.5mm"), 3000), nullptr);
@@ -473,7 +573,7 @@ TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCur
 
   QFile::remove(pdf);
   clockAt(at(2024, 3, 5, 8, 2, 10));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_FALSE(QFile::exists(pdf)) << "once per print minute";
   EXPECT_EQ(main->children().size(), 2) << "no window made for the report remains";
 }
@@ -485,7 +585,7 @@ TEST_F(AutoReportTest, FirstMonthlyReportAfterAFreshStartShowsTheWholeShortMonth
   marks = {};
   clockAt(at(2024, 3, 1, 0, 3, 0));
   marks.monthly = false;
-  RainAutoPrintChk(hours, status, marks);
+  check();
   ASSERT_TRUE(QFile::exists(pdf));
   const auto words = readPdfWords(pdf);
   EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("2024年02月の月報")));
@@ -500,13 +600,13 @@ TEST_F(AutoReportTest, FailedReportShowsInTheStatusBarAndIsNotRetried) {
   printers->defaultFile = QStringLiteral("/nonexistent-folder/x/page.pdf");
   marks.daily = false;
   clockAt(at(2024, 3, 5, 0, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ")));
   EXPECT_TRUE(messages->shown.isEmpty());
   EXPECT_TRUE(marks.daily);
   status->statusPanel()->clear();
   clockAt(at(2024, 3, 5, 0, 2, 10));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_EQ(statusText(), QString());
 }
 
@@ -529,12 +629,13 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
     printers->queue = c.queue;
     marks.daily = false;
     clockAt(at(2024, 3, 1, 0, 2, 0));
-    RainAutoPrintChk(hours, status, marks);
+    check();
     EXPECT_EQ(statusText(), QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
     marks.monthly = false;
     clockAt(at(2024, 3, 1, 0, 3, 0));
-    RainAutoPrintChk(hours, status, marks);
-    EXPECT_EQ(statusText(), QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡")) << c.name;
+    check();
+    EXPECT_EQ(statusText(), QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡"))
+        << c.name << ": the day's failure is still read";
     EXPECT_TRUE(messages->shown.isEmpty()) << c.name << ": nothing waits for an operator";
     status->statusPanel()->clear();
     QFile::remove(pdf);
@@ -542,9 +643,53 @@ TEST_F(AutoReportTest, AReportThePrintSystemRefusesIsToldAsAMissingPrinterIs) {
   // The queue accepts jobs again: the next day's report prints and nothing is told.
   printers->queue = Queue::Accepting;
   clockAt(at(2024, 3, 2, 0, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(statusText(), QString());
+}
+
+// Each report's end is told when it comes, beside the other report's note:
+// a failure stays in the bar until the bar is given to another text; a text
+// put there meanwhile is left alone by a report that printed, and a failure
+// is told over it.
+TEST_F(AutoReportTest, AFailedReportsNoteStaysUntilTheBarIsGivenToAnotherText) {
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
+  const QString fails = QStringLiteral("/nonexistent-folder/x/report.pdf");
+  const QString dayFailed = QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString monthFailed = QStringLiteral("月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString bothFailed = QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const QString other = QStringLiteral("次の再起動 2024/03/02 00:00");
+  struct Case {
+    const char* name;
+    QString dayPrinter, monthPrinter;
+    bool dayEndedFirst;  // the day's end is told before the month is handed over
+    std::optional<QString> barBetween;
+    QString told;
+  } cases[] = {
+      {"the month printed after the day failed", fails, pdf, true, {}, dayFailed},
+      {"the bar cleared after the day failed", fails, fails, true, QString(), monthFailed},
+      {"another text while both print", pdf, pdf, false, other, other},
+      {"another text while both fail", fails, fails, false, other, bothFailed},
+  };
+  for (const Case& c : cases) {
+    status->statusPanel()->clear();
+    marks = {false, false};
+    printers->defaultFile = c.dayPrinter;
+    clockAt(at(2024, 3, 1, 0, 2, 0));
+    RainAutoPrintChk(hours, status, marks);
+    if (c.dayEndedFirst) {
+      ASSERT_TRUE(tvtest::settlePrints()) << c.name;
+      if (c.barBetween) status->statusPanel()->setText(*c.barBetween);
+    }
+    printers->defaultFile = c.monthPrinter;
+    clockAt(at(2024, 3, 1, 0, 3, 0));
+    RainAutoPrintChk(hours, status, marks);
+    if (!c.dayEndedFirst && c.barBetween) status->statusPanel()->setText(*c.barBetween);
+    ASSERT_TRUE(tvtest::settlePrints()) << c.name;
+    EXPECT_EQ(statusText(), c.told) << c.name;
+  }
 }
 
 TEST_F(AutoReportTest, ReportsGoToTheDefaultPrinterOfTheirTimeSetUpAsTheProgramsPrinter) {
@@ -567,7 +712,7 @@ TEST_F(AutoReportTest, ReportsGoToTheDefaultPrinterOfTheirTimeSetUpAsThePrograms
     printers->defaultFile = c.defaultPrinter;
     marks.daily = false;
     clockAt(c.day.addSecs(2 * 60));
-    RainAutoPrintChk(hours, status, marks);
+    check();
     if (c.defaultPrinter.isEmpty()) {
       EXPECT_TRUE(statusText().contains(QStringLiteral("印刷ｴﾗｰ"))) << c.name;
       continue;
@@ -594,10 +739,57 @@ TEST_F(AutoReportTest, RealTimeGraphIsLeftAsTheOperatorHasIt) {
   rt->mnuViewWeek_Click();
   marks.daily = false;
   clockAt(at(2024, 3, 5, 8, 2, 0));
-  RainAutoPrintChk(hours, status, marks);
+  check();
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(rt->view.GraphType, GraphTypeWeek);
   EXPECT_EQ(rt->view.scroll.value, 0);
+}
+
+// The reports meet the real print code. The checks hand both reports of
+// the first of the month over and return before the print system answered;
+// each is told by its end, by its bound where the print system takes the
+// connection and never answers, and both failures are read side by side.
+TEST_F(AutoReportTest, ReportsThroughTheRealPrintCodeAreToldBesideTheTicks) {
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  const QString bothFailed = QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡");
+  struct Case {
+    PrintSystemKind kind;
+    int boundMs;
+    QString told;
+    int documents;
+  } cases[] = {
+      {PrintSystemKind::Accepting, 60000, QString(), 2},
+      {PrintSystemKind::Refusing, 60000, bothFailed, 0},
+      {PrintSystemKind::RefusingAtHandOver, 60000, bothFailed, 0},
+      {PrintSystemKind::Absent, 60000, bothFailed, 0},
+      {PrintSystemKind::Silent, 700, bothFailed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tvtest::kindName(c.kind));
+    auto system = std::make_unique<StandInPrintSystem>(c.kind);
+    printBounds().reportMs = c.boundMs;
+    status->statusPanel()->clear();
+    marks = {false, false};
+    QElapsedTimer clock;
+    clock.start();
+    clockAt(at(2024, 3, 1, 0, 2, 0));
+    RainAutoPrintChk(hours, status, marks);
+    clockAt(at(2024, 3, 1, 0, 3, 0));
+    RainAutoPrintChk(hours, status, marks);
+    EXPECT_EQ(statusText(), QStringLiteral("日報印刷中.....  月報印刷中.....")) << "handed over, not waited for";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusText() == c.told; }, 30000)) << statusText().toStdString();
+    if (c.kind == PrintSystemKind::Silent) {
+      EXPECT_GE(clock.elapsed(), c.boundMs - 10) << "told by the bound";
+      EXPECT_TRUE(printWorker().threadRunning()) << "the print system still holds the day's report";
+    }
+    EXPECT_EQ(system->documentsTaken(), c.documents);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    system.reset();
+    EXPECT_TRUE(endPrinting(30000));
+  }
 }
 
 // ---------------------------------------------------------------- settings

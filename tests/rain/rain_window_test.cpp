@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/form_widgets.h"
 #include "common/list_grid_view.h"
+#include "graph/rain_graph_window.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "rain/rain_window.h"
@@ -20,6 +22,7 @@
 #include "support/files.h"
 #include "support/held_box.h"
 #include "support/load_close.h"
+#include "support/print_guard.h"
 
 using namespace tv;
 using namespace tvtest;
@@ -51,6 +54,32 @@ class RainWindowTest : public tvtest::RainScreenTest {
   QPalette::ColorRole bg = QPalette::Window;
 
 };
+
+// The first of the month with no printer: the screen's ticks hand both
+// reports over and observe on, and the day's and the month's failures are
+// read together in the status bar, in the room the screen's clock leaves
+// (measured in the program's own type).
+TEST_F(RainWindowTest, BothReportsFailuresAreReadTogetherBesideTheClock) {
+  struct ProgramType {
+    const QFont was = QApplication::font();
+    ProgramType() { QApplication::setFont(programFont()); }
+    ~ProgramType() { QApplication::setFont(was); }
+  } type;
+  installRainGraphs();
+  seams().printers = std::make_shared<NoPrinters>();
+  vars().PrnDate = 0;
+  vars().PrnMonth = 0;
+  prgClock().restore(at(2004, 5, 1, 0, 1, 0));
+  openAndStart();
+  tickTo(at(2004, 5, 1, 0, 3, 30));
+  ASSERT_TRUE(settlePrints());
+  EXPECT_TRUE(obs->MeaFlag());
+  QLabel* note = window->statusPanel();
+  EXPECT_EQ(note->text(), QStringLiteral("日報 月報 印刷ｴﾗｰ プリンタ エラーです｡"));
+  auto left = [this](const QWidget* w) { return w->mapTo(window.data(), QPoint(0, 0)).x(); };
+  const int noteEnd = left(note) + note->contentsRect().left() + note->fontMetrics().horizontalAdvance(note->text());
+  EXPECT_LE(noteEnd, std::min(left(window->Text1()), left(window->Text2())));
+}
 
 TEST_F(RainWindowTest, OpensFromTheViewMenuAndObserves) {
   QStringList captions;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -143,9 +142,7 @@ TEST_F(FileMenuTest, ARainFileOnAWindOnlyModelIsDrawnInTheRainGraphColours) {
     ASSERT_FALSE(bars.empty());
     for (const DisplayItem* b : bars) EXPECT_EQ(b->color, c.bar);
     // On paper: the frame's fill and the bars.
-    QPrinter pdf;
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    const DisplayList paper = rainPrintPage(rainPageFor(g->view, g->lists, g->GraphType(), g->windowTitle(), pdf));
+    const DisplayList paper = rainPrintPage(rainPageFor(g->view, g->lists, g->GraphType(), g->windowTitle()));
     ASSERT_NE(paper.find("frame"), nullptr);
     EXPECT_EQ(paper.find("frame")->color, c.paper);
     const auto paperBars = paper.tagged("bar");

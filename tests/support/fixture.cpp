@@ -14,8 +14,10 @@
 #include "common/rain_graph_link.h"
 #include "common/screens.h"
 #include "common/wind_graph_link.h"
+#include "graph/graph_printer.h"
 #include "platform/commport.h"
 #include "platform/data_folder.h"
+#include "platform/print_worker.h"
 #include "platform/seams.h"
 #include "shell/menu_rules.h"
 #include "storage/clock_on_disk.h"
@@ -38,6 +40,7 @@ void resetProgramState() {
   tv::loggerWindGraphFactory() = nullptr;
   tv::observingRainList() = nullptr;
   tv::rainAutoPrintCheck() = nullptr;
+  tv::printBounds() = tv::PrintBounds{};
   tv::setRealTimeRainGraph(nullptr);
   tv::resetVars();
   tv::waitingRecords().clear();
@@ -77,6 +80,8 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+  // No print a test handed over is left running into the next.
+  EXPECT_TRUE(tv::endPrinting(30000)) << "a print was left in the print system";
   resetProgramState();
   QFile::remove(tv::recordsEndFile());
   tv::seams() = tv::Seams{};

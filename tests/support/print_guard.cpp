@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QTest>
 #include <memory>
+
+#include "platform/print_worker.h"
 
 namespace tvtest {
 
@@ -72,6 +75,10 @@ bool FilePrinters::useDefaultPrinter(QPrinter& printer) {
 bool NoPrinters::admit(QPrinter&, QString* error) {
   if (error) *error = QStringLiteral("No printer is installed.");
   return false;
+}
+
+bool settlePrints(int ms) {
+  return QTest::qWaitFor([] { return tv::printWorker().idle(); }, ms);
 }
 
 void installPrintGuards() {

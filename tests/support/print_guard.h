@@ -25,6 +25,10 @@ class GuardPrintDialogs : public tv::PrintDialogSeam {
 // Installs both as the run's fallback seams (test main).
 void installPrintGuards();
 
+// Runs the event loop until every print handed to the print system beside
+// the screens has been told (at most 'ms'); false when one was not.
+bool settlePrints(int ms = 20000);
+
 // The computer's printers as the automatic reports find them: its default
 // printer of the moment prints into the file the test names (none: no
 // printer at all).

@@ -3,7 +3,7 @@
 // and driven without a display and no test touches the operator's settings
 // or files (nor the records an earlier run left waiting),
 // and whose printing goes into files only (a job for a real printer fails
-// its test).
+// its test) with no print system of the computer's in reach.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  // No test reaches the computer's print system: every print system call
+  // goes to a socket that is not there, unless a test stands one in
+  // (support/print_system.h). Set before the first call, which keeps it.
+  qputenv("CUPS_SERVER", (runtime.path() + QStringLiteral("/no-print-system")).toLocal8Bit());
+  qunsetenv("PRINTER");
+  qunsetenv("LPDEST");
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
   // As the program does: names without a folder land in the data folder.

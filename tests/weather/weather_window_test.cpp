@@ -504,6 +504,11 @@ class WeatherReportTest : public WeatherWindowTest {
     rainAutoPrintCheck() = {};
     WeatherWindowTest::TearDown();
   }
+  // Observes up to 't', and the reports handed over meanwhile printed (or failed).
+  void runAndPrint(const DateTime& t) {
+    runTo(t);
+    EXPECT_TRUE(tvtest::settlePrints());
+  }
   QString pdf;
   std::shared_ptr<tvtest::FilePrinters> printers = std::make_shared<tvtest::FilePrinters>();
 };
@@ -513,17 +518,17 @@ TEST_F(WeatherReportTest, DailyAndMonthlyReportsPrintOnceWithTheirTitles) {
   vars().PrnMonth = 0;
   open(at(2007, 4, 30, 23, 50, 0));
   ASSERT_EQ(obs().MeaFlag(), 1);
-  runTo(at(2007, 5, 1, 0, 2, 5));
+  runAndPrint(at(2007, 5, 1, 0, 2, 5));
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(tvtest::hasWordContaining(tvtest::readPdfWords(pdf), QStringLiteral("2007/04/30の日報")));
   QFile::remove(pdf);
-  runTo(at(2007, 5, 1, 0, 2, 59));
+  runAndPrint(at(2007, 5, 1, 0, 2, 59));
   EXPECT_FALSE(QFile::exists(pdf)) << "once";
-  runTo(at(2007, 5, 1, 0, 3, 5));
+  runAndPrint(at(2007, 5, 1, 0, 3, 5));
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(tvtest::hasWordContaining(tvtest::readPdfWords(pdf), QStringLiteral("2007年04月の月報")));
   QFile::remove(pdf);
-  runTo(at(2007, 5, 1, 0, 4, 0));
+  runAndPrint(at(2007, 5, 1, 0, 4, 0));
   EXPECT_FALSE(QFile::exists(pdf)) << "once";
   EXPECT_EQ(main->children().size(), 1) << "no window made for the reports remains";
   EXPECT_EQ(obs().MeaFlag(), 1);
@@ -533,10 +538,10 @@ TEST_F(WeatherReportTest, AFailedPrintLeavesObservingRunning) {
   vars().PrnDate = 8;
   printers->defaultFile = QStringLiteral("/nonexistent-folder/x/report.pdf");
   open(at(2007, 4, 10, 8, 1, 50));
-  runTo(at(2007, 4, 10, 8, 2, 5));
+  runAndPrint(at(2007, 4, 10, 8, 2, 5));
   EXPECT_TRUE(window()->statusPanel()->text().contains(QStringLiteral("印刷ｴﾗｰ")));
   EXPECT_TRUE(messages->shown.isEmpty());
-  runTo(at(2007, 4, 10, 8, 4, 0));
+  runAndPrint(at(2007, 4, 10, 8, 4, 0));
   EXPECT_EQ(obs().MeaFlag(), 1);
   EXPECT_TRUE(obs().timerOn);
   EXPECT_FALSE(readAllLines(vars().DataFile[0]).isEmpty());

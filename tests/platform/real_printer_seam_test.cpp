@@ -1,0 +1,81 @@
+// The real printer seam against print systems the test stands in on the
+// loopback: the computer's default printer, whether it can take a job, the
+// queue's word before a job (admit) and the print system's answer to the
+// hand-over (taken), each asked of the print system itself.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPrinter>
+#include <thread>
+
+#include "platform/seams.h"
+#include "support/print_system.h"
+#include "support/printers.h"
+
+using namespace tv;
+using tvtest::StandInPrintSystem;
+using Kind = StandInPrintSystem::Kind;
+
+namespace {
+
+// What the seam made of one print, asked step by step as a job asks it.
+struct Asked {
+  bool found = false, usable = false, admitted = false, taken = false;
+  QString name, refusal, handOver;
+};
+
+// On a thread of its own, as a print beside the screens is: the print
+// system's library keeps its choice of server per thread, and a new thread
+// takes the one standing in.
+Asked askEveryStep() {
+  Asked a;
+  std::thread([&a] {
+    RealPrinterSeam seam;
+    QPrinter printer(QPrinter::HighResolution);
+    a.found = seam.useDefaultPrinter(printer);
+    a.name = printer.printerName();
+    a.usable = seam.usable(printer);
+    a.admitted = seam.admit(printer, &a.refusal);
+    if (!a.admitted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    painter.drawText(100, 100, QStringLiteral("日報"));
+    painter.end();
+    a.taken = seam.taken(printer, &a.handOver);
+  }).join();
+  return a;
+}
+
+TEST(RealPrinterSeam, AsksThePrintSystemWhetherItsQueueTakesTheJobBeforeAndAfterTheHandOver) {
+  struct Case {
+    Kind kind;
+    bool found, admitted, taken;
+    int documents;
+    QString refusal, handOver;  // what the seam says, in part
+  };
+  const Case cases[] = {
+      {Kind::Accepting, true, true, true, 1, {}, {}},
+      {Kind::Refusing, true, false, false, 0, QStringLiteral("standin accepts no jobs"), {}},
+      {Kind::RefusingAtHandOver, true, true, false, 0, {},
+       QStringLiteral("The print system did not take the job on standin")},
+      {Kind::Absent, false, false, false, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tvtest::kindName(c.kind));
+    StandInPrintSystem system(c.kind);
+    const Asked a = askEveryStep();
+    EXPECT_EQ(a.found, c.found);
+    EXPECT_EQ(a.usable, c.found) << "a printer the print system has is one that can take a job";
+    if (c.found) {
+      EXPECT_EQ(a.name, QStringLiteral("standin"));
+    }
+    EXPECT_EQ(a.admitted, c.admitted) << a.refusal.toStdString();
+    EXPECT_EQ(a.refusal.isEmpty(), c.admitted) << "a refusal says why";
+    EXPECT_TRUE(a.refusal.contains(c.refusal)) << a.refusal.toStdString();
+    EXPECT_EQ(a.taken, c.taken) << a.handOver.toStdString();
+    EXPECT_TRUE(a.handOver.contains(c.handOver)) << a.handOver.toStdString();
+    EXPECT_EQ(system.documentsTaken(), c.documents);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "support/print_system.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tvtest {
+
+namespace {
+
+// The queue's description, as a print system hands it to a client that
+// makes a printer of it: one A4 sheet with its printable area.
+constexpr char kQueueDescription[] =
+    "*PPD-Adobe: \"4.3\"\n"
+    "*FormatVersion: \"4.3\"\n"
+    "*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n"
+    "*LanguageEncoding: ISOLatin1\n"
+    "*PCFileName: \"STANDIN.PPD\"\n"
+    "*Manufacturer: \"Test\"\n"
+    "*Product: \"(Stand-in)\"\n"
+    "*ModelName: \"Stand-in\"\n"
+    "*ShortNickName: \"Stand-in\"\n"
+    "*NickName: \"Stand-in\"\n"
+    "*PSVersion: \"(3010.000) 0\"\n"
+    "*LanguageLevel: \"3\"\n"
+    "*ColorDevice: False\n"
+    "*DefaultColorSpace: Gray\n"
+    "*FileSystem: False\n"
+    "*Throughput: \"1\"\n"
+    "*LandscapeOrientation: Plus90\n"
+    "*TTRasterizer: Type42\n"
+    "*OpenUI *PageSize/Media Size: PickOne\n"
+    "*OrderDependency: 10 AnySetup *PageSize\n"
+    "*DefaultPageSize: A4\n"
+    "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+    "*CloseUI: *PageSize\n"
+    "*OpenUI *PageRegion: PickOne\n"
+    "*OrderDependency: 10 AnySetup *PageRegion\n"
+    "*DefaultPageRegion: A4\n"
+    "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+    "*CloseUI: *PageRegion\n"
+    "*DefaultImageableArea: A4\n"
+    "*ImageableArea A4/A4: \"18 18 577 824\"\n"
+    "*DefaultPaperDimension: A4\n"
+    "*PaperDimension A4/A4: \"595 842\"\n";
+
+bool sendAll(int fd, const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+struct Reading {
+  const std::string* bytes;
+  size_t at = 0;
+};
+
+ssize_t readIpp(void* context, ipp_uchar_t* buffer, size_t wanted) {
+  auto* r = static_cast<Reading*>(context);
+  const size_t n = std::min(wanted, r->bytes->size() - r->at);
+  std::memcpy(buffer, r->bytes->data() + r->at, n);
+  r->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t writeIpp(void* context, ipp_uchar_t* buffer, size_t n) {
+  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(buffer), n);
+  return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
+struct StandInPrintSystem::Server {
+  StandInPrintSystem* owner = nullptr;
+  int listenFd = -1;
+  int port = 0;
+  int wake[2] = {-1, -1};
+  std::thread acceptor;
+  std::mutex m;
+  std::vector<int> connections;
+  std::vector<std::thread> handlers;
+  bool stopping = false;
+  QTemporaryDir home;
+
+  void acceptLoop();
+  void serve(int fd);
+  std::string answer(const std::string& body);
+  void addQueue(ipp_t* response) const;
+};
+
+void StandInPrintSystem::Server::acceptLoop() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return;
+    const int fd = ::accept(listenFd, nullptr, nullptr);
+    if (fd < 0) continue;
+    ++owner->connections_;
+    std::lock_guard<std::mutex> lock(m);
+    if (stopping) {
+      ::close(fd);
+      return;
+    }
+    connections.push_back(fd);
+    // A silent print system holds the connection and never reads from it.
+    if (owner->kind_ != Kind::Silent) handlers.emplace_back([this, fd] { serve(fd); });
+  }
+}
+
+void StandInPrintSystem::Server::addQueue(ipp_t* response) const {
+  const std::string uri = "ipp://127.0.0.1:" + std::to_string(port) + "/printers/standin";
+  ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "standin");
+  ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr, uri.c_str());
+  ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
+  ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, "Stand-in");
+  ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-make-and-model", nullptr, "Stand-in");
+  ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+  ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+  ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", owner->kind_ != Kind::Refusing);
+}
+
+std::string StandInPrintSystem::Server::answer(const std::string& body) {
+  ipp_t* request = ippNew();
+  Reading reading{&body};
+  if (ippReadIO(&reading, readIpp, 1, nullptr, request) != IPP_STATE_DATA) {
+    ippDelete(request);
+    return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+  }
+  const bool withDocument = reading.at < body.size();
+  ipp_t* response = ippNewResponse(request);
+  switch (ippGetOperation(request)) {
+    case IPP_OP_CUPS_GET_DEFAULT:
+    case IPP_OP_CUPS_GET_PRINTERS:
+    case IPP_OP_GET_PRINTER_ATTRIBUTES: addQueue(response); break;
+    case IPP_OP_CREATE_JOB:
+    case IPP_OP_PRINT_JOB:
+    case IPP_OP_SEND_DOCUMENT:
+      if (owner->kind_ != Kind::Accepting) {
+        ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+        break;
+      }
+      ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 7);
+      ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+      if (withDocument) ++owner->documents_;
+      break;
+    default: ippSetStatusCode(response, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED); break;
+  }
+  std::string ipp;
+  ippWriteIO(&ipp, writeIpp, 1, nullptr, response);
+  ippDelete(response);
+  ippDelete(request);
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + std::to_string(ipp.size()) +
+         "\r\n\r\n" + ipp;
+}
+
+void StandInPrintSystem::Server::serve(int fd) {
+  std::string in;
+  auto more = [&] {
+    char chunk[8192];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    in.append(chunk, static_cast<size_t>(n));
+    return true;
+  };
+  auto line = [&](std::string* out) {
+    size_t end;
+    while ((end = in.find("\r\n")) == std::string::npos)
+      if (!more()) return false;
+    *out = in.substr(0, end);
+    in.erase(0, end + 2);
+    return true;
+  };
+  for (;;) {
+    std::string requestLine, header;
+    if (!line(&requestLine)) return;
+    if (requestLine.empty()) continue;
+    long long length = 0;
+    bool chunked = false, expect = false;
+    while (line(&header) && !header.empty()) {
+      const std::string h = lower(header);
+      if (h.rfind("content-length:", 0) == 0) length = std::stoll(h.substr(15));
+      if (h.rfind("transfer-encoding:", 0) == 0 && h.find("chunked") != std::string::npos) chunked = true;
+      if (h.rfind("expect:", 0) == 0 && h.find("100-continue") != std::string::npos) expect = true;
+    }
+    if (expect && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
+    std::string body;
+    if (chunked) {
+      for (;;) {
+        std::string size;
+        if (!line(&size)) return;
+        const size_t n = std::stoul(size, nullptr, 16);
+        if (n == 0) {
+          while (line(&size) && !size.empty()) {
+          }
+          break;
+        }
+        while (in.size() < n + 2)
+          if (!more()) return;
+        body.append(in, 0, n);
+        in.erase(0, n + 2);
+      }
+    } else {
+      while (static_cast<long long>(in.size()) < length)
+        if (!more()) return;
+      body = in.substr(0, static_cast<size_t>(length));
+      in.erase(0, static_cast<size_t>(length));
+    }
+    std::string reply;
+    if (requestLine.rfind("GET ", 0) == 0) {
+      const std::string description(kQueueDescription);
+      reply = requestLine.find(".ppd ") != std::string::npos
+                  ? "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.cups-ppd\r\nContent-Length: " +
+                        std::to_string(description.size()) + "\r\n\r\n" + description
+                  : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    } else {
+      reply = answer(body);
+    }
+    if (!sendAll(fd, reply)) return;
+  }
+}
+
+StandInPrintSystem::StandInPrintSystem(Kind kind) : kind_(kind), server_(std::make_unique<Server>()) {
+  Server& s = *server_;
+  s.owner = this;
+  s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = 0;
+  socklen_t size = sizeof at;
+  if (s.listenFd >= 0 && ::bind(s.listenFd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+    s.port = ntohs(at.sin_port);
+  // One that is not there keeps its port bound and never listens: every
+  // connection to it is refused.
+  if (kind != Kind::Absent && s.listenFd >= 0) {
+    ::listen(s.listenFd, 16);
+    if (::pipe2(s.wake, O_CLOEXEC) == 0) s.acceptor = std::thread([&s] { s.acceptLoop(); });
+  }
+  hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+  oldServer_ = qgetenv("CUPS_SERVER");
+  hadHome_ = qEnvironmentVariableIsSet("HOME");
+  oldHome_ = qgetenv("HOME");
+  qputenv("CUPS_SERVER", server());
+  qputenv("HOME", s.home.path().toLocal8Bit());
+  cupsSetServer(nullptr);
+}
+
+StandInPrintSystem::~StandInPrintSystem() {
+  Server& s = *server_;
+  {
+    std::lock_guard<std::mutex> lock(s.m);
+    s.stopping = true;
+    for (int fd : s.connections) ::shutdown(fd, SHUT_RDWR);
+  }
+  if (s.acceptor.joinable()) {
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t n = ::write(s.wake[1], &stop, 1);
+    s.acceptor.join();
+  }
+  for (std::thread& t : s.handlers) t.join();
+  for (int fd : s.connections) ::close(fd);
+  for (int fd : {s.listenFd, s.wake[0], s.wake[1]})
+    if (fd >= 0) ::close(fd);
+  if (hadServer_) qputenv("CUPS_SERVER", oldServer_);
+  else qunsetenv("CUPS_SERVER");
+  if (hadHome_) qputenv("HOME", oldHome_);
+  else qunsetenv("HOME");
+  cupsSetServer(nullptr);
+}
+
+QByteArray StandInPrintSystem::server() const { return "127.0.0.1:" + QByteArray::number(server_->port); }
+
+const char* kindName(StandInPrintSystem::Kind kind) {
+  switch (kind) {
+    case StandInPrintSystem::Kind::Accepting: return "a queue that takes jobs";
+    case StandInPrintSystem::Kind::Refusing: return "a queue that accepts no jobs";
+    case StandInPrintSystem::Kind::RefusingAtHandOver: return "a queue that refuses the job handed over";
+    case StandInPrintSystem::Kind::Silent: return "a print system that never answers";
+    case StandInPrintSystem::Kind::Absent: return "no print system there";
+  }
+  return "";
+}
+
+}  // namespace tvtest
