@@ -496,7 +496,17 @@ void WeatherObservation::unloadState(bool withUi) {
   // fails is told (below) and goes on waiting for its file: the
   // next write that works, from this screen or another, writes it first,
   // and the end of the program names what still waits.
-  // A close held for a wind period's record that will not come now.
+  // A wind period that ended with the last second has its record made now,
+  // as the next second would have made it, and the close held for it
+  // follows: the rain hour, the clock, the alarm lines.
+  if (CmdState == 3) {
+    wind.CmdState = 1;
+    wind.closeEndedPeriod(prgClock().now(), out_);
+    wind.CmdState = 0;
+    applyWind(out_);
+    writeDayFile();
+    CmdState = 0;
+  }
   writeClose();
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(rainList), vars().DataFile[0], RecordFile::RainData, kHourPeriod);
