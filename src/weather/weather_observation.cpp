@@ -511,8 +511,10 @@ void WeatherObservation::unloadState(bool withUi) {
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(rainList), vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   if (wind.settings().recordsOn) saveWindRecords({});
-  postWriteFault(messages_, rainLog_.append({}), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
-  postWriteFault(messages_, windLog_.append({}), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
+  postWriteFault(messages_, rainLog_.append(std::exchange(held_.rainLog, {})), rainLog_.fileName(),
+                 RecordFile::AlarmLog, kHourPeriod);
+  postWriteFault(messages_, windLog_.append(std::exchange(held_.windLog, {})), windLog_.fileName(),
+                 RecordFile::AlarmLog, windPeriod());
   // What waits is shown now (the timers have stopped), or after the box
   // that is shown; at the end of the program the end tells it
   // (screenClosed).
@@ -784,6 +786,9 @@ void WeatherObservation::writeClose() {
   // the tick); then the clock, and the alarm lines, which claim the
   // close's end too.
   if (std::exchange(held_.hourClose, false)) HourProc();
+  // While the hours wait for a busy rain data file (in memory), the lines,
+  // which claim the times after their end, wait with them.
+  if (HourPending != 0) return;
   const QStringList windLines = std::exchange(held_.windLog, {}), rainLines = std::exchange(held_.rainLog, {});
   if (windLogRetry_.due(!windLines.isEmpty(), !windLog_.pending().isEmpty(), windPeriod()))
     postWriteFault(messages_, windLog_.append(windLines), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
