@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
@@ -265,7 +266,8 @@ void RainObservation::unloadState(bool withUi) {
   // of the program names what still waits.
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(msfList), vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
-  postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
+  postWriteFault(messages_, log_.append(std::exchange(heldLog_, {})), log_.fileName(), RecordFile::AlarmLog,
+                 kRecordPeriod);
   // What waits is shown now (the timers have stopped), or after the box
   // that is shown; at the end of the program the end tells it
   // (screenClosed).
@@ -400,12 +402,13 @@ void RainObservation::timRs_Timer() {
       CloseDate = c.PrgDate;
     }
     if (MinuteState == 2) {
-      const QStringList alarmLines = MinuteProc();
+      heldLog_ += MinuteProc();
       MinuteState = 0;
       if (m == 0 || HourPending == -1) HourProc(m == 0);
       // The minute's alarm lines claim its end, which ends the hour too:
-      // they follow the hour's record and the clock on disk.
-      writeAlarmLog(alarmLines);
+      // they follow the hour's record and the clock on disk. While hours
+      // wait for a busy data file (in memory), the lines wait with them.
+      if (HourPending == 0) writeAlarmLog(std::exchange(heldLog_, {}));
       mailDue = !a.AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
     }
     AutoPrintChk();

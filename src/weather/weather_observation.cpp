@@ -496,13 +496,25 @@ void WeatherObservation::unloadState(bool withUi) {
   // fails is told (below) and goes on waiting for its file: the
   // next write that works, from this screen or another, writes it first,
   // and the end of the program names what still waits.
-  // A close held for a wind period's record that will not come now.
+  // A wind period that ended with the last second has its record made now,
+  // as the next second would have made it, and the close held for it
+  // follows: the rain hour, the clock, the alarm lines.
+  if (CmdState == 3) {
+    wind.CmdState = 1;
+    wind.closeEndedPeriod(prgClock().now(), out_);
+    wind.CmdState = 0;
+    applyWind(out_);
+    writeDayFile();
+    CmdState = 0;
+  }
   writeClose();
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(rainList), vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   if (wind.settings().recordsOn) saveWindRecords({});
-  postWriteFault(messages_, rainLog_.append({}), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
-  postWriteFault(messages_, windLog_.append({}), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
+  postWriteFault(messages_, rainLog_.append(std::exchange(held_.rainLog, {})), rainLog_.fileName(),
+                 RecordFile::AlarmLog, kHourPeriod);
+  postWriteFault(messages_, windLog_.append(std::exchange(held_.windLog, {})), windLog_.fileName(),
+                 RecordFile::AlarmLog, windPeriod());
   // What waits is shown now (the timers have stopped), or after the box
   // that is shown; at the end of the program the end tells it
   // (screenClosed).
@@ -774,6 +786,9 @@ void WeatherObservation::writeClose() {
   // the tick); then the clock, and the alarm lines, which claim the
   // close's end too.
   if (std::exchange(held_.hourClose, false)) HourProc();
+  // While the hours wait for a busy rain data file (in memory), the lines,
+  // which claim the times after their end, wait with them.
+  if (HourPending != 0) return;
   const QStringList windLines = std::exchange(held_.windLog, {}), rainLines = std::exchange(held_.rainLog, {});
   if (windLogRetry_.due(!windLines.isEmpty(), !windLog_.pending().isEmpty(), windPeriod()))
     postWriteFault(messages_, windLog_.append(windLines), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());

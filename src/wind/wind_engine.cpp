@@ -272,6 +272,17 @@ void WindEngine::tick(const DateTime& now, const WindSample& sample, WindTickRes
   }
 }
 
+void WindEngine::closeEndedPeriod(const DateTime& now, WindTickResult& out) {
+  out.clear();
+  if (CmdState != 1) return;
+  AnemoAveCalc(true);
+  PeriodRows(now, out);
+  if (cycle_ == WindCycle::WindScreen) {
+    dayFileDue(now.hour(), now.minute(), out);
+    CmdState = 0;
+  }
+}
+
 void WindEngine::dayFileDue(int hour, int minute, WindTickResult& out) {
   out.dayFileDue = true;
   out.dayFileDate = Stamp.datePart();

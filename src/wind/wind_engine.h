@@ -193,6 +193,11 @@ class WindEngine {
   void AnemoDayClear();
   // The period rows from the last row up to the clock's minute 'now'.
   void collectPeriods(const DateTime& now, WindTickResult& out) { PeriodRows(now, out); }
+  // A screen that closes in the second that ended a period (CmdState 1,
+  // its rows due with the next second): the rows made now, as the next
+  // second makes them before its sample, from the ring as it stands; the
+  // wind screen's day file goes with them. 'now' is the closing second.
+  void closeEndedPeriod(const DateTime& now, WindTickResult& out);
   // One period row of the configured period ending at hour:minute (minute
   // 60 is the full hour) from PeriodPeak and the configured average.
   void PeriodRowAdd(const DateTime& date, int hour, int minute, WindTickResult& out);

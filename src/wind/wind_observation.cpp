@@ -312,6 +312,14 @@ void WindObservation::unloadState(bool withUi) {
   if (!loaded_) return;
   meaFlag_ = false;
   setTimer(false);
+  // A period that ended with the last second has its record made now, as
+  // the next second would have made it, and written before the last tries
+  // and the clock that the program's end saves; that second's alarm lines
+  // follow it.
+  if (periodRecordDue()) {
+    engine.closeEndedPeriod(prgClock().now(), out_);
+    writeTick(out_);
+  }
   // Records and alarm-log records that wait get one last try, with a
   // window or without; what fails is told (below) and goes on
   // waiting for its file: the next write that works, from this screen or
@@ -446,6 +454,27 @@ void WindObservation::AnemoClockStep() {
 }
 
 void WindObservation::applyTick(const WindTickResult& out) {
+  writeTick(out);
+  for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
+
+  // The alarm window: this screen's lines.
+  AlarmNotifier& n = alarmNotifier();
+  if (out.alarm.changed) {
+    if (!out.alarm.text.isEmpty()) n.AlarmOn(AlarmSource::Anemo, int16_t(out.alarm.top - 1), out.alarm.text,
+                                             out.alarm.count);
+    else n.AlarmOff(AlarmSource::Anemo);
+  } else if (out.alarm.top == 0 && n.AlmDiap()) {
+    n.AlarmOff(AlarmSource::Anemo);
+  }
+  showValues();
+  // The graphs are drawn for a window to show.
+  if (view_) tickGraph(menus(), engine, out.averageGraphDue);
+  app().AnemoDataCnt = engine.AnemoDataCnt;
+  fileVars().HindoCnt = engine.HindoCnt;
+  refresh(WindView::Values | WindView::Graph | WindView::Clock);
+}
+
+void WindObservation::writeTick(const WindTickResult& out) {
   const SettingVars& v = vars();
   if (!out.rows.empty()) {
     int32_t count = msfList.rows() > 0 ? msfList.rows() - 1 : 0;
@@ -468,18 +497,6 @@ void WindObservation::applyTick(const WindTickResult& out) {
   if (!periodRecordDue() && logRetry_.due(!heldLog_.isEmpty(), !log_.pending().isEmpty(), recordPeriod()))
     postWriteFault(messages_, log_.append(std::exchange(heldLog_, {})), log_.fileName(), RecordFile::AlarmLog,
                    recordPeriod());
-  for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
-
-  // The alarm window: this screen's lines.
-  AlarmNotifier& n = alarmNotifier();
-  if (out.alarm.changed) {
-    if (!out.alarm.text.isEmpty()) n.AlarmOn(AlarmSource::Anemo, int16_t(out.alarm.top - 1), out.alarm.text,
-                                             out.alarm.count);
-    else n.AlarmOff(AlarmSource::Anemo);
-  } else if (out.alarm.top == 0 && n.AlmDiap()) {
-    n.AlarmOff(AlarmSource::Anemo);
-  }
-
   if (out.dayFileDue) {
     // The day file goes with the data file: a failure of both (a folder
     // that is gone) is one failure.
@@ -488,12 +505,6 @@ void WindObservation::applyTick(const WindTickResult& out) {
                    v.DataFile[1]);
     StatusTextSet(window(), QString());
   }
-  showValues();
-  // The graphs are drawn for a window to show.
-  if (view_) tickGraph(menus(), engine, out.averageGraphDue);
-  app().AnemoDataCnt = engine.AnemoDataCnt;
-  fileVars().HindoCnt = engine.HindoCnt;
-  refresh(WindView::Values | WindView::Graph | WindView::Clock);
 }
 
 void WindObservation::showValues() {

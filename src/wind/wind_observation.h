@@ -160,6 +160,9 @@ class WindObservation : public AnemoScreen,
   // with the next tick. Nothing else of that second goes on disk before
   // the record: so a cut finds the period's record wherever it resumes.
   bool periodRecordDue() const { return engine.CmdState == 1; }
+  // What a tick writes, in order: the period rows (list and records), the
+  // alarm lines and the day file.
+  void writeTick(const WindTickResult& out);
   // A failure that goes on is told again at most once an averaging period.
   int64_t recordPeriod() const { return int64_t(engine.AveTime()) * 60; }
   void unloadState(bool withUi);

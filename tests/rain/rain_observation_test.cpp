@@ -1196,32 +1196,50 @@ TEST_F(RainCycleTest, AnHoursRecordIsOnDiskBeforeTheClockThatClosesIt) {
 // A cut at any write of an hour's close, the alarm line of its last minute
 // among them (it claims the minute's end, which is the hour's): the start
 // after it either resumes before the hour's end, or finds the hour's
-// record with the rain observed, never a 0.0 its fill made.
+// record with the rain observed, never a 0.0 its fill made. Also while the
+// data file is busy over the close (another window loads it) and the hour
+// waits in memory: the alarm lines wait with it.
 TEST_F(RainCycleTest, ACutAtAnyWriteOfAnHoursCloseFindsTheHoursRecord) {
+  struct Case {
+    const char* name;
+    DateTime busyUntil;  // the data file busy from 09:59 until then
+    DateTime until;      // the hour's record is written by then
+  } cases[] = {
+      {"the file free", at(2026, 12, 12, 9, 59), at(2026, 12, 12, 10, 0, 20)},
+      {"the file busy over the close", at(2026, 12, 12, 10, 1, 20), at(2026, 12, 12, 10, 2, 10)},
+  };
   setPeriods({10, 60});
   setAlarm(1, 0, 0.5f, 5.0f);
   const QString hour = QStringLiteral("2026/12/12,09:59,1.5,,,");
-  clockAt(at(2026, 12, 12, 9, 50, 0));
-  store->map["DemoDate"] = prgClock().now().standardText();
-  writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
-  start();
-  runTo(at(2026, 12, 12, 9, 57, 0));
-  press(1);
-  runTo(at(2026, 12, 12, 9, 59, 0));
-  press(2);
-  tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
-  while (prgClock().now() < at(2026, 12, 12, 10, 0, 20)) {
-    obs.timRs_Timer();
-    cuts.cut();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (obs.isOpen()) obs.Form_Unload();
+    QFile::remove(recordsEndFile());
+    QFile::remove(vars().LogFile[0]);
+    clockAt(at(2026, 12, 12, 9, 50, 0));
+    store->map["DemoDate"] = prgClock().now().standardText();
+    writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
+    start();
+    runTo(at(2026, 12, 12, 9, 57, 0));
+    press(1);
+    runTo(at(2026, 12, 12, 9, 59, 0));
+    press(2);
+    tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
+    while (prgClock().now() < c.until) {
+      fileVars().FileBusy = prgClock().now() < c.busyUntil ? -1 : 0;
+      obs.timRs_Timer();
+      cuts.cut();
+    }
+    ASSERT_EQ(fileVars().FileBusy, 0);
+    ASSERT_TRUE(dataLines().contains(hour));
+    ASSERT_TRUE(logLines().join(u'|').contains(QStringLiteral("#2026-12-12#,\"09:59\","))) << "the close's alarm line";
+    int past = 0;
+    for (int n = 0; n < cuts.count(); ++n) {
+      SCOPED_TRACE(n);
+      if (cuts.startAfter(n) < at(2026, 12, 12, 10)) continue;
+      ++past;
+      EXPECT_TRUE(dataLines().contains(hour));
+    }
+    EXPECT_GT(past, 0) << "a cut after the close";
   }
-  ASSERT_TRUE(dataLines().contains(hour));
-  ASSERT_TRUE(logLines().last().startsWith(QStringLiteral("#2026-12-12#,\"09:59\","))) << "the close's alarm line";
-  int past = 0;
-  for (int n = 0; n < cuts.count(); ++n) {
-    SCOPED_TRACE(n);
-    if (cuts.startAfter(n) < at(2026, 12, 12, 10)) continue;
-    ++past;
-    EXPECT_TRUE(dataLines().contains(hour));
-  }
-  EXPECT_GT(past, 0) << "a cut after the close";
 }

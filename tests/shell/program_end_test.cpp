@@ -2,7 +2,9 @@
 // wait for files whose folder is gone: a scheduled restart asks nobody and
 // notes what waits, the operator's exit names each waiting file once in one
 // box, and a screen closed on its own while the program goes on tells its
-// failures as it closes.
+// failures as it closes. And a screen that ends in the second that closes a
+// record's hour or period: the record goes to its file as observing would
+// have written it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "common/msgbox.h"
 #include "common/screens.h"
 #include "platform/seams.h"
+#include "platform/textfile.h"
 #include "rain/rain_observation.h"
 #include "rain/rain_window.h"
 #include "shell/child_menus.h"
@@ -81,8 +84,9 @@ void PrintTo(End e, std::ostream* os) {
   *os << names[static_cast<int>(e)];
 }
 
-class EndOfProgram : public tvtest::ProgramTest,
-                   public testing::WithParamInterface<std::tuple<Screen, End>> {
+// The program with its main window and the three observation screens, which
+// write to the folder 'station'.
+class ObservingProgram : public tvtest::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -125,6 +129,19 @@ class EndOfProgram : public tvtest::ProgramTest,
     ProgramTest::TearDown();
   }
 
+  // The scheduled restart is due: the main window's tick runs it.
+  void restartNow() {
+    vars().RebootFlag = 1;
+    fileVars().RebootNext = prgClock().now().addSecs(-60);
+    main->timTime_Timer();
+  }
+
+  QPointer<MainWindow> main;
+  QString station;
+};
+
+class EndOfProgram : public ObservingProgram, public testing::WithParamInterface<std::tuple<Screen, End>> {
+ protected:
   // Opens the screen, takes the station's folder away and observes until a
   // data record has failed (its box waits to be shown); then an alarm-log
   // record fails too.
@@ -163,9 +180,6 @@ class EndOfProgram : public tvtest::ProgramTest,
       if (f.kind == kind) return true;
     return false;
   }
-
-  QPointer<MainWindow> main;
-  QString station;
 };
 
 }  // namespace
@@ -210,10 +224,8 @@ TEST_P(EndOfProgram, EachFailureIsToldOnceAndARestartAsksNobody) {
         ADD_FAILURE() << "a box at the restart: " << m.title.toStdString() << "\n" << m.text.toStdString();
         return int(MsgOK);
       };
-      vars().RebootFlag = 1;
-      fileVars().RebootNext = prgClock().now().addSecs(-60);
       testing::internal::CaptureStderr();
-      main->timTime_Timer();
+      restartNow();
       const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
       EXPECT_EQ(system->reboots, 1);
       ASSERT_TRUE(main->unloaded());
@@ -237,3 +249,130 @@ INSTANTIATE_TEST_SUITE_P(Screens, EndOfProgram,
                          testing::Combine(testing::ValuesIn(kScreens),
                                           testing::Values(End::OwnClose, End::OperatorExit, End::Restart)),
                          caseName);
+
+namespace {
+
+// A wind of 5 m/s from the east, but 65 m/s in the second that closes the
+// period: a record made from any other second's ring, or without it, shows.
+class GustAtTheClose : public WindSource {
+ public:
+  explicit GustAtTheClose(DateTime close) : close_(close) {}
+  WindSample sample(const DateTime& now) override { return {now == close_ ? 65.0f : 5.0f, 4}; }
+
+ private:
+  DateTime close_;
+};
+
+// A screen observing up to the second that closes a record, and the record
+// its file has once observing has gone past that second.
+struct AtAClose {
+  const char* name;
+  const char* item;  // the main window's View item
+  WindowKind kind;
+  int16_t aveTime;
+  int64_t lead;  // seconds it observes before the close
+  std::function<void()> tick, press;
+  // The records the close writes: the wind period's (ave 6.0 over the
+  // minute, 5.1 over ten; peak the gust) and the rain hour's (the presses).
+  QStringList records;
+};
+
+const AtAClose kCloses[] = {
+    {"Rain", "mnuViewRainMea", WindowKind::RainObservation, 1, 120,
+     [] { rainObservation()->timRs_Timer(); }, [] { rainObservation()->cmdPals_Click(); },
+     {"rData.csv|2026/12/01,09:59,1.5,,,"}},
+    {"Wind1", "mnuViewAnemoMea", WindowKind::WindObservation, 1, 70,
+     [] { windObservation()->timTime_Timer(); }, nullptr, {"aData2612.csv|2026/12/01,09:59-00,65.0,6.0,東,"}},
+    {"Wind10", "mnuViewAnemoMea", WindowKind::WindObservation, 10, 610,
+     [] { windObservation()->timTime_Timer(); }, nullptr, {"aData2612.csv|2026/12/01,09:50-00,65.0,5.1,東,"}},
+    {"Combined", "mnuViewMea", WindowKind::CombinedObservation, 1, 70,
+     [] { weatherObservation()->timTime_Timer(); }, [] { weatherObservation()->cmdPals_Click(); },
+     {"aData2612.csv|2026/12/01,09:59-00,65.0,6.0,東,", "rData.csv|2026/12/01,09:59,1.5,,,"}},
+};
+
+void PrintTo(const AtAClose& c, std::ostream* os) { *os << c.name; }
+
+// What comes after the closing second's tick.
+enum class After {
+  NextSecond,  // observing goes on: the records as observing writes them
+  Stop,        // File > stop observing, answered Yes
+  Close,       // the screen's close box, answered Yes
+  Exit,        // File > Exit, answered Yes
+};
+
+void PrintTo(After a, std::ostream* os) {
+  static const char* const names[] = {"NextSecond", "Stop", "Close", "Exit"};
+  *os << names[static_cast<int>(a)];
+}
+
+class EndInAClosingSecond : public ObservingProgram,
+                            public testing::WithParamInterface<std::tuple<AtAClose, After>> {};
+
+std::string closeCaseName(const testing::TestParamInfo<std::tuple<AtAClose, After>>& info) {
+  return testing::PrintToString(std::get<0>(info.param)) + testing::PrintToString(std::get<1>(info.param));
+}
+
+}  // namespace
+
+// The screen ends after the tick of the second that closes an hour or a
+// period and before the next: the record that second closed goes to its
+// file, once, with what was observed (a wind period's record is made a
+// second after its end), before the clock the end saves; the alarm lines
+// of that second follow it.
+TEST_P(EndInAClosingSecond, TheClosedRecordIsWrittenAsObservingWritesIt) {
+  const auto& [c, after] = GetParam();
+  const DateTime close = at(2026, 12, 1, 10);
+  vars().AveTime = c.aveTime;
+  prgClock().restore(close.addSecs(-c.lead));
+  main->trigger(QString::fromLatin1(c.item));
+  ASSERT_TRUE(childOfKind(c.kind)) << "the screen did not open";
+  if (c.kind == WindowKind::WindObservation) windObservation()->setSource(std::make_unique<GustAtTheClose>(close));
+  if (c.kind == WindowKind::CombinedObservation)
+    weatherObservation()->setWindSource(std::make_unique<GustAtTheClose>(close));
+  tvtest::runQueuedCalls();
+  messages->clear();
+  for (int i = 0; c.press && i < 3; ++i) c.press();
+  while (prgClock().now() < close) c.tick();
+  ASSERT_EQ(prgClock().now(), close);
+
+  // Nothing fails: the only box is the question, answered Yes.
+  messages->answers = {MsgYes};
+  switch (after) {
+    case After::NextSecond:
+      c.tick();
+      break;
+    case After::Stop:
+      childOfKind(c.kind)->mnuFileMeaStop_Click();
+      break;
+    case After::Close:
+      ASSERT_TRUE(childOfKind(c.kind)->closeFor(CloseReason::User));
+      break;
+    case After::Exit:
+      main->trigger(QStringLiteral("mnuFileExit"));
+      ASSERT_TRUE(main->unloaded());
+      break;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(childOfKind(c.kind) != nullptr, after == After::NextSecond) << "the screen open or closed";
+  EXPECT_LE(messages->shown.size(), 1);
+  for (const tvtest::ShownMessage& m : messages->shown)
+    EXPECT_EQ(m.style & MsgBtnYesNo, MsgBtnYesNo) << m.title.toStdString() << "\n" << m.text.toStdString();
+  for (const QString& r : c.records) {
+    const QString file = r.section(u'|', 0, 0), record = r.section(u'|', 1);
+    const QStringList lines = readAllLines(station + u'/' + file);
+    const QString stamp = record.section(u',', 0, 1) + u',';
+    const QStringList ofThePeriod = lines.filter(stamp);
+    ASSERT_EQ(ofThePeriod.size(), 1) << file.toStdString() << ": " << lines.join(u'|').toStdString() << " in " << QDir(station).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(ofThePeriod[0].startsWith(record)) << ofThePeriod[0].toStdString();
+  }
+  if (c.kind != WindowKind::RainObservation) {
+    const QStringList log = readAllLines(station + QStringLiteral("/aLog.csv"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(QStringLiteral("\"10:00:00\",\"65.0\""))) << log.last().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndInAClosingSecond,
+                         testing::Combine(testing::ValuesIn(kCloses),
+                                          testing::Values(After::NextSecond, After::Stop, After::Close, After::Exit)),
+                         closeCaseName);

@@ -423,6 +423,39 @@ TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
   }
 }
 
+// An hour that waits in memory for a busy rain data file (another window
+// loads it): the alarm lines after it, rain and wind, claim times past its
+// end, and wait with it; once it is written, they follow it.
+TEST_F(WeatherTest, AlarmLinesWaitWithAnHourThatWaitsForABusyFile) {
+  SettingVars& v = vars();
+  v.AveTime = 1;
+  v.SekiAlarmOn[1] = 1;
+  v.SekiAlarm1[1] = 0.5f;
+  v.SekiAlarm2[1] = 5.0f;
+  v.AnemoAlarm = {0.5f, 0.5f, 1.0f, 1.0f, 0.0f};
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,11:59,0.0,,,")});
+  clockAt(at(2007, 4, 10, 12, 59, 30));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  // A new peak every second.
+  samples->next = [](const DateTime& t) { return WindSample{float(t.secs() % 1000) / 10.0f, 4}; };
+  obs().cmdPals_Click();
+  obs().cmdPals_Click();
+  const QString hour = QStringLiteral("2007/04/10,12:59,1.0,,,");
+  const auto logs = [&] { return lines(QStringLiteral("rLog.csv")) + lines(QStringLiteral("aLog.csv")); };
+  runTo(at(2007, 4, 10, 12, 59, 59));
+  const QStringList before = logs();
+  fileVars().FileBusy = -1;
+  runTo(at(2007, 4, 10, 13, 1, 10));
+  EXPECT_FALSE(lines(QStringLiteral("rData.csv")).contains(hour));
+  EXPECT_EQ(logs(), before);
+  fileVars().FileBusy = 0;
+  runTo(at(2007, 4, 10, 13, 2, 5));
+  EXPECT_TRUE(lines(QStringLiteral("rData.csv")).contains(hour));
+  EXPECT_TRUE(lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")));
+  EXPECT_TRUE(lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:05\"")));
+}
+
 TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {
   SettingVars& v = vars();
   v.SekiAlarmOn[1] = 1;
