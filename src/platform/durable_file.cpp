@@ -8,13 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_open.h"
+
 namespace tv {
 
 namespace {
 // The rename or the removal is itself on the disk only once the folder's
-// own entry was flushed.
-void syncFolder(const QByteArray& folder) {
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// own entry was flushed. 'at' and 'name' as openat(2) takes them.
+void syncFolder(int at, const char* name = ".") {
+  const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -35,40 +37,59 @@ int writeAllBytes(int fd, const char* p, qsizetype left) {
   return 0;
 }
 
-int writeFileDurably(const QString& path, const QByteArray& bytes) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return QFileInfo(folder).exists() ? ENOTDIR : EACCES;
-  const QByteArray target = QFile::encodeName(path);
-  const QByteArray temp = target + ".tmp";
-  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes) {
+  FilePlace place;
+  if (const int e = findFilePlace(path, Links::Trusted, place)) return e;
+  if (place.exists && !S_ISREG(place.st.st_mode)) return notRegularFileError(place.st.st_mode);
+  const int folder = place.folder.get();
+  const bool keepModes = modes == Replace::KeepingModes;
+  if (keepModes && place.exists) {
+    const int probe = ::openat(folder, place.name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return errno;
+    ::close(probe);
+  }
+  // In the file's own folder, so that the rename is one step of that
+  // folder; what a kill left there of an earlier write goes first.
+  const QByteArray temp = place.name + ".tmp";
+  ::unlinkat(folder, temp.constData(), 0);
+  const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          keepModes && !place.exists ? 0666 : 0600);
   if (fd < 0) return errno;
-  int e = writeAllBytes(fd, bytes.constData(), bytes.size());
+  int e = 0;
+  if (keepModes && place.exists && ::fchmod(fd, place.st.st_mode & 07777) != 0) e = errno;
+  if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(temp.constData(), target.constData()) != 0) e = errno;
+  if (e == 0 && ::renameat(folder, temp.constData(), folder, place.name.constData()) != 0) e = errno;
   if (e != 0) {
-    ::unlink(temp.constData());
+    ::unlinkat(folder, temp.constData(), 0);
     return e;
   }
-  syncFolder(QFile::encodeName(folder));
+  syncFolder(folder);
   return 0;
 }
 
+int writeFileDurably(const QString& path, const QByteArray& bytes) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) return QFileInfo(folder).exists() ? ENOTDIR : EACCES;
+  return replaceFileDurably(path, bytes, Replace::Private);
+}
+
 int appendFileDurably(const QString& path, const QByteArray& bytes) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = openRegularFile(path, O_WRONLY | O_APPEND, Links::Trusted);
   if (fd < 0) return errno;
   struct stat st {};
-  int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  int e = ::fstat(fd, &st) != 0 ? errno : 0;
   if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fdatasync(fd) != 0) e = errno;
-  if (e != 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  if (e != 0 && ::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
   if (::close(fd) != 0 && e == 0) e = errno;
   return e;
 }
 
 int removeFileDurably(const QString& path) {
   if (::unlink(QFile::encodeName(path).constData()) != 0) return errno == ENOENT ? 0 : errno;
-  syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+  syncFolder(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData());
   return 0;
 }
 

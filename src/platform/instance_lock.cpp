@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/data_folder.h"
+#include "platform/file_open.h"
 
 namespace tv {
 
@@ -37,23 +38,6 @@ int openLockFile(const QByteArray& name) {
   const int readOnly = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
   if (readOnly < 0) errno = writeError;
   return readOnly;
-}
-
-// As many links as the system itself follows in one path.
-constexpr int kLinkBound = 40;
-
-// The text of the link 'name', nothing where it cannot be read.
-std::optional<QByteArray> linkTarget(const QByteArray& name) {
-  QByteArray target(256, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<std::size_t>(target.size()));
-    if (n < 0) return std::nullopt;
-    if (n < target.size()) {
-      target.truncate(n);
-      return target;
-    }
-    target.resize(target.size() * 2);  // it may have been cut: read again
-  }
 }
 
 }  // namespace
@@ -194,7 +178,7 @@ QString resolvedFolderPath(const QString& path) {
     const QByteArray name = QFile::encodeName(next);
     struct stat st {};
     if (links < kLinkBound && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      const std::optional<QByteArray> target = linkTarget(name);
+      const std::optional<QByteArray> target = linkText(AT_FDCWD, name.constData());
       if (target && !target->isEmpty()) {
         ++links;
         // An absolute target starts again from the root, a relative one
