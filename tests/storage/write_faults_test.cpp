@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -123,6 +127,73 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
     EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
   }
   EXPECT_TRUE(waitingRecords().empty());
+}
+
+// In a data folder shared with other users, another user's link at the
+// name of a file the station writes leads none of its records into the
+// file the link names (a private file of the station's user): the write is
+// refused as one without permission and the records wait, as for any file
+// that cannot be written. Once the link is gone they go, once, in order,
+// to a file of the station's own at that name. The day file's whole-file
+// write is refused alike.
+TEST_F(WriteFaultsTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user are made by the superuser";
+  const QString folder = path("shared"), secret = path("private.csv");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  const QByteArray secretBytes = "the station user's own\r\n";
+  const auto plantLink = [&](const QString& at) {
+    tvtest::writeBytes(secret, secretBytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, at));
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+  };
+  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
+  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
+  const QString windRecord = "#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"";
+  const auto windAt = [](int h, int m) {
+    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
+  };
+  struct Case {
+    const char* name;
+    QString file;
+    RecordFile kind;
+    std::function<int()> first, second;
+    QStringList written;
+  };
+  const Case cases[] = {
+      {"rain data", folder + "/rData.csv", RecordFile::RainData,
+       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
+       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
+       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
+      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
+       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
+       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
+       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
+      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
+       [&] { return AlarmLogAppender(0).append({rainRecord}); }, [&] { return AlarmLogAppender(0).append({}); },
+       {rainRecord}},
+      {"wind alarm log", folder + "/aLog.csv", RecordFile::AlarmLog,
+       [&] { return AlarmLogAppender(1).append({windRecord}); }, [&] { return AlarmLogAppender(1).append({}); },
+       {windRecord}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plantLink(c.file);
+    EXPECT_EQ(c.first(), ErrPermission);
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind).size(), 1);
+    EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
+    ASSERT_TRUE(QFile::remove(c.file));  // the operator takes the link away
+    EXPECT_EQ(c.second(), 0);
+    EXPECT_FALSE(QFileInfo(c.file).isSymLink());
+    EXPECT_EQ(readAllLines(c.file), c.written);
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
+    EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
+  }
+  const QString day = folder + "/aData261212.tmp";
+  plantLink(day);
+  EXPECT_EQ(writeWindDayFile(day, WindDayFile{}), ErrPermission);
+  EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
 }
 
 // The end of the program: one last try for every file; what still cannot
