@@ -83,40 +83,50 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
             QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(QDir::current().filePath("rData.csv")));
 }
 
+// One file of each kind of record the screens write, in 'folder' (the
+// settings name the alarm logs there): a first write to it and a second,
+// each by a fresh writer, and the records the file holds after both.
+struct RecordFileCase {
+  const char* name;
+  QString file;
+  RecordFile kind;
+  std::function<int()> first, second;
+  QStringList written;
+};
+std::vector<RecordFileCase> recordFileCases(const QString& folder) {
+  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
+  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
+  const QString laterRecord = "#2026-12-12#,\"09:06\",\"14.0\",\"1時間\",\"1次\",\"積算\"";
+  const QString windRecord = "#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"";
+  const QString laterWindRecord = "#2026-12-12#,\"9:06:30\",\"22.5\",\"瞬間\",\"1次\",\"\"";
+  const auto windAt = [](int h, int m) {
+    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
+  };
+  return {
+      {"rain data", folder + "/rData.csv", RecordFile::RainData,
+       [=] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
+       [=] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
+       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
+      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
+       [=] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
+       [=] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
+       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
+      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
+       [=] { return AlarmLogAppender(0).append({rainRecord}); },
+       [=] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
+      {"wind alarm log", folder + "/aLog.csv", RecordFile::AlarmLog,
+       [=] { return AlarmLogAppender(1).append({windRecord}); },
+       [=] { return AlarmLogAppender(1).append({laterWindRecord}); }, {windRecord, laterWindRecord}},
+  };
+}
+
 // Two screens write one file (the rain screen and the combined screen the
 // rain data file and the rain log, the wind screen and the combined screen
 // the wind files and the wind log): what failed for one is written first,
 // once, in order, by the next write of the other.
 TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
   const QString folder = path("station");
-  struct Case {
-    const char* name;
-    QString file;
-    RecordFile kind;
-    // The first screen's write, then the second's (a fresh writer each).
-    std::function<int()> first, second;
-    QStringList written;
-  };
-  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
-  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
-  const QString laterRecord = "#2026-12-12#,\"09:06\",\"14.0\",\"1時間\",\"1次\",\"積算\"";
-  const auto windAt = [](int h, int m) {
-    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
-  };
-  const Case cases[] = {
-      {"rain data", folder + "/rData.csv", RecordFile::RainData,
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
-       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
-      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
-       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
-      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
-       [&] { return AlarmLogAppender(0).append({rainRecord}); },
-       [&] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
-  };
-  for (const Case& c : cases) {
+  for (const RecordFileCase& c : recordFileCases(folder)) {
     SCOPED_TRACE(c.name);
     QDir(folder).removeRecursively();
     EXPECT_EQ(c.first(), ErrPathNotFound);
@@ -148,36 +158,7 @@ TEST_F(WriteFaultsTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
     ASSERT_TRUE(QFile::link(secret, at));
     ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
   };
-  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
-  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
-  const QString windRecord = "#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"";
-  const auto windAt = [](int h, int m) {
-    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
-  };
-  struct Case {
-    const char* name;
-    QString file;
-    RecordFile kind;
-    std::function<int()> first, second;
-    QStringList written;
-  };
-  const Case cases[] = {
-      {"rain data", folder + "/rData.csv", RecordFile::RainData,
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
-       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
-      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
-       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
-      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
-       [&] { return AlarmLogAppender(0).append({rainRecord}); }, [&] { return AlarmLogAppender(0).append({}); },
-       {rainRecord}},
-      {"wind alarm log", folder + "/aLog.csv", RecordFile::AlarmLog,
-       [&] { return AlarmLogAppender(1).append({windRecord}); }, [&] { return AlarmLogAppender(1).append({}); },
-       {windRecord}},
-  };
-  for (const Case& c : cases) {
+  for (const RecordFileCase& c : recordFileCases(folder)) {
     SCOPED_TRACE(c.name);
     plantLink(c.file);
     EXPECT_EQ(c.first(), ErrPermission);
