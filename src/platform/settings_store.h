@@ -2,7 +2,9 @@
 // The per-user settings store: text values by key in the section "Settings"
 // of the application "Tarvelo". On this system it is an INI file where Qt
 // keeps user settings ($XDG_CONFIG_HOME/Tarvelo/Tarvelo.ini), so a second
-// station or a test keeps its own by that variable alone.
+// station or a test keeps its own by that variable alone. The file is read
+// and written by its user alone (0600): it holds the alarm mail's
+// recipients and the maintenance password.
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -36,6 +38,7 @@ class QSettingsStore : public SettingsStore {
 
  private:
   std::unique_ptr<QSettings> s_;
+  bool unsaved_ = false;  // values were written that no sync has put on disk yet
 };
 
 // The store in use (the user's INI file unless a test installed another).
