@@ -69,9 +69,23 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   return 0;
 }
 
+int makePrivateFolder(const QString& path) {
+  const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QByteArray name = QFile::encodeName(folder);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) {
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above != folder && !QDir().mkpath(above)) return QFileInfo(above).exists() ? ENOTDIR : EACCES;
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
+    if (::stat(name.constData(), &st) != 0) return errno;
+  }
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if ((st.st_mode & 07777) != 0700) ::chmod(name.constData(), 0700);
+  return 0;
+}
+
 int writeFileDurably(const QString& path, const QByteArray& bytes) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return QFileInfo(folder).exists() ? ENOTDIR : EACCES;
+  if (const int e = makePrivateFolder(QFileInfo(path).absolutePath())) return e;
   return replaceFileDurably(path, bytes, Replace::Private);
 }
 

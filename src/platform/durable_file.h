@@ -27,9 +27,15 @@ int writeAllBytes(int fd, const char* p, qsizetype n);
 // no regular file stands at the name, EACCES for a link a write does not
 // follow.
 int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes);
-// The same for a file of the program's own, its folder made when missing:
-// a private file.
+// The same for a file of the program's own: a private file, in a private
+// folder (makePrivateFolder).
 int writeFileDurably(const QString& path, const QByteArray& bytes);
+// Makes the folder 'path' where it is missing (the folders above it too,
+// as usual) and keeps it open to this user alone (0700), also where it was
+// made before with other modes. 0 or the errno of a folder that cannot be
+// made (ENOTDIR: a file in its place); one that cannot be closed to others
+// (not this user's) is no error.
+int makePrivateFolder(const QString& path);
 // Appends 'bytes' to the existing file 'path' and flushes them to the disk.
 // A write that fails is cut away again, so the file holds its old bytes or
 // all of the new ones. 0 or the system error (ENOENT: no such file; else as

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/file_open.h"
 
 namespace tv {
@@ -52,7 +53,7 @@ InstanceLock::Outcome InstanceLock::acquire(const QString& path) {
     error_ = ENOENT;
     return Outcome::Unavailable;
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  makePrivateFolder(QFileInfo(path).absolutePath());
   const int fd = openLockFile(QFile::encodeName(path));
   if (fd < 0) {
     error_ = errno;

@@ -35,9 +35,10 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Tries to take the lock on 'path' (made, with its folder, when missing;
-  // one that can only be read is locked all the same; its contents are
-  // never read or changed). An empty path is a lock file that cannot be
+  // Tries to take the lock on 'path' (made, with its folder, when missing,
+  // the folder open to this user alone: makePrivateFolder; one that can
+  // only be read is locked all the same; its contents are never read or
+  // changed). An empty path is a lock file that cannot be
   // made.
   Outcome acquire(const QString& path);
   // Lets it go (the end of the process does too).

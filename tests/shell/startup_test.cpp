@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -308,6 +310,23 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
       ProgramLock next;
       EXPECT_EQ(next.acquire(instanceLockPath(), stateFolderPath()), InstanceLock::Outcome::OtherCopy) << c.what;
     }
+    programLock().release();
+  }
+}
+
+// The state folder (the records that wait, the clock kept there) is open
+// to its user alone from the start on, one made by an earlier version too.
+TEST_F(ModelDialog, TheStateFolderIsItsUsersAlone) {
+  for (const bool madeBefore : {false, true}) {
+    QDir(stateFolderPath()).removeRecursively();
+    if (madeBefore) {
+      ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
+      ASSERT_EQ(::chmod(QFile::encodeName(stateFolderPath()).constData(), 0755), 0);
+    }
+    ASSERT_TRUE(TakeProgramLock());
+    EXPECT_EQ(QFileInfo(stateFolderPath()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)
+        << madeBefore;
     programLock().release();
   }
 }
