@@ -80,17 +80,17 @@ void InstanceLock::release() {
   fd_ = -1;
 }
 
-FolderNameLock::FolderNameLock(const QString& folder) : folder_(folder), name_(folderLockName(folder)) {}
+PathNameLock::PathNameLock(const QString& path) : path_(path), name_(pathLockName(path)) {}
 
-FolderNameLock::~FolderNameLock() { release(); }
+PathNameLock::~PathNameLock() { release(); }
 
-FolderNameLock::FolderNameLock(FolderNameLock&& other) noexcept
+PathNameLock::PathNameLock(PathNameLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
-      folder_(std::move(other.folder_)),
+      path_(std::move(other.path_)),
       name_(std::move(other.name_)) {}
 
-FolderNameLock::Outcome FolderNameLock::acquire() {
+PathNameLock::Outcome PathNameLock::acquire() {
   if (fd_ >= 0) return Outcome::Held;
   error_ = 0;
   sockaddr_un address{};
@@ -120,7 +120,7 @@ FolderNameLock::Outcome FolderNameLock::acquire() {
   return Outcome::Held;
 }
 
-void FolderNameLock::release() {
+void PathNameLock::release() {
   if (fd_ < 0) return;
   ::close(fd_);  // the name is free again
   fd_ = -1;
@@ -135,10 +135,10 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
   // copies starting together never refuse each other: each takes what they
   // share in the same order, and the first to take one is the one that
   // runs. A copy that found a lock unavailable asks for it no more.
-  std::vector<FolderNameLock*> order;
-  for (FolderNameLock& name : names_) order.push_back(&name);
+  std::vector<PathNameLock*> order;
+  for (PathNameLock& name : names_) order.push_back(&name);
   std::sort(order.begin(), order.end(),
-            [](const FolderNameLock* a, const FolderNameLock* b) { return a->name() < b->name(); });
+            [](const PathNameLock* a, const PathNameLock* b) { return a->name() < b->name(); });
   bool held = false;
   // True where another copy holds it: this copy then lets go of all.
   const auto otherCopy = [&](Outcome outcome) {
@@ -156,7 +156,7 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
 
 void ProgramLock::release() {
   state_.release();
-  for (FolderNameLock& name : names_) name.release();
+  for (PathNameLock& name : names_) name.release();
 }
 
 QString instanceLockPath() { return stateFolderPath() + QStringLiteral("/running.lock"); }
@@ -200,8 +200,8 @@ QStringList stateFolderNames(const QString& stateFolder) {
   return resolved == given ? QStringList{given} : QStringList{given, resolved};
 }
 
-QByteArray folderLockName(const QString& folder) {
-  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+QByteArray pathLockName(const QString& path) {
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
   return QByteArrayLiteral("Tarvelo/") + QByteArray::number(static_cast<qulonglong>(::getuid())) + '/' +
          hash.left(32);
 }

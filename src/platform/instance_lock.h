@@ -55,28 +55,28 @@ class InstanceLock {
   QString path_;
 };
 
-// The lock on a folder's name: a socket bound to folderLockName(folder) in
-// the abstract socket namespace. Only one socket can hold a name at a time
+// The lock on a path's name: a socket bound to pathLockName(path) in the
+// abstract socket namespace. Only one socket can hold a name at a time
 // (among the programs that share the system's network namespace, as every
 // program of a desktop session and of a remote login does); it needs no
 // file and no folder.
-class FolderNameLock {
+class PathNameLock {
  public:
   using Outcome = InstanceLock::Outcome;
-  explicit FolderNameLock(const QString& folder);
-  ~FolderNameLock();
-  FolderNameLock(FolderNameLock&& other) noexcept;
-  FolderNameLock& operator=(FolderNameLock&&) = delete;
-  FolderNameLock(const FolderNameLock&) = delete;
-  FolderNameLock& operator=(const FolderNameLock&) = delete;
+  explicit PathNameLock(const QString& path);
+  ~PathNameLock();
+  PathNameLock(PathNameLock&& other) noexcept;
+  PathNameLock& operator=(PathNameLock&&) = delete;
+  PathNameLock(const PathNameLock&) = delete;
+  PathNameLock& operator=(const PathNameLock&) = delete;
 
   // OtherCopy where another socket holds the name; Unavailable, with the
   // errno in error(), where no socket can be made or bound.
   Outcome acquire();
   void release();
   bool held() const { return fd_ >= 0; }
-  // The folder's path the name is made of.
-  const QString& folder() const { return folder_; }
+  // The path the name is made of.
+  const QString& path() const { return path_; }
   // The name (without the leading NUL of the abstract namespace).
   const QByteArray& name() const { return name_; }
   int error() const { return error_; }
@@ -84,7 +84,7 @@ class FolderNameLock {
  private:
   int fd_ = -1;
   int error_ = 0;
-  QString folder_;
+  QString path_;
   QByteArray name_;
 };
 
@@ -103,11 +103,11 @@ class ProgramLock {
   const InstanceLock& inStateFolder() const { return state_; }
   // The names of the last acquire, as stateFolderNames() gives them (the
   // folder as given first).
-  const std::vector<FolderNameLock>& folderNames() const { return names_; }
+  const std::vector<PathNameLock>& names() const { return names_; }
 
  private:
   InstanceLock state_;
-  std::vector<FolderNameLock> names_;
+  std::vector<PathNameLock> names_;
 };
 
 // The lock file in the state folder: "running.lock".
@@ -121,9 +121,9 @@ QString resolvedFolderPath(const QString& path);
 // The paths a state folder is locked by: as given (absolute and cleaned)
 // and, where that differs, as resolved (resolvedFolderPath()).
 QStringList stateFolderNames(const QString& stateFolder);
-// The abstract socket name of a folder's path for this user:
+// The abstract socket name of a path for this user:
 // "Tarvelo/<user id>/<hash of the path>".
-QByteArray folderLockName(const QString& folder);
+QByteArray pathLockName(const QString& path);
 
 // The lock of this process, held until it ends.
 ProgramLock& programLock();

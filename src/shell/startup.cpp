@@ -134,8 +134,8 @@ QString socketErrorText(int error) {
 
 // "<folder> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a folder's name that could not
 // be taken ('@' for the abstract namespace, as the system's tools show it).
-QString lockFailure(const FolderNameLock& lock) {
-  return nativeFilePath(lock.folder()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
+QString lockFailure(const PathNameLock& lock) {
+  return nativeFilePath(lock.path()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
          QStringLiteral(": ") + socketErrorText(lock.error());
 }
 
@@ -151,7 +151,7 @@ bool TakeProgramLock() {
       // that nothing keeps a second copy from starting beside it, and what
       // was tried.
       QString tried = lockFailure(lock.inStateFolder());
-      for (const FolderNameLock& name : lock.folderNames()) tried += QStringLiteral("\r\n") + lockFailure(name);
+      for (const PathNameLock& name : lock.names()) tried += QStringLiteral("\r\n") + lockFailure(name);
       MsgDisp(QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
                   QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),
               MsgIconWarn, QStringLiteral("起動"));

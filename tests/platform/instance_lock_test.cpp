@@ -17,7 +17,7 @@
 #include "platform/instance_lock.h"
 #include "support/no_sockets.h"
 
-using tv::FolderNameLock;
+using tv::PathNameLock;
 using tv::InstanceLock;
 using tv::ProgramLock;
 using Outcome = InstanceLock::Outcome;
@@ -72,15 +72,15 @@ struct StateFolder {
 // What a refused start holds: nothing.
 bool holdsNothing(const ProgramLock& lock) {
   if (lock.inStateFolder().held()) return false;
-  for (const FolderNameLock& name : lock.folderNames())
+  for (const PathNameLock& name : lock.names())
     if (name.held()) return false;
   return true;
 }
 
 // What a start holds where it can lock everything: the file and each name.
 bool holdsAll(const ProgramLock& lock) {
-  if (!lock.inStateFolder().held() || lock.folderNames().empty()) return false;
-  for (const FolderNameLock& name : lock.folderNames())
+  if (!lock.inStateFolder().held() || lock.names().empty()) return false;
+  for (const PathNameLock& name : lock.names())
     if (!name.held()) return false;
   return true;
 }
@@ -200,7 +200,7 @@ TEST(InstanceLockTest, AProgramStartedByTheHolderDoesNotKeepTheLock) {
     ProgramLock next;
     EXPECT_EQ(state.take(next), Outcome::Held) << c.what;
     EXPECT_EQ(next.inStateFolder().held(), c.folder != FileInItsPlace) << c.what;
-    for (const FolderNameLock& name : next.folderNames()) EXPECT_TRUE(name.held()) << c.what;
+    for (const PathNameLock& name : next.names()) EXPECT_TRUE(name.held()) << c.what;
     started.kill();
     started.waitForFinished();
   }
@@ -252,8 +252,8 @@ TEST(InstanceLockTest, TwoCopiesMeetInWhicheverPlaceBothCanLock) {
       // Each lock tried, and why it failed.
       EXPECT_EQ(second.inStateFolder().path(), none) << c.what;
       EXPECT_EQ(second.inStateFolder().error(), ENOTDIR) << c.what;
-      ASSERT_EQ(second.folderNames().size(), 1u) << c.what;
-      EXPECT_EQ(second.folderNames()[0].error(), EACCES) << c.what;
+      ASSERT_EQ(second.names().size(), 1u) << c.what;
+      EXPECT_EQ(second.names()[0].error(), EACCES) << c.what;
     }
     // Once both end, the next start holds everything.
     first.release();
@@ -360,7 +360,7 @@ TEST(InstanceLockTest, TwoNamesOfOneStateFolderMeet) {
       // Once the first ends, the second takes every name it has.
       first.release();
       EXPECT_NE(two.take(second), Outcome::OtherCopy) << c.what;
-      for (const FolderNameLock& name : second.folderNames()) EXPECT_TRUE(name.held()) << c.what;
+      for (const PathNameLock& name : second.names()) EXPECT_TRUE(name.held()) << c.what;
     }
   }
 }
@@ -368,9 +368,9 @@ TEST(InstanceLockTest, TwoNamesOfOneStateFolderMeet) {
 // A name is made of the user and the folder's path, and fits the socket
 // address it is bound to.
 TEST(InstanceLockTest, AFoldersNameIsTheUsersAndThePaths) {
-  const QByteArray name = tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo"));
+  const QByteArray name = tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo"));
   EXPECT_TRUE(name.startsWith("Tarvelo/" + QByteArray::number(::getuid()) + '/')) << name.toStdString();
   EXPECT_LT(name.size(), 100);
-  EXPECT_NE(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo2")), name);
-  EXPECT_EQ(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo")), name);
+  EXPECT_NE(tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo2")), name);
+  EXPECT_EQ(tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo")), name);
 }

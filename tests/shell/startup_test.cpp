@@ -285,7 +285,7 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
                       fileErrorText(ErrPathNotFound);
       for (const QString& folder : folders)
         tried += QStringLiteral("\r\n") + QDir::toNativeSeparators(folder) + u' ' +
-                 QString::fromUtf8(c.told).arg(QString::fromLatin1(folderLockName(folder)));
+                 QString::fromUtf8(c.told).arg(QString::fromLatin1(pathLockName(folder)));
       ASSERT_EQ(messages->shown.size(), 1) << c.what;
       EXPECT_EQ(messages->shown[0].text,
                 QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
