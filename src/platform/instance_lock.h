@@ -1,25 +1,35 @@
 #pragma once
-// One running copy of the program keeps the state folder: a second copy on
-// the same user's settings would write the same data files a second time
-// and overwrite or remove the records the first keeps waiting. The copy
-// that runs holds an exclusive lock on a file in the state folder for as
-// long as it runs, and a name of the system's own for the state folder (a
-// socket bound in the abstract socket namespace, made of the user and the
-// folder's path), so that a copy still knows of another where the state
-// folder cannot hold a lock (a file in its place, a folder or lock file
-// that cannot be written). The name depends on no setting of the session
-// (a copy started from the desktop and one started by a remote login or a
-// schedule meet), and a folder reached through a link is named both as
-// reached and as the link leads, so a copy started through the link after
-// its target went away still meets the one started before. Both are the
-// kernel's: they go with the process, however it ends (an exit, a kill, a
-// crash), and no power cut or restart leaves one held, so a stale lock
-// never keeps the program from starting. A program started by this one
-// does not inherit them.
+// One running copy of the program keeps the state folder and the settings
+// file: a second copy on the same user's settings would write the same
+// data files a second time and overwrite or remove the records the first
+// keeps waiting. The copy that runs holds an exclusive lock on a file in
+// the state folder for as long as it runs, and names of the system's own
+// for the state folder and for the settings file (sockets bound in the
+// abstract socket namespace, made of the user and the path), so that a
+// copy still knows of another where the state folder cannot hold a lock (a
+// file in its place, a folder or lock file that cannot be written), and
+// two copies on one settings file meet whatever their state folders. The
+// names depend on no setting of the session (a copy started from the
+// desktop and one started by a remote login or a schedule meet), and a
+// path reached through a link is named both as reached and as the link
+// leads, so a copy started through the link after its target went away
+// still meets the one started before. All are the kernel's: they go with
+// the process, however it ends (an exit, a kill, a crash), and no power
+// cut or restart leaves one held, so a stale lock never keeps the program
+// from starting. A program started by this one does not inherit them.
+//
+// A name in the abstract namespace is anybody's to take: another local
+// user can bind the station's names. A name's holder is asked whose it is
+// (the copy that holds one listens on it, and its credentials answer), and
+// a name held by another user, or by a socket that does not answer, is no
+// copy of this user's program: the station starts all the same.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace tv {
 
@@ -70,8 +80,10 @@ class PathNameLock {
   PathNameLock(const PathNameLock&) = delete;
   PathNameLock& operator=(const PathNameLock&) = delete;
 
-  // OtherCopy where another socket holds the name; Unavailable, with the
-  // errno in error(), where no socket can be made or bound.
+  // OtherCopy where a socket of this user holds the name; Unavailable,
+  // with the errno in error(), where no socket can be made or bound, and
+  // with EADDRINUSE where another user's socket, or one that does not
+  // answer, holds it.
   Outcome acquire();
   void release();
   bool held() const { return fd_ >= 0; }
@@ -86,23 +98,27 @@ class PathNameLock {
   int error_ = 0;
   QString path_;
   QByteArray name_;
+  // Lets go of the copies that asked whose the name is.
+  std::unique_ptr<QSocketNotifier> callers_;
 };
 
-// The program's lock: the state folder's lock file and the state folder's
-// names.
+// The program's lock: the state folder's lock file, the state folder's
+// names and the settings file's.
 class ProgramLock {
  public:
-  // Takes the lock file 'lockFile', then each name of 'stateFolder'
-  // (stateFolderNames()), always in the same order, where each can be
-  // taken. OtherCopy when another copy holds any of them (this copy then
-  // holds none); Held when this copy holds at least one; Unavailable when
-  // none can be taken (no other copy can be told from this one). What this
-  // copy held before is let go first.
-  InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder);
+  // Takes the lock file 'lockFile', then each name of 'stateFolder' and of
+  // 'settingsFile' (pathNames(); none for an empty one), always in the
+  // same order, where each can be taken. OtherCopy when another copy holds
+  // any of them (this copy then holds none); Held when this copy holds at
+  // least one; Unavailable when none can be taken (no other copy can be
+  // told from this one). What this copy held before is let go first.
+  InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder,
+                                const QString& settingsFile = QString());
   void release();
   const InstanceLock& inStateFolder() const { return state_; }
-  // The names of the last acquire, as stateFolderNames() gives them (the
-  // folder as given first).
+  // The names of the last acquire, as pathNames() gives them, the state
+  // folder's first (each path as given before it as resolved; a name
+  // once).
   const std::vector<PathNameLock>& names() const { return names_; }
 
  private:
@@ -117,10 +133,10 @@ QString instanceLockPath();
 // (a mount not there) is still followed to the path it names, and what
 // does not exist is kept as written. Links are followed up to a bound (a
 // loop of links is kept as reached).
-QString resolvedFolderPath(const QString& path);
-// The paths a state folder is locked by: as given (absolute and cleaned)
-// and, where that differs, as resolved (resolvedFolderPath()).
-QStringList stateFolderNames(const QString& stateFolder);
+QString resolvedPath(const QString& path);
+// The paths a state folder or a file is locked by: as given (absolute and
+// cleaned) and, where that differs, as resolved (resolvedPath()).
+QStringList pathNames(const QString& path);
 // The abstract socket name of a path for this user:
 // "Tarvelo/<user id>/<hash of the path>".
 QByteArray pathLockName(const QString& path);

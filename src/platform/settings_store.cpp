@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,12 @@ bool QSettingsStore::sync() {
 }
 
 QString QSettingsStore::fileName() const { return s_->fileName(); }
+
+QString settingsFilePath() {
+  // Where Qt keeps a user's settings of the INI format on this system.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Tarvelo/Tarvelo.ini");
+}
 
 namespace {
 std::shared_ptr<SettingsStore>& storeInUse() {

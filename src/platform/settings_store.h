@@ -41,6 +41,11 @@ class QSettingsStore : public SettingsStore {
   bool unsaved_ = false;  // values were written that no sync has put on disk yet
 };
 
+// The user's settings file, as QSettingsStore opens it, known without
+// reading it (a second copy of the program is told apart by it before any
+// setting is read).
+QString settingsFilePath();
+
 // The store in use (the user's INI file unless a test installed another).
 SettingsStore& settingsStore();
 void setSettingsStore(std::shared_ptr<SettingsStore> store);

@@ -128,11 +128,12 @@ QString socketErrorText(int error) {
     case ENFILE: return QStringLiteral("開いているﾌｧｲﾙが多すぎるため、ｿｹｯﾄを作成できません。");
     case ENOMEM:
     case ENOBUFS: return QStringLiteral("ﾒﾓﾘが足りないため、ｿｹｯﾄを作成できません。");
+    case EADDRINUSE: return QStringLiteral("他のﾕｰｻﾞｰのﾌﾟﾛｸﾞﾗﾑがこの名前を使用しています。");
     default: return QStringLiteral("ｿｹｯﾄを作成できません (ｴﾗｰ番号 %1)。").arg(error);
   }
 }
 
-// "<folder> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a folder's name that could not
+// "<path> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a path's name that could not
 // be taken ('@' for the abstract namespace, as the system's tools show it).
 QString lockFailure(const PathNameLock& lock) {
   return nativeFilePath(lock.path()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
@@ -143,7 +144,7 @@ QString lockFailure(const PathNameLock& lock) {
 
 bool TakeProgramLock() {
   ProgramLock& lock = programLock();
-  switch (lock.acquire(instanceLockPath(), stateFolderPath())) {
+  switch (lock.acquire(instanceLockPath(), stateFolderPath(), settingsFilePath())) {
     case InstanceLock::Outcome::Held:
       return true;
     case InstanceLock::Outcome::Unavailable: {

@@ -18,15 +18,14 @@
 #include "platform/textfile.h"
 #include "support/files.h"
 #include "support/named_pipe.h"
+#include "support/other_user.h"
 
 using namespace tv;
+using tvtest::kOtherUser;
 using tvtest::readBytes;
 using tvtest::writeBytes;
 
 namespace {
-
-// Another local user, as the tests play one.
-constexpr uid_t kOtherUser = 65534;
 
 mode_t modeAt(const QString& path) {
   struct stat st {};

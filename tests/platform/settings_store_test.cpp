@@ -118,3 +118,10 @@ TEST(QSettingsStoreTest, TheSettingsFileIsItsUsersAlone) {
   ::umask(umask);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
 }
+
+// The settings file is known before it is read (a second copy is told
+// apart by it first), and it is the file the store reads.
+TEST(QSettingsStoreTest, TheSettingsFileIsKnownBeforeItIsRead) {
+  EXPECT_EQ(settingsFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarvelo/Tarvelo.ini");
+  EXPECT_EQ(settingsFilePath(), QSettingsStore().fileName());
+}

@@ -24,6 +24,7 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/other_user.h"
 
 using namespace tv;
 using tvtest::at;
@@ -156,7 +157,7 @@ TEST_F(WriteFaultsTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
     tvtest::writeBytes(secret, secretBytes);
     ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(secret, at));
-    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
   };
   for (const RecordFileCase& c : recordFileCases(folder)) {
     SCOPED_TRACE(c.name);
