@@ -23,6 +23,28 @@ void syncFolder(int at, const char* name = ".") {
 }
 }  // namespace
 
+namespace {
+// How many names a temporary file is looked for under.
+constexpr int kTemporaryNames = 100;
+
+// Makes a new file beside 'name' in 'folder' for the bytes that replace
+// it: "<name>.tmp", where a kill left one of this user's files there before
+// it is removed first; else "<name>.tmp1" and on, where another stands
+// there. The descriptor (its name in 'temp'), or -1 with errno set.
+int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
+  temp = name + ".tmp";
+  struct stat st {};
+  if (::fstatat(folder, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == ::geteuid())
+    ::unlinkat(folder, temp.constData(), 0);
+  for (int n = 1;; ++n) {
+    const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST || n >= kTemporaryNames) return fd;
+    temp = name + ".tmp" + QByteArray::number(n);
+  }
+}
+}  // namespace
+
 int writeAllBytes(int fd, const char* p, qsizetype left) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, size_t(left));
@@ -44,16 +66,15 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   const int folder = place.folder.get();
   const bool keepModes = modes == Replace::KeepingModes;
   if (keepModes && place.exists) {
-    const int probe = ::openat(folder, place.name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int probe =
+        ::openat(folder, place.name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) return errno;
     ::close(probe);
   }
   // In the file's own folder, so that the rename is one step of that
-  // folder; what a kill left there of an earlier write goes first.
-  const QByteArray temp = place.name + ".tmp";
-  ::unlinkat(folder, temp.constData(), 0);
-  const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          keepModes && !place.exists ? 0666 : 0600);
+  // folder.
+  QByteArray temp;
+  const int fd = makeTemporaryFile(folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
   if (fd < 0) return errno;
   int e = 0;
   if (keepModes && place.exists && ::fchmod(fd, place.st.st_mode & 07777) != 0) e = errno;

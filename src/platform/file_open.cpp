@@ -80,7 +80,14 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
       if (rest.isEmpty()) return EISDIR;
       continue;
     }
-    FileDescriptor node(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    // A folder on the way is looked up as a folder, so that one mounted on
+    // demand (an office's shared folder) is mounted as any open mounts it;
+    // anything else (a link above all) is then looked at as it is.
+    const auto look = [&](int how) {
+      return ::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC | how);
+    };
+    FileDescriptor node(rest.isEmpty() ? -1 : look(O_DIRECTORY));
+    if (!node.valid()) node.reset(look(0));
     if (!node.valid()) {
       const int e = errno;
       if (e == ENOENT && rest.isEmpty()) {

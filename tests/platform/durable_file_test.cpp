@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/durable_file.h"
 #include "support/write_limit.h"
@@ -61,6 +64,40 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   EXPECT_EQ(makePrivateFolder(dir.filePath("state/records-end")), ENOTDIR);
   EXPECT_EQ(writeFileDurably(dir.filePath("state/records-end/x"), "x"), ENOTDIR);
   ::umask(umask);
+}
+
+// A file is replaced by way of a new file beside it: what a kill left
+// there of an earlier write is cleared away, but what is not the program's
+// (a link, another user's file) is neither removed nor written through,
+// and the replacement goes on under another name.
+TEST(DurableFile, WhatStandsAtTheTemporaryNameIsLeftAlone) {
+  const struct {
+    const char* what;
+    bool link;
+    uid_t owner;
+    bool left;
+  } cases[] = {
+      {"what a kill left", false, ::geteuid(), false},
+      {"a link", true, ::geteuid(), true},
+      {"another user's file", false, 65534, true},
+  };
+  for (const auto& c : cases) {
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only the superuser plays another user
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.csv"), temp = file + ".tmp", other = dir.filePath("other");
+    ASSERT_EQ(writeFileDurably(other, "other\n"), 0);
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(other, temp));
+    } else {
+      ASSERT_EQ(writeFileDurably(temp, "half\n"), 0);
+      ASSERT_EQ(::chown(QFile::encodeName(temp).constData(), c.owner, c.owner), 0);
+    }
+    ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0) << c.what;
+    EXPECT_EQ(bytesOf(file), QByteArray("new\n")) << c.what;
+    EXPECT_EQ(bytesOf(other), QByteArray("other\n")) << c.what;
+    EXPECT_EQ(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink(), c.left) << c.what;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), c.left ? 3 : 2) << c.what;
+  }
 }
 
 }  // namespace
