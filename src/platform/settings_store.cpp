@@ -24,15 +24,21 @@ std::unique_ptr<QSettings> openUserSettings() {
 // The settings hold the alarm mail's recipients and the maintenance
 // password: the file is its user's alone, one written by an earlier
 // version too. A file still to be written is made first, empty and
-// private: the settings' own save keeps the modes of the file it replaces,
-// so the new file is never open to others, not even for a moment.
+// private, before a value goes to it: the settings' own save (at the end
+// of the event loop's turn, or at a sync) keeps the modes of the file it
+// replaces, so the new file is never open to others, not even for a
+// moment.
 void keepPrivate(const QString& file, bool makeMissing) {
   const QByteArray name = QFile::encodeName(file);
-  if (makeMissing && QDir().mkpath(QFileInfo(file).absolutePath())) {
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) {
+    if (!makeMissing || !QDir().mkpath(QFileInfo(file).absolutePath())) return;
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
+    return;
   }
-  ::chmod(name.constData(), 0600);  // refused for a file of another user: it stays as it is
+  // Refused for a file of another user: it stays as it is.
+  if ((st.st_mode & 07777) != 0600) ::chmod(name.constData(), 0600);
 }
 }  // namespace
 
@@ -41,7 +47,6 @@ QSettingsStore::QSettingsStore() : s_(openUserSettings()) { keepPrivate(s_->file
 QSettingsStore::~QSettingsStore() {
   // The settings object saves what is still unsaved as it goes.
   const QString file = s_->fileName();
-  keepPrivate(file, unsaved_);
   s_.reset();
   keepPrivate(file, false);
 }
@@ -55,12 +60,11 @@ std::optional<QString> QSettingsStore::read(const QString& key) const {
 }
 
 void QSettingsStore::write(const QString& key, const QString& text) {
+  keepPrivate(s_->fileName(), true);
   s_->setValue(kSection + key, text);
-  unsaved_ = true;
 }
 
 bool QSettingsStore::sync() {
-  keepPrivate(s_->fileName(), unsaved_);
   s_->sync();
   bool ok = s_->status() == QSettings::NoError;
   if (!ok) {
@@ -72,7 +76,6 @@ bool QSettingsStore::sync() {
     ok = s_->status() == QSettings::NoError;
   }
   keepPrivate(s_->fileName(), false);
-  if (ok) unsaved_ = false;
   return ok;
 }
 

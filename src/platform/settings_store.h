@@ -38,7 +38,6 @@ class QSettingsStore : public SettingsStore {
 
  private:
   std::unique_ptr<QSettings> s_;
-  bool unsaved_ = false;  // values were written that no sync has put on disk yet
 };
 
 // The user's settings file, as QSettingsStore opens it, known without

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -99,6 +100,13 @@ TEST(QSettingsStoreTest, TheSettingsFileIsItsUsersAlone) {
        }},
       {"a store closed with values unsaved", [&] { QFile::remove(file); },
        [](QSettingsStore& s) { s.write("PassWord", "secret"); }},
+      {"the settings' own save as the event loop turns", [&] { QFile::remove(file); },
+       [&](QSettingsStore& s) {
+         s.write("PassWord", "secret");
+         QCoreApplication::processEvents();
+         EXPECT_TRUE(QFile::exists(file));
+         EXPECT_EQ(modes(), 0600u);
+       }},
       {"a file opened to others, then only read", openToAll, [](QSettingsStore& s) { s.read("PassWord"); }},
       {"a file opened to others, then saved again", openToAll,
        [](QSettingsStore& s) {
