@@ -175,6 +175,22 @@ QString mailFailureText(const QString& reason) {
   return QStringLiteral("警報ﾒｰﾙを送信できませんでした: ") + reason;
 }
 
+QString mailLeftOutText(int count) {
+  return QStringLiteral("送信できなかった古い警報 %1 件は省略しました。警報ﾛｸﾞﾌｧｲﾙをご覧下さい。").arg(count);
+}
+
+void keepNewestMailLines() {
+  AppState& a = app();
+  const QString eol = QStringLiteral("\r\n");
+  qsizetype lines = a.AlarmMailText.count(eol);
+  qsizetype cut = 0;
+  for (; lines > kMailLinesKept; --lines) {
+    cut = a.AlarmMailText.indexOf(eol, cut) + eol.size();
+    ++a.AlarmMailLeftOut;
+  }
+  a.AlarmMailText.remove(0, cut);
+}
+
 void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText, bool startEnabled) {
   if (startEnabled) return;
   AppState& a = app();
@@ -190,6 +206,8 @@ void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText,
   mess.MsgSubject = date.format(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("  ") + timeText +
                     QStringLiteral("の警報ﾒｰﾙ");
   mess.MsgNoteText = a.AlarmMailText;
+  if (a.AlarmMailLeftOut > 0)
+    mess.MsgNoteText.prepend(mailLeftOutText(a.AlarmMailLeftOut) + QStringLiteral("\r\n\r\n"));
   mess.setMainRecipient(v.MailName[0], v.MailAdrs[0]);
   for (int i = 1; i <= 4; ++i)
     if (v.MailFlag[i] != 0) mess.addCopy(v.MailName[i], v.MailAdrs[i]);
@@ -200,18 +218,25 @@ void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText,
     reportFailure(side, error);
     return;
   }
-  const QString sent = m.body;
+  // What the mail carries waits no longer; a mail that fails puts it back
+  // ahead of the lines that came meanwhile, within the bound.
+  const QString sent = a.AlarmMailText;
+  const int32_t leftOut = a.AlarmMailLeftOut;
+  a.AlarmMailText.clear();
+  a.AlarmMailLeftOut = 0;
   const unsigned generation = g_send.generation;
   g_send.inFlight = true;
-  mailSeam().sendAsync(m, [side, sent, generation](bool ok, const QString& why) {
+  mailSeam().sendAsync(m, [side, sent, leftOut, generation](bool ok, const QString& why) {
     if (generation != g_send.generation) return;
     g_send.inFlight = false;
     if (!ok) {
+      AppState& a = app();
+      a.AlarmMailText.prepend(sent);
+      a.AlarmMailLeftOut += leftOut;
+      keepNewestMailLines();
       reportFailure(side, why.isEmpty() ? QStringLiteral("ﾒｰﾗｰが受け付けませんでした。") : why);
       return;
     }
-    QString& text = app().AlarmMailText;
-    if (text.startsWith(sent)) text.remove(0, sent.size());
     reportSuccess(side);
   });
 }

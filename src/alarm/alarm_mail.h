@@ -70,8 +70,19 @@ void MailLogoff(MailSide side);
 // is reported once, until a mail goes out again: a box of the sending
 // screen's observation messages (titled mailFailureTitle(), with the
 // reason; observing goes on under it), its status bar and the program's
-// log.
+// log. A mail that leaves older lines out (AlarmMailLeftOut) says how many
+// at its head (mailLeftOutText).
 void AlarmMailSend(MailSide side, const DateTime& date, const QString& timeText, bool startEnabled);
+
+// The most alarm lines that wait for the next mail. While mail cannot go
+// out (a mailer broken for days) the newest wait and the older are left
+// out, each counted in AlarmMailLeftOut: a mail stays small enough for any
+// mail server, and they are all in the alarm logs.
+constexpr int kMailLinesKept = 100;
+// Leaves out the oldest lines of AlarmMailText past kMailLinesKept.
+void keepNewestMailLines();
+// The line at the head of a mail that leaves 'count' older lines out.
+QString mailLeftOutText(int count);
 
 // State of the sending (tests).
 struct MailSendState {

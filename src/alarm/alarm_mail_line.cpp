@@ -1,5 +1,6 @@
 #include "alarm/alarm_service.h"
 
+#include "alarm/alarm_mail.h"
 #include "common/app_state.h"
 #include "storage/settings_vars.h"
 
@@ -18,6 +19,7 @@ void AlarmMailAdd(const QString& value, const QString& name, int16_t level, int1
            QStringLiteral("次警報  ") + name + QStringLiteral("  ") + value + QStringLiteral("mm");
   }
   app().AlarmMailText += line + QStringLiteral("\r\n");
+  keepNewestMailLines();
 }
 
 }  // namespace tv

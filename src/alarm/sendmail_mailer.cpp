@@ -1,11 +1,11 @@
 #include "alarm/sendmail_mailer.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "alarm/mail_format.h"
+#include "platform/end_of_run.h"
 
 namespace tv {
 
@@ -39,10 +39,7 @@ QString mailerFailureText(const QString& program, const ProgramOutcome& outcome)
 
 SendmailMailer::SendmailMailer(QString program, QStringList extraArgs)
     : program_(std::move(program)), extraArgs_(std::move(extraArgs)) {
-  // A mail handed over just before the exit still gets out; a mailer that
-  // still runs after that wait is ended with its group (StartedProgram).
-  if (QCoreApplication* app = QCoreApplication::instance())
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] { waitForPending(10000); });
+  atEndOfRun(EndOfRunStep::MailInFlight, this, [this] { waitForPending(exitWaitMs); });
 }
 
 SendmailMailer::~SendmailMailer() {
@@ -64,13 +61,16 @@ void SendmailMailer::waitForPending(int ms) {
     if (p && p->running()) p->waitForEnd(int(deadline.remainingTime()));
 }
 
-StartedProgram* SendmailMailer::start(const MailMessage& message, std::function<void(bool, const QString&)> done,
-                                      QString* error) {
-  if (!checkMailMessage(message, error)) return nullptr;
+void SendmailMailer::sendAsync(const MailMessage& message, std::function<void(bool, const QString&)> done) {
+  QString error;
+  if (!checkMailMessage(message, &error)) {
+    if (done) done(false, error);
+    return;
+  }
   // A file that is there but cannot be run says why when it fails to start.
   if (!QFileInfo::exists(program_)) {
-    if (error) *error = QStringLiteral("ﾒｰﾗｰ %1 が見つかりません。").arg(program_);
-    return nullptr;
+    if (done) done(false, QStringLiteral("ﾒｰﾗｰ %1 が見つかりません。").arg(program_));
+    return;
   }
   // Drop the entries of mailers that are gone.
   running_.removeIf([](const QPointer<StartedProgram>& q) { return q.isNull(); });
@@ -81,26 +81,6 @@ StartedProgram* SendmailMailer::start(const MailMessage& message, std::function<
     const QString why = mailerFailureText(program_, o);
     if (done) done(o.ok(), why);
   });
-  return p;
-}
-
-bool SendmailMailer::send(const MailMessage& message, QString* error) {
-  bool ok = false;
-  QString why;
-  StartedProgram* p = start(message, [&ok, &why](bool r, const QString& e) {
-    ok = r;
-    why = e;
-  }, error);
-  if (!p) return false;
-  // The whole time-out: the outcome has come when this returns.
-  p->waitForEnd(timeoutMs);
-  if (!ok && error) *error = why;
-  return ok;
-}
-
-void SendmailMailer::sendAsync(const MailMessage& message, std::function<void(bool, const QString&)> done) {
-  QString error;
-  if (!start(message, done, &error) && done) done(false, error);
 }
 
 }  // namespace tv

@@ -30,30 +30,27 @@ class SendmailMailer : public QObject, public MailSeam {
   explicit SendmailMailer(QString program = configuredMailerProgram(), QStringList extraArgs = {});
   ~SendmailMailer() override;
 
-  // Waits for the mailer (at most the time-out) and reports its outcome.
-  bool send(const MailMessage& message, QString* error) override;
   // Starts the mailer and returns; 'done' follows when it ended, failed to
   // start or ran past the time-out (then it is ended with its group), with
-  // the mailer's own reason for a failure (mailerFailureText).
+  // the mailer's own reason for a failure (mailerFailureText). A mailer that
+  // cannot be started at all is told at once.
   void sendAsync(const MailMessage& message, std::function<void(bool ok, const QString& error)> done) override;
 
   QString program() const { return program_; }
   QStringList arguments() const;
   int pending() const;
-  // Lets mailers still running finish (at most 'ms'); used at exit, after
-  // which what still runs is ended with its group.
+  // Lets mailers still running finish (at most 'ms').
   void waitForPending(int ms);
 
   // A mailer that neither ends nor fails within this time is ended, with
   // everything it started.
   int timeoutMs = 60000;
+  // At the program's end a mail handed over just before still gets out:
+  // the end waits this long for the mailers still running (the first of its
+  // steps, platform/end_of_run.h), and then ends them with their groups.
+  int exitWaitMs = 10000;
 
  private:
-  // Starts the mailer on 'message'; nullptr (with *error) when it cannot be
-  // started at all. 'done' follows as for sendAsync.
-  StartedProgram* start(const MailMessage& message, std::function<void(bool ok, const QString& error)> done,
-                        QString* error);
-
   QString program_;
   QStringList extraArgs_;
   QList<QPointer<StartedProgram>> running_;

@@ -15,7 +15,9 @@ class QuietNotifier : public AlarmNotifier {
   void AlarmOff(AlarmSource s) override { shown_[size_t(s)] = false; }
   bool AlmDiap() const override { return shown_[0] || shown_[1] || shown_[2]; }
   void AlarmMailSend(MailSide, const DateTime&, const QString&, bool startEnabled) override {
-    if (!startEnabled) app().AlarmMailText.clear();
+    if (startEnabled) return;
+    app().AlarmMailText.clear();
+    app().AlarmMailLeftOut = 0;
   }
   void MailLogon(MailSide) override {}
   void MailLogoff(MailSide) override {}

@@ -47,7 +47,10 @@ struct AppState {
   int16_t RainAlarmState[10][2][2] = {};
   // 0 instantaneous level 1, 1 instantaneous level 2, 2 average level 1, 3 average level 2.
   std::array<int16_t, 4> AnemoAlarmState{};
+  // The alarm lines that wait for the next mail (each ended by CR LF), and
+  // how many older ones were left out of them (alarm/alarm_mail.h).
   QString AlarmMailText;
+  int32_t AlarmMailLeftOut = 0;
 
   int16_t PrnPageKind = 0;
   int16_t DlgRet = 0;

@@ -128,4 +128,16 @@ int removeFileDurably(const QString& path) {
   return 0;
 }
 
+QString entryInPlaceOfFolder(const QString& folder) {
+  // Up to the first that is there: one missing above it is made with it.
+  for (QString path = QDir::cleanPath(folder); !path.isEmpty(); ) {
+    const QFileInfo info(path);
+    if (info.exists()) return info.isDir() ? QString() : path;
+    const QString above = info.path();
+    if (above == path) break;
+    path = above;
+  }
+  return {};
+}
+
 }  // namespace tv

@@ -43,5 +43,9 @@ int makePrivateFolder(const QString& path);
 int appendFileDurably(const QString& path, const QByteArray& bytes);
 // Removes 'path' (a file already gone is no error). 0 or the system error.
 int removeFileDurably(const QString& path);
+// What keeps 'folder' from being made: the nearest of it and the folders
+// above it that is there and is no folder (a file in its place). Empty
+// when none is.
+QString entryInPlaceOfFolder(const QString& folder);
 
 }  // namespace tv

@@ -179,15 +179,6 @@ namespace {
 QString restartFailure(const ProgramOutcome& o) { return o.errorTail.isEmpty() ? o.errorString : o.errorTail; }
 }  // namespace
 
-bool RealSystemSeam::reboot(QString* error) {
-  StartedProgram p(restartProgram, restartArguments);
-  ProgramOutcome outcome;
-  p.start({}, restartTimeoutMs, [&outcome](const ProgramOutcome& o) { outcome = o; });
-  p.waitForEnd(restartTimeoutMs);
-  if (!outcome.ok() && error) *error = restartFailure(outcome);
-  return outcome.ok();
-}
-
 void RealSystemSeam::rebootAsync(std::function<void(bool ok, const QString& error)> done) {
   // It lives until its answer, at most until the application ends.
   auto* p = new StartedProgram(restartProgram, restartArguments, QCoreApplication::instance());

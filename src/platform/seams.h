@@ -96,32 +96,20 @@ struct MailMessage {
 class MailSeam {
  public:
   virtual ~MailSeam() = default;
-  // True when the mailer took the message; else *error says why.
-  virtual bool send(const MailMessage& message, QString* error) = 0;
-  // Hands the message over and reports the outcome through 'done' (ok,
-  // error), possibly later from the event loop; a mailer that talks to a
-  // server must not hold up the caller. By default: send() at once.
-  virtual void sendAsync(const MailMessage& message, std::function<void(bool ok, const QString& error)> done) {
-    QString error;
-    const bool ok = send(message, &error);
-    if (done) done(ok, error);
-  }
+  // Hands the message over and reports the outcome through 'done' (ok, or
+  // why not), possibly later from the event loop: a mailer that talks to a
+  // server never holds up the caller.
+  virtual void sendAsync(const MailMessage& message, std::function<void(bool ok, const QString& error)> done) = 0;
 };
 
 // The computer itself.
 class SystemSeam {
  public:
   virtual ~SystemSeam() = default;
-  // Asks the system to restart; false with *error saying why it refused.
-  virtual bool reboot(QString* error) = 0;
-  // Asks for the restart and reports the answer through 'done' (ok, error),
-  // possibly later from the event loop: the request must not hold up the
-  // screens. By default: reboot() at once.
-  virtual void rebootAsync(std::function<void(bool ok, const QString& error)> done) {
-    QString error;
-    const bool ok = reboot(&error);
-    if (done) done(ok, error);
-  }
+  // Asks the system to restart and reports its answer through 'done' (ok,
+  // or why it refused), possibly later from the event loop: the request
+  // never holds up the screens.
+  virtual void rebootAsync(std::function<void(bool ok, const QString& error)> done) = 0;
   virtual bool setClock(const DateTime& local, QString* error) = 0;
   virtual bool openUrl(const QString& url) = 0;
   virtual bool startProgram(const QString& program, const QStringList& args) = 0;
@@ -191,7 +179,6 @@ class RealPrinterSeam : public PrinterSeam {
 // its time-out is ended with everything it started.
 class RealSystemSeam : public SystemSeam {
  public:
-  bool reboot(QString* error) override;
   void rebootAsync(std::function<void(bool ok, const QString& error)> done) override;
   QString restartProgram = QStringLiteral("systemctl");
   QStringList restartArguments{QStringLiteral("reboot")};
@@ -213,9 +200,8 @@ class SilentSoundSeam : public SoundSeam {
 // Refuses every message (no mailer installed).
 class NoMailSeam : public MailSeam {
  public:
-  bool send(const MailMessage&, QString* error) override {
-    if (error) *error = QStringLiteral("no mailer");
-    return false;
+  void sendAsync(const MailMessage&, std::function<void(bool ok, const QString& error)> done) override {
+    if (done) done(false, QStringLiteral("no mailer"));
   }
 };
 

@@ -11,14 +11,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/end_of_run.h"
+
 namespace tv {
 
 StartedProgram::StartedProgram(QString program, QStringList arguments, QObject* parent)
     : QObject(parent), program_(std::move(program)), arguments_(std::move(arguments)) {
-  // Whoever waits at the end for what still runs was connected first; what
-  // is left after them goes here.
-  if (QCoreApplication* app = QCoreApplication::instance())
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] { end(); });
+  // Still running at the program's end, after the waits for what may yet
+  // finish: ended with its group.
+  atEndOfRun(EndOfRunStep::StartedPrograms, this, [this] { end(); });
 }
 
 StartedProgram::~StartedProgram() { end(); }

@@ -68,7 +68,8 @@ class StartedProgram : public QObject {
   // True from start() until 'done' was called (or the program was ended).
   bool running() const;
   // Ends the program and everything in its group now, without an outcome:
-  // the station's program ends (done at the application's end by itself).
+  // the station's program ends (the last step of its end, platform/
+  // end_of_run.h, does it for every started program).
   void end();
 
   // The process id the program had (0 before it started); its process group

@@ -400,9 +400,12 @@ void RainObservation::timRs_Timer() {
       CloseDate = c.PrgDate;
     }
     if (MinuteState == 2) {
-      MinuteProc();
+      const QStringList alarmLines = MinuteProc();
       MinuteState = 0;
       if (m == 0 || HourPending == -1) HourProc(m == 0);
+      // The minute's alarm lines claim its end, which ends the hour too:
+      // they follow the hour's record and the clock on disk.
+      writeAlarmLog(alarmLines);
       mailDue = !a.AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
     }
     AutoPrintChk();
@@ -433,15 +436,17 @@ void RainObservation::ClockStep() {
   refresh(RainView::Clock);
 }
 
-void RainObservation::MinuteProc() {
+QStringList RainObservation::MinuteProc() {
   engine.closeMinute();
   pulseText = QStringLiteral("0.0");
   refresh(RainView::Pulses);
   DispRefresh();
   AlarmDisp();
+  return engine.minuteAlarmLog(CloseDate, hhmm(CloseTime));
+}
 
+void RainObservation::writeAlarmLog(const QStringList& records) {
   // Records that wait for the log are tried again with every close.
-  const QStringList records = engine.minuteAlarmLog(CloseDate, hhmm(CloseTime));
   if (!records.isEmpty() || !log_.pending().isEmpty())
     postWriteFault(messages_, log_.append(records), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
 }

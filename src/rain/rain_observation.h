@@ -154,7 +154,10 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
     return RainHourBook::hourRecord(date, hour, minute, value);
   }
   void ClockStep();
-  void MinuteProc();
+  // The minute close; returns the minute's alarm-log records, which the
+  // tick writes (writeAlarmLog) once the hour it may end is on disk.
+  QStringList MinuteProc();
+  void writeAlarmLog(const QStringList& records);
   void DispRefresh();
   void AlarmDisp();
   QString AlarmMsgMake(int slot, int minutes) const;

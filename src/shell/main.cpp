@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   tv::LoadLoginPassword();
   if (!tv::EnterDataFolder()) return 1;
   if (!tv::Main()) return 0;
+  // As its loop ends, the end's steps run (platform/end_of_run.h): the
+  // mail in flight is let get out, then what the program started is ended.
   const int rc = app.exec();
   tv::finishProgram();
   tv::SaveLoginPassword();

@@ -555,7 +555,7 @@ int AlarmLogSave(const QString& fileName, AlarmLogTarget& w, int32_t firstRow, i
   return e;
 }
 
-std::optional<int64_t> alarmLogRecordKey(const QString& line) {
+std::optional<AlarmLogTime> alarmLogRecordTime(const QString& line) {
   LogRow row;
   if (parseLine(line, row) != Line::Ok) return std::nullopt;
   // "H:MM" or "HH:MM", and the seconds the wind screens write ("5:55:07").
@@ -573,8 +573,18 @@ std::optional<int64_t> alarmLogRecordKey(const QString& line) {
   };
   const auto hour = number(parts[0], 1, 2, 23);
   const auto minute = number(parts[1], 2, 2, 59);
-  if (!hour || !minute || (parts.size() == 3 && !number(parts[2], 2, 2, 59))) return std::nullopt;
-  return row.date.secs() + int64_t(*hour) * 3600 + int64_t(*minute) * 60;
+  if (!hour || !minute) return std::nullopt;
+  const int64_t start = row.date.secs() + int64_t(*hour) * 3600 + int64_t(*minute) * 60;
+  if (parts.size() == 2) return AlarmLogTime{start, start + 60};
+  const auto second = number(parts[2], 2, 2, 59);
+  if (!second) return std::nullopt;
+  return AlarmLogTime{start, start + *second};
+}
+
+std::optional<int64_t> alarmLogRecordKey(const QString& line) {
+  const auto t = alarmLogRecordTime(line);
+  if (!t) return std::nullopt;
+  return t->minute;
 }
 
 }  // namespace tv

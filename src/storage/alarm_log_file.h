@@ -111,4 +111,16 @@ QString windLogFormat();
 // names its minute). nullopt for a line that is no record.
 std::optional<int64_t> alarmLogRecordKey(const QString& line);
 
+// The time a record line names: 'minute', the start of its minute (the
+// key above), and 'end', the end of the time it stands for, what it claims
+// at a resume after a cut: the end of its minute ("05:50": 05:51:00, the
+// minute closed then), or its second where it has seconds ("5:55:07":
+// 5:55:07, the second the wind screens observed then), not its minute's
+// end. nullopt for a line that is no record.
+struct AlarmLogTime {
+  int64_t minute = 0;
+  int64_t end = 0;
+};
+std::optional<AlarmLogTime> alarmLogRecordTime(const QString& line);
+
 }  // namespace tv

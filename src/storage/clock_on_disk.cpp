@@ -87,12 +87,25 @@ void readRecordsEnd(ClockOnDisk& c, bool tell) {
   if (kept.error == ENOENT) return;
   if (kept.error == 0) c.recordsEnd = DateTime::parse(kept.text.trimmed());
   if (c.recordsEnd || !tell) return;
+  const QString resumed = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。");
+  if (kept.error == ENOTDIR) {
+    // A file where the state folder (or one above it) should be: no end
+    // can be kept there while it is.
+    const QString folder = stateFolderPath();
+    const QString inTheWay = entryInPlaceOfFolder(folder);
+    const QString why = inTheWay.isEmpty() ? QStringLiteral("。")
+                        : inTheWay == folder
+                            ? QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")
+                            : QStringLiteral(": %1 はﾌｫﾙﾀﾞではなくﾌｧｲﾙです。").arg(nativeFilePath(inTheWay));
+    tellOnce(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません").arg(nativeFilePath(folder)) + why +
+             QStringLiteral("\r\n") + resumed);
+    return;
+  }
   const QString why = kept.error != 0 ? fileErrorText(fileErrorFromErrno(kept.error, recordsEndFile()))
                                       : QStringLiteral("時刻が読み取れません｡");
   tellOnce(QStringLiteral("最新の記録の時刻を保存したﾌｧｲﾙを読み込めません: ") + why +
-           QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) +
-           QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。"
-                          "\r\n次の記録の時に、このﾌｧｲﾙに保存し直します。"));
+           QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) + QStringLiteral("\r\n") + resumed +
+           QStringLiteral("\r\n次の記録の時に、このﾌｧｲﾙに保存し直します。"));
 }
 
 QString recordsEndFaultText(int error, const DateTime& recordEnd) {
@@ -150,9 +163,16 @@ QString clockSaveFaultText(const DateTime& clock) {
 }
 
 DateTime savedClock() {
-  DateTime saved = GetDemoDate();
-  if (const auto copy = clockCopyFor(GetDemoDateText()); copy && *copy > saved) saved = *copy;
-  return saved;
+  const QString held = GetDemoDateText();
+  const DateTime own = GetDemoDate();
+  const auto copy = clockCopyFor(held);
+  if (!copy || *copy <= own) return own;
+  // Where the settings hold no clock (a first start, a settings file
+  // reset), the start's own clock is the computer's and the copy stands in
+  // for none the operator set: it is believed as a record is, within the
+  // resume's reach of that clock; farther ahead it is none of this clock's.
+  if (!DateTime::parse(held) && copy->secs() > own.secs() + kResumeReachSeconds) return own;
+  return *copy;
 }
 
 std::optional<DateTime> recordsEndWithin(const DateTime& limit) {
@@ -194,7 +214,8 @@ void clockBeforeRecords(const DateTime& recordEnd) {
   // An hour before their end: before any of them begins (a record names a
   // minute, a period or an hour), so a cut before they are on disk
   // resumes before them, never after.
-  if (recordEnd.secs() > c.saved->secs() + kClockKeptAhead) keepClockAt(recordEnd.addSecs(-kClockKeptAhead));
+  if (recordEnd.secs() > c.saved->secs() + kRecordsAheadOfClockOnDisk)
+    keepClockAt(recordEnd.addSecs(-kRecordsAheadOfClockOnDisk));
 }
 
 void recordsAwaitJournal(const DateTime& recordEnd) {

@@ -12,6 +12,8 @@
 //    only while the settings still hold that clock (nobody has set them
 //    since), however far ahead it runs. A clock the operator sets in the
 //    settings stands; a copy that cannot be read as such moves nothing.
+//    Where the settings hold no clock, a copy naming none is believed only
+//    within the resume's reach of the start's own clock.
 //  * The records' end ("records-end" in the state folder): the end of the
 //    newest record the program has on disk, in its file or in the state
 //    folder's journal of records that wait (waiting_records.h), so that a
@@ -41,10 +43,11 @@ namespace tv {
 // at start: one interval of the clock's saving (hourly, by every observing
 // screen) and one record period (an hour at most).
 inline constexpr int64_t kResumeReachSeconds = 2 * 3600;
-// Records that end more than this after the clock on disk bring it within
-// an hour of their end first (clockBeforeRecords): so every record written
-// lies within the resume's reach of the clock on disk.
-inline constexpr int64_t kClockKeptAhead = 3600;
+// How far after the clock on disk records may end as they are written:
+// records that end farther ahead bring it to this much before their end
+// first (clockBeforeRecords), so every record written lies within the
+// resume's reach of the clock on disk.
+inline constexpr int64_t kRecordsAheadOfClockOnDisk = 3600;
 
 // The program clock as it is now, saved and put on disk; false when the
 // settings file could not be written (clockNotKept tells it until a save
@@ -59,7 +62,9 @@ bool keepClockAt(const DateTime& now);
 // folder's copy where the settings still hold the clock it names (the
 // settings file could not be written since). Where the settings hold
 // another clock (set by the operator), or the copy cannot be read as one,
-// the settings' clock stands.
+// the settings' clock stands. Where they hold none (their clock reads as
+// the computer's), a copy that names none is believed only within
+// kResumeReachSeconds of that clock.
 DateTime savedClock();
 // The state folder's copy of the clock.
 QString stateClockFile();
@@ -89,10 +94,10 @@ DateTime resumeClock();
 
 // The order of a close. Before records that end at 'recordEnd' are put on
 // disk (in their file or the journal): when they end more than
-// kClockKeptAhead after the clock last put there, the clock goes there at
-// 'recordEnd' less kClockKeptAhead, which is before any of them begins:
-// they lie within the resume's reach of it, and a cut before they are on
-// disk resumes before them.
+// kRecordsAheadOfClockOnDisk after the clock last put there, the clock goes
+// there at 'recordEnd' less kRecordsAheadOfClockOnDisk, which is before any
+// of them begins: they lie within the resume's reach of it, and a cut
+// before they are on disk resumes before them.
 void clockBeforeRecords(const DateTime& recordEnd);
 // After records that end at 'recordEnd' are on disk: the records' end goes
 // to recordsEndFile() when it is later than the one there. A write of it

@@ -116,10 +116,10 @@ RecordLine recordLineOf(QByteArrayView bytes) {
     r.kind = RecordKind::Rain;
     r.start = DateTime::fromSecs(*k);
     r.end = DateTime::fromSecs(*k + 60);
-  } else if (const auto a = alarmLogRecordKey(r.text)) {
+  } else if (const auto a = alarmLogRecordTime(r.text)) {
     r.kind = RecordKind::AlarmLog;
-    r.start = DateTime::fromSecs(*a);
-    r.end = DateTime::fromSecs(*a + 60);
+    r.start = DateTime::fromSecs(a->minute);
+    r.end = DateTime::fromSecs(a->end);
   }
   return r;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The records the program writes to its data files and alarm logs, read
-// back by the end of the period or minute each names:
+// back by the end of the period, minute or second each names:
 //
 //   rain data file     2026/12/13,05:59,1.5,,,            06:00:00, the end of its minute
 //   wind monthly files 2026/12/13,05:40-50,12.3,4.5,北,0  05:50:00, the end of its period
 //   alarm logs         #2026-12-13#,"05:52","12.5",...    05:53:00, the end of its minute
-//                      #2026-12-13#,"5:55:07","8.2",...   05:56:00 (the wind screens write seconds)
+//                      #2026-12-13#,"5:55:07","8.2",...   05:55:07, its second (the wind screens
+//                                                         write seconds): no more than it stands for
 //
 // A line is a record of one kind only: a wind record's time names a period
 // ("05:40-50"), a rain record's a minute, an alarm-log record is quoted.

@@ -164,10 +164,13 @@ bool writeWaitingAtExit(bool operatorThere) {
 QString waitingAtExitText() {
   const WaitingRecords& store = waitingRecords();
   if (store.empty()) return {};
-  // Kept on disk, they are written at the next start; only what cannot be
-  // kept is lost.
+  // Kept on disk, they are taken back at the next start and written at the
+  // first write to their file that works then (a screen's, or the last try
+  // at the end of that run); only what cannot be kept is lost.
   QString text = store.saveError() == 0
-                     ? QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+                     ? QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動後、"
+                                      "観測画面がそのﾌｧｲﾙに書き込む時か、ﾌﾟﾛｸﾞﾗﾑの終了時に、"
+                                      "書き込めれば書き込みます。\r\n") +
                            waitingStateFileLine(store.stateFile())
                      : QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは、ﾌﾟﾛｸﾞﾗﾑの終了とともに失われます。\r\n") +
                            stateFaultText();

@@ -89,7 +89,7 @@ void postClockFault(ObservationMessages& messages, int64_t period);
 bool writeWaitingAtExit(bool operatorThere);
 // The text that names every file records still wait for, its last error
 // and those records; empty when nothing waits. It says they are kept and
-// written at the next start, and names the state file; when they cannot be
+// when the next run writes them, and names the state file; when they cannot be
 // kept on disk, that they are lost, with the state file's error.
 QString waitingAtExitText();
 // Tells what still waits at the end of the program: with an operator there

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
@@ -495,6 +496,8 @@ void WeatherObservation::unloadState(bool withUi) {
   // fails is told (below) and goes on waiting for its file: the
   // next write that works, from this screen or another, writes it first,
   // and the end of the program names what still waits.
+  // A close held for a wind period's record that will not come now.
+  writeClose();
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(rainList), vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   if (wind.settings().recordsOn) saveWindRecords({});
@@ -673,13 +676,21 @@ void WeatherObservation::timTime_Timer() {
     timeText = c.PrgTime.standardText();
     dateText = c.PrgDate.standardText();
     WeatherAlarmDisp();
-    if (CmdState == 2 || (CmdState == 1 && c.PrgSecond >= 10)) {
-      MinuteProc();
+    const bool closes = CmdState == 2 || (CmdState == 1 && c.PrgSecond >= 10);
+    if (closes) {
+      held_.rainLog += MinuteProc();
       CmdState = static_cast<int16_t>(c.PrgMinute % wind.AveTime() == 0 ? 3 : 0);
       StatusTextSet(window(), QString());
-      if (c.PrgMinute == 0 || HourPending != 0) HourProc();
+      // The ended hour is named and summed as it ends.
+      if (c.PrgMinute == 0)
+        held_.endedHour = RainHourBook::Hour{StampDate, static_cast<int16_t>(StampTime.hour()), rain.hourSum()};
+      held_.hourClose = held_.hourClose || c.PrgMinute == 0 || HourPending != 0;
       mailDue = !app().AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
     }
+    // A wind period that ended with this close has its record made with the
+    // next tick (CmdState 3): what else the close writes waits that tick for
+    // it, and no longer.
+    if (!closes || CmdState != 3) writeClose();
     if (CmdState == 4) {
       writeDayFile();
       CmdState = 0;
@@ -721,11 +732,10 @@ void WeatherObservation::applyWind(const WindTickResult& out) {
                            WindEngine::WindDirName(r.dir), windList);
   }
   // What waits is tried again with new records, else once a period.
-  const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
+  const bool newRecords = !out.records.empty();
   if (windRetry_.due(newRecords, appender_.pendingCount() > 0, windPeriod())) saveWindRecords(out.records);
-  if (windLogRetry_.due(newLog, !windLog_.pending().isEmpty(), windPeriod()))
-    postWriteFault(messages_, windLog_.append(windAlarmLogRecords(out.alarmLog)), windLog_.fileName(),
-                   RecordFile::AlarmLog, windPeriod());
+  // The alarm lines go with the tick's close (writeClose).
+  held_.windLog += windAlarmLogRecords(out.alarmLog);
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
   app().AnemoDataCnt = wind.AnemoDataCnt;
   fileVars().HindoCnt = wind.HindoCnt;
@@ -752,21 +762,31 @@ void WeatherObservation::writeDayFile() {
   StatusTextSet(window(), QString());
 }
 
-void WeatherObservation::MinuteProc() {
+QStringList WeatherObservation::MinuteProc() {
   rain.closeMinute();
   pulseText = QStringLiteral("0.0");
   display.DispRefresh(rain, RainIntensity);
-  // Records that wait for the log are tried again with every close.
-  const QStringList records = rain.minuteAlarmLog(StampDate, hhmm(StampTime));
-  if (!records.isEmpty() || !rainLog_.pending().isEmpty())
-    postWriteFault(messages_, rainLog_.append(records), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
+  return rain.minuteAlarmLog(StampDate, hhmm(StampTime));
+}
+
+void WeatherObservation::writeClose() {
+  // The records first: the hour's, after the wind period's (written with
+  // the tick); then the clock, and the alarm lines, which claim the
+  // close's end too.
+  if (std::exchange(held_.hourClose, false)) HourProc();
+  const QStringList windLines = std::exchange(held_.windLog, {}), rainLines = std::exchange(held_.rainLog, {});
+  if (windLogRetry_.due(!windLines.isEmpty(), !windLog_.pending().isEmpty(), windPeriod()))
+    postWriteFault(messages_, windLog_.append(windLines), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
+  // Records that wait for the rain log are tried again with every close.
+  if (!rainLines.isEmpty() || !rainLog_.pending().isEmpty())
+    postWriteFault(messages_, rainLog_.append(rainLines), rainLog_.fileName(), RecordFile::AlarmLog, kHourPeriod);
 }
 
 void WeatherObservation::HourProc() {
-  // The ended hour is named and summed when it ends, even when its record
-  // has to wait for a busy file; a deferred close only writes what waits.
-  std::optional<RainHourBook::Hour> ended;
-  if (prgClock().PrgMinute == 0) ended = RainHourBook::Hour{StampDate, static_cast<int16_t>(StampTime.hour()), rain.hourSum()};
+  // The ended hour was named and summed when it ended, even when its
+  // record has to wait for a busy file; a deferred close only writes what
+  // waits.
+  const std::optional<RainHourBook::Hour> ended = std::exchange(held_.endedHour, std::nullopt);
   int e = 0;
   const bool done = hours_.close(rainList, ended, fileVars().FileBusy != 0, &e);
   HourPending = done ? 0 : -1;

@@ -11,10 +11,12 @@
 // cycle runs all the same, tests drive it by calling timTime_Timer. Every
 // 300 ms tick is one program second.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/child_window.h"
 #include "common/list_grid.h"
@@ -150,7 +152,11 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   // 2 to go on, 0 when the window was closed.
   int16_t WeatherFileLoad();
   int16_t WeatherDataLoad();
-  void MinuteProc();
+  // The rain minute close; returns the minute's alarm-log records, which
+  // the close writes (writeClose).
+  QStringList MinuteProc();
+  // The hourly close of the hour the last minute close ended (held_), or
+  // of the hours that wait for a busy file.
   void HourProc();
   void WeatherAlarmDisp();
   void AutoPrintChk();
@@ -187,6 +193,9 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   void saveWindRecords(const std::vector<WindRecord>& records);
   int64_t windPeriod() const { return int64_t(wind.AveTime()) * 60; }
   void unloadState(bool withUi);
+  // Writes what the tick's close holds, in the order of a close: the rain
+  // hour's record and the clock, then the alarm lines.
+  void writeClose();
 
   WindowFactory factory_;
   std::unique_ptr<WindSource> windSource_;
@@ -195,6 +204,14 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   RetryGate windRetry_, windLogRetry_;
   RainHourBook hours_;
   AlarmLogAppender rainLog_{0}, windLog_{1};
+  // What a close writes besides the wind records: held by a close that
+  // ends a wind period until the period's record is written a tick later,
+  // so nothing on disk claims the close's end before its records are there.
+  struct HeldClose {
+    std::optional<RainHourBook::Hour> endedHour;  // the hour the minute close ended
+    bool hourClose = false;                       // HourProc is due
+    QStringList windLog, rainLog;                 // the alarm lines of the close
+  } held_;
   // Messages of the observation paths: shown from the event loop, so the
   // timers never wait for the operator.
   ObservationMessages messages_;

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "alarm/alarm_service.h"
 #include "common/alarm_notify.h"
@@ -317,7 +318,8 @@ void WindObservation::unloadState(bool withUi) {
   // another, writes it first, and the end of the program names what still
   // waits.
   if (engine.settings().recordsOn) saveRecords({});
-  postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, recordPeriod());
+  postWriteFault(messages_, log_.append(std::exchange(heldLog_, {})), log_.fileName(), RecordFile::AlarmLog,
+                 recordPeriod());
   // The screen's alarm lines go with it.
   setAlarmAcknowledgeHook(AlarmSource::Anemo, {});
   alarmNotifier().AlarmOff(AlarmSource::Anemo);
@@ -424,8 +426,10 @@ void WindObservation::timTime_Timer() {
 void WindObservation::keepClockHourly() {
   // A power cut costs at most the hour that runs, and a record after the
   // saved clock by more than the resume's reach is none this screen wrote.
+  // The hour's first second ends a period, whose record comes a second
+  // later: the clock follows it.
   const int64_t hour = prgClock().now().secs() / 3600;
-  if (hour == clockSavedHour_) return;
+  if (hour == clockSavedHour_ || periodRecordDue()) return;
   clockSavedHour_ = hour;
   KeepClockOnDisk();
   postClockFault(messages_, recordPeriod());
@@ -456,10 +460,13 @@ void WindObservation::applyTick(const WindTickResult& out) {
     fv.LastMinute = int16_t(end.minute());
   }
   // What waits is tried again with new records, else once a period.
-  const bool newRecords = !out.records.empty(), newLog = !out.alarmLog.empty();
+  const bool newRecords = !out.records.empty();
   if (dataRetry_.due(newRecords, appender_.pendingCount() > 0, recordPeriod())) saveRecords(out.records);
-  if (logRetry_.due(newLog, !log_.pending().isEmpty(), recordPeriod()))
-    postWriteFault(messages_, log_.append(windAlarmLogRecords(out.alarmLog)), log_.fileName(), RecordFile::AlarmLog,
+  // A period ended with this second: its record is made with the next. The
+  // second's alarm lines claim the period's end, and wait for its record.
+  heldLog_ += windAlarmLogRecords(out.alarmLog);
+  if (!periodRecordDue() && logRetry_.due(!heldLog_.isEmpty(), !log_.pending().isEmpty(), recordPeriod()))
+    postWriteFault(messages_, log_.append(std::exchange(heldLog_, {})), log_.fileName(), RecordFile::AlarmLog,
                    recordPeriod());
   for (const WindAlarmEvent& e : out.mailLines) AlarmMailAdd(e.mailValue(), e.type(), e.level, 3, e.date, e.time);
 

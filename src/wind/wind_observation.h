@@ -156,6 +156,10 @@ class WindObservation : public AnemoScreen,
   void reportFault(const QString& what);
   // Saves the program clock and puts it on disk once an hour of its time.
   void keepClockHourly();
+  // A period ended with the last tick's second; its rows and record come
+  // with the next tick. Nothing else of that second goes on disk before
+  // the record: so a cut finds the period's record wherever it resumes.
+  bool periodRecordDue() const { return engine.CmdState == 1; }
   // A failure that goes on is told again at most once an averaging period.
   int64_t recordPeriod() const { return int64_t(engine.AveTime()) * 60; }
   void unloadState(bool withUi);
@@ -166,6 +170,9 @@ class WindObservation : public AnemoScreen,
   // A tick tries what waits for the wind files and log with new records, else once a period.
   RetryGate dataRetry_, logRetry_;
   AlarmLogAppender log_{1};
+  // Alarm-log records of a second that ended a period, held until the
+  // period's record is written (periodRecordDue).
+  QStringList heldLog_;
   // Messages of the observation paths: shown from the event loop, so the
   // timer never waits for the operator.
   ObservationMessages messages_;

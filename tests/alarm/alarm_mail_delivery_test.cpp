@@ -4,6 +4,7 @@
 // a started program: stand-in mailers that fail, cannot run or hang.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "alarm/alarm_mail.h"
+#include "alarm/mail_format.h"
 #include "alarm/sendmail_mailer.h"
 #include "common/app_state.h"
 #include "storage/settings_vars.h"
@@ -215,16 +217,12 @@ TEST(SendmailMailer, AMissingMailerIsReportedWithoutStartingAnything) {
   SendmailMailer mailer(QStringLiteral("/nonexistent/sendmail"));
   MailMessage m;
   m.toAddress = QStringLiteral("taro@example.com");
-  QString error;
-  EXPECT_FALSE(mailer.send(m, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/sendmail")));
-  bool called = false, ok = true;
-  mailer.sendAsync(m, [&](bool r, const QString&) {
-    called = true;
-    ok = r;
-  });
-  EXPECT_TRUE(called);
-  EXPECT_FALSE(ok);
+  std::optional<std::pair<bool, QString>> outcome;
+  mailer.sendAsync(m, [&](bool ok, const QString& why) { outcome = std::make_pair(ok, why); });
+  ASSERT_TRUE(outcome.has_value());   // told at once
+  EXPECT_FALSE(outcome->first);
+  EXPECT_TRUE(outcome->second.contains(QStringLiteral("/nonexistent/sendmail")));
+  EXPECT_EQ(mailer.pending(), 0);
   EXPECT_EQ(mailer.arguments(), (QStringList{QStringLiteral("-t"), QStringLiteral("-i")}));
 }
 
@@ -290,9 +288,7 @@ TEST_F(StandInMailerTest, AMailerThatIsThereButCannotRunSaysSo) {
 TEST_F(StandInMailerTest, AHangingMailerIsEndedWithItsChildAtTheTimeOut) {
   const QString script = path(QStringLiteral("mailer.sh"));
   const QString childPid = path(QStringLiteral("child.pid"));
-  tvtest::writeScript(script, QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\nwait")
-                                  .arg(childPid)
-                                  .toUtf8());
+  tvtest::writeScript(script, tvtest::hangingWithChild(childPid));
   SendmailMailer mailer(script);
   mailer.timeoutMs = 300;
   MailMessage m;
@@ -307,13 +303,55 @@ TEST_F(StandInMailerTest, AHangingMailerIsEndedWithItsChildAtTheTimeOut) {
   EXPECT_EQ(outcome->second, QStringLiteral("ﾒｰﾗｰが応答しません。"));
   EXPECT_EQ(mailer.pending(), 0);
   EXPECT_TRUE(tvtest::processGone(child)) << "the mailer's child outlived its time-out";
+}
 
-  // The blocking send waits the same time-out, and ends the same.
-  QFile::remove(childPid);
-  QString error;
-  EXPECT_FALSE(mailer.send(m, &error));
-  EXPECT_EQ(error, QStringLiteral("ﾒｰﾗｰが応答しません。"));
-  EXPECT_TRUE(tvtest::processGone(tvtest::waitForPid(childPid)));
+TEST_F(StandInMailerTest, AtTheProgramsEndAMailOnItsWayGetsOutAndAMailerThatHangsIsEnded) {
+  const QString taken = path(QStringLiteral("taken"));
+  const QString childPid = path(QStringLiteral("child.pid"));
+  struct Case {
+    const char* name;
+    QByteArray script;
+    bool told;    // its outcome came (the mail got out)
+    bool taken;   // the mailer read the whole mail
+  };
+  const Case cases[] = {
+      {"a slow mailer", QStringLiteral("sleep 0.3\ncat > '%1.tmp' && mv '%1.tmp' '%1'").arg(taken).toUtf8(), true,
+       true},
+      {"a hanging mailer", tvtest::hangingWithChild(childPid), false, false},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(taken);
+    const QString script = path(QStringLiteral("mailer.sh"));
+    tvtest::writeScript(script, c.script);
+    SendmailMailer mailer(script);
+    mailer.exitWaitMs = 1000;
+    MailMessage m;
+    m.toAddress = QStringLiteral("taro@example.com");
+    m.body = QStringLiteral("積算1次警報  1時間  10.0mm\r\n");
+    std::optional<bool> outcome;
+    mailer.sendAsync(m, [&](bool ok, const QString&) { outcome = ok; });
+    ASSERT_EQ(mailer.pending(), 1) << c.name;
+    const pid_t child = c.taken ? 0 : tvtest::waitForPid(childPid);
+    if (!c.taken) {
+      ASSERT_GT(child, 0) << c.name;
+    }
+
+    QElapsedTimer ending;
+    ending.start();
+    tvtest::endTheRun();
+    EXPECT_EQ(outcome.has_value(), c.told) << c.name;
+    if (c.told) {
+      EXPECT_TRUE(*outcome) << c.name;
+    }
+    EXPECT_EQ(tvtest::readBytes(taken), c.taken ? formatMailMessage(m) : QByteArray()) << c.name;
+    EXPECT_EQ(mailer.pending(), 0) << c.name;
+    if (!c.taken) {
+      // The end waited for it, bounded, and then ended it with its child.
+      EXPECT_GE(ending.elapsed(), mailer.exitWaitMs) << c.name;
+      EXPECT_LT(ending.elapsed(), mailer.exitWaitMs + 2000) << c.name;
+      EXPECT_TRUE(tvtest::processGone(child)) << c.name << ": the mailer's child outlived the end";
+    }
+  }
 }
 
 }  // namespace

@@ -297,7 +297,6 @@ TEST_F(AlarmMailTest, AFailedMailIsABoxOfTheSendingScreenOncePerFailure) {
 // A mailer that answers later.
 class LateMail : public MailSeam {
  public:
-  bool send(const MailMessage&, QString*) override { return false; }
   void sendAsync(const MailMessage& m, std::function<void(bool, const QString&)> done) override {
     sent.push_back(m);
     pending = std::move(done);
@@ -329,6 +328,107 @@ TEST_F(AlarmMailTest, LinesQueuedWhileAMailIsOnItsWayGoWithTheNextOne) {
   app().AlarmMailText = QStringLiteral("積算2次警報  1時間  20.0mm\r\n");
   stale(true, QString());
   EXPECT_FALSE(app().AlarmMailText.isEmpty());
+}
+
+// Wind alarm lines, numbered: the line of 'n' shows n/10 m/s.
+class MailBoundTest : public AlarmMailTest {
+ protected:
+  void SetUp() override {
+    AlarmMailTest::SetUp();
+    seams().mail = late;
+  }
+  // Adds the next 'count' lines; all of them in 'added', in order.
+  void alarms(int count) {
+    for (int i = 0; i < count; ++i) {
+      const int n = int(added.size()) + 1;
+      AlarmMailAdd(QString::asprintf("%5.1f", n / 10.0), QStringLiteral("瞬間"), 2, 3, day(2024, 5, 1),
+                   QString::asprintf("12:%02d:%02d", n / 60 % 60, n % 60));
+      added << app().AlarmMailText.section(QStringLiteral("\r\n"), -2, -2);
+    }
+  }
+  // Hands what waits to the mailer, as the wind screen does each minute.
+  bool send() {
+    const qsizetype before = late->sent.size();
+    AlarmMailSend(MailSide::Anemo, day(2024, 5, 1), QStringLiteral("12:34"), false);
+    return late->sent.size() > before;
+  }
+  // The body a mail of lines first..last (1-based) has, leaving 'leftOut' out.
+  QString body(int leftOut, int first, int last) const {
+    QString text = leftOut > 0 ? mailLeftOutText(leftOut) + QStringLiteral("\r\n\r\n") : QString();
+    for (int n = first; n <= last; ++n) text += added[n - 1] + QStringLiteral("\r\n");
+    return text;
+  }
+  std::shared_ptr<LateMail> late = std::make_shared<LateMail>();
+  QStringList added;
+  const QString broken = QStringLiteral("ﾒｰﾗｰがｴﾗｰ 75 で終了しました。");
+  // The failures' lines in the program's log are not this test's.
+  struct QuietLog {
+    QuietLog() { testing::internal::CaptureStderr(); }
+    ~QuietLog() { testing::internal::GetCapturedStderr(); }
+  } quiet;
+};
+
+TEST_F(MailBoundTest, AMailerBrokenForHoursHoldsTheNewestLinesAndTheMailSaysHowManyItLeavesOut) {
+  // Every copy on: the largest header.
+  for (int i = 1; i <= 4; ++i) vars().MailFlag[i] = -1;
+  // Eight hours of a mailer that fails, alarms most minutes.
+  for (int minute = 0; minute < 480; ++minute) {
+    alarms(minute % 5 == 4 ? 0 : 40);
+    ASSERT_LE(app().AlarmMailText.count(QStringLiteral("\r\n")), kMailLinesKept) << minute;
+    if (!send()) continue;
+    const MailMessage& m = late->sent.last();
+    EXPECT_LE(formatMailMessage(m).size(), 12 * 1024) << minute;
+    EXPECT_LE(m.body.count(QStringLiteral("\r\n")), kMailLinesKept + 2) << minute;
+    auto done = std::move(late->pending);
+    done(false, broken);
+  }
+  EXPECT_EQ(mailSendState().reports, 1);
+  const int all = int(added.size());
+  ASSERT_GT(all, kMailLinesKept);
+
+  // Mended: the newest lines go, with the count of those left out at the
+  // head; the next mail leaves nothing out.
+  ASSERT_TRUE(send());
+  EXPECT_EQ(late->sent.last().body, body(all - kMailLinesKept, all - kMailLinesKept + 1, all));
+  const QString note = QStringLiteral("送信できなかった古い警報 %1 件は省略しました。").arg(all - kMailLinesKept);
+  EXPECT_TRUE(late->sent.last().body.startsWith(note));
+  auto done = std::move(late->pending);
+  done(true, QString());
+  EXPECT_TRUE(app().AlarmMailText.isEmpty());
+  EXPECT_EQ(app().AlarmMailLeftOut, 0);
+  alarms(1);
+  ASSERT_TRUE(send());
+  EXPECT_EQ(late->sent.last().body, body(0, all + 1, all + 1));
+}
+
+TEST_F(MailBoundTest, AFailedMailsLinesComeBackAheadOfTheNewWithinTheBound) {
+  struct Case {
+    const char* name;
+    int before;      // lines added before the mail went
+    int meanwhile;   // lines added while it was on its way
+    bool ok;         // the mailer took it
+    int leftOut, first, last;   // the next mail
+  };
+  const Case cases[] = {
+      {"failed, all within the bound", 60, 30, false, 0, 1, 90},
+      {"failed, past the bound", 60, 70, false, 30, 31, 130},
+      {"failed, a count carried", 120, 10, false, 30, 31, 130},
+      {"taken: only the new wait, none left out", 60, 70, true, 0, 61, 130},
+      {"taken with a count: it was told", 120, 10, true, 0, 121, 130},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    late->sent.clear();
+    added.clear();
+    alarms(c.before);
+    ASSERT_TRUE(send()) << c.name;
+    alarms(c.meanwhile);
+    auto done = std::move(late->pending);
+    done(c.ok, broken);
+    ASSERT_TRUE(send()) << c.name;
+    EXPECT_EQ(late->sent.last().body, body(c.leftOut, c.first, c.last)) << c.name;
+    late->pending = nullptr;
+  }
 }
 
 TEST(MailFormat, TheMessageAsTheMailerReadsIt) {

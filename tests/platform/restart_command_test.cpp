@@ -32,8 +32,7 @@ TEST(RestartCommand, AskedBesideTheCallerAndAnsweredInTheSystemsWords) {
       {"agreed", "exit 0", true, QString()},
       {"refused", "echo 'Failed to reboot: Access denied' >&2\nexit 1", false,
        QStringLiteral("Failed to reboot: Access denied")},
-      {"hanging with a child",
-       QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\nwait").arg(childPid).toUtf8(), false,
+      {"hanging with a child", tvtest::hangingWithChild(childPid), false,
        QCoreApplication::translate("QProcess", "Process operation timed out"), true},
   };
   // Nothing the command started outlives its answer.
@@ -55,12 +54,6 @@ TEST(RestartCommand, AskedBesideTheCallerAndAnsweredInTheSystemsWords) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 3000)) << c.name;
     EXPECT_EQ(answer->first, c.ok) << c.name;
     EXPECT_EQ(answer->second, c.error) << c.name;
-    nothingLeft(c);
-
-    // The blocking request answers the same.
-    QString error;
-    EXPECT_EQ(system.reboot(&error), c.ok) << c.name;
-    EXPECT_EQ(error, c.error) << c.name;
     nothingLeft(c);
   }
 }

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
+#include "platform/end_of_run.h"
 #include "platform/started_program.h"
+#include "support/files.h"
+#include "support/resident.h"
 #include "support/stand_in.h"
 
 using namespace tv;
 using tvtest::processGone;
+using tvtest::residentKb;
 using tvtest::waitForPid;
 using tvtest::writeScript;
 
@@ -21,31 +26,18 @@ namespace {
 class StartedProgramTest : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir.filePath(name); }
-  // A stand-in that starts a child which would sleep for long, notes the
-  // child's pid and its own, and waits for the child.
-  QString hangingWithChild() {
+  // A stand-in that hangs with a child (child.pid, self.pid).
+  QString hanging() {
     const QString script = path(QStringLiteral("hang.sh"));
-    writeScript(script, QStringLiteral("sleep 1000 &\n"
-                                       "echo $! > '%1.tmp' && mv '%1.tmp' '%1'\n"
-                                       "echo $$ > '%2.tmp' && mv '%2.tmp' '%2'\n"
-                                       "wait\n")
-                            .arg(path(QStringLiteral("child.pid")), path(QStringLiteral("self.pid")))
-                            .toUtf8());
+    writeScript(script,
+                tvtest::hangingWithChild(path(QStringLiteral("child.pid")), path(QStringLiteral("self.pid"))));
     return script;
   }
   QTemporaryDir dir;
 };
 
-// Resident memory of this process in kilobytes.
-long residentKb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
-}
-
 TEST_F(StartedProgramTest, ATimeOutEndsTheProgramWithEverythingItStarted) {
-  StartedProgram p(hangingWithChild(), {});
+  StartedProgram p(hanging(), {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 400, [&](const ProgramOutcome& o) { outcome = o; });
   const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
@@ -61,7 +53,7 @@ TEST_F(StartedProgramTest, ATimeOutEndsTheProgramWithEverythingItStarted) {
 }
 
 TEST_F(StartedProgramTest, WaitingTheWholeTimeOutEndsInIt) {
-  StartedProgram p(hangingWithChild(), {});
+  StartedProgram p(hanging(), {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 300, [&](const ProgramOutcome& o) { outcome = o; });
   const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
@@ -71,20 +63,24 @@ TEST_F(StartedProgramTest, WaitingTheWholeTimeOutEndsInIt) {
   EXPECT_TRUE(processGone(child));
 }
 
-TEST_F(StartedProgramTest, TheEndOfTheStationsProgramEndsWhatStillRuns) {
-  const QString script = hangingWithChild();
+TEST_F(StartedProgramTest, TheProgramsEndEndsWhatStillRunsAfterTheWaitsBeforeIt) {
+  const QString script = hanging();
   bool told = false;
-  pid_t child = 0, self = 0;
-  {
-    StartedProgram p(script, {});
-    p.start({}, 60000, [&](const ProgramOutcome&) { told = true; });
-    child = waitForPid(path(QStringLiteral("child.pid")));
-    self = static_cast<pid_t>(p.processId());
-    ASSERT_GT(child, 0);
-    // The application's end does the same for a program nobody deleted.
-    p.end();
-    EXPECT_FALSE(p.running());
-  }
+  StartedProgram p(script, {});
+  p.start({}, 60000, [&](const ProgramOutcome&) { told = true; });
+  const pid_t child = waitForPid(path(QStringLiteral("child.pid")));
+  const auto self = static_cast<pid_t>(p.processId());
+  ASSERT_GT(child, 0);
+  // A wait of the end, added after the program started: it still comes
+  // first, while the program runs.
+  QObject waiter;
+  std::optional<bool> ranAtTheWait;
+  atEndOfRun(EndOfRunStep::MailInFlight, &waiter, [&] { ranAtTheWait = tvtest::processRuns(child); });
+
+  tvtest::endTheRun();
+  ASSERT_TRUE(ranAtTheWait.has_value()) << "the end's wait did not run";
+  EXPECT_TRUE(*ranAtTheWait) << "the program was ended before the wait";
+  EXPECT_FALSE(p.running());
   EXPECT_FALSE(told);   // nobody is left to tell
   EXPECT_TRUE(processGone(child));
   EXPECT_TRUE(processGone(self));
@@ -144,16 +140,29 @@ TEST_F(StartedProgramTest, AFileThatCannotBeRunFailsToStartWithTheSystemsReason)
 }
 
 TEST_F(StartedProgramTest, WhatItWritesCostsNoMemory) {
-  // 400 MB on its standard output and 1 MB of lines on its standard error.
+  // 400 MB on its standard output and 1 MB of lines on its standard error;
+  // then it waits to be let go.
   const QString script = path(QStringLiteral("loud.sh"));
-  writeScript(script, "head -c 400000000 /dev/zero\n"
-                      "awk 'BEGIN { s = sprintf(\"%1000s\", \"\"); gsub(/ /, \"x\", s);"
-                      " for (i = 0; i < 1000; i++) print s > \"/dev/stderr\" }'\n"
-                      "echo 'the last word' >&2\nexit 3");
+  const QString said = path(QStringLiteral("said")), go = path(QStringLiteral("go"));
+  writeScript(script, QStringLiteral("head -c 400000000 /dev/zero\n"
+                                     "awk 'BEGIN { s = sprintf(\"%1000s\", \"\"); gsub(/ /, \"x\", s);"
+                                     " for (i = 0; i < 1000; i++) print s > \"/dev/stderr\" }'\n"
+                                     "touch '%1'\nwhile [ ! -e '%2' ]; do sleep 0.02; done\n"
+                                     "echo 'the last word' >&2\nexit 3")
+                          .arg(said, go)
+                          .toUtf8());
   const long before = residentKb();
   StartedProgram p(script, {});
   std::optional<ProgramOutcome> outcome;
   p.start({}, 20000, [&](const ProgramOutcome& o) { outcome = o; });
+  // While it runs, its standard error is read as it comes: nothing of it
+  // waits unread (which Qt would keep, all of it, until the program ends).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(said); }, 20000));
+  auto* process = p.findChild<QProcess*>();
+  ASSERT_NE(process, nullptr);
+  process->setReadChannel(QProcess::StandardError);
+  EXPECT_LT(process->bytesAvailable(), 64 * 1024);
+  tvtest::writeBytes(go, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
   EXPECT_LT(residentKb() - before, 8 * 1024);
   EXPECT_EQ(outcome->exitCode, 3);

@@ -26,6 +26,7 @@
 #include "storage/waiting_records.h"
 #include "storage/write_faults.h"
 #include "common/list_grid.h"
+#include "support/close_cuts.h"
 #include "support/files.h"
 #include "support/held_box.h"
 #include "support/memory_port.h"
@@ -1190,4 +1191,37 @@ TEST_F(RainCycleTest, AnHoursRecordIsOnDiskBeforeTheClockThatClosesIt) {
   EXPECT_EQ(dataLines(), (QStringList{"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,2.0,,,"}));
   EXPECT_EQ(GetDemoDateText(), QStringLiteral("2026/12/12 10:00:00"));
   EXPECT_EQ(readBytes(recordsEndFile()), QByteArray("2026/12/12 10:00:00"));
+}
+
+// A cut at any write of an hour's close, the alarm line of its last minute
+// among them (it claims the minute's end, which is the hour's): the start
+// after it either resumes before the hour's end, or finds the hour's
+// record with the rain observed, never a 0.0 its fill made.
+TEST_F(RainCycleTest, ACutAtAnyWriteOfAnHoursCloseFindsTheHoursRecord) {
+  setPeriods({10, 60});
+  setAlarm(1, 0, 0.5f, 5.0f);
+  const QString hour = QStringLiteral("2026/12/12,09:59,1.5,,,");
+  clockAt(at(2026, 12, 12, 9, 50, 0));
+  store->map["DemoDate"] = prgClock().now().standardText();
+  writeText(vars().DataFile[0], QStringLiteral("2026/12/12,08:59,0.0,,,\r\n"));
+  start();
+  runTo(at(2026, 12, 12, 9, 57, 0));
+  press(1);
+  runTo(at(2026, 12, 12, 9, 59, 0));
+  press(2);
+  tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
+  while (prgClock().now() < at(2026, 12, 12, 10, 0, 20)) {
+    obs.timRs_Timer();
+    cuts.cut();
+  }
+  ASSERT_TRUE(dataLines().contains(hour));
+  ASSERT_TRUE(logLines().last().startsWith(QStringLiteral("#2026-12-12#,\"09:59\","))) << "the close's alarm line";
+  int past = 0;
+  for (int n = 0; n < cuts.count(); ++n) {
+    SCOPED_TRACE(n);
+    if (cuts.startAfter(n) < at(2026, 12, 12, 10)) continue;
+    ++past;
+    EXPECT_TRUE(dataLines().contains(hour));
+  }
+  EXPECT_GT(past, 0) << "a cut after the close";
 }

@@ -14,7 +14,10 @@
 #include "rain/rain_dialogs.h"
 #include "rain/rain_options_dialog.h"
 #include "storage/registry.h"
+#include "storage/named_files.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
+#include "storage/write_faults.h"
 #include "support/dialog_driver.h"
 #include "support/fixture.h"
 #include "support/memory_port.h"
@@ -591,4 +594,35 @@ TEST_F(RainOptionsDialogTest, OkByItsAccessKeyTakesTheFieldBeingEdited) {
     d.cmdApply->click();
   });
   EXPECT_EQ(vars().DataTitle[0], QStringLiteral("題名2"));
+}
+
+// Records that wait for the rain data file and the rain log follow the
+// names the dialog sets as it applies them: they wait for the files named
+// now, and the move is told once.
+TEST_F(RainOptionsDialogTest, WhatWaitsFollowsTheFilesTheDialogNames) {
+  const QString oldData = path("rData.csv"), oldLog = path("rLog.csv");
+  const QString newData = path("rData2026.csv"), newLog = path("rLog2026.csv");
+  const QString hour = QStringLiteral("2026/12/12,10:59,1.5,,,");
+  const QString alarm = QStringLiteral("#2026-12-12#,\"10:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"");
+  SettingVars& v = vars();
+  v.DataFile[0] = oldData;
+  v.LogFile[0] = oldLog;
+  waitingRecords().keep(oldData, RecordFile::RainData, {hour}, 61);
+  waitingRecords().keep(oldLog, RecordFile::AlarmLog, {alarm}, 61);
+  waitingRecords().save();
+  // What waits has followed the names set before.
+  followNamedFilesWhenChanged();
+  ASSERT_EQ(waitingRecords().records(oldData, RecordFile::RainData), QStringList{hour});
+  takeToldOnce();
+  runDialog([&](RainOptionsDialog& d) {
+    d.tbsOptions->setCurrentIndex(2);
+    editText(d.txtFileName[0], newData, d.cmdOK);
+    editText(d.txtFileName[1], newLog, d.cmdOK);
+    d.cmdOK->click();
+  });
+  EXPECT_EQ(waitingRecords().records(newData, RecordFile::RainData), QStringList{hour});
+  EXPECT_EQ(waitingRecords().records(newLog, RecordFile::AlarmLog), QStringList{alarm});
+  EXPECT_TRUE(waitingRecords().records(oldData, RecordFile::RainData).isEmpty());
+  EXPECT_TRUE(waitingRecords().records(oldLog, RecordFile::AlarmLog).isEmpty());
+  EXPECT_EQ(takeToldOnce().size(), 1);
 }

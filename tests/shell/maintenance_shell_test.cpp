@@ -147,15 +147,14 @@ TEST_F(ShellMaintenanceTest, ProgramRebootWritesTheEntryFirstAndAsksNothing) {
   bool entryBefore = false;
   struct System : tvtest::RecordingSystem {
     bool* seen;
-    bool ok = true;
-    bool reboot(QString* e) override {
+    void rebootAsync(std::function<void(bool, const QString&)> done) override {
       *seen = QFile::exists(rebootEntryPath());
-      return tvtest::RecordingSystem::reboot(e) && ok;
+      tvtest::RecordingSystem::rebootAsync(std::move(done));
     }
   };
   auto sys = std::make_shared<System>();
   sys->seen = &entryBefore;
-  sys->ok = false;
+  sys->refuseReboot = true;
   seams().system = sys;
   vars().RebootFlag = 1;
   app().clock.restore(at(2024, 5, 1, 10));
@@ -168,7 +167,7 @@ TEST_F(ShellMaintenanceTest, ProgramRebootWritesTheEntryFirstAndAsksNothing) {
   EXPECT_FALSE(w.unloaded());
   EXPECT_TRUE(messages->shown.isEmpty());
 
-  sys->ok = true;
+  sys->refuseReboot = false;
   EXPECT_TRUE(w.ProgramReboot());
   EXPECT_TRUE(w.unloaded());
   EXPECT_TRUE(messages->shown.isEmpty());        // no exit question

@@ -518,7 +518,8 @@ TEST_F(ProgramStart, AnExitWhileRecordsStillWaitNamesEachFileAndItsRecords) {
   w->trigger(QStringLiteral("mnuFileExit"));
   ASSERT_TRUE(w->unloaded());
   const QString err = fileErrorText(ErrPathNotFound);
-  const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+  const QString want = QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動後、"
+                                      "観測画面がそのﾌｧｲﾙに書き込む時か、ﾌﾟﾛｸﾞﾗﾑの終了時に、書き込めれば書き込みます。\r\n") +
                        QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
                        QDir::toNativeSeparators(waitingRecordsStateFile()) + QStringLiteral("\r\n\r\n") + err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(v.DataFile[0]) +
                        QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59\r\n\r\n") + err +

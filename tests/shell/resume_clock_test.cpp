@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <memory>
 
 #include "common/app_state.h"
 #include "common/frame.h"
@@ -123,11 +124,14 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 40)), windPeriod(at(2026, 12, 13, 5, 50))}}},
        at(2026, 12, 13, 5, 50, 0)},
       {"rain log newer", saved, {{"rLog.csv", {rainAlarm(at(2026, 12, 13, 5, 52))}}}, at(2026, 12, 13, 5, 53, 0)},
-      // The wind screens write the seconds: the record ends with its minute.
+      // The wind screens write the seconds: the record ends with its second,
+      // not with its minute.
       {"wind log newer, with seconds", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 55, 7))}}},
-       at(2026, 12, 13, 5, 56, 0)},
+       at(2026, 12, 13, 5, 55, 7)},
       {"wind log newer, an hour with one digit", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 6, 5, 59))}}},
-       at(2026, 12, 13, 6, 6, 0)},
+       at(2026, 12, 13, 6, 5, 59)},
+      {"wind log at a second 0", saved, {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 0))}}},
+       at(2026, 12, 13, 5, 50, 0)},
       {"the newest of all four", saved,
        {{"rData.csv", {rainHour(at(2026, 12, 13, 4))}},
         {"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50))}},
@@ -171,7 +175,7 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
        {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), rainHour(at(2099, 12, 31, 23))}}}, at(2026, 12, 13, 6, 0, 0)},
       {"alarm line in 2099 after a good one", saved,
        {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 7)), windAlarm(at(2099, 12, 31, 23, 59, 0))}}},
-       at(2026, 12, 13, 5, 51, 0)},
+       at(2026, 12, 13, 5, 50, 7)},
       {"wind file ending in 2099", saved,
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}}, saved},
       // Records of another kind are never read for the clock.
@@ -192,23 +196,41 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
   }
 }
 
-TEST_F(ResumeClock, AnAlarmLogRecordKeyReadsTheMinuteOfEveryTimeTheProgramWrites) {
+// The key orders a log's records by their minute; the end is what a
+// record claims at a resume: its minute's end, or its second where it has
+// one.
+TEST_F(ResumeClock, AnAlarmLogRecordReadsItsMinuteAndTheTimeItStandsFor) {
   const int64_t day = at(2026, 12, 13).secs();
+  const auto hm = [day](int h, int m, int s = 0) { return day + h * 3600 + m * 60 + s; };
   struct Case {
     const char* time;
     std::optional<int64_t> key;
+    int64_t end = 0;  // where there is a key
   } cases[] = {
-      {"05:50", day + 5 * 3600 + 50 * 60}, {"5:50", day + 5 * 3600 + 50 * 60},
-      {"5:55:07", day + 5 * 3600 + 55 * 60}, {"23:59:59", day + 23 * 3600 + 59 * 60},
-      {"0:00:00", day},                    {"24:00", std::nullopt},
-      {"5:60:07", std::nullopt},           {"5:55:60", std::nullopt},
-      {"5:5:07", std::nullopt},            {"5:55:07:01", std::nullopt},
-      {"x5:55", std::nullopt},             {"555", std::nullopt},
+      {"05:50", hm(5, 50), hm(5, 51)},
+      {"5:50", hm(5, 50), hm(5, 51)},
+      {"5:55:07", hm(5, 55), hm(5, 55, 7)},
+      {"23:59:59", hm(23, 59), hm(23, 59, 59)},
+      {"10:13:00", hm(10, 13), hm(10, 13)},
+      {"0:00:00", day, day},
+      {"24:00", std::nullopt},
+      {"5:60:07", std::nullopt},
+      {"5:55:60", std::nullopt},
+      {"5:5:07", std::nullopt},
+      {"5:55:07:01", std::nullopt},
+      {"x5:55", std::nullopt},
+      {"555", std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
     const QString line = alarmLogRecord(at(2026, 12, 13), QString::fromLatin1(c.time), QStringLiteral("8.2"),
                                         QStringLiteral("平均"), 2, 2);
-    EXPECT_EQ(alarmLogRecordKey(line), c.key) << c.time;
+    EXPECT_EQ(alarmLogRecordKey(line), c.key);
+    const auto t = alarmLogRecordTime(line);
+    ASSERT_EQ(t.has_value(), c.key.has_value());
+    if (!t) continue;
+    EXPECT_EQ(t->minute, *c.key);
+    EXPECT_EQ(t->end, c.end);
   }
 }
 
@@ -239,9 +261,9 @@ TEST_F(ResumeClock, EveryRecordWrittenIsBelievedAfterAKillWhereverItCameFrom) {
        at(2026, 12, 12, 12)},
       {"rain alarm of the minute", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(rainLog, {rainAlarm(c)}), 0); },
        at(2026, 12, 12, 12, 16)},
-      // The wind screens write the seconds: the record ends after the clock.
+      // The wind screens write the seconds: the record ends with its second.
       {"wind alarm of the second", [&](const DateTime& c) { EXPECT_EQ(AlarmLogAppendFile(windLog, {windAlarm(c)}), 0); },
-       at(2026, 12, 12, 12, 16)},
+       at(2026, 12, 12, 12, 15, 40)},
       {"wind periods",
        [&](const DateTime& c) {
          std::vector<WindRecord> periods;
@@ -589,6 +611,52 @@ TEST_F(ResumeClock, ARecordsEndIsBelievedOnlyWithinTheReachOfTheSettingsClock) {
   QFile::setPermissions(recordsEndFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A file where the state folder, or a folder above it, should be: no end
+// of the records can be kept while it is there. The start says so once,
+// naming what is in the way, and resumes from the settings' clock and the
+// data files' records, promising no save it cannot make; once the file is
+// moved away, the next record's end is kept again.
+TEST_F(ResumeClock, AFileWhereTheStateFolderShouldBeIsToldAsAFolderThatCannotBeMade) {
+  nameFilesIn(tmp.path());
+  const DateTime saved = at(2026, 12, 12, 10, 20, 10);
+  write(tmp.path(), {"rData.csv", {rainHour(at(2026, 12, 12, 10))}});
+  // The test's own state home, set back however the test ends.
+  struct StateHome {
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    ~StateHome() { qputenv("XDG_STATE_HOME", saved); }
+  } home;
+  const QString homeFolder = QString::fromLocal8Bit(home.saved);
+  struct Case {
+    const char* name;
+    QString stateHome;  // XDG_STATE_HOME
+    QString inTheWay;   // the file made there
+    QString why;        // what the box says of it
+  } cases[] = {
+      {"the state folder", homeFolder, homeFolder + "/Tarvelo", QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")},
+      {"a folder above it", path("plain/state"), path("plain"),
+       QStringLiteral(": ") + QDir::toNativeSeparators(path("plain")) + QStringLiteral(" はﾌｫﾙﾀﾞではなくﾌｧｲﾙです。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(c.stateHome));
+    QDir(stateFolderPath()).removeRecursively();
+    tvtest::writeBytes(c.inTheWay, "x");
+    store->map["DemoDate"] = saved.standardText();
+    takeToldOnce();
+    EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 0, 0));
+    const QString want = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません")
+                             .arg(QDir::toNativeSeparators(stateFolderPath())) +
+                         c.why + QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。");
+    EXPECT_EQ(takeToldOnce(), QStringList{want});
+    // Moved away: the next record's end is kept where it belongs.
+    ASSERT_TRUE(QFile::remove(c.inTheWay));
+    recordsOnDisk(at(2026, 12, 12, 11, 10, 0));
+    EXPECT_TRUE(takeToldOnce().isEmpty());
+    store->map["DemoDate"] = saved.standardText();
+    EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 10, 0));
+  }
+}
+
 // A clock typed a day ahead by mistake: the run fills and writes the hours
 // up to it. The operator cuts the file back to its true records and sets
 // the clock right: the next start observes at the clock set, and nothing
@@ -708,27 +776,49 @@ TEST_F(ResumeClock, TheRecordsEndAndTheClockFollowTheRecord) {
 }
 
 // Records that wait are on disk in the state folder's journal before the
-// records' end claims them.
+// records' end claims them: where the journal cannot be written, nothing
+// claims them, whether the records' end could be written or not.
 TEST_F(ResumeClock, TheRecordsEndFollowsRecordsThatWaitOnceTheJournalHoldsThem) {
   const QString gone = tmp.path() + "/gone", rain = gone + "/rData.csv";
-  nameFilesIn(gone);
-  store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
-  killAndStart();
-  prgClock().restore(at(2026, 12, 12, 11, 0, 5));
-  {
-    // The state folder cannot take the journal either: the record is on
-    // disk nowhere, and nothing claims it.
-    tvtest::WriteLimit full(0);
-    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), ErrPathNotFound);
+  struct Case {
+    const char* name;
+    // Keeps the journal from being written while it lives.
+    std::function<std::shared_ptr<void>()> refuse;
+  } cases[] = {
+      // The records' end cannot be written either.
+      {"the state folder full", [] { return std::make_shared<tvtest::WriteLimit>(0); }},
+      // The records' end can: only the order keeps it from claiming the
+      // record.
+      {"the journal alone refused",
+       [] {
+         EXPECT_TRUE(QDir().mkpath(waitingRecordsStateFile()));
+         return std::shared_ptr<void>(nullptr, [](void*) { QDir(waitingRecordsStateFile()).removeRecursively(); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waitingRecords().clear();
+    QFile::remove(waitingRecordsStateFile());
+    QFile::remove(recordsEndFile());
+    nameFilesIn(gone);
+    store->map["DemoDate"] = at(2026, 12, 12, 10, 0, 0).standardText();
+    killAndStart();
+    prgClock().restore(at(2026, 12, 12, 11, 0, 5));
+    {
+      const auto refused = c.refuse();
+      EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 10))}), ErrPathNotFound);
+      // The record is on disk nowhere, and nothing claims it.
+      EXPECT_FALSE(QFileInfo(waitingRecordsStateFile()).isFile());
+      EXPECT_FALSE(QFile::exists(recordsEndFile()));
+    }
+    // The next hour's try: the journal takes both, and the end follows them.
+    prgClock().restore(at(2026, 12, 12, 12, 0, 5));
+    EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
+    EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData).size(), 2);
+    EXPECT_TRUE(QFileInfo(waitingRecordsStateFile()).isFile());
+    EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
+    takeToldOnce();
   }
-  EXPECT_FALSE(QFile::exists(waitingRecordsStateFile()));
-  EXPECT_FALSE(QFile::exists(recordsEndFile()));
-  // The next hour's try: the journal takes both, and the end follows them.
-  prgClock().restore(at(2026, 12, 12, 12, 0, 5));
-  EXPECT_EQ(appendDataRecords(rain, {rainHour(at(2026, 12, 12, 11))}), ErrPathNotFound);
-  EXPECT_EQ(waitingRecords().records(rain, RecordFile::RainData).size(), 2);
-  EXPECT_TRUE(QFile::exists(waitingRecordsStateFile()));
-  EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
 }
 
 // A named pipe or a device at the name of a file the start reads (a data

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 
 #include "common/app_state.h"
 #include "platform/settings_store.h"
@@ -38,42 +39,64 @@ class ClockOnDiskTest : public tvtest::ProgramTest {
 // The copy stands in for the settings' clock it names, and for nothing
 // else: it wins however far ahead it runs while the settings hold that
 // clock; beside another clock (set by the operator), or when it cannot be
-// read as a copy, the settings' clock stands.
+// read as a copy, the settings' clock stands. Where the settings hold no
+// clock (a first start, a settings file reset: the start's own clock is
+// the computer's), a copy that names none moves the clock only within the
+// resume's reach of it, as a record does: one farther ahead is none of
+// this clock's, and moves nothing.
 TEST_F(ClockOnDiskTest, TheCopyIsBelievedOnlyWhereTheSettingsHoldTheClockItNames) {
   const QString held = at(2026, 12, 12, 10, 40).standardText();
+  // The computer's clock, which a start without a clock in the settings
+  // counts from (read again by it: a few seconds later at most).
+  const DateTime now = DateTime::now();
+  const auto namingNone = [](const DateTime& t) { return t.standardText().toUtf8() + "\n\n"; };
   struct Case {
     const char* name;
+    std::optional<QString> settings;  // the settings' DemoDate; none: no such value
     QByteArray copy;
     DateTime want;
   } cases[] = {
-      {"names the settings' clock", "2026/12/12 11:00:00\n2026/12/12 10:40:00\n", at(2026, 12, 12, 11)},
-      {"days ahead, naming it", "2026/12/15 09:00:00\n2026/12/12 10:40:00\n", at(2026, 12, 15, 9)},
-      {"names it without its line end", "2026/12/12 11:00:00\n2026/12/12 10:40:00", at(2026, 12, 12, 11)},
-      {"2099, naming another clock", "2099/01/01 00:00:00\n2026/12/10 08:00:00\n", at(2026, 12, 12, 10, 40)},
-      {"names another clock (the operator set it)", "2026/12/12 11:00:00\n2026/12/12 09:00:00\n",
+      {"names the settings' clock", held, "2026/12/12 11:00:00\n2026/12/12 10:40:00\n", at(2026, 12, 12, 11)},
+      {"days ahead, naming it", held, "2026/12/15 09:00:00\n2026/12/12 10:40:00\n", at(2026, 12, 15, 9)},
+      {"names it without its line end", held, "2026/12/12 11:00:00\n2026/12/12 10:40:00", at(2026, 12, 12, 11)},
+      {"2099, naming another clock", held, "2099/01/01 00:00:00\n2026/12/10 08:00:00\n", at(2026, 12, 12, 10, 40)},
+      {"names another clock (the operator set it)", held, "2026/12/12 11:00:00\n2026/12/12 09:00:00\n",
        at(2026, 12, 12, 10, 40)},
-      {"names no clock (the settings held none)", "2026/12/12 11:00:00\n\n", at(2026, 12, 12, 10, 40)},
-      {"a bare time (names nothing)", "2099/01/01 00:00:00", at(2026, 12, 12, 10, 40)},
-      {"a bare time and its line end", "2099/01/01 00:00:00\n", at(2026, 12, 12, 10, 40)},
-      {"no time", "yesterday\n2026/12/12 10:40:00\n", at(2026, 12, 12, 10, 40)},
-      {"bytes", QByteArray("\xff\x00\n\x80", 4), at(2026, 12, 12, 10, 40)},
-      {"empty", "", at(2026, 12, 12, 10, 40)},
-      {"earlier than the settings' clock", "2026/12/12 10:00:00\n2026/12/12 10:40:00\n", at(2026, 12, 12, 10, 40)},
+      {"names no clock (the settings held none)", held, "2026/12/12 11:00:00\n\n", at(2026, 12, 12, 10, 40)},
+      {"a bare time (names nothing)", held, "2099/01/01 00:00:00", at(2026, 12, 12, 10, 40)},
+      {"a bare time and its line end", held, "2099/01/01 00:00:00\n", at(2026, 12, 12, 10, 40)},
+      {"no time", held, "yesterday\n2026/12/12 10:40:00\n", at(2026, 12, 12, 10, 40)},
+      {"bytes", held, QByteArray("\xff\x00\n\x80", 4), at(2026, 12, 12, 10, 40)},
+      {"empty", held, "", at(2026, 12, 12, 10, 40)},
+      {"earlier than the settings' clock", held, "2026/12/12 10:00:00\n2026/12/12 10:40:00\n",
+       at(2026, 12, 12, 10, 40)},
+      // The settings hold no clock.
+      {"none held, naming none, an hour ahead", std::nullopt, namingNone(now.addSecs(3600)), now.addSecs(3600)},
+      {"none held, naming none, at the reach", std::nullopt, namingNone(now.addSecs(kResumeReachSeconds)),
+       now.addSecs(kResumeReachSeconds)},
+      {"none held, naming none, past the reach", std::nullopt, namingNone(now.addSecs(kResumeReachSeconds + 60)),
+       now},
+      {"none held, naming none, a day ahead", std::nullopt, namingNone(now.addSecs(86400)), now},
+      {"none held, naming none, 2099", std::nullopt, "2099/01/01 00:00:00\n\n", now},
+      {"none held, naming a clock", std::nullopt, namingNone(now.addSecs(3600)).replace("\n\n", "\n" + held.toUtf8()),
+       now},
+      {"a text that is no clock held, naming it, 2099", QStringLiteral("never"), "2099/01/01 00:00:00\nnever\n",
+       now},
+      {"a text that is no clock held, naming it, an hour ahead", QStringLiteral("never"),
+       now.addSecs(3600).standardText().toUtf8() + "\nnever\n", now.addSecs(3600)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store->map["DemoDate"] = held;
+    if (c.settings) store->map["DemoDate"] = *c.settings;
+    else store->map.remove("DemoDate");
     writeCopy(c.copy);
-    EXPECT_EQ(savedClock(), c.want);
-    EXPECT_EQ(killAndStart(), c.want);
-    EXPECT_EQ(store->map.value("DemoDate"), held) << "a start writes no clock";
+    for (const DateTime got : {savedClock(), killAndStart()}) {
+      // The computer's clock moved on meanwhile.
+      if (c.want == now) EXPECT_NEAR(double(got.secs()), double(now.secs()), 5.0) << got.standardText().toStdString();
+      else EXPECT_EQ(got, c.want);
+    }
+    EXPECT_EQ(store->map.value("DemoDate"), c.settings.value_or(QString())) << "a start writes no clock";
   }
-  // Settings that hold no clock at all (their clock reads as the
-  // computer's): a copy that names none stands in.
-  store->map.remove("DemoDate");
-  const DateTime ahead = DateTime::fromSecs(DateTime::now().secs() + 86400);
-  writeCopy(ahead.standardText().toUtf8() + "\n\n");
-  EXPECT_EQ(savedClock(), ahead);
 }
 
 // The settings cannot be written for days: the copy carries the clock

@@ -196,7 +196,8 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
   // Kept: the box names no state file, the end says they come back.
   EXPECT_EQ(writeFaultText(ErrPathNotFound, rain, RecordFile::RainData), rainLines);
   EXPECT_EQ(waitingAtExitText().toStdString(),
-            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動後、"
+                            "観測画面がそのﾌｧｲﾙに書き込む時か、ﾌﾟﾛｸﾞﾗﾑの終了時に、書き込めれば書き込みます。\r\n") +
              QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") + QDir::toNativeSeparators(stateFile()) +
              QStringLiteral("\r\n\r\n") + rainLines)
                 .toStdString());

@@ -234,7 +234,8 @@ TEST_F(WriteFaultsTest, AtTheEndWhatStillWaitsIsToldFileByFileAfterALastTry) {
   EXPECT_EQ(messages->shown[0].style, MsgIconWarn);
   const QString err = fileErrorText(ErrPathNotFound);
   EXPECT_EQ(messages->shown[0].text.toStdString(),
-            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。\r\n") +
+            (QStringLiteral("次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動後、"
+                            "観測画面がそのﾌｧｲﾙに書き込む時か、ﾌﾟﾛｸﾞﾗﾑの終了時に、書き込めれば書き込みます。\r\n") +
              QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
              QDir::toNativeSeparators(waitingRecordsStateFile()) + QStringLiteral("\r\n\r\n") + err +
              QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + native("gone/rData.csv") +
@@ -257,7 +258,8 @@ TEST_F(WriteFaultsTest, AtARestartTheNoteKeepsTheStateFileApartFromTheNextFilesE
   setNoteSink(nullptr);
   EXPECT_TRUE(messages->shown.isEmpty()) << "no box at an unattended end";
   const QString line =
-      QStringLiteral("ﾌｧｲﾙの書き込み: 次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動時に書き込みます。 / ") +
+      QStringLiteral("ﾌｧｲﾙの書き込み: 次のﾌｧｲﾙに書き込めなかったﾃﾞｰﾀは保存してあり、次回の起動後、"
+                     "観測画面がそのﾌｧｲﾙに書き込む時か、ﾌﾟﾛｸﾞﾗﾑの終了時に、書き込めれば書き込みます。 / ") +
       QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") + QDir::toNativeSeparators(waitingRecordsStateFile()) +
       QStringLiteral(" / ") + fileErrorText(ErrPathNotFound) + QStringLiteral(" / 雨量ﾃﾞｰﾀﾌｧｲﾙ: ") +
       native("gone/rData.csv") + QStringLiteral(" / 書き込みを待っている雨量ﾃﾞｰﾀ: 2026/12/12 09:59");

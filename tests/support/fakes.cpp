@@ -76,18 +76,14 @@ void RecordingSound::finish() {
   if (d) d();
 }
 
-bool RecordingMail::send(const tv::MailMessage& message, QString* error) {
-  if (fail) {
-    if (error) *error = failText;
-    return false;
-  }
-  sent.push_back(message);
-  return true;
+void RecordingMail::sendAsync(const tv::MailMessage& message, std::function<void(bool, const QString&)> done) {
+  if (!fail) sent.push_back(message);
+  if (done) done(!fail, fail ? failText : QString());
 }
 
-bool RecordingSystem::reboot(QString*) {
+void RecordingSystem::rebootAsync(std::function<void(bool, const QString&)> done) {
   ++reboots;
-  return true;
+  if (done) done(!refuseReboot, refuseReboot ? rebootError : QString());
 }
 
 bool RecordingSystem::setClock(const tv::DateTime& local, QString* error) {

@@ -61,21 +61,25 @@ class RecordingSound : public tv::SoundSeam {
   std::function<void()> onDone;
 };
 
+// Takes a mail at once, or fails it at once with failText.
 class RecordingMail : public tv::MailSeam {
  public:
-  bool send(const tv::MailMessage& message, QString* error) override;
+  void sendAsync(const tv::MailMessage& message, std::function<void(bool, const QString&)> done) override;
   QVector<tv::MailMessage> sent;
   bool fail = false;
   QString failText = QStringLiteral("mailer failed");
 };
 
+// Agrees to a restart at once, unless refuseReboot (then with rebootError).
 class RecordingSystem : public tv::SystemSeam {
  public:
-  bool reboot(QString* error) override;
+  void rebootAsync(std::function<void(bool, const QString&)> done) override;
   bool setClock(const tv::DateTime& local, QString* error) override;
   bool openUrl(const QString& url) override;
   bool startProgram(const QString& program, const QStringList& args) override;
   int reboots = 0;
+  bool refuseReboot = false;
+  QString rebootError = QStringLiteral("Failed to reboot: Access denied");
   QVector<tv::DateTime> clockSets;
   bool refuseClock = false;
   QStringList urls, programs;

@@ -1,13 +1,15 @@
 #pragma once
 // Stand-in programs for the ones the station starts (mailer, restart
-// command): small shell scripts written to a test's folder, and a check
-// that a process they started is gone.
+// command): small shell scripts written to a test's folder, a check that a
+// process they started is gone, and the program's end as it comes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -21,6 +23,15 @@ inline void writeScript(const QString& path, const QByteArray& body) {
   f.write("#!/bin/sh\n" + body + "\n");
   f.close();
   ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+// The body of a stand-in that hangs: it starts a child that would sleep for
+// long, writes the child's process id to 'childPid' and, where named, its
+// own to 'selfPid' (each whole once there), and waits for the child.
+inline QByteArray hangingWithChild(const QString& childPid, const QString& selfPid = QString()) {
+  QString body = QStringLiteral("sleep 1000 &\necho $! > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(childPid);
+  if (!selfPid.isEmpty()) body += QStringLiteral("echo $$ > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(selfPid);
+  return (body + QStringLiteral("wait")).toUtf8();
 }
 
 // The process id a stand-in wrote to 'path' (0 while there is none).
@@ -60,6 +71,14 @@ inline pid_t waitForPid(const QString& path, int ms = 3000) {
   pid_t pid = 0;
   while ((pid = pidIn(path)) == 0 && t.elapsed() < ms) QThread::msleep(10);
   return pid;
+}
+
+// Ends the run as the program's run ends: the application's event loop
+// runs and is left, and its aboutToQuit runs the end's steps
+// (platform/end_of_run.h) before this returns.
+inline void endTheRun() {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 }  // namespace tvtest

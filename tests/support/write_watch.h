@@ -12,16 +12,25 @@
 
 namespace tvtest {
 
-class WriteWatch : public tv::Frame {
+// The frame while it lives, without windows: writeBegins() runs as each
+// record file's write begins.
+class AtEachWrite : public tv::Frame {
  public:
-  WriteWatch() { tv::setFrame(this); }
-  ~WriteWatch() override { tv::setFrame(nullptr); }
+  AtEachWrite() { tv::setFrame(this); }
+  ~AtEachWrite() override { tv::setFrame(nullptr); }
   QMdiSubWindow* addChild(tv::ChildWindow*, Show) override { return nullptr; }
   QList<tv::ChildWindow*> children() const override { return {}; }
   tv::ChildWindow* activeChild() const override { return nullptr; }
   QWidget* dialogParent() override { return nullptr; }
   void setFrameCursor(Qt::CursorShape shape) override {
-    if (shape != Qt::WaitCursor) return;
+    if (shape == Qt::WaitCursor) writeBegins();
+  }
+  virtual void writeBegins() = 0;
+};
+
+class WriteWatch : public AtEachWrite {
+ public:
+  void writeBegins() override {
     Seen s;
     s.recordsEnd = QString::fromUtf8(readBytes(tv::recordsEndFile())).trimmed();
     s.settingsClock = tv::GetDemoDateText();

@@ -15,8 +15,11 @@
 #include "rain/rain_observation.h"
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
+#include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
+#include "support/close_cuts.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
@@ -344,6 +347,80 @@ TEST_F(WeatherTest, OneMinuteCloseWritesTheRecordsOfBothSides) {
   EXPECT_TRUE(QFile::exists(path(QStringLiteral("aData070410.tmp"))));
   EXPECT_EQ(obs().CmdState, 0);
   EXPECT_FALSE(obs().UryouChk());
+}
+
+// A cut at any write of a close that ends the rain hour and a wind period
+// at once: the wind period's record is made a second later, and nothing
+// else of the close (the hour's record, the clock, the alarm lines of the
+// closing second and minute) goes on disk before it. The start after a cut
+// either resumes before the close's end, or finds the period's record with
+// the wind observed, and the hour's with its rain. Only the cut between the
+// two records, as the hour's write begins, loses the hour, as a cut in any
+// record's write loses it: nothing but the wind record claims the close then.
+TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
+  struct Case {
+    int16_t aveTime;
+    const char* before;  // the wind file's last record as the screen opens
+    const char* period;  // the record of the period that ends at 13:00
+  } cases[] = {
+      {1, "2007/04/10,12:58-59,1.0,0.5,北,0", "2007/04/10,12:59-00,"},
+      {10, "2007/04/10,12:40-50,1.0,0.5,北,0", "2007/04/10,12:50-00,"},
+  };
+  const QString hour = QStringLiteral("2007/04/10,12:59,1.0,,,");
+  const DateTime end = at(2007, 4, 10, 13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aveTime);
+    if (obs().isOpen()) obs().Form_Unload();
+    QFile::remove(recordsEndFile());
+    for (const char* f : {"rLog.csv", "aLog.csv", "aData070410.tmp"}) QFile::remove(path(QString::fromLatin1(f)));
+    SettingVars& v = vars();
+    v.AveTime = c.aveTime;
+    v.SekiAlarmOn[1] = 1;
+    v.SekiAlarm1[1] = 0.5f;
+    v.SekiAlarm2[1] = 5.0f;
+    v.AnemoAlarm = {0.5f, 0.5f, 1.0f, 1.0f, 0.0f};
+    writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,11:59,0.0,,,")});
+    writeFile(QStringLiteral("aData0704.csv"), {QString::fromUtf8(c.before)});
+    clockAt(at(2007, 4, 10, 12, 59, 30));
+    store->map["DemoDate"] = prgClock().now().standardText();
+    open();
+    ASSERT_EQ(obs().MeaFlag(), 1);
+    // A new peak every second.
+    samples->next = [](const DateTime& t) { return WindSample{float(t.secs() % 1000) / 10.0f, 4}; };
+    obs().cmdPals_Click();
+    obs().cmdPals_Click();
+    tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
+    while (prgClock().now() < at(2007, 4, 10, 13, 0, 3)) {
+      obs().timTime_Timer();
+      cuts.cut();
+    }
+    const auto periodObserved = [&] {
+      for (const QString& l : lines(QStringLiteral("aData0704.csv")))
+        if (l.startsWith(QString::fromUtf8(c.period))) return !l.contains(QStringLiteral("カーム"));
+      return false;
+    };
+    const auto logsOfTheClose = [&] {
+      return lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")) ||
+             lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:00\""));
+    };
+    ASSERT_TRUE(periodObserved());
+    ASSERT_TRUE(lines(QStringLiteral("rData.csv")).contains(hour));
+    ASSERT_TRUE(lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")));
+    ASSERT_TRUE(lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:00\"")));
+    int past = 0, between = 0;
+    for (int n = 0; n < cuts.count(); ++n) {
+      SCOPED_TRACE(n);
+      if (cuts.startAfter(n) < end) continue;
+      ++past;
+      EXPECT_TRUE(periodObserved());
+      if (lines(QStringLiteral("rData.csv")).contains(hour)) continue;
+      ++between;
+      EXPECT_FALSE(logsOfTheClose());
+      EXPECT_LT(GetDemoDate(), end);
+    }
+    EXPECT_GT(past, 0) << "a cut after the close";
+    EXPECT_LE(between, 1);
+  }
 }
 
 TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {

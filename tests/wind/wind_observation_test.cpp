@@ -11,12 +11,15 @@
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/textfile.h"
+#include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
 #include "storage/record_append.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
+#include "support/close_cuts.h"
 #include "support/files.h"
 #include "support/held_box.h"
+#include "support/resident.h"
 #include "support/unreadable_file.h"
 #include "support/waiting_state.h"
 #include "support/write_limit.h"
@@ -148,18 +151,72 @@ TEST_F(WindScreenTest, TheFillOfAMonthFileAheadWaitsAndLeavesNoGapAfterTheMend) 
   EXPECT_EQ(obs->unwrittenRecords(), 0);
 }
 
+// Every hour, after the record of the period the hour's first second
+// ends, which is made a second later.
 TEST_F(WindScreenTest, TheClockIsKeptOnDiskEveryHour) {
   clockAt(at(2007, 4, 10, 13, 58, 0));
   ASSERT_TRUE(open());
   store->map.remove(QStringLiteral("DemoDate"));
-  runTo(at(2007, 4, 10, 13, 59, 59));
-  EXPECT_FALSE(store->map.contains(QStringLiteral("DemoDate")));
   runTo(at(2007, 4, 10, 14, 0, 0));
-  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:00"));
-  runTo(at(2007, 4, 10, 14, 59, 0));
-  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:00"));
+  EXPECT_FALSE(store->map.contains(QStringLiteral("DemoDate")));
+  EXPECT_FALSE(lines(QStringLiteral("aData0704.csv")).last().startsWith(QStringLiteral("2007/04/10,13:50-00,")));
+  runTo(at(2007, 4, 10, 14, 0, 1));
+  EXPECT_TRUE(lines(QStringLiteral("aData0704.csv")).last().startsWith(QStringLiteral("2007/04/10,13:50-00,")));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:01"));
   runTo(at(2007, 4, 10, 15, 0, 0));
-  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 15:00:00"));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 14:00:01"));
+  runTo(at(2007, 4, 10, 15, 0, 1));
+  EXPECT_EQ(store->map.value(QStringLiteral("DemoDate")), QStringLiteral("2007/04/10 15:00:01"));
+}
+
+// A cut at any write of a period's close, the alarm lines of its closing
+// second and the hour's clock among them (the record is made a second
+// later): the start after it either resumes before the period's end, or
+// finds the period's record with the wind observed, never a calm row its
+// fill made. Alarm thresholds so low that every second writes a line.
+TEST_F(WindScreenTest, ACutAtAnyWriteOfAPeriodsCloseFindsThePeriodsRecord) {
+  struct Case {
+    int16_t aveTime;
+    const char* before;  // the file's last record as the screen opens
+    const char* period;  // the record of the period that ends at 14:00
+  } cases[] = {
+      {1, "2007/04/10,13:58-59,1.0,0.5,北,0", "2007/04/10,13:59-00,"},
+      {10, "2007/04/10,13:40-50,1.0,0.5,北,0", "2007/04/10,13:50-00,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aveTime);
+    obs.reset();
+    QFile::remove(recordsEndFile());
+    vars().AveTime = c.aveTime;
+    vars().AnemoAlarm = {0.5f, 0.5f, 1.0f, 1.0f};
+    writeFile(QStringLiteral("aData0704.csv"), {QString::fromUtf8(c.before)});
+    QFile::remove(path(QStringLiteral("wLog.csv")));
+    clockAt(at(2007, 4, 10, 13, 59, 30));
+    store->map["DemoDate"] = prgClock().now().standardText();
+    ASSERT_TRUE(open());
+    // A new peak every second.
+    source->next = [](const DateTime& t) { return WindSample{float(t.secs() % 1000) / 10.0f, 4}; };
+    tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
+    while (prgClock().now() < at(2007, 4, 10, 14, 0, 3)) {
+      obs->timTime_Timer();
+      cuts.cut();
+    }
+    const auto observed = [&] {
+      for (const QString& l : lines(QStringLiteral("aData0704.csv")))
+        if (l.startsWith(QString::fromUtf8(c.period))) return !l.contains(kCalm);
+      return false;
+    };
+    ASSERT_TRUE(observed());
+    ASSERT_TRUE(lines(QStringLiteral("wLog.csv")).join(u'|').contains(QStringLiteral("\"14:00:00\"")));
+    int past = 0;
+    for (int n = 0; n < cuts.count(); ++n) {
+      SCOPED_TRACE(n);
+      if (cuts.startAfter(n) < at(2007, 4, 10, 14)) continue;
+      ++past;
+      EXPECT_TRUE(observed());
+    }
+    EXPECT_GT(past, 0) << "a cut after the close";
+  }
 }
 
 TEST_F(WindScreenTest, AFileOfAnotherAveragingTimeIsRefused) {
@@ -289,15 +346,6 @@ TEST_F(WindScreenTest, StopAnsweredNoKeepsObserving) {
   messages->answers = {MsgNo};
   EXPECT_FALSE(obs->Form_QueryUnload(CloseReason::User));
   EXPECT_TRUE(obs->Form_QueryUnload(CloseReason::Code));
-}
-
-// A week at program speed: every period once, a day file per day, the
-// memory flat.
-long residentKb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> p = f.readAll().split(' ');
-  return p.size() > 1 ? p[1].toLong() * 4 : 0;
 }
 
 TEST_F(WindScreenTest, ADataFileThatCannotBeWrittenForTenMinutesRaisesOneBoxAPeriodAndLosesNoRecord) {
@@ -686,6 +734,8 @@ TEST_F(WindScreenTest, AWindowDestroyedWithoutItsUnloadGivesWaitingRecordsALastT
   }
 }
 
+// A week at program speed: every period once, a day file per day, the
+// memory flat.
 TEST_F(WindScreenTest, SevenDaysAtProgramSpeed) {
   clockAt(at(2007, 4, 27, 0, 0, 30));
   ASSERT_TRUE(open());
