@@ -28,11 +28,15 @@ namespace {
 constexpr int kTemporaryNames = 100;
 
 // Makes a new file beside 'name' in 'folder' for the bytes that replace
-// it: "<name>.tmp", where a kill left one of this user's files there before
-// it is removed first; else "<name>.tmp1" and on, where another stands
-// there. The descriptor (its name in 'temp'), or -1 with errno set.
+// it: ".<name>.tarvelo-new", a name no file of the station's and no name
+// an operator gives takes (a day file is "<name>.tmp", a list may be saved
+// under any name), so what stands there of this user's is what a kill
+// left, and is removed first; else ".<name>.tarvelo-new1" and on, where
+// another stands there. The descriptor (its name in 'temp'), or -1 with
+// errno set.
 int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
-  temp = name + ".tmp";
+  const QByteArray base = "." + name + ".tarvelo-new";
+  temp = base;
   struct stat st {};
   if (::fstatat(folder, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
       st.st_uid == ::geteuid())
@@ -40,7 +44,7 @@ int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArra
   for (int n = 1;; ++n) {
     const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST || n >= kTemporaryNames) return fd;
-    temp = name + ".tmp" + QByteArray::number(n);
+    temp = base + QByteArray::number(n);
   }
 }
 }  // namespace

@@ -84,7 +84,8 @@ TEST(DurableFile, WhatStandsAtTheTemporaryNameIsLeftAlone) {
   for (const auto& c : cases) {
     if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only the superuser plays another user
     QTemporaryDir dir;
-    const QString file = dir.filePath("list.csv"), temp = file + ".tmp", other = dir.filePath("other");
+    const QString file = dir.filePath("list.csv"), temp = dir.filePath(".list.csv.tarvelo-new"),
+                  other = dir.filePath("other");
     ASSERT_EQ(writeFileDurably(other, "other\n"), 0);
     if (c.link) {
       ASSERT_TRUE(QFile::link(other, temp));
@@ -96,8 +97,20 @@ TEST(DurableFile, WhatStandsAtTheTemporaryNameIsLeftAlone) {
     EXPECT_EQ(bytesOf(file), QByteArray("new\n")) << c.what;
     EXPECT_EQ(bytesOf(other), QByteArray("other\n")) << c.what;
     EXPECT_EQ(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink(), c.left) << c.what;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), c.left ? 3 : 2) << c.what;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), c.left ? 3 : 2) << c.what;
   }
+}
+
+// A list saved under a name beside the station's files (a day file is
+// "<name>.tmp") leaves every other file there as it was.
+TEST(DurableFile, AReplacementLeavesTheFilesBesideItAlone) {
+  QTemporaryDir dir;
+  const QString dayFile = dir.filePath("aData261214.tmp"), list = dir.filePath("aData261214");
+  ASSERT_EQ(writeFileDurably(dayFile, "day\r\n"), 0);
+  ASSERT_EQ(replaceFileDurably(list, "list\r\n", Replace::KeepingModes), 0);
+  EXPECT_EQ(bytesOf(dayFile), QByteArray("day\r\n"));
+  EXPECT_EQ(bytesOf(list), QByteArray("list\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace
