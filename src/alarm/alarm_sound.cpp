@@ -8,11 +8,13 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include "platform/file_open.h"
+
 namespace tv {
 
 std::optional<qint64> waveClipLengthMs(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile f;
+  if (openForReading(f, file) != 0) return std::nullopt;
   const QByteArray head = f.read(12);
   if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return std::nullopt;
   quint32 byteRate = 0;

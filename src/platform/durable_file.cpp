@@ -8,16 +8,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_open.h"
+
 namespace tv {
 
 namespace {
 // The rename or the removal is itself on the disk only once the folder's
-// own entry was flushed.
-void syncFolder(const QByteArray& folder) {
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// own entry was flushed. 'at' and 'name' as openat(2) takes them.
+void syncFolder(int at, const char* name = ".") {
+  const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+}  // namespace
+
+namespace {
+// How many names a temporary file is looked for under.
+constexpr int kTemporaryNames = 100;
+
+// Makes a new file beside 'name' in 'folder' for the bytes that replace
+// it: ".<name>.tarvelo-new", a name no file of the station's and no name
+// an operator gives takes (a day file is "<name>.tmp", a list may be saved
+// under any name), so what stands there of this user's is what a kill
+// left, and is removed first; else ".<name>.tarvelo-new1" and on, where
+// another stands there. The descriptor (its name in 'temp'), or -1 with
+// errno set.
+int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
+  const QByteArray base = "." + name + ".tarvelo-new";
+  temp = base;
+  struct stat st {};
+  if (::fstatat(folder, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == ::geteuid())
+    ::unlinkat(folder, temp.constData(), 0);
+  for (int n = 1;; ++n) {
+    const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST || n >= kTemporaryNames) return fd;
+    temp = base + QByteArray::number(n);
+  }
 }
 }  // namespace
 
@@ -35,40 +63,72 @@ int writeAllBytes(int fd, const char* p, qsizetype left) {
   return 0;
 }
 
-int writeFileDurably(const QString& path, const QByteArray& bytes) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) return QFileInfo(folder).exists() ? ENOTDIR : EACCES;
-  const QByteArray target = QFile::encodeName(path);
-  const QByteArray temp = target + ".tmp";
-  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes) {
+  FilePlace place;
+  if (const int e = findFilePlace(path, Links::Trusted, place)) return e;
+  if (place.exists && !S_ISREG(place.st.st_mode)) return notRegularFileError(place.st.st_mode);
+  const int folder = place.folder.get();
+  const bool keepModes = modes == Replace::KeepingModes;
+  if (keepModes && place.exists) {
+    const int probe =
+        ::openat(folder, place.name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return errno;
+    ::close(probe);
+  }
+  // In the file's own folder, so that the rename is one step of that
+  // folder.
+  QByteArray temp;
+  const int fd = makeTemporaryFile(folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
   if (fd < 0) return errno;
-  int e = writeAllBytes(fd, bytes.constData(), bytes.size());
+  int e = 0;
+  if (keepModes && place.exists && ::fchmod(fd, place.st.st_mode & 07777) != 0) e = errno;
+  if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(temp.constData(), target.constData()) != 0) e = errno;
+  if (e == 0 && ::renameat(folder, temp.constData(), folder, place.name.constData()) != 0) e = errno;
   if (e != 0) {
-    ::unlink(temp.constData());
+    ::unlinkat(folder, temp.constData(), 0);
     return e;
   }
-  syncFolder(QFile::encodeName(folder));
+  syncFolder(folder);
   return 0;
 }
 
+int makePrivateFolder(const QString& path) {
+  const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QByteArray name = QFile::encodeName(folder);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) {
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above != folder && !QDir().mkpath(above)) return QFileInfo(above).exists() ? ENOTDIR : EACCES;
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
+    if (::stat(name.constData(), &st) != 0) return errno;
+  }
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if ((st.st_mode & 07777) != 0700) ::chmod(name.constData(), 0700);
+  return 0;
+}
+
+int writeFileDurably(const QString& path, const QByteArray& bytes) {
+  if (const int e = makePrivateFolder(QFileInfo(path).absolutePath())) return e;
+  return replaceFileDurably(path, bytes, Replace::Private);
+}
+
 int appendFileDurably(const QString& path, const QByteArray& bytes) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = openRegularFile(path, O_WRONLY | O_APPEND, Links::Trusted);
   if (fd < 0) return errno;
   struct stat st {};
-  int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+  int e = ::fstat(fd, &st) != 0 ? errno : 0;
   if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fdatasync(fd) != 0) e = errno;
-  if (e != 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  if (e != 0 && ::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
   if (::close(fd) != 0 && e == 0) e = errno;
   return e;
 }
 
 int removeFileDurably(const QString& path) {
   if (::unlink(QFile::encodeName(path).constData()) != 0) return errno == ENOENT ? 0 : errno;
-  syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+  syncFolder(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData());
   return 0;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/instance_lock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -18,6 +21,8 @@
 #include <utility>
 
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
+#include "platform/file_open.h"
 
 namespace tv {
 
@@ -39,23 +44,6 @@ int openLockFile(const QByteArray& name) {
   return readOnly;
 }
 
-// As many links as the system itself follows in one path.
-constexpr int kLinkBound = 40;
-
-// The text of the link 'name', nothing where it cannot be read.
-std::optional<QByteArray> linkTarget(const QByteArray& name) {
-  QByteArray target(256, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<std::size_t>(target.size()));
-    if (n < 0) return std::nullopt;
-    if (n < target.size()) {
-      target.truncate(n);
-      return target;
-    }
-    target.resize(target.size() * 2);  // it may have been cut: read again
-  }
-}
-
 }  // namespace
 
 InstanceLock::~InstanceLock() { release(); }
@@ -68,7 +56,7 @@ InstanceLock::Outcome InstanceLock::acquire(const QString& path) {
     error_ = ENOENT;
     return Outcome::Unavailable;
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  makePrivateFolder(QFileInfo(path).absolutePath());
   const int fd = openLockFile(QFile::encodeName(path));
   if (fd < 0) {
     error_ = errno;
@@ -95,17 +83,48 @@ void InstanceLock::release() {
   fd_ = -1;
 }
 
-FolderNameLock::FolderNameLock(const QString& folder) : folder_(folder), name_(folderLockName(folder)) {}
+PathNameLock::PathNameLock(const QString& path) : path_(path), name_(pathLockName(path)) {}
 
-FolderNameLock::~FolderNameLock() { release(); }
+PathNameLock::~PathNameLock() { release(); }
 
-FolderNameLock::FolderNameLock(FolderNameLock&& other) noexcept
+PathNameLock::PathNameLock(PathNameLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
-      folder_(std::move(other.folder_)),
-      name_(std::move(other.name_)) {}
+      path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      callers_(std::move(other.callers_)) {}
 
-FolderNameLock::Outcome FolderNameLock::acquire() {
+namespace {
+
+// How often a name whose holder does not answer is asked again, and how
+// long apart: a copy that bound it this moment listens the next.
+constexpr int kAskTries = 5;
+constexpr useconds_t kAskPause = 10000;
+// How many callers may wait to be let go.
+constexpr int kCallersQueue = 64;
+
+// Whether the socket that holds 'address' is this user's: asked, a socket
+// that listens answers with the credentials of its process. One of another
+// user, and one that does not answer (another program's, that never
+// listens), is none of this user's copies.
+bool heldByThisUser(const sockaddr_un& address, socklen_t length) {
+  for (int tries = 0; tries < kAskTries; ++tries) {
+    const FileDescriptor asking(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!asking.valid()) return false;
+    if (::connect(asking.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+      ucred holder{};
+      socklen_t size = sizeof holder;
+      return ::getsockopt(asking.get(), SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0 && holder.uid == ::getuid();
+    }
+    if (errno != ECONNREFUSED && errno != EAGAIN) return false;
+    ::usleep(kAskPause);
+  }
+  return false;
+}
+
+}  // namespace
+
+PathNameLock::Outcome PathNameLock::acquire() {
   if (fd_ >= 0) return Outcome::Held;
   error_ = 0;
   sockaddr_un address{};
@@ -117,43 +136,65 @@ FolderNameLock::Outcome FolderNameLock::acquire() {
   }
   std::memcpy(address.sun_path + 1, name_.constData(), static_cast<std::size_t>(name_.size()));
   const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name_.size());
-  // Never inherited by a program this one starts; never listened on, so
-  // nothing can be sent to it.
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  // Never inherited by a program this one starts.
+  FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.valid()) {
     error_ = errno;
     return Outcome::Unavailable;
   }
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-    const int e = errno;
-    ::close(fd);
-    if (e == EADDRINUSE) return Outcome::OtherCopy;
-    error_ = e;
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    error_ = errno;
+    if (error_ != EADDRINUSE) return Outcome::Unavailable;
+    if (heldByThisUser(address, length)) {
+      error_ = 0;
+      return Outcome::OtherCopy;
+    }
+    return Outcome::Unavailable;  // another user's name: no copy of this user's
+  }
+  // It listens, so that a copy can ask whose it is; a caller is let go as
+  // soon as the event loop runs (it learnt what it asked when it came
+  // through), so that callers never fill the queue.
+  if (::listen(fd.get(), kCallersQueue) != 0) {
+    error_ = errno;
     return Outcome::Unavailable;
   }
-  fd_ = fd;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && app->thread() == QThread::currentThread()) {
+    callers_ = std::make_unique<QSocketNotifier>(fd.get(), QSocketNotifier::Read);
+    QObject::connect(callers_.get(), &QSocketNotifier::activated, [listening = fd.get()] {
+      for (int caller; (caller = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(caller);
+    });
+  }
+  fd_ = fd.release();
   return Outcome::Held;
 }
 
-void FolderNameLock::release() {
+void PathNameLock::release() {
+  callers_.reset();
   if (fd_ < 0) return;
   ::close(fd_);  // the name is free again
   fd_ = -1;
 }
 
-InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QString& stateFolder) {
+InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QString& stateFolder,
+                                           const QString& settingsFile) {
   using Outcome = InstanceLock::Outcome;
   release();
   names_.clear();
-  for (const QString& folder : stateFolderNames(stateFolder)) names_.emplace_back(folder);
+  QStringList paths = pathNames(stateFolder);
+  if (!settingsFile.isEmpty()) paths += pathNames(settingsFile);
+  for (const QString& path : paths)
+    if (std::none_of(names_.begin(), names_.end(),
+                     [&](const PathNameLock& n) { return n.name() == pathLockName(path); }))
+      names_.emplace_back(path);
   // Always in this order (the file, then the names by their bytes), so two
   // copies starting together never refuse each other: each takes what they
   // share in the same order, and the first to take one is the one that
   // runs. A copy that found a lock unavailable asks for it no more.
-  std::vector<FolderNameLock*> order;
-  for (FolderNameLock& name : names_) order.push_back(&name);
+  std::vector<PathNameLock*> order;
+  for (PathNameLock& name : names_) order.push_back(&name);
   std::sort(order.begin(), order.end(),
-            [](const FolderNameLock* a, const FolderNameLock* b) { return a->name() < b->name(); });
+            [](const PathNameLock* a, const PathNameLock* b) { return a->name() < b->name(); });
   bool held = false;
   // True where another copy holds it: this copy then lets go of all.
   const auto otherCopy = [&](Outcome outcome) {
@@ -171,12 +212,12 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
 
 void ProgramLock::release() {
   state_.release();
-  for (FolderNameLock& name : names_) name.release();
+  for (PathNameLock& name : names_) name.release();
 }
 
 QString instanceLockPath() { return stateFolderPath() + QStringLiteral("/running.lock"); }
 
-QString resolvedFolderPath(const QString& path) {
+QString resolvedPath(const QString& path) {
   // The parts still to walk, and the path walked so far ("" for the root).
   QStringList rest = QDir::cleanPath(QDir::current().absoluteFilePath(path)).split(u'/', Qt::SkipEmptyParts);
   QString walked;
@@ -194,7 +235,7 @@ QString resolvedFolderPath(const QString& path) {
     const QByteArray name = QFile::encodeName(next);
     struct stat st {};
     if (links < kLinkBound && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      const std::optional<QByteArray> target = linkTarget(name);
+      const std::optional<QByteArray> target = linkText(AT_FDCWD, name.constData());
       if (target && !target->isEmpty()) {
         ++links;
         // An absolute target starts again from the root, a relative one
@@ -209,14 +250,14 @@ QString resolvedFolderPath(const QString& path) {
   return walked.isEmpty() ? QStringLiteral("/") : walked;
 }
 
-QStringList stateFolderNames(const QString& stateFolder) {
-  const QString given = QDir::cleanPath(QDir::current().absoluteFilePath(stateFolder));
-  const QString resolved = resolvedFolderPath(given);
+QStringList pathNames(const QString& path) {
+  const QString given = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QString resolved = resolvedPath(given);
   return resolved == given ? QStringList{given} : QStringList{given, resolved};
 }
 
-QByteArray folderLockName(const QString& folder) {
-  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+QByteArray pathLockName(const QString& path) {
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
   return QByteArrayLiteral("Tarvelo/") + QByteArray::number(static_cast<qulonglong>(::getuid())) + '/' +
          hash.left(32);
 }

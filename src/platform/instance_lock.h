@@ -1,25 +1,35 @@
 #pragma once
-// One running copy of the program keeps the state folder: a second copy on
-// the same user's settings would write the same data files a second time
-// and overwrite or remove the records the first keeps waiting. The copy
-// that runs holds an exclusive lock on a file in the state folder for as
-// long as it runs, and a name of the system's own for the state folder (a
-// socket bound in the abstract socket namespace, made of the user and the
-// folder's path), so that a copy still knows of another where the state
-// folder cannot hold a lock (a file in its place, a folder or lock file
-// that cannot be written). The name depends on no setting of the session
-// (a copy started from the desktop and one started by a remote login or a
-// schedule meet), and a folder reached through a link is named both as
-// reached and as the link leads, so a copy started through the link after
-// its target went away still meets the one started before. Both are the
-// kernel's: they go with the process, however it ends (an exit, a kill, a
-// crash), and no power cut or restart leaves one held, so a stale lock
-// never keeps the program from starting. A program started by this one
-// does not inherit them.
+// One running copy of the program keeps the state folder and the settings
+// file: a second copy on the same user's settings would write the same
+// data files a second time and overwrite or remove the records the first
+// keeps waiting. The copy that runs holds an exclusive lock on a file in
+// the state folder for as long as it runs, and names of the system's own
+// for the state folder and for the settings file (sockets bound in the
+// abstract socket namespace, made of the user and the path), so that a
+// copy still knows of another where the state folder cannot hold a lock (a
+// file in its place, a folder or lock file that cannot be written), and
+// two copies on one settings file meet whatever their state folders. The
+// names depend on no setting of the session (a copy started from the
+// desktop and one started by a remote login or a schedule meet), and a
+// path reached through a link is named both as reached and as the link
+// leads, so a copy started through the link after its target went away
+// still meets the one started before. All are the kernel's: they go with
+// the process, however it ends (an exit, a kill, a crash), and no power
+// cut or restart leaves one held, so a stale lock never keeps the program
+// from starting. A program started by this one does not inherit them.
+//
+// A name in the abstract namespace is anybody's to take: another local
+// user can bind the station's names. A name's holder is asked whose it is
+// (the copy that holds one listens on it, and its credentials answer), and
+// a name held by another user, or by a socket that does not answer, is no
+// copy of this user's program: the station starts all the same.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+class QSocketNotifier;
 
 namespace tv {
 
@@ -35,9 +45,10 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Tries to take the lock on 'path' (made, with its folder, when missing;
-  // one that can only be read is locked all the same; its contents are
-  // never read or changed). An empty path is a lock file that cannot be
+  // Tries to take the lock on 'path' (made, with its folder, when missing,
+  // the folder open to this user alone: makePrivateFolder; one that can
+  // only be read is locked all the same; its contents are never read or
+  // changed). An empty path is a lock file that cannot be
   // made.
   Outcome acquire(const QString& path);
   // Lets it go (the end of the process does too).
@@ -54,28 +65,30 @@ class InstanceLock {
   QString path_;
 };
 
-// The lock on a folder's name: a socket bound to folderLockName(folder) in
-// the abstract socket namespace. Only one socket can hold a name at a time
+// The lock on a path's name: a socket bound to pathLockName(path) in the
+// abstract socket namespace. Only one socket can hold a name at a time
 // (among the programs that share the system's network namespace, as every
 // program of a desktop session and of a remote login does); it needs no
 // file and no folder.
-class FolderNameLock {
+class PathNameLock {
  public:
   using Outcome = InstanceLock::Outcome;
-  explicit FolderNameLock(const QString& folder);
-  ~FolderNameLock();
-  FolderNameLock(FolderNameLock&& other) noexcept;
-  FolderNameLock& operator=(FolderNameLock&&) = delete;
-  FolderNameLock(const FolderNameLock&) = delete;
-  FolderNameLock& operator=(const FolderNameLock&) = delete;
+  explicit PathNameLock(const QString& path);
+  ~PathNameLock();
+  PathNameLock(PathNameLock&& other) noexcept;
+  PathNameLock& operator=(PathNameLock&&) = delete;
+  PathNameLock(const PathNameLock&) = delete;
+  PathNameLock& operator=(const PathNameLock&) = delete;
 
-  // OtherCopy where another socket holds the name; Unavailable, with the
-  // errno in error(), where no socket can be made or bound.
+  // OtherCopy where a socket of this user holds the name; Unavailable,
+  // with the errno in error(), where no socket can be made or bound, and
+  // with EADDRINUSE where another user's socket, or one that does not
+  // answer, holds it.
   Outcome acquire();
   void release();
   bool held() const { return fd_ >= 0; }
-  // The folder's path the name is made of.
-  const QString& folder() const { return folder_; }
+  // The path the name is made of.
+  const QString& path() const { return path_; }
   // The name (without the leading NUL of the abstract namespace).
   const QByteArray& name() const { return name_; }
   int error() const { return error_; }
@@ -83,30 +96,34 @@ class FolderNameLock {
  private:
   int fd_ = -1;
   int error_ = 0;
-  QString folder_;
+  QString path_;
   QByteArray name_;
+  // Lets go of the copies that asked whose the name is.
+  std::unique_ptr<QSocketNotifier> callers_;
 };
 
-// The program's lock: the state folder's lock file and the state folder's
-// names.
+// The program's lock: the state folder's lock file, the state folder's
+// names and the settings file's.
 class ProgramLock {
  public:
-  // Takes the lock file 'lockFile', then each name of 'stateFolder'
-  // (stateFolderNames()), always in the same order, where each can be
-  // taken. OtherCopy when another copy holds any of them (this copy then
-  // holds none); Held when this copy holds at least one; Unavailable when
-  // none can be taken (no other copy can be told from this one). What this
-  // copy held before is let go first.
-  InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder);
+  // Takes the lock file 'lockFile', then each name of 'stateFolder' and of
+  // 'settingsFile' (pathNames(); none for an empty one), always in the
+  // same order, where each can be taken. OtherCopy when another copy holds
+  // any of them (this copy then holds none); Held when this copy holds at
+  // least one; Unavailable when none can be taken (no other copy can be
+  // told from this one). What this copy held before is let go first.
+  InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder,
+                                const QString& settingsFile = QString());
   void release();
   const InstanceLock& inStateFolder() const { return state_; }
-  // The names of the last acquire, as stateFolderNames() gives them (the
-  // folder as given first).
-  const std::vector<FolderNameLock>& folderNames() const { return names_; }
+  // The names of the last acquire, as pathNames() gives them, the state
+  // folder's first (each path as given before it as resolved; a name
+  // once).
+  const std::vector<PathNameLock>& names() const { return names_; }
 
  private:
   InstanceLock state_;
-  std::vector<FolderNameLock> names_;
+  std::vector<PathNameLock> names_;
 };
 
 // The lock file in the state folder: "running.lock".
@@ -116,13 +133,13 @@ QString instanceLockPath();
 // (a mount not there) is still followed to the path it names, and what
 // does not exist is kept as written. Links are followed up to a bound (a
 // loop of links is kept as reached).
-QString resolvedFolderPath(const QString& path);
-// The paths a state folder is locked by: as given (absolute and cleaned)
-// and, where that differs, as resolved (resolvedFolderPath()).
-QStringList stateFolderNames(const QString& stateFolder);
-// The abstract socket name of a folder's path for this user:
+QString resolvedPath(const QString& path);
+// The paths a state folder or a file is locked by: as given (absolute and
+// cleaned) and, where that differs, as resolved (resolvedPath()).
+QStringList pathNames(const QString& path);
+// The abstract socket name of a path for this user:
 // "Tarvelo/<user id>/<hash of the path>".
-QByteArray folderLockName(const QString& folder);
+QByteArray pathLockName(const QString& path);
 
 // The lock of this process, held until it ends.
 ProgramLock& programLock();

@@ -1,6 +1,13 @@
 #include "platform/settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv {
 
@@ -13,11 +20,36 @@ std::unique_ptr<QSettings> openUserSettings() {
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelo"),
                                      QStringLiteral("Tarvelo"));
 }
+
+// The settings hold the alarm mail's recipients and the maintenance
+// password: the file is its user's alone, one written by an earlier
+// version too. A file still to be written is made first, empty and
+// private, before a value goes to it: the settings' own save (at the end
+// of the event loop's turn, or at a sync) keeps the modes of the file it
+// replaces, so the new file is never open to others, not even for a
+// moment.
+void keepPrivate(const QString& file, bool makeMissing) {
+  const QByteArray name = QFile::encodeName(file);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) {
+    if (!makeMissing || !QDir().mkpath(QFileInfo(file).absolutePath())) return;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  // Refused for a file of another user: it stays as it is.
+  if ((st.st_mode & 07777) != 0600) ::chmod(name.constData(), 0600);
+}
 }  // namespace
 
-QSettingsStore::QSettingsStore() : s_(openUserSettings()) {}
+QSettingsStore::QSettingsStore() : s_(openUserSettings()) { keepPrivate(s_->fileName(), false); }
 
-QSettingsStore::~QSettingsStore() = default;
+QSettingsStore::~QSettingsStore() {
+  // The settings object saves what is still unsaved as it goes.
+  const QString file = s_->fileName();
+  s_.reset();
+  keepPrivate(file, false);
+}
 
 std::optional<QString> QSettingsStore::read(const QString& key) const {
   QVariant v = s_->value(kSection + key);
@@ -27,20 +59,33 @@ std::optional<QString> QSettingsStore::read(const QString& key) const {
   return v.toString();
 }
 
-void QSettingsStore::write(const QString& key, const QString& text) { s_->setValue(kSection + key, text); }
+void QSettingsStore::write(const QString& key, const QString& text) {
+  keepPrivate(s_->fileName(), true);
+  s_->setValue(kSection + key, text);
+}
 
 bool QSettingsStore::sync() {
   s_->sync();
-  if (s_->status() == QSettings::NoError) return true;
-  // A settings object keeps the first error it met for good, so a failed
-  // write, or one that failed before, is tried again by a fresh object on
-  // the same file: the values that wait are shared with it, and opening it
-  // writes them.
-  s_ = openUserSettings();
-  return s_->status() == QSettings::NoError;
+  bool ok = s_->status() == QSettings::NoError;
+  if (!ok) {
+    // A settings object keeps the first error it met for good, so a failed
+    // write, or one that failed before, is tried again by a fresh object on
+    // the same file: the values that wait are shared with it, and opening
+    // it writes them.
+    s_ = openUserSettings();
+    ok = s_->status() == QSettings::NoError;
+  }
+  keepPrivate(s_->fileName(), false);
+  return ok;
 }
 
 QString QSettingsStore::fileName() const { return s_->fileName(); }
+
+QString settingsFilePath() {
+  // Where Qt keeps a user's settings of the INI format on this system.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Tarvelo/Tarvelo.ini");
+}
 
 namespace {
 std::shared_ptr<SettingsStore>& storeInUse() {

@@ -2,7 +2,9 @@
 // The per-user settings store: text values by key in the section "Settings"
 // of the application "Tarvelo". On this system it is an INI file where Qt
 // keeps user settings ($XDG_CONFIG_HOME/Tarvelo/Tarvelo.ini), so a second
-// station or a test keeps its own by that variable alone.
+// station or a test keeps its own by that variable alone. The file is read
+// and written by its user alone (0600): it holds the alarm mail's
+// recipients and the maintenance password.
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -37,6 +39,11 @@ class QSettingsStore : public SettingsStore {
  private:
   std::unique_ptr<QSettings> s_;
 };
+
+// The user's settings file, as QSettingsStore opens it, known without
+// reading it (a second copy of the program is told apart by it before any
+// setting is read).
+QString settingsFilePath();
 
 // The store in use (the user's INI file unless a test installed another).
 SettingsStore& settingsStore();

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +16,7 @@
 
 #include "platform/cp932.h"
 #include "platform/durable_file.h"
+#include "platform/file_open.h"
 
 namespace tv {
 
@@ -84,17 +84,10 @@ int LineReader::open(const QString& path) {
   eof_ = true;
   complete_ = true;
   if (path.isEmpty()) return ErrBadFileName;
-  const QByteArray native = QFile::encodeName(path);
-  fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  fd_ = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd_ < 0) return fileErrorFromErrno(errno, path);
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      close();
-      return ErrPathFileAccess;
-    }
-    size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
-  }
+  if (::fstat(fd_, &st) == 0) size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
   eof_ = false;
   if (data_.size() < kReadBlock) data_.resize(kReadBlock);
   // The first block is read now, so that a file that cannot be read at all
@@ -388,15 +381,11 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
 std::optional<int64_t> fileLastRecordKey(const QString& path,
                                          const std::function<std::optional<int64_t>(const QString& line)>& orderKey) {
   if (path.isEmpty() || !orderKey) return std::nullopt;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<int64_t> key;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    AppendRules rules;
-    rules.orderKey = orderKey;
-    key = lastRecordKey(fd, rules);
-  }
+  AppendRules rules;
+  rules.orderKey = orderKey;
+  const std::optional<int64_t> key = lastRecordKey(fd, rules);
   ::close(fd);
   return key;
 }
@@ -404,24 +393,18 @@ std::optional<int64_t> fileLastRecordKey(const QString& path,
 namespace {
 // Opens 'path' for appending, creating it when missing: 'fd' gets the open
 // file. Read access is for the look at the file's end; a file that can only
-// be written is continued as it is ('canRead' false). 0 or the error number.
+// be written is continued as it is ('canRead' false). Only a regular file,
+// through the links a write follows (file_open.h). 0 or the error number.
 int openForAppend(const QString& path, int& fd, bool& canRead) {
   fd = -1;
   if (path.isEmpty()) return ErrBadFileName;
-  const QByteArray native = QFile::encodeName(path);
   canRead = true;
-  fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  fd = openRegularFile(path, O_RDWR | O_APPEND | O_CREAT, Links::Trusted);
   if (fd < 0 && errno == EACCES) {
     canRead = false;
-    fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, Links::Trusted);
   }
   if (fd < 0) return fileErrorFromErrno(errno, path);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return ErrPathFileAccess;
-  }
   return 0;
 }
 }  // namespace
@@ -512,38 +495,8 @@ bool fileInUse(const QString& path) {
 int writeLinesAtomic(const QString& path, const QStringList& lines) {
   if (path.isEmpty()) return ErrBadFileName;
   if (fileInUse(path)) return ErrFileAlreadyOpen;
-  QFileInfo fi(path);
-  if (fi.isDir()) return ErrPathFileAccess;
-  if (!QFileInfo(fi.absolutePath()).isDir()) return ErrPathNotFound;
-  QSaveFile f(path);
-  errno = 0;
-  // Unbuffered: a buffered flush that falls short (a full disk) is not
-  // reported by commit(), which would then replace the file with a
-  // truncated one. Every write is checked here instead.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    int e = errno ? errno : EACCES;
-    return fileErrorFromErrno(e, path);
-  }
-  QByteArray bytes = encodeLines(lines);
-  const char* p = bytes.constData();
-  qint64 left = bytes.size();
-  while (left > 0) {
-    errno = 0;
-    qint64 n = f.write(p, left);
-    if (n <= 0) {
-      int e = errno ? errno : ENOSPC;
-      f.cancelWriting();
-      return fileErrorFromErrno(e, path);
-    }
-    p += n;
-    left -= n;
-  }
-  errno = 0;
-  if (!f.commit()) {
-    int e = errno ? errno : EIO;
-    return fileErrorFromErrno(e, path);
-  }
-  return ErrNone;
+  const int e = replaceFileDurably(path, encodeLines(lines), Replace::KeepingModes);
+  return fileErrorFromErrno(e, path);
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }

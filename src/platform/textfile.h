@@ -1,6 +1,9 @@
 #pragma once
 // Line files in code page 932, written with CR LF line ends and read with
-// any. Failures are reported as the program's run-time error numbers (53 file not found, 76 path not
+// any. Only a regular file is read or written, and a write follows only the
+// links file_open.h lets it follow: a folder, a named pipe or a device at a
+// file's name is told as ErrPathFileAccess, a link a write does not follow
+// as ErrPermission. Failures are reported as the program's run-time error numbers (53 file not found, 76 path not
 // found, 61 disk full, 70 permission denied, ...), which RunErrMsg turns
 // into the operator's message.
 #include <QByteArray>
@@ -221,9 +224,10 @@ int appendProbe(const QString& path);
 // unreadable or no line there has a key.
 std::optional<int64_t> fileLastRecordKey(const QString& path,
                                          const std::function<std::optional<int64_t>(const QString& line)>& orderKey);
-// Replaces the whole file; the old file stays untouched unless every byte of
-// the new one was written. 0 or the error number; ErrFileAlreadyOpen, with
-// the file untouched, while a load reads it (FileInUse).
+// Replaces the whole file (replaceFileDurably, keeping its modes); the old
+// file stays untouched unless every byte of the new one was written. 0 or
+// the error number; ErrFileAlreadyOpen, with the file untouched, while a
+// load reads it (FileInUse).
 int writeLinesAtomic(const QString& path, const QStringList& lines);
 
 // Marks a file as read by a load for the life of the object: a whole-file

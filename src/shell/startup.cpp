@@ -128,14 +128,15 @@ QString socketErrorText(int error) {
     case ENFILE: return QStringLiteral("開いているﾌｧｲﾙが多すぎるため、ｿｹｯﾄを作成できません。");
     case ENOMEM:
     case ENOBUFS: return QStringLiteral("ﾒﾓﾘが足りないため、ｿｹｯﾄを作成できません。");
+    case EADDRINUSE: return QStringLiteral("他のﾕｰｻﾞｰのﾌﾟﾛｸﾞﾗﾑがこの名前を使用しています。");
     default: return QStringLiteral("ｿｹｯﾄを作成できません (ｴﾗｰ番号 %1)。").arg(error);
   }
 }
 
-// "<folder> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a folder's name that could not
+// "<path> のﾛｯｸ用ｿｹｯﾄ @<name>: error" of a path's name that could not
 // be taken ('@' for the abstract namespace, as the system's tools show it).
-QString lockFailure(const FolderNameLock& lock) {
-  return nativeFilePath(lock.folder()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
+QString lockFailure(const PathNameLock& lock) {
+  return nativeFilePath(lock.path()) + QStringLiteral(" のﾛｯｸ用ｿｹｯﾄ @") + QString::fromLatin1(lock.name()) +
          QStringLiteral(": ") + socketErrorText(lock.error());
 }
 
@@ -143,7 +144,7 @@ QString lockFailure(const FolderNameLock& lock) {
 
 bool TakeProgramLock() {
   ProgramLock& lock = programLock();
-  switch (lock.acquire(instanceLockPath(), stateFolderPath())) {
+  switch (lock.acquire(instanceLockPath(), stateFolderPath(), settingsFilePath())) {
     case InstanceLock::Outcome::Held:
       return true;
     case InstanceLock::Outcome::Unavailable: {
@@ -151,7 +152,7 @@ bool TakeProgramLock() {
       // that nothing keeps a second copy from starting beside it, and what
       // was tried.
       QString tried = lockFailure(lock.inStateFolder());
-      for (const FolderNameLock& name : lock.folderNames()) tried += QStringLiteral("\r\n") + lockFailure(name);
+      for (const PathNameLock& name : lock.names()) tried += QStringLiteral("\r\n") + lockFailure(name);
       MsgDisp(QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
                   QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),
               MsgIconWarn, QStringLiteral("起動"));

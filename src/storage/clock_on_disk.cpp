@@ -10,6 +10,7 @@
 #include "common/app_state.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
+#include "platform/file_open.h"
 #include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "storage/file_messages.h"
@@ -45,7 +46,7 @@ struct Kept {
   QString text;
 };
 Kept readKept(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd < 0) return {errno, {}};
   // Either holds a line or two: more is no file of the program's.
   char bytes[256];

@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
 #include "platform/cp932.h"
+#include "platform/file_open.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
@@ -126,8 +127,8 @@ RecordLine recordLineOf(QByteArrayView bytes) {
 RecordEdges fileRecordEdges(const QString& fileName) {
   RecordEdges edges;
   if (fileName.isEmpty()) return edges;
-  QFile f(fileName);
-  if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) return edges;
+  QFile f;
+  if (openForReading(f, fileName) != 0) return edges;
   const qint64 size = f.size();
   if (size <= 0) return edges;
   const QByteArray head = f.read(std::min(size, kEdgeReach));

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
+#include "platform/file_open.h"
 #include "storage/alarm_log_file.h"
 #include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
@@ -101,8 +102,8 @@ QString inTheWayKey(const QString& file, RecordFile kind) {
 // its way may be another one by now (records written after it).
 QSet<QString> setAsideFor(const QString& fileLine) {
   QSet<QString> out;
-  QFile f(setAsideFilePath());
-  if (!f.open(QIODevice::ReadOnly)) return out;
+  QFile f;
+  if (openForReading(f, setAsideFilePath()) != 0) return out;
   const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
   const QString ending = u' ' + fileLine;
   bool ours = false;

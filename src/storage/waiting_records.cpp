@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/data_folder.h"
 #include "platform/durable_file.h"
+#include "platform/file_open.h"
 #include "platform/textfile.h"
 #include "storage/alarm_log_file.h"
 #include "storage/clock_on_disk.h"
@@ -426,11 +427,10 @@ QString WaitingRecords::load() {
   if (stateFile_.isEmpty()) return {};
   QFileInfo info(stateFile_);
   if (!info.exists() && !info.isSymLink()) return {};
-  QFile f(stateFile_);
-  errno = 0;
+  QFile f;
   QByteArray bytes;
-  bool opened = !info.isDir() && f.open(QIODevice::ReadOnly);
-  int error = opened ? 0 : info.isDir() ? EISDIR : errno ? errno : EACCES;
+  int error = openForReading(f, stateFile_);
+  const bool opened = error == 0;
   if (opened) {
     bytes = f.read(kStateFileLimit);
     if (f.error() != QFileDevice::NoError) error = EIO;

@@ -12,6 +12,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/file_open.h"
 #include "platform/textfile.h"
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
@@ -59,17 +60,11 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   in.otherKind = recordsOfAnotherKind(in.fileName, RecordKind::Wind);
   QByteArray bytes;
   if (!in.otherKind) {
-    QFile f(in.fileName);
-    if (QFileInfo(in.fileName).isDir()) {
-      in.error = ErrPathFileAccess;  // a folder in the file's place
-    } else if (!f.exists()) {
-      // 53 in a folder that exists (a new file), 76 without the folder.
-      in.error = fileErrorFromErrno(ENOENT, in.fileName);
-    } else if (!f.open(QIODevice::ReadOnly)) {
-      in.error = fileErrorFromErrno(errno, in.fileName);
-    } else {
-      bytes = f.readAll();
-    }
+    // 53 in a folder that exists (a new file), 76 without the folder; 75
+    // for a folder or another thing that is no file in the file's place.
+    QFile f;
+    if (const int e = openForReading(f, in.fileName)) in.error = fileErrorFromErrno(e, in.fileName);
+    else bytes = f.readAll();
   }
 
   QProgressBar* bar = target.pbrLoad();

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <charconv>
 
 #include "common/app_state.h"
 #include "common/frame.h"
 #include "platform/cp932.h"
+#include "platform/file_open.h"
 #include "platform/seqfile.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
@@ -253,8 +255,8 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
 }
 
 std::optional<DateTime> windFileLastEnd(const QString& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile f;
+  if (openForReading(f, fileName) != 0) return std::nullopt;
   const QByteArray bytes = f.readAll();
   // The last line that reads as a record; a cut-off tail is passed over.
   qsizetype end = bytes.size();
@@ -562,13 +564,9 @@ WindDayFile parseWindDayFile(const QByteArray& bytes) {
 }
 
 WindDayFile readWindDayFile(const QString& fileName, int* error) {
-  QFile f(fileName);
-  if (!f.exists()) {
-    if (error) *error = ErrFileNotFound;
-    return {};
-  }
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = ErrPermission;
+  QFile f;
+  if (const int e = openForReading(f, fileName)) {
+    if (error) *error = e == ENOENT ? ErrFileNotFound : ErrPermission;
     return {};
   }
   if (error) *error = 0;

@@ -4,20 +4,24 @@
 // is held by a descriptor or socket of its own.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <linux/capability.h>
+#include <memory>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/instance_lock.h"
 #include "support/no_sockets.h"
+#include "support/other_user.h"
 
-using tv::FolderNameLock;
+using tv::PathNameLock;
 using tv::InstanceLock;
 using tv::ProgramLock;
 using Outcome = InstanceLock::Outcome;
@@ -72,15 +76,15 @@ struct StateFolder {
 // What a refused start holds: nothing.
 bool holdsNothing(const ProgramLock& lock) {
   if (lock.inStateFolder().held()) return false;
-  for (const FolderNameLock& name : lock.folderNames())
+  for (const PathNameLock& name : lock.names())
     if (name.held()) return false;
   return true;
 }
 
 // What a start holds where it can lock everything: the file and each name.
 bool holdsAll(const ProgramLock& lock) {
-  if (!lock.inStateFolder().held() || lock.folderNames().empty()) return false;
-  for (const FolderNameLock& name : lock.folderNames())
+  if (!lock.inStateFolder().held() || lock.names().empty()) return false;
+  for (const PathNameLock& name : lock.names())
     if (!name.held()) return false;
   return true;
 }
@@ -200,7 +204,7 @@ TEST(InstanceLockTest, AProgramStartedByTheHolderDoesNotKeepTheLock) {
     ProgramLock next;
     EXPECT_EQ(state.take(next), Outcome::Held) << c.what;
     EXPECT_EQ(next.inStateFolder().held(), c.folder != FileInItsPlace) << c.what;
-    for (const FolderNameLock& name : next.folderNames()) EXPECT_TRUE(name.held()) << c.what;
+    for (const PathNameLock& name : next.names()) EXPECT_TRUE(name.held()) << c.what;
     started.kill();
     started.waitForFinished();
   }
@@ -252,8 +256,8 @@ TEST(InstanceLockTest, TwoCopiesMeetInWhicheverPlaceBothCanLock) {
       // Each lock tried, and why it failed.
       EXPECT_EQ(second.inStateFolder().path(), none) << c.what;
       EXPECT_EQ(second.inStateFolder().error(), ENOTDIR) << c.what;
-      ASSERT_EQ(second.folderNames().size(), 1u) << c.what;
-      EXPECT_EQ(second.folderNames()[0].error(), EACCES) << c.what;
+      ASSERT_EQ(second.names().size(), 1u) << c.what;
+      EXPECT_EQ(second.names()[0].error(), EACCES) << c.what;
     }
     // Once both end, the next start holds everything.
     first.release();
@@ -288,12 +292,12 @@ TEST(InstanceLockTest, AFoldersPathIsResolvedThroughLinksWhoseTargetIsMissing) {
       {"mnt/./live/../live/Tarvelo", root + "/mnt/live/Tarvelo"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tv::resolvedFolderPath(dir.filePath(c.path)), c.resolved) << c.path;
-    const QStringList names = tv::stateFolderNames(dir.filePath(c.path));
+    EXPECT_EQ(tv::resolvedPath(dir.filePath(c.path)), c.resolved) << c.path;
+    const QStringList names = tv::pathNames(dir.filePath(c.path));
     const QString given = QDir::cleanPath(dir.filePath(c.path));
     EXPECT_EQ(names, given == c.resolved ? QStringList{given} : QStringList({given, c.resolved})) << c.path;
   }
-  EXPECT_FALSE(tv::resolvedFolderPath(dir.filePath("loop/Tarvelo")).isEmpty());  // it ends
+  EXPECT_FALSE(tv::resolvedPath(dir.filePath("loop/Tarvelo")).isEmpty());  // it ends
 }
 
 // Two copies that reach one state folder by two of its names meet, also
@@ -360,7 +364,7 @@ TEST(InstanceLockTest, TwoNamesOfOneStateFolderMeet) {
       // Once the first ends, the second takes every name it has.
       first.release();
       EXPECT_NE(two.take(second), Outcome::OtherCopy) << c.what;
-      for (const FolderNameLock& name : second.folderNames()) EXPECT_TRUE(name.held()) << c.what;
+      for (const PathNameLock& name : second.names()) EXPECT_TRUE(name.held()) << c.what;
     }
   }
 }
@@ -368,9 +372,106 @@ TEST(InstanceLockTest, TwoNamesOfOneStateFolderMeet) {
 // A name is made of the user and the folder's path, and fits the socket
 // address it is bound to.
 TEST(InstanceLockTest, AFoldersNameIsTheUsersAndThePaths) {
-  const QByteArray name = tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo"));
+  const QByteArray name = tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo"));
   EXPECT_TRUE(name.startsWith("Tarvelo/" + QByteArray::number(::getuid()) + '/')) << name.toStdString();
   EXPECT_LT(name.size(), 100);
-  EXPECT_NE(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo2")), name);
-  EXPECT_EQ(tv::folderLockName(QStringLiteral("/home/station/.local/state/Tarvelo")), name);
+  EXPECT_NE(tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo2")), name);
+  EXPECT_EQ(tv::pathLockName(QStringLiteral("/home/station/.local/state/Tarvelo")), name);
+}
+
+// Another local user can bind the station's names (they are known to
+// anyone): a name held by another user's socket, listening or not, is no
+// copy of this user's program. The station starts, holding what it can,
+// and still meets its own copies; where the other user holds every name
+// and the lock file cannot be taken, nothing tells a copy apart, as where
+// no socket can be made.
+TEST(InstanceLockTest, ANameAnotherUserHoldsIsNoCopyOfThisUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  enum Held { StateFolderName, SettingsFileName, EveryName };
+  const struct {
+    const char* what;
+    Held held;
+    bool listens;
+    bool lockFile;
+    Outcome outcome;
+  } cases[] = {
+      {"the state folder's name, listening", StateFolderName, true, true, Outcome::Held},
+      {"the state folder's name, not listening", StateFolderName, false, true, Outcome::Held},
+      {"the settings file's name", SettingsFileName, true, true, Outcome::Held},
+      {"every name, without the lock file", EveryName, true, false, Outcome::Unavailable},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const StateFolder state{dir.filePath("state")};
+    const QString settings = dir.filePath("config/Tarvelo/Tarvelo.ini");
+    const QString lockFile = c.lockFile ? state.lockFile() : pathUnderAFile(dir);
+    QStringList taken;
+    if (c.held != SettingsFileName) taken << state.folder;
+    if (c.held != StateFolderName) taken << settings;
+    std::vector<std::unique_ptr<tvtest::OtherUsersName>> holders;
+    for (const QString& path : taken) {
+      holders.push_back(std::make_unique<tvtest::OtherUsersName>(tv::pathLockName(path), c.listens));
+      ASSERT_TRUE(holders.back()->ok()) << c.what;
+    }
+    ProgramLock station;
+    EXPECT_EQ(station.acquire(lockFile, state.folder, settings), c.outcome) << c.what;
+    ASSERT_EQ(station.names().size(), 2u) << c.what;
+    for (const PathNameLock& name : station.names()) {
+      const bool other = taken.contains(name.path());
+      EXPECT_EQ(name.held(), !other) << c.what << ": " << name.path().toStdString();
+      EXPECT_EQ(name.error(), other ? EADDRINUSE : 0) << c.what << ": " << name.path().toStdString();
+    }
+    // The station's own second copy still meets it.
+    if (c.outcome == Outcome::Held) {
+      ProgramLock second;
+      EXPECT_EQ(second.acquire(lockFile, state.folder, settings), Outcome::OtherCopy) << c.what;
+    }
+  }
+}
+
+// Two copies on one settings file (reached as it is, or through a link)
+// meet whatever their state folders: each would write the data files the
+// settings name. Two settings files are two stations.
+TEST(InstanceLockTest, TwoCopiesOnOneSettingsFileMeetWhateverTheirStateFolders) {
+  const struct {
+    const char* what;
+    const char* secondSettings;
+    Outcome outcome;
+  } cases[] = {
+      {"the same settings file", "config/Tarvelo/Tarvelo.ini", Outcome::OtherCopy},
+      {"a link to it", "linked/Tarvelo/Tarvelo.ini", Outcome::OtherCopy},
+      {"another settings file", "config2/Tarvelo/Tarvelo.ini", Outcome::Held},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("config/Tarvelo"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("linked/Tarvelo"));
+    ASSERT_TRUE(QFile::link(dir.filePath("config/Tarvelo/Tarvelo.ini"), dir.filePath("linked/Tarvelo/Tarvelo.ini")));
+    const StateFolder one{dir.filePath("state")}, two{dir.filePath("state2")};
+    ProgramLock first, second;
+    ASSERT_EQ(first.acquire(one.lockFile(), one.folder, dir.filePath("config/Tarvelo/Tarvelo.ini")), Outcome::Held)
+        << c.what;
+    EXPECT_EQ(second.acquire(two.lockFile(), two.folder, dir.filePath(c.secondSettings)), c.outcome) << c.what;
+    if (c.outcome == Outcome::OtherCopy) {
+      EXPECT_TRUE(holdsNothing(second)) << c.what;
+    }
+  }
+}
+
+// A copy that asked whose a name is is let go by the holder's event loop:
+// however many starts were refused while it runs, the next one is still
+// answered (a queue of callers never accepted would fill and leave the
+// names unanswered).
+TEST(InstanceLockTest, EveryRefusedStartIsAnswered) {
+  QTemporaryDir dir;
+  const StateFolder state{dir.filePath("state")};
+  const QString none = pathUnderAFile(dir);  // the names alone tell the copies apart
+  ProgramLock holder;
+  ASSERT_EQ(holder.acquire(none, state.folder), Outcome::Held);
+  ASSERT_FALSE(holder.inStateFolder().held());
+  for (int start = 0; start < 300; ++start) {
+    ProgramLock next;
+    ASSERT_EQ(next.acquire(none, state.folder), Outcome::OtherCopy) << start;
+    QCoreApplication::processEvents();
+  }
 }

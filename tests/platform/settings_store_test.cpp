@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/settings_store.h"
 #include "support/printers.h"
@@ -68,4 +71,65 @@ TEST(QSettingsStoreTest, SyncTellsEachTimeWhetherTheFileWasWritten) {
   EXPECT_EQ(again.read("Title0"), "a");
   EXPECT_EQ(again.read("Title1"), "b");
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+}
+
+// The settings file holds the alarm mail's recipients and the maintenance
+// password: it is read and written by its user alone, however it came to
+// be (the first save, a store closed with values unsaved, a file of an
+// earlier version or one put back from a copy, opened to others) and
+// after every save.
+TEST(QSettingsStoreTest, TheSettingsFileIsItsUsersAlone) {
+  const mode_t umask = ::umask(022);
+  QTemporaryDir dir;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+  const QString file = dir.filePath("Tarvelo/Tarvelo.ini");
+  const auto modes = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  const auto openToAll = [&] { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0); };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<void(QSettingsStore&)> use;
+  } cases[] = {
+      {"the first save", [] {},
+       [](QSettingsStore& s) {
+         s.write("PassWord", "secret");
+         EXPECT_TRUE(s.sync());
+       }},
+      {"a store closed with values unsaved", [&] { QFile::remove(file); },
+       [](QSettingsStore& s) { s.write("PassWord", "secret"); }},
+      {"the settings' own save as the event loop turns", [&] { QFile::remove(file); },
+       [&](QSettingsStore& s) {
+         s.write("PassWord", "secret");
+         QCoreApplication::processEvents();
+         EXPECT_TRUE(QFile::exists(file));
+         EXPECT_EQ(modes(), 0600u);
+       }},
+      {"a file opened to others, then only read", openToAll, [](QSettingsStore& s) { s.read("PassWord"); }},
+      {"a file opened to others, then saved again", openToAll,
+       [](QSettingsStore& s) {
+         s.write("MailTo", "station@example.org");
+         EXPECT_TRUE(s.sync());
+       }},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    {
+      QSettingsStore s;
+      c.use(s);
+    }
+    EXPECT_EQ(modes(), 0600u) << c.what;
+  }
+  EXPECT_EQ(QSettingsStore().read("PassWord"), "secret");
+  ::umask(umask);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+}
+
+// The settings file is known before it is read (a second copy is told
+// apart by it first), and it is the file the store reads.
+TEST(QSettingsStoreTest, TheSettingsFileIsKnownBeforeItIsRead) {
+  EXPECT_EQ(settingsFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarvelo/Tarvelo.ini");
+  EXPECT_EQ(settingsFilePath(), QSettingsStore().fileName());
 }

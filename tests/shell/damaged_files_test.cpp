@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <random>
@@ -19,10 +20,13 @@
 #include "rain/rain_window.h"
 #include "shell/child_menus.h"
 #include "shell/main_window.h"
+#include "storage/file_messages.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_files.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/held_box.h"
+#include "support/named_pipe.h"
 #include "wind/wind_observation.h"
 #include "wind/wind_window.h"
 
@@ -174,5 +178,79 @@ TEST_F(DamagedFilesTest, ScreensStartOnAnyBytesWithoutHarm) {
         [](WindObservation& o) -> WindView* { return new WindWindow(o, /*realTimer*/ false); });
     main->mnuViewAnemoMea_Click();
     closeAll();
+  }
+}
+
+// A named pipe or a device at a file's name (made there by another user of
+// a shared data folder, or a device named by mistake): opened from the File
+// menu or as a screen's own file, it is read by nobody and waited on by
+// nobody; the alarm log's open and each screen's load tell that the file
+// cannot be read, and the screens observe on.
+TEST_F(DamagedFilesTest, WhatIsNoFileIsWaitedOnByNobody) {
+  enum Kind { Pipe, Device };
+  for (const Kind kind : {Pipe, Device}) {
+    SCOPED_TRACE(kind == Pipe ? "a named pipe" : "a device");
+    const QString folder = path(kind == Pipe ? QStringLiteral("pipes") : QStringLiteral("devices"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const DateTime now = *DateTime::fromParts(2024, 3, 5, 1, 30, 20);
+    vars().AveTime = 10;
+    vars().DataFile[0] = folder + QStringLiteral("/rData.csv");
+    vars().LogFile[0] = folder + QStringLiteral("/rLog.csv");
+    vars().DataFile[1] = folder + QStringLiteral("/aData.csv");
+    vars().LogFile[1] = folder + QStringLiteral("/aLog.csv");
+    const QStringList names = {vars().DataFile[0], vars().LogFile[0], windMonthFileName(vars().DataFile[1], now),
+                               windDayFileName(vars().DataFile[1], now), vars().LogFile[1]};
+    std::vector<std::unique_ptr<tvtest::NamedPipe>> pipes;
+    bool made = true;
+    for (const QString& name : names) {
+      if (kind == Pipe) {
+        pipes.push_back(std::make_unique<tvtest::NamedPipe>(name));
+        ASSERT_TRUE(pipes.back()->ok());
+      } else {
+        made = made && tvtest::makeNullDevice(name);
+      }
+    }
+    if (!made) continue;  // this user may not make a device
+
+    messages->clear();
+    files->answers = {names[0]};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    EXPECT_EQ(main->activeChild(), nullptr);
+    files->answers = {names[1]};
+    main->trigger(QStringLiteral("mnuFileOpenLog"));
+    ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+    closeAll();
+
+    for (const bool rainScreen : {true, false}) {
+      messages->clear();
+      prgClock().restore(now);
+      if (rainScreen) {
+        auto rain = std::make_shared<RainObservation>(
+            [](RainObservation& o) -> RainView* { return new RainWindow(o, /*realTimer*/ false); });
+        screens().rain = rain;
+        main->mnuViewRainMea_Click();
+        EXPECT_TRUE(rain->MeaFlag());
+        rain->timRs_Timer();
+      } else {
+        auto wind = std::make_shared<WindObservation>(
+            [](WindObservation& o) -> WindView* { return new WindWindow(o, /*realTimer*/ false); });
+        screens().anemo = wind;
+        main->mnuViewAnemoMea_Click();
+        EXPECT_TRUE(wind->MeaFlag());
+      }
+      tvtest::runQueuedCalls();
+      // Told as a file that cannot be read, as a folder in its place is.
+      const QString told = fileErrorText(ErrPathFileAccess) + QStringLiteral("\r\n") +
+                           recordFileLine(rainScreen ? names[0] : names[2],
+                                          rainScreen ? RecordFile::RainData : RecordFile::WindData);
+      bool named = false;
+      for (const auto& m : messages->shown) named = named || m.text.startsWith(told);
+      EXPECT_TRUE(named) << told.toStdString();
+      closeAll();
+    }
+    for (const auto& pipe : pipes) {
+      EXPECT_FALSE(pipe->waitedOn());
+      EXPECT_TRUE(pipe->stands());
+    }
   }
 }

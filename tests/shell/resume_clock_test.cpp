@@ -17,8 +17,9 @@
 #include "platform/textfile.h"
 #include "rain/rain_hour_book.h"
 #include "shell/startup.h"
-#include "storage/clock_on_disk.h"
 #include "storage/alarm_log_file.h"
+#include "storage/clock_on_disk.h"
+#include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/registry.h"
@@ -30,6 +31,7 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/named_pipe.h"
 #include "support/write_limit.h"
 #include "support/write_watch.h"
 #include "wind/wind_engine.h"
@@ -816,5 +818,46 @@ TEST_F(ResumeClock, TheRecordsEndFollowsRecordsThatWaitOnceTheJournalHoldsThem) 
     EXPECT_TRUE(QFileInfo(waitingRecordsStateFile()).isFile());
     EXPECT_EQ(tvtest::readBytes(recordsEndFile()), QByteArray("2026/12/12 12:00:00"));
     takeToldOnce();
+  }
+}
+
+// A named pipe or a device at the name of a file the start reads (a data
+// file, an alarm log, the records' end, the clock's copy, the records that
+// wait), made there by another user of a shared folder or named by
+// mistake: the start reads past it without waiting, as past a file that
+// cannot be read, and resumes at the saved clock. The file of records that
+// wait is told and kept aside, as one that cannot be read is.
+TEST_F(ResumeClock, ANamedPipeOrADeviceAtAFilesNameStopsNoStart) {
+  const DateTime saved = at(2026, 12, 13, 5, 0, 0);
+  const QString folder = path("data");
+  const QString names[] = {folder + "/rData.csv", folder + "/aData2612.csv", folder + "/rLog.csv",
+                           folder + "/aLog.csv",  recordsEndFile(),          stateClockFile(),
+                           waitingRecordsStateFile()};
+  for (const bool pipe : {true, false}) {
+    for (const QString& name : names) {
+      SCOPED_TRACE((pipe ? "a named pipe at " : "a device at ") + name.toStdString());
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
+      nameFilesIn(folder);
+      store->map["DemoDate"] = saved.standardText();
+      std::unique_ptr<tvtest::NamedPipe> namedPipe;
+      if (pipe) {
+        namedPipe = std::make_unique<tvtest::NamedPipe>(name);
+        ASSERT_TRUE(namedPipe->ok());
+      } else if (!tvtest::makeNullDevice(name)) {
+        continue;  // this user may not make a device
+      }
+      forgetClockOnDisk();
+      const QString note = takeBackWaitingRecords();
+      EXPECT_EQ(startRun(), saved);
+      const bool journal = name == waitingRecordsStateFile();
+      EXPECT_EQ(note.contains(fileErrorText(ErrPathFileAccess)), journal) << note.toStdString();
+      if (namedPipe) {
+        EXPECT_FALSE(namedPipe->waitedOn());
+      }
+      EXPECT_TRUE(QFile::remove(journal ? name + ".bad" : name));
+      QFile::remove(name);
+      waitingRecords().clear();
+    }
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -16,6 +18,7 @@
 #include "platform/colors.h"
 #include "platform/data_folder.h"
 #include "platform/instance_lock.h"
+#include "platform/settings_store.h"
 #include "platform/textfile.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -23,6 +26,7 @@
 #include "storage/registry.h"
 #include "support/box_titles.h"
 #include "support/no_sockets.h"
+#include "support/other_user.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -276,14 +280,15 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
     EXPECT_EQ(started, c.starts) << c.what;
     if (c.told && c.starts) {
       // Where no lock can be held, it names the lock file and each name of
-      // the state folder (as reached and as resolved), and why each failed.
-      const QStringList folders = stateFolderNames(stateFolderPath());
+      // the state folder (as reached and as resolved) and of the settings
+      // file, and why each failed.
+      const QStringList folders = pathNames(stateFolderPath());
       EXPECT_EQ(folders.size(), c.state == Folder || c.state == FileInItsPlace ? 1 : 2) << c.what;
       QString tried = QDir::toNativeSeparators(instanceLockPath()) + QStringLiteral(": ") +
                       fileErrorText(ErrPathNotFound);
-      for (const QString& folder : folders)
+      for (const QString& folder : folders + pathNames(settingsFilePath()))
         tried += QStringLiteral("\r\n") + QDir::toNativeSeparators(folder) + u' ' +
-                 QString::fromUtf8(c.told).arg(QString::fromLatin1(folderLockName(folder)));
+                 QString::fromUtf8(c.told).arg(QString::fromLatin1(pathLockName(folder)));
       ASSERT_EQ(messages->shown.size(), 1) << c.what;
       EXPECT_EQ(messages->shown[0].text,
                 QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
@@ -308,6 +313,47 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
       ProgramLock next;
       EXPECT_EQ(next.acquire(instanceLockPath(), stateFolderPath()), InstanceLock::Outcome::OtherCopy) << c.what;
     }
+    programLock().release();
+  }
+}
+
+// Another user holding the station's names (as known to anyone) keeps it
+// from nothing: it starts without a word. A copy of its own started on the
+// same settings file with another state folder (another XDG_STATE_HOME)
+// ends, as any second copy does.
+TEST_F(ModelDialog, AnotherUsersNamesStopNoStartAndACopyOnTheSameSettingsEnds) {
+  installMessageBox();
+  {
+    std::vector<std::unique_ptr<tvtest::OtherUsersName>> others;
+    for (const QString& path : pathNames(stateFolderPath()) + pathNames(settingsFilePath()))
+      others.push_back(std::make_unique<tvtest::OtherUsersName>(pathLockName(path), true));
+    if (others.front()->ok()) {
+      EXPECT_TRUE(TakeProgramLock());
+      EXPECT_TRUE(modal->titles.isEmpty());
+      programLock().release();
+    }
+  }
+  ProgramLock running;
+  const QString otherState = tmp.filePath("state2");
+  ASSERT_EQ(running.acquire(otherState + "/running.lock", otherState, settingsFilePath()),
+            InstanceLock::Outcome::Held);
+  EXPECT_FALSE(TakeProgramLock());
+  EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")});
+}
+
+// The state folder (the records that wait, the clock kept there) is open
+// to its user alone from the start on, one made by an earlier version too.
+TEST_F(ModelDialog, TheStateFolderIsItsUsersAlone) {
+  for (const bool madeBefore : {false, true}) {
+    QDir(stateFolderPath()).removeRecursively();
+    if (madeBefore) {
+      ASSERT_TRUE(QDir().mkpath(stateFolderPath()));
+      ASSERT_EQ(::chmod(QFile::encodeName(stateFolderPath()).constData(), 0755), 0);
+    }
+    ASSERT_TRUE(TakeProgramLock());
+    EXPECT_EQ(QFileInfo(stateFolderPath()).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)
+        << madeBefore;
     programLock().release();
   }
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -20,6 +24,7 @@
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/held_box.h"
+#include "support/other_user.h"
 
 using namespace tv;
 using tvtest::at;
@@ -79,40 +84,50 @@ TEST_F(WriteFaultsTest, EveryBoxNamesTheFileAndTheRecordsThatWaitForIt) {
             QStringLiteral("雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(QDir::current().filePath("rData.csv")));
 }
 
+// One file of each kind of record the screens write, in 'folder' (the
+// settings name the alarm logs there): a first write to it and a second,
+// each by a fresh writer, and the records the file holds after both.
+struct RecordFileCase {
+  const char* name;
+  QString file;
+  RecordFile kind;
+  std::function<int()> first, second;
+  QStringList written;
+};
+std::vector<RecordFileCase> recordFileCases(const QString& folder) {
+  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
+  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
+  const QString laterRecord = "#2026-12-12#,\"09:06\",\"14.0\",\"1時間\",\"1次\",\"積算\"";
+  const QString windRecord = "#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"";
+  const QString laterWindRecord = "#2026-12-12#,\"9:06:30\",\"22.5\",\"瞬間\",\"1次\",\"\"";
+  const auto windAt = [](int h, int m) {
+    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
+  };
+  return {
+      {"rain data", folder + "/rData.csv", RecordFile::RainData,
+       [=] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
+       [=] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
+       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
+      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
+       [=] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
+       [=] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
+       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
+      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
+       [=] { return AlarmLogAppender(0).append({rainRecord}); },
+       [=] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
+      {"wind alarm log", folder + "/aLog.csv", RecordFile::AlarmLog,
+       [=] { return AlarmLogAppender(1).append({windRecord}); },
+       [=] { return AlarmLogAppender(1).append({laterWindRecord}); }, {windRecord, laterWindRecord}},
+  };
+}
+
 // Two screens write one file (the rain screen and the combined screen the
 // rain data file and the rain log, the wind screen and the combined screen
 // the wind files and the wind log): what failed for one is written first,
 // once, in order, by the next write of the other.
 TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
   const QString folder = path("station");
-  struct Case {
-    const char* name;
-    QString file;
-    RecordFile kind;
-    // The first screen's write, then the second's (a fresh writer each).
-    std::function<int()> first, second;
-    QStringList written;
-  };
-  vars().LogFile = {folder + "/rLog.csv", folder + "/aLog.csv"};
-  const QString rainRecord = "#2026-12-12#,\"09:05\",\"12.5\",\"1時間\",\"1次\",\"積算\"";
-  const QString laterRecord = "#2026-12-12#,\"09:06\",\"14.0\",\"1時間\",\"1次\",\"積算\"";
-  const auto windAt = [](int h, int m) {
-    return WindRecord::fromPeriodEnd(at(2026, 12, 12), h, m, 10, 6.0f, 4.5f, QStringLiteral("北東"));
-  };
-  const Case cases[] = {
-      {"rain data", folder + "/rData.csv", RecordFile::RainData,
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,09:59,2.5,,,"}); },
-       [&] { return appendDataRecords(folder + "/rData.csv", {"2026/12/12,10:59,0.0,,,"}); },
-       {"2026/12/12,09:59,2.5,,,", "2026/12/12,10:59,0.0,,,"}},
-      {"wind data", folder + "/aData2612.csv", RecordFile::WindData,
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(9, 60)}); },
-       [&] { return WindDataAppender().append(folder + "/aData.csv", {windAt(10, 10)}); },
-       {"2026/12/12,09:50-00,6.0,4.5,北東,0", "2026/12/12,10:00-10,6.0,4.5,北東,0"}},
-      {"rain alarm log", folder + "/rLog.csv", RecordFile::AlarmLog,
-       [&] { return AlarmLogAppender(0).append({rainRecord}); },
-       [&] { return AlarmLogAppender(0).append({laterRecord}); }, {rainRecord, laterRecord}},
-  };
-  for (const Case& c : cases) {
+  for (const RecordFileCase& c : recordFileCases(folder)) {
     SCOPED_TRACE(c.name);
     QDir(folder).removeRecursively();
     EXPECT_EQ(c.first(), ErrPathNotFound);
@@ -123,6 +138,44 @@ TEST_F(WriteFaultsTest, RecordsThatWaitBelongToTheFileNotToTheWriter) {
     EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
   }
   EXPECT_TRUE(waitingRecords().empty());
+}
+
+// In a data folder shared with other users, another user's link at the
+// name of a file the station writes leads none of its records into the
+// file the link names (a private file of the station's user): the write is
+// refused as one without permission and the records wait, as for any file
+// that cannot be written. Once the link is gone they go, once, in order,
+// to a file of the station's own at that name. The day file's whole-file
+// write is refused alike.
+TEST_F(WriteFaultsTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user are made by the superuser";
+  const QString folder = path("shared"), secret = path("private.csv");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  const QByteArray secretBytes = "the station user's own\r\n";
+  const auto plantLink = [&](const QString& at) {
+    tvtest::writeBytes(secret, secretBytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, at));
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  };
+  for (const RecordFileCase& c : recordFileCases(folder)) {
+    SCOPED_TRACE(c.name);
+    plantLink(c.file);
+    EXPECT_EQ(c.first(), ErrPermission);
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind).size(), 1);
+    EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
+    ASSERT_TRUE(QFile::remove(c.file));  // the operator takes the link away
+    EXPECT_EQ(c.second(), 0);
+    EXPECT_FALSE(QFileInfo(c.file).isSymLink());
+    EXPECT_EQ(readAllLines(c.file), c.written);
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
+    EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
+  }
+  const QString day = folder + "/aData261212.tmp";
+  plantLink(day);
+  EXPECT_EQ(writeWindDayFile(day, WindDayFile{}), ErrPermission);
+  EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
 }
 
 // The end of the program: one last try for every file; what still cannot

@@ -1,0 +1,93 @@
+#pragma once
+// Opening the program's files by name, whatever stands at the name.
+//
+// Only a regular file is ever opened: a folder, a named pipe, a device or a
+// socket at a file's name is refused before it is opened (the open of a
+// named pipe waits for a writer, a device is nobody's data file) and looked
+// at again on the open file, so that one put there in between is refused
+// all the same, never waited on.
+//
+// A write follows a link only where the link is this user's own or the
+// owner's of the folder it stands in, the rule the system itself keeps for
+// links in folders that everybody may write to, here kept for every folder
+// on the way: in a data folder shared with others, another user's link at a
+// file's name cannot send the program's records into a file of that user's
+// choosing. The operator's own links (a data file kept on another disk, a
+// data folder moved elsewhere) and the system's are followed as ever.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class QFile;
+
+namespace tv {
+
+// As many links as the system itself follows in one path.
+inline constexpr int kLinkBound = 40;
+
+// The text of the link 'name' in the folder 'at' (as readlinkat(2) takes
+// them: AT_FDCWD for the working folder, "" for a link open as a place);
+// nothing where it cannot be read (errno tells why).
+std::optional<QByteArray> linkText(int at, const char* name);
+
+// Whose links a name is followed through.
+enum class Links {
+  Any,      // every link (reading)
+  Trusted,  // only this user's own and those of the folder's owner (writing)
+};
+
+// A descriptor that closes with the object.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Hands the descriptor over; the object then holds none.
+  int release();
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// Where a file's name leads once every link on the way is followed: the
+// folder the file stands in (open for the calls that name a file in a
+// folder) and its name there.
+struct FilePlace {
+  FileDescriptor folder;
+  QByteArray name;
+  bool exists = false;  // something stands at the name (never a link)
+  struct stat st {};    // what stands there, where it exists
+};
+
+// Follows 'path' (relative to the working folder) to the place of its file,
+// through the links 'links' allows. 0, or the errno: ENOENT (a folder on
+// the way missing), ENOTDIR, ELOOP (links without end), EACCES (a link not
+// followed), EISDIR (the path names a folder: ".", "/", "dir/..").
+int findFilePlace(const QString& path, Links links, FilePlace& out);
+
+// The errno that tells what stands at a name is no regular file: EISDIR
+// for a folder, EINVAL for a named pipe, a device or a socket.
+int notRegularFileError(mode_t mode);
+
+// Opens the regular file at 'path' with 'flags' (O_RDONLY, O_WRONLY or
+// O_RDWR, with O_APPEND, O_CREAT, O_TRUNC as needed; the descriptor is
+// never inherited by a program this one starts), through the links 'links'
+// allows; a file it creates gets 'mode' (less the umask). The descriptor,
+// or -1 with errno set: notRegularFileError() for what is no regular file,
+// EACCES for a link not followed, else as open(2).
+int openRegularFile(const QString& path, int flags, Links links, mode_t mode = 0644);
+
+// Opens 'file' for reading on the regular file at 'path' (any link), as
+// openRegularFile does. 0 or the errno; 'file' is then closed.
+int openForReading(QFile& file, const QString& path);
+
+}  // namespace tv

@@ -1,0 +1,247 @@
+// What stands at a file's name steers none of the program's reads and
+// writes: what is no regular file is refused without a wait, and a write
+// follows only the user's own links and those of the folder's owner.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/durable_file.h"
+#include "platform/file_open.h"
+#include "platform/textfile.h"
+#include "support/files.h"
+#include "support/named_pipe.h"
+#include "support/other_user.h"
+
+using namespace tv;
+using tvtest::kOtherUser;
+using tvtest::readBytes;
+using tvtest::writeBytes;
+
+namespace {
+
+mode_t modeAt(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// A link at 'at' to 'to', owned by 'owner'.
+void makeLink(const QString& to, const QString& at, uid_t owner) {
+  ASSERT_TRUE(QFile::link(to, at)) << at.toStdString();
+  ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), owner, owner), 0) << at.toStdString();
+}
+
+// Each way the program reads or writes a file by its name.
+struct Use {
+  enum Gives {
+    ErrorNumber,  // 0 or the program's error number
+    SystemError,  // 0 or the errno
+    Found,        // 0 where it found a record, else -1
+  };
+  const char* what;
+  std::function<int(const QString&)> run;
+  Gives gives;
+  bool writes;   // a write (follows only the links a write follows)
+  bool makes;    // makes a file that is missing
+  bool changes;  // changes the bytes of the file
+  // What it gives where it is refused: what stands at the name is no
+  // regular file ('mode'), or a write may not follow a link.
+  int refused(mode_t mode) const {
+    if (gives == Found) return -1;
+    if (gives == SystemError) return mode != 0 ? notRegularFileError(mode) : EACCES;
+    return mode != 0 ? ErrPathFileAccess : ErrPermission;
+  }
+};
+const std::vector<Use>& everyUse() {
+  static const std::vector<Use> uses = {
+      {"a read",
+       [](const QString& f) {
+         int e = 0;
+         readAllLines(f, &e);
+         return e;
+       },
+       Use::ErrorNumber, false, false, false},
+      {"a look at the last record",
+       [](const QString& f) {
+         return fileLastRecordKey(f, [](const QString&) { return std::optional<int64_t>(1); }) ? 0 : -1;
+       },
+       Use::Found, false, false, false},
+      {"a read as a whole",
+       [](const QString& f) {
+         QFile file;
+         return openForReading(file, f);
+       },
+       Use::SystemError, false, false, false},
+      {"an append", [](const QString& f) { return appendLines(f, {QStringLiteral("added")}); }, Use::ErrorNumber,
+       true, true, true},
+      {"a look whether it can be appended to", [](const QString& f) { return appendProbe(f); }, Use::ErrorNumber,
+       true, true, false},
+      {"a whole-file write", [](const QString& f) { return writeLinesAtomic(f, {QStringLiteral("new")}); },
+       Use::ErrorNumber, true, true, true},
+      {"a durable append", [](const QString& f) { return appendFileDurably(f, "added\n"); }, Use::SystemError, true,
+       false, true},
+      {"a durable write", [](const QString& f) { return writeFileDurably(f, "new\n"); }, Use::SystemError, true,
+       true, true},
+  };
+  return uses;
+}
+
+}  // namespace
+
+// A folder, a named pipe, a device or a socket at a file's name (or a link
+// leading to one) is read and written by nobody: each use is refused at
+// once, as for a folder, and what stands there stays as it was.
+TEST(FileOpen, NothingButARegularFileIsReadOrWritten) {
+  enum Kind { Folder, Pipe, Device, Socket, LinkToPipe };
+  const struct {
+    const char* what;
+    Kind kind;
+  } kinds[] = {{"a folder", Folder},   {"a named pipe", Pipe},       {"a device", Device},
+               {"a socket", Socket}, {"a link to a named pipe", LinkToPipe}};
+  for (const auto& k : kinds) {
+    for (const Use& use : everyUse()) {
+      QTemporaryDir dir;
+      const QString name = dir.filePath(QStringLiteral("aData0704.csv"));
+      std::unique_ptr<tvtest::NamedPipe> pipe;
+      std::unique_ptr<tvtest::BoundSocket> socket;
+      switch (k.kind) {
+        case Folder: ASSERT_TRUE(QDir().mkdir(name)); break;
+        case Pipe: pipe = std::make_unique<tvtest::NamedPipe>(name); break;
+        case LinkToPipe:
+          pipe = std::make_unique<tvtest::NamedPipe>(dir.filePath(QStringLiteral("pipe")));
+          ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("pipe")), name));
+          break;
+        case Device:
+          if (!tvtest::makeNullDevice(name)) continue;  // this user may not make one
+          break;
+        case Socket:
+          socket = std::make_unique<tvtest::BoundSocket>(name);
+          ASSERT_TRUE(socket->ok());
+          break;
+      }
+      if (pipe) {
+        ASSERT_TRUE(pipe->ok());
+      }
+      const mode_t before = modeAt(name);
+      EXPECT_EQ(use.run(name), use.refused(k.kind == LinkToPipe ? S_IFIFO : before)) << k.what << ", " << use.what;
+      if (pipe) {
+        EXPECT_FALSE(pipe->waitedOn()) << k.what << ", " << use.what;
+      }
+      EXPECT_EQ(modeAt(name), before) << k.what << ", " << use.what;
+      EXPECT_FALSE(QFile::exists(name + QStringLiteral(".tmp"))) << k.what << ", " << use.what;
+    }
+  }
+}
+
+// In a data folder shared with other users (open to all, with or without
+// the sticky bit), another user's link at a file's name, or on the way to
+// it, leads no write of the program into the file it names, a private file
+// of the program's user: the write is refused as one without permission.
+// The user's own links and the folder owner's lead on as ever; a read
+// follows any link.
+TEST(FileOpen, AWriteFollowsOnlyTheUsersOwnLinksAndTheFolderOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user are made by the superuser";
+  enum Where { AtTheName, OnTheWay, AtTheEndOfAnOwnLink, OwnLinkToAFileToBeMade };
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    Where where;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared folder", 0777, 0, kOtherUser, AtTheName, false},
+      {"another user's link in a shared sticky folder", 01777, 0, kOtherUser, AtTheName, false},
+      {"another user's link to the file's folder", 0777, 0, kOtherUser, OnTheWay, false},
+      {"another user's link at the end of the user's own", 0777, 0, kOtherUser, AtTheEndOfAnOwnLink, false},
+      {"the user's own link in a shared folder", 0777, 0, 0, AtTheName, true},
+      {"the user's own link to the file's folder", 0777, 0, 0, OnTheWay, true},
+      {"the user's own link to a file still to be made", 0777, 0, 0, OwnLinkToAFileToBeMade, true},
+      {"the folder owner's link", 0755, kOtherUser, kOtherUser, AtTheName, true},
+  };
+  const QByteArray secret = "the user's own\r\n";
+  for (const auto& c : cases) {
+    for (const Use& use : everyUse()) {
+      QTemporaryDir dir;
+      ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("private")));
+      ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("shared")));
+      const QString target = dir.filePath(QStringLiteral("private/secret.csv"));
+      const QString shared = dir.filePath(QStringLiteral("shared"));
+      if (c.where != OwnLinkToAFileToBeMade) {
+        writeBytes(target, secret);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+      }
+      ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), c.folderOwner, c.folderOwner), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+      QString name = shared + QStringLiteral("/aLog.csv");
+      switch (c.where) {
+        case AtTheName:
+        case OwnLinkToAFileToBeMade: makeLink(target, name, c.linkOwner); break;
+        case OnTheWay:
+          makeLink(dir.filePath(QStringLiteral("private")), shared + QStringLiteral("/data"), c.linkOwner);
+          name = shared + QStringLiteral("/data/secret.csv");
+          break;
+        case AtTheEndOfAnOwnLink:
+          makeLink(target, shared + QStringLiteral("/planted"), c.linkOwner);
+          makeLink(shared + QStringLiteral("/planted"), dir.filePath(QStringLiteral("aLog.csv")), 0);
+          name = dir.filePath(QStringLiteral("aLog.csv"));
+          break;
+      }
+      const int got = use.run(name);
+      const std::string what = std::string(c.what) + ", " + use.what;
+      if (c.followed || !use.writes) {
+        const bool fileThere = c.where != OwnLinkToAFileToBeMade;
+        EXPECT_EQ(got == 0, fileThere || use.makes) << what << ": " << got;
+        if (fileThere) {
+          EXPECT_EQ(readBytes(target) != secret, use.changes) << what;
+        } else {
+          EXPECT_EQ(QFile::exists(target), use.makes) << what;
+        }
+      } else {
+        EXPECT_EQ(got, use.refused(0)) << what;
+        EXPECT_EQ(readBytes(target), secret) << what;
+        EXPECT_EQ(modeAt(target) & 07777, 0600u) << what;
+      }
+    }
+  }
+}
+
+// A whole-file write keeps the modes of the file it replaces (the operator
+// may have opened a data file to a group, or closed it), and a new data
+// file gets the usual ones; a file of the program's own is its user's
+// alone.
+TEST(FileOpen, AReplacedFileKeepsItsModesAndAProgramsOwnIsPrivate) {
+  const mode_t umask = ::umask(022);
+  const struct {
+    const char* what;
+    mode_t before;  // 0: no file yet
+    bool own;
+    mode_t after;
+  } cases[] = {
+      {"a data file opened to a group", 0660, false, 0660},
+      {"a data file closed to others", 0600, false, 0600},
+      {"a new data file", 0, false, 0644},
+      {"a file of the program's own", 0644, true, 0600},
+      {"a new file of the program's own", 0, true, 0600},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file.csv"));
+    if (c.before != 0) {
+      writeBytes(file, "old\r\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.before), 0);
+    }
+    ASSERT_EQ(c.own ? writeFileDurably(file, "new\r\n") : writeLinesAtomic(file, {QStringLiteral("new")}), 0)
+        << c.what;
+    EXPECT_EQ(readBytes(file), QByteArray("new\r\n")) << c.what;
+    EXPECT_EQ(modeAt(file) & 07777, c.after) << c.what;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.csv")}) << c.what;
+  }
+  ::umask(umask);
+}
