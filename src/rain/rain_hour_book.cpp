@@ -102,19 +102,32 @@ void RainHourBook::listHour(ListGrid& list, const Hour& h, QStringList* records)
 
 bool RainHourBook::close(ListGrid& list, const std::optional<Hour>& ended, bool fileBusy, int* error) {
   if (error) *error = 0;
-  if (ended) pending_.push_back(*ended);
-  if (fileBusy) return false;
+  if (fileBusy) {
+    // The hour is listed once the file is free; its record waits for the
+    // file on disk from now on, before anything that claims the time after
+    // it (the alarm lines, the clock, the wind records beside it).
+    if (ended) {
+      pending_.push_back(*ended);
+      if (vars().AutoSave[0] == 1)
+        waitForBusyFile(vars().DataFile[0], RecordFile::RainData,
+                        {hourRecord(ended->date, ended->hour, 59, ended->value)});
+    }
+    return false;
+  }
   // An hour at or before the last one stored or listed (a clock set back,
   // a restart after a power cut) is not listed again. The data file decides
   // whether it is written: it is passed over when the file holds that very
   // record; when the file holds another for its hour, or a damaged or
   // foreign line dated ahead, the hour waits, told, until it was mended.
+  // The records of hours closed while the file was busy wait for it
+  // already: those hours are only listed.
+  for (const Hour& p : std::exchange(pending_, {}))
+    if (isNew(hourStart(p.date, p.hour))) listHour(list, p, nullptr);
   QStringList records;
-  for (const Hour& p : pending_) {
-    if (isNew(hourStart(p.date, p.hour))) listHour(list, p, &records);
-    else if (vars().AutoSave[0] == 1) records << hourRecord(p.date, p.hour, 59, p.value);
+  if (ended) {
+    if (isNew(hourStart(ended->date, ended->hour))) listHour(list, *ended, &records);
+    else if (vars().AutoSave[0] == 1) records << hourRecord(ended->date, ended->hour, 59, ended->value);
   }
-  pending_.clear();
   // Records that wait go first, in order.
   const int e = writeHours(records);
   if (error) *error = e;

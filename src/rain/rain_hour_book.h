@@ -1,15 +1,15 @@
 #pragma once
 // The hourly records of a rain observation screen on their way to the
 // hourly list and the rain data file: hours closed while the data file is
-// busy, and the last hour stored or listed, so that no hour at or before it
-// is listed again (the data file drops a record it holds, and is not
-// continued while its last record lies after the clock). Hours whose
-// records wait for a failed write wait for the data file itself
-// (waiting_records.h), not for the book: the rain screen and the combined
-// screen write the same file, and a screen that closes and opens again
-// finds them there. The rain screen and the combined screen each keep one
-// book; the book writes, the screen tells the operator (write_faults.h) and
-// chooses when.
+// busy (listed once it is free), and the last hour stored or listed, so
+// that no hour at or before it is listed again (the data file drops a
+// record it holds, and is not continued while its last record lies after
+// the clock). Hours whose records wait for a failed write or a busy file
+// wait for the data file itself (waiting_records.h), not for the book: the
+// rain screen and the combined screen write the same file, and a screen
+// that closes and opens again finds them there. The rain screen and the
+// combined screen each keep one book; the book writes, the screen tells
+// the operator (write_faults.h) and chooses when.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -51,9 +51,10 @@ class RainHourBook {
   // error.
   GapFill fillGap(ListGrid& list, const DateTime& clock, int* error);
   // The hourly close: 'ended' (when set) is the hour that just ended and its
-  // sum; while the data file is busy the hours wait and the result is
-  // false. Otherwise the waiting hours are listed and every waiting record
-  // written (error: the write's error).
+  // sum; while the data file is busy the hours wait to be listed, their
+  // records wait for the file (on disk at once, waitForBusyFile), and the
+  // result is false. Otherwise the waiting hours are listed and every
+  // waiting record written (error: the write's error).
   bool close(ListGrid& list, const std::optional<Hour>& ended, bool fileBusy, int* error);
   // The closing of the screen: hours that wait for a busy file are listed
   // and every record written once more; what fails still waits for the

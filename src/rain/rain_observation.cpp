@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <utility>
 
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
@@ -266,8 +265,7 @@ void RainObservation::unloadState(bool withUi) {
   // of the program names what still waits.
   HourPending = 0;
   postWriteFault(messages_, hours_.flush(msfList), vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
-  postWriteFault(messages_, log_.append(std::exchange(heldLog_, {})), log_.fileName(), RecordFile::AlarmLog,
-                 kRecordPeriod);
+  postWriteFault(messages_, log_.append({}), log_.fileName(), RecordFile::AlarmLog, kRecordPeriod);
   // What waits is shown now (the timers have stopped), or after the box
   // that is shown; at the end of the program the end tells it
   // (screenClosed).
@@ -402,13 +400,13 @@ void RainObservation::timRs_Timer() {
       CloseDate = c.PrgDate;
     }
     if (MinuteState == 2) {
-      heldLog_ += MinuteProc();
+      const QStringList alarmLines = MinuteProc();
       MinuteState = 0;
       if (m == 0 || HourPending == -1) HourProc(m == 0);
       // The minute's alarm lines claim its end, which ends the hour too:
-      // they follow the hour's record and the clock on disk. While hours
-      // wait for a busy data file (in memory), the lines wait with them.
-      if (HourPending == 0) writeAlarmLog(std::exchange(heldLog_, {}));
+      // they follow the hour's record (in the data file, or waiting for it
+      // while another window loads it) and the clock on disk.
+      writeAlarmLog(alarmLines);
       mailDue = !a.AlarmMailText.isEmpty() && vars().MailFlag[0] != 0;
     }
     AutoPrintChk();
@@ -498,8 +496,9 @@ void RainObservation::HourProc(bool hourEnded) {
   // A power cut costs at most the hour that runs: the clock is kept with
   // every hourly close and put on disk, after the hour's record (a cut
   // between the two leaves the clock behind the record, never ahead of it;
-  // an hour held for a busy file keeps it until it is written).
-  if (HourPending == 0) KeepClockOnDisk();
+  // the record of an hour closed while its file is busy waits for the file
+  // on disk already).
+  if (hourEnded) KeepClockOnDisk();
   postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
 }
 

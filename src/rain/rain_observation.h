@@ -203,10 +203,6 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   ObservationMessages messages_;
   RainHourBook hours_;                      // hours on their way
   AlarmLogAppender log_{0};                 // alarm-log records on their way
-  // Alarm-log records of minute closes while hours wait for a busy data
-  // file (HourPending): they claim the minutes after the hour's end, and
-  // follow its record.
-  QStringList heldLog_;
   std::unique_ptr<RainScreenGauge> gaugeHost_;
   std::unique_ptr<RainGaugeLink> gauge_;
   // The alarm lines last made and what they were made from (per slot its

@@ -56,15 +56,6 @@ QStringList inTimeOrder(const QStringList& moved, const QStringList& waiting) {
   return out;
 }
 
-// The error of the last failed write of records of 'kind' to 'file', 0
-// when none wait for it.
-int waitingError(const QString& file, RecordFile kind) {
-  const QString key = waitingFileKey(file);
-  for (const WaitingRecords::File& f : waitingRecords().files())
-    if (f.kind == kind && waitingFileKey(f.name) == key) return f.error;
-  return 0;
-}
-
 struct Moved {
   QString to;
   qsizetype count = 0;
@@ -109,13 +100,13 @@ std::vector<Moved> moveWaiting(const QString& from, RecordFile kind,
   }
   if (going.empty()) return {};
 
-  const int fromError = waitingError(from, kind);
+  const int fromError = store.error(from, kind);
   // The rows a fill made stay marked as such wherever they go.
   const QSet<QString> filled = store.take(from, kind).filled;  // 'records', as nothing ran in between
   std::vector<Moved> out;
   QStringList settled{from};
   for (auto& [to, moving] : going) {
-    const int toError = waitingError(to, kind);
+    const int toError = store.error(to, kind);
     const WaitingRecords::Taken there = store.take(to, kind);
     store.keep(to, kind, inTimeOrder(moving, there.records), there.records.isEmpty() ? fromError : toError,
                filled + there.filled);

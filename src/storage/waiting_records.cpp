@@ -289,6 +289,12 @@ void joinWaiting(const QString& file, RecordFile kind, const QStringList& record
   keepInJournal(waitingRecords(), file, kind, records, error, filled);
 }
 
+void waitForBusyFile(const QString& file, RecordFile kind, const QStringList& records) {
+  if (records.isEmpty()) return;
+  joinWaiting(file, kind, records, waitingRecords().error(file, kind), {});
+  settleWaiting({}, kind);
+}
+
 void settleWaiting(const QStringList& files, RecordFile kind) {
   WaitingRecords& store = waitingRecords();
   store.settle(files, kind);
@@ -306,6 +312,14 @@ QStringList WaitingRecords::records(const QString& file, RecordFile kind) const 
   for (const File& f : files_)
     if (isEntry(f, key, kind)) return f.records;
   return {};
+}
+
+int WaitingRecords::error(const QString& file, RecordFile kind) const {
+  if (files_.empty()) return 0;
+  const QString key = waitingFileKey(file);
+  for (const File& f : files_)
+    if (isEntry(f, key, kind)) return f.error;
+  return 0;
 }
 
 WaitingRecords::Taken WaitingRecords::take(const QString& file, RecordFile kind) {

@@ -90,6 +90,9 @@ class WaitingRecords {
 
   // The records of 'kind' that wait for 'file', oldest first.
   QStringList records(const QString& file, RecordFile kind) const;
+  // The error of the last failed write of records of 'kind' to 'file', 0
+  // when none wait for it (or they wait for a file that was busy).
+  int error(const QString& file, RecordFile kind) const;
   // Takes the records of 'kind' that wait for 'file' for a write, with
   // their marks: they wait no more, but the state file keeps them until the
   // write's outcome is settled.
@@ -186,6 +189,14 @@ void joinWaiting(const QString& file, RecordFile kind, const QStringList& record
 // the records that began to wait, the records' end follows them
 // (recordsOnDisk).
 void settleWaiting(const QStringList& files, RecordFile kind);
+
+// 'records' of a file 'kind' that another window is loading (FileBusy)
+// wait for it as records of a failed write do, on disk at once (joinWaiting,
+// settleWaiting), so that nothing written beside them meanwhile claims
+// their time before they are kept. A busy file is no failed write: they
+// keep the error of what waits for the file already (0 when nothing does),
+// and nothing is told. The next write to the file writes them first.
+void waitForBusyFile(const QString& file, RecordFile kind, const QStringList& records);
 
 // The waiting records of 'kind' of 'file' and then 'records', written in one go
 // (appendRecordLines, record_append.h); on a failure every one of them

@@ -786,9 +786,6 @@ void WeatherObservation::writeClose() {
   // the tick); then the clock, and the alarm lines, which claim the
   // close's end too.
   if (std::exchange(held_.hourClose, false)) HourProc();
-  // While the hours wait for a busy rain data file (in memory), the lines,
-  // which claim the times after their end, wait with them.
-  if (HourPending != 0) return;
   const QStringList windLines = std::exchange(held_.windLog, {}), rainLines = std::exchange(held_.rainLog, {});
   if (windLogRetry_.due(!windLines.isEmpty(), !windLog_.pending().isEmpty(), windPeriod()))
     postWriteFault(messages_, windLog_.append(windLines), windLog_.fileName(), RecordFile::AlarmLog, windPeriod());
@@ -805,7 +802,9 @@ void WeatherObservation::HourProc() {
   int e = 0;
   const bool done = hours_.close(rainList, ended, fileVars().FileBusy != 0, &e);
   HourPending = done ? 0 : -1;
-  if (done) KeepClockOnDisk();
+  // The record of an hour closed while its file is busy waits for the file
+  // on disk already: the clock follows it all the same.
+  if (ended) KeepClockOnDisk();
   postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
 }
 

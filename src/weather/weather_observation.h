@@ -206,8 +206,7 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   AlarmLogAppender rainLog_{0}, windLog_{1};
   // What a close writes besides the wind records: held by a close that
   // ends a wind period until the period's record is written a tick later,
-  // so nothing on disk claims the close's end before its records are there;
-  // the alarm lines also while rain hours wait for a busy data file.
+  // so nothing on disk claims the close's end before its records are there.
   struct HeldClose {
     std::optional<RainHourBook::Hour> endedHour;  // the hour the minute close ended
     bool hourClose = false;                       // HourProc is due

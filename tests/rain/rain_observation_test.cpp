@@ -1195,10 +1195,11 @@ TEST_F(RainCycleTest, AnHoursRecordIsOnDiskBeforeTheClockThatClosesIt) {
 
 // A cut at any write of an hour's close, the alarm line of its last minute
 // among them (it claims the minute's end, which is the hour's): the start
-// after it either resumes before the hour's end, or finds the hour's
-// record with the rain observed, never a 0.0 its fill made. Also while the
-// data file is busy over the close (another window loads it) and the hour
-// waits in memory: the alarm lines wait with it.
+// after it either resumes before the hour's end, or its screen finds the
+// hour's record with the rain observed, never a 0.0 its fill made. Also
+// while the data file is busy over the close (another window loads it):
+// the hour's record waits for the file from the close on, and the alarm
+// lines after it go on meanwhile.
 TEST_F(RainCycleTest, ACutAtAnyWriteOfAnHoursCloseFindsTheHoursRecord) {
   struct Case {
     const char* name;
@@ -1233,12 +1234,15 @@ TEST_F(RainCycleTest, ACutAtAnyWriteOfAnHoursCloseFindsTheHoursRecord) {
     ASSERT_EQ(fileVars().FileBusy, 0);
     ASSERT_TRUE(dataLines().contains(hour));
     ASSERT_TRUE(logLines().join(u'|').contains(QStringLiteral("#2026-12-12#,\"09:59\","))) << "the close's alarm line";
+    obs.Form_Unload();
     int past = 0;
     for (int n = 0; n < cuts.count(); ++n) {
       SCOPED_TRACE(n);
       if (cuts.startAfter(n) < at(2026, 12, 12, 10)) continue;
       ++past;
+      start();
       EXPECT_TRUE(dataLines().contains(hour));
+      obs.Form_Unload();
     }
     EXPECT_GT(past, 0) << "a cut after the close";
   }

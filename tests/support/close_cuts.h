@@ -33,7 +33,10 @@ class CutsAtEveryWrite : public AtEachWrite {
   // settings' clock.
   CutsAtEveryWrite(QString folder, tv::MemorySettingsStore& settings)
       : folder_(std::move(folder)), settings_(settings) {}
-  void writeBegins() override { cut(); }
+  // Once the test starts after a cut, what it checks writes too: no cut.
+  void writeBegins() override {
+    if (!lookingBack_) cut();
+  }
 
   // A cut now: the data folder, the state folder and the settings' clock.
   void cut() { cuts_.push_back({filesIn(folder_), filesIn(tv::stateFolderPath()), settings_.map.value("DemoDate")}); }
@@ -43,6 +46,7 @@ class CutsAtEveryWrite : public AtEachWrite {
   // takes back what waits and resumes its clock (returned). The settings
   // name the files the screens wrote.
   tv::DateTime startAfter(int n) {
+    lookingBack_ = true;
     const Cut& c = cuts_[n];
     putBack(folder_, c.data);
     putBack(tv::stateFolderPath(), c.state);
@@ -85,6 +89,7 @@ class CutsAtEveryWrite : public AtEachWrite {
   QString folder_;
   tv::MemorySettingsStore& settings_;
   QList<Cut> cuts_;
+  bool lookingBack_ = false;
 };
 
 }  // namespace tvtest

@@ -354,22 +354,31 @@ TEST_F(WeatherTest, OneMinuteCloseWritesTheRecordsOfBothSides) {
 // else of the close (the hour's record, the clock, the alarm lines of the
 // closing second and minute) goes on disk before it. The start after a cut
 // either resumes before the close's end, or finds the period's record with
-// the wind observed, and the hour's with its rain. Only the cut between the
-// two records, as the hour's write begins, loses the hour, as a cut in any
-// record's write loses it: nothing but the wind record claims the close then.
+// the wind observed, and the screen's fill the hour's with its rain. Only
+// the cut between the two records, as the hour's write begins, loses the
+// hour, as a cut in any record's write loses it: nothing but the wind
+// record claims the close then. Also while the rain data file is busy over
+// the close (another window loads it): the hour's record waits for the
+// file from the close on, and the wind records and alarm lines after it go
+// on meanwhile.
 TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
   struct Case {
     int16_t aveTime;
     const char* before;  // the wind file's last record as the screen opens
     const char* period;  // the record of the period that ends at 13:00
+    DateTime busyUntil;  // the rain data file busy until then
+    DateTime until;      // the close's records are written by then
   } cases[] = {
-      {1, "2007/04/10,12:58-59,1.0,0.5,北,0", "2007/04/10,12:59-00,"},
-      {10, "2007/04/10,12:40-50,1.0,0.5,北,0", "2007/04/10,12:50-00,"},
+      {1, "2007/04/10,12:58-59,1.0,0.5,北,0", "2007/04/10,12:59-00,", at(2007, 4, 10), at(2007, 4, 10, 13, 0, 3)},
+      {10, "2007/04/10,12:40-50,1.0,0.5,北,0", "2007/04/10,12:50-00,", at(2007, 4, 10), at(2007, 4, 10, 13, 0, 3)},
+      {1, "2007/04/10,12:58-59,1.0,0.5,北,0", "2007/04/10,12:59-00,", at(2007, 4, 10, 13, 1, 20),
+       at(2007, 4, 10, 13, 2, 10)},
   };
   const QString hour = QStringLiteral("2007/04/10,12:59,1.0,,,");
   const DateTime end = at(2007, 4, 10, 13);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.aveTime);
+    SCOPED_TRACE(c.busyUntil.standardText().toStdString());
     if (obs().isOpen()) obs().Form_Unload();
     QFile::remove(recordsEndFile());
     for (const char* f : {"rLog.csv", "aLog.csv", "aData070410.tmp"}) QFile::remove(path(QString::fromLatin1(f)));
@@ -390,10 +399,12 @@ TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
     obs().cmdPals_Click();
     obs().cmdPals_Click();
     tvtest::CutsAtEveryWrite cuts(tmp.path(), *store);
-    while (prgClock().now() < at(2007, 4, 10, 13, 0, 3)) {
+    while (prgClock().now() < c.until) {
+      fileVars().FileBusy = prgClock().now() < c.busyUntil ? -1 : 0;
       obs().timTime_Timer();
       cuts.cut();
     }
+    ASSERT_EQ(fileVars().FileBusy, 0);
     const auto periodObserved = [&] {
       for (const QString& l : lines(QStringLiteral("aData0704.csv")))
         if (l.startsWith(QString::fromUtf8(c.period))) return !l.contains(QStringLiteral("カーム"));
@@ -403,57 +414,35 @@ TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
       return lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")) ||
              lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:00\""));
     };
+    // The hour's record in the data file, or waiting for it.
+    const auto hourKept = [&] {
+      return lines(QStringLiteral("rData.csv")).contains(hour) ||
+             waitingRecords().records(v.DataFile[0], RecordFile::RainData).contains(hour);
+    };
     ASSERT_TRUE(periodObserved());
     ASSERT_TRUE(lines(QStringLiteral("rData.csv")).contains(hour));
     ASSERT_TRUE(lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")));
     ASSERT_TRUE(lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:00\"")));
+    obs().Form_Unload();
     int past = 0, between = 0;
     for (int n = 0; n < cuts.count(); ++n) {
       SCOPED_TRACE(n);
       if (cuts.startAfter(n) < end) continue;
       ++past;
       EXPECT_TRUE(periodObserved());
-      if (lines(QStringLiteral("rData.csv")).contains(hour)) continue;
-      ++between;
-      EXPECT_FALSE(logsOfTheClose());
-      EXPECT_LT(GetDemoDate(), end);
+      if (!hourKept()) {
+        ++between;
+        EXPECT_FALSE(logsOfTheClose());
+        EXPECT_LT(GetDemoDate(), end);
+        continue;
+      }
+      open();
+      EXPECT_TRUE(lines(QStringLiteral("rData.csv")).contains(hour));
+      obs().Form_Unload();
     }
     EXPECT_GT(past, 0) << "a cut after the close";
     EXPECT_LE(between, 1);
   }
-}
-
-// An hour that waits in memory for a busy rain data file (another window
-// loads it): the alarm lines after it, rain and wind, claim times past its
-// end, and wait with it; once it is written, they follow it.
-TEST_F(WeatherTest, AlarmLinesWaitWithAnHourThatWaitsForABusyFile) {
-  SettingVars& v = vars();
-  v.AveTime = 1;
-  v.SekiAlarmOn[1] = 1;
-  v.SekiAlarm1[1] = 0.5f;
-  v.SekiAlarm2[1] = 5.0f;
-  v.AnemoAlarm = {0.5f, 0.5f, 1.0f, 1.0f, 0.0f};
-  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2007/04/10,11:59,0.0,,,")});
-  clockAt(at(2007, 4, 10, 12, 59, 30));
-  open();
-  ASSERT_EQ(obs().MeaFlag(), 1);
-  // A new peak every second.
-  samples->next = [](const DateTime& t) { return WindSample{float(t.secs() % 1000) / 10.0f, 4}; };
-  obs().cmdPals_Click();
-  obs().cmdPals_Click();
-  const QString hour = QStringLiteral("2007/04/10,12:59,1.0,,,");
-  const auto logs = [&] { return lines(QStringLiteral("rLog.csv")) + lines(QStringLiteral("aLog.csv")); };
-  runTo(at(2007, 4, 10, 12, 59, 59));
-  const QStringList before = logs();
-  fileVars().FileBusy = -1;
-  runTo(at(2007, 4, 10, 13, 1, 10));
-  EXPECT_FALSE(lines(QStringLiteral("rData.csv")).contains(hour));
-  EXPECT_EQ(logs(), before);
-  fileVars().FileBusy = 0;
-  runTo(at(2007, 4, 10, 13, 2, 5));
-  EXPECT_TRUE(lines(QStringLiteral("rData.csv")).contains(hour));
-  EXPECT_TRUE(lines(QStringLiteral("rLog.csv")).join(u'|').contains(QStringLiteral("\"12:59\"")));
-  EXPECT_TRUE(lines(QStringLiteral("aLog.csv")).join(u'|').contains(QStringLiteral("\"13:00:05\"")));
 }
 
 TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {
