@@ -33,14 +33,7 @@ class RainBesideWindTest : public tvtest::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    app().ModelCode = MdlRainWind;
-    SettingVars& v = vars();
-    v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
-    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("wLog.csv"))};
-    v.AutoSave = {1, 1, 1, 1};
-    v.AveTime = 10;
-    v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
-    v.DispPeriodCnt = 2;
+    observeRainAndWind(QStringLiteral("wLog.csv"));
     rain.randomIntensity = [] { return 7; };
   }
   void TearDown() override {

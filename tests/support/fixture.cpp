@@ -88,4 +88,15 @@ void ProgramTest::TearDown() {
   tv::setSettingsStore(nullptr);
 }
 
+void ProgramTest::observeRainAndWind(const QString& windLog) {
+  tv::app().ModelCode = tv::MdlRainWind;
+  tv::SettingVars& v = tv::vars();
+  v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
+  v.LogFile = {path(QStringLiteral("rLog.csv")), path(windLog)};
+  v.AutoSave = {1, 1, 1, 1};
+  v.AveTime = 10;
+  v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
+  v.DispPeriodCnt = 2;
+}
+
 }  // namespace tvtest

@@ -25,6 +25,10 @@ class ProgramTest : public ::testing::Test {
   std::shared_ptr<RecordingSystem> system;
   QTemporaryDir tmp;   // a scratch folder for files
   QString path(const QString& name) const { return tmp.filePath(name); }
+  // The rain-and-wind model observing into the scratch folder: rData.csv,
+  // aData.csv, rLog.csv and 'windLog', saved automatically, 10-minute wind
+  // periods, rain periods of 10 and 60 minutes.
+  void observeRainAndWind(const QString& windLog = QStringLiteral("aLog.csv"));
 };
 
 // Resets every piece of shared state (used by the fixture).

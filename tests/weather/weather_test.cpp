@@ -75,14 +75,7 @@ class WeatherTest : public tvtest::ProgramTest {
     ProgramTest::SetUp();
     notifier = std::make_shared<Notifier>();
     setAlarmNotifier(notifier);
-    app().ModelCode = MdlRainWind;
-    SettingVars& v = vars();
-    v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
-    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
-    v.AutoSave = {1, 1, 1, 1};
-    v.AveTime = 10;
-    v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
-    v.DispPeriodCnt = 2;
+    observeRainAndWind();
     installWeatherScreen();
     auto s = std::make_unique<Samples>();
     samples = s.get();

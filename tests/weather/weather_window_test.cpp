@@ -84,14 +84,8 @@ class WeatherWindowTest : public tvtest::ProgramTest {
     // tests only: a real one firing while a step yields would restart the
     // program under the test.
     main->timTime().stop();
-    app().ModelCode = MdlRainWind;
+    observeRainAndWind();
     SettingVars& v = vars();
-    v.DataFile = {path(QStringLiteral("rData.csv")), path(QStringLiteral("aData.csv"))};
-    v.LogFile = {path(QStringLiteral("rLog.csv")), path(QStringLiteral("aLog.csv"))};
-    v.AutoSave = {1, 1, 1, 1};
-    v.AveTime = 10;
-    v.DispPeriod = {10, 60, 0, 0, 0, 0, 0, 0, 0, 0};
-    v.DispPeriodCnt = 2;
     v.BarColor[0] = 0xFF0000;
     v.BackColor[0] = 0xFFFFFF;
     installWeatherScreen([this](WeatherObservation& o) -> WeatherView* { return new WeatherWindow(o, realTimer); });
