@@ -162,7 +162,9 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode) {
     const int fd = ::openat(place.folder.get(), place.name.constData(),
                             flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
-      if (errno == ELOOP || (errno == ENOENT && place.exists)) continue;
+      // Something else at the name since the look (a link; nothing; a
+      // named pipe without a reader, or a socket: ENXIO) is looked at again.
+      if (errno == ELOOP || errno == ENXIO || (errno == ENOENT && place.exists)) continue;
       return -1;
     }
     struct stat st {};
