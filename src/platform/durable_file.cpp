@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +43,9 @@ constexpr int kTemporaryNames = 100;
 
 QByteArray temporaryPrefix(const QByteArray& name) { return "." + name + kTemporaryMark; }
 
-// Whether 'entry' is a name the program gives the new file beside 'name',
-// now or before (a number of up to two figures after the mark).
+// Whether 'entry' is a name the program gives the new file beside 'name':
+// the mark and letters (random ones now, none or a number in earlier
+// versions).
 bool isTemporaryName(const QByteArray& entry, const QByteArray& prefix) {
   if (!entry.startsWith(prefix)) return false;
   const QByteArrayView rest = QByteArrayView(entry).sliced(prefix.size());
@@ -77,11 +80,24 @@ void removeLeftNewFiles(int folder, const QByteArray& name) {
   }
 }
 
-// Makes the new file beside 'name' in 'folder' for the bytes that replace
-// it, first removing what a kill left under the program's names. The
-// descriptor (its name in 'temp'), or -1 with errno set.
-int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
-  removeLeftNewFiles(folder, name);
+// Whether 'path' is written for the first time in this run: what a kill
+// left beside it is looked for then (the folder read through), and not at
+// every write of a day file into a data folder of years of files.
+bool firstWriteOfThisRun(const QString& path) {
+  static std::mutex mutex;
+  static QSet<QString> written;
+  const std::lock_guard<std::mutex> hold(mutex);
+  if (written.contains(path)) return false;
+  written.insert(path);
+  return true;
+}
+
+// Makes the new file beside 'path' (named 'name' in 'folder') for the
+// bytes that replace it, first removing what a kill left under the
+// program's names at its first write of the run. The descriptor (its name
+// in 'temp'), or -1 with errno set.
+int makeTemporaryFile(const QString& path, int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
+  if (firstWriteOfThisRun(path)) removeLeftNewFiles(folder, name);
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int n = 1;; ++n) {
     temp = temporaryPrefix(name);
@@ -122,7 +138,7 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   // In the file's own folder, so that the rename is one step of that
   // folder.
   QByteArray temp;
-  const int fd = makeTemporaryFile(folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
+  const int fd = makeTemporaryFile(path, folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
   if (fd < 0) return errno;
   int e = 0;
   if (keepModes && place.exists && ::fchmod(fd, place.st.st_mode & 07777) != 0) e = errno;
