@@ -15,11 +15,12 @@
 // choosing. The operator's own links (a data file kept on another disk, a
 // data folder moved elsewhere) and the system's are followed as ever.
 //
-// In a sticky folder that others may write to (as the system's temporary
-// folder, or a data disk's common folder), a write goes into an existing
-// file only where the file too is this user's own or the folder owner's:
-// the system's rule for the opens that create a file there, here kept for
-// every write, appends included. Another user's file at a data file's name
+// In a sticky folder that others may write to (its group or everyone: as
+// the system's temporary folder, or a data disk's common folder), a write
+// goes into an existing file only where the file too is this user's own or
+// the folder owner's: the system's rule for the opens that create a file
+// there, here kept for every write, appends included, and also where the
+// program runs as the superuser. Another user's file at a data file's name
 // in such a folder can then neither receive the station's records (to be
 // read, changed or emptied by that user at will) nor hold them back in
 // silence. A folder others may write to without the sticky bit (a group's
