@@ -138,6 +138,7 @@ const QMap<int, QString>& errTable() {
       {1001, QStringLiteral("ﾌｧｲﾙの最後の記録が現在の時刻より先です｡")},
       {1002, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの記録の種類が違います｡")},
       {1003, QStringLiteral("ﾌｧｲﾙに同じ時刻の違う記録があるか、ﾌｧｲﾙの最後の記録より前の記録です｡")},
+      {1004, QStringLiteral("他のﾕｰｻﾞｰのﾌｧｲﾙには書き込みできません｡別のﾌｧｲﾙ名を指定するか､ﾌｧｲﾙの持ち主に削除してもらってください｡")},
       {31001, QStringLiteral("メモリが足りません｡")},
       {31004, QStringLiteral("オブジェクトがありません｡")},
       {31018, QStringLiteral("クラスが設定されていません｡")},

@@ -3,8 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,27 +31,80 @@ void syncFolder(int at, const char* name = ".") {
 }  // namespace
 
 namespace {
-// How many names a temporary file is looked for under.
+// The new file beside a file that is replaced is named ".<name>.tarvelo-new"
+// and a part no one can know beforehand: no name planted there before (by
+// another user of a shared folder) stands in its way. A name no file of the
+// station's and no name an operator gives takes (a day file is
+// "<name>.tmp", a list may be saved under any name).
+constexpr char kTemporaryMark[] = ".tarvelo-new";
+constexpr int kRandomChars = 10;
+// How many names are tried: another is taken only where one was there.
 constexpr int kTemporaryNames = 100;
 
-// Makes a new file beside 'name' in 'folder' for the bytes that replace
-// it: ".<name>.tarvelo-new", a name no file of the station's and no name
-// an operator gives takes (a day file is "<name>.tmp", a list may be saved
-// under any name), so what stands there of this user's is what a kill
-// left, and is removed first; else ".<name>.tarvelo-new1" and on, where
-// another stands there. The descriptor (its name in 'temp'), or -1 with
-// errno set.
-int makeTemporaryFile(int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
-  const QByteArray base = "." + name + ".tarvelo-new";
-  temp = base;
-  struct stat st {};
-  if (::fstatat(folder, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-      st.st_uid == ::geteuid())
-    ::unlinkat(folder, temp.constData(), 0);
+QByteArray temporaryPrefix(const QByteArray& name) { return "." + name + kTemporaryMark; }
+
+// Whether 'entry' is a name the program gives the new file beside 'name':
+// the mark and letters (random ones now, none or a number in earlier
+// versions).
+bool isTemporaryName(const QByteArray& entry, const QByteArray& prefix) {
+  if (!entry.startsWith(prefix)) return false;
+  const QByteArrayView rest = QByteArrayView(entry).sliced(prefix.size());
+  return rest.size() <= kRandomChars &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// What a kill left beside 'name' in 'folder' under the program's own names
+// for the new file: this user's regular files alone are removed; anything
+// else there (another user's, a link, a pipe, a folder) is left alone.
+void removeLeftNewFiles(int folder, const QByteArray& name) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  const QByteArray prefix = temporaryPrefix(name);
+  QList<QByteArray> left;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    const QByteArray entryName(entry->d_name);
+    if (isTemporaryName(entryName, prefix)) left << entryName;
+  }
+  ::closedir(dir);
+  for (const QByteArray& entryName : left) {
+    struct stat st {};
+    if (::fstatat(folder, entryName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(folder, entryName.constData(), 0);
+  }
+}
+
+// Whether 'path' is written for the first time in this run: what a kill
+// left beside it is looked for then (the folder read through), and not at
+// every write of a day file into a data folder of years of files.
+bool firstWriteOfThisRun(const QString& path) {
+  static std::mutex mutex;
+  static QSet<QString> written;
+  const std::lock_guard<std::mutex> hold(mutex);
+  if (written.contains(path)) return false;
+  written.insert(path);
+  return true;
+}
+
+// Makes the new file beside 'path' (named 'name' in 'folder') for the
+// bytes that replace it, first removing what a kill left under the
+// program's names at its first write of the run. The descriptor (its name
+// in 'temp'), or -1 with errno set.
+int makeTemporaryFile(const QString& path, int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
+  if (firstWriteOfThisRun(path)) removeLeftNewFiles(folder, name);
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int n = 1;; ++n) {
+    temp = temporaryPrefix(name);
+    for (int i = 0; i < kRandomChars; ++i)
+      temp += kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))];
     const int fd = ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST || n >= kTemporaryNames) return fd;
-    temp = base + QByteArray::number(n);
   }
 }
 }  // namespace
@@ -78,14 +138,21 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   // In the file's own folder, so that the rename is one step of that
   // folder.
   QByteArray temp;
-  const int fd = makeTemporaryFile(folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
+  const int fd = makeTemporaryFile(path, folder, place.name, keepModes && !place.exists ? 0666 : 0600, temp);
   if (fd < 0) return errno;
   int e = 0;
   if (keepModes && place.exists && ::fchmod(fd, place.st.st_mode & 07777) != 0) e = errno;
   if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::renameat(folder, temp.constData(), folder, place.name.constData()) != 0) e = errno;
+  if (e == 0 && ::renameat(folder, temp.constData(), folder, place.name.constData()) != 0) {
+    e = errno;
+    // A file another user made at the name since the look, in a sticky
+    // folder (the system refuses the rename over it): told as such.
+    FilePlace now;
+    if ((e == EPERM || e == EACCES) && findFilePlace(path, Links::Trusted, now) == kOtherUsersFileError)
+      e = kOtherUsersFileError;
+  }
   if (e != 0) {
     ::unlinkat(folder, temp.constData(), 0);
     return e;

@@ -25,7 +25,10 @@ int writeAllBytes(int fd, const char* p, qsizetype n);
 // exist). 0 or the system error (errno) of the step that failed; the old
 // file is then left as it was: EISDIR or EINVAL (notRegularFileError) where
 // no regular file stands at the name, EACCES for a link a write does not
-// follow.
+// follow, kOtherUsersFileError for another user's file it does not replace
+// (file_open.h). The new file beside it is made under a name no one knows
+// beforehand; what a kill left there under the program's names, of this
+// user's, is removed.
 int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes);
 // The same for a file of the program's own: a private file, in a private
 // folder (makePrivateFolder).

@@ -8,6 +8,8 @@
 
 namespace tv {
 
+void (*betweenLookAndOpen)(int folder, const char* name) = nullptr;
+
 FileDescriptor::~FileDescriptor() { reset(); }
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
@@ -44,6 +46,17 @@ bool linkTrusted(uid_t owner, int folder) {
   if (owner == ::geteuid()) return true;
   struct stat st {};
   return ::fstat(folder, &st) == 0 && st.st_uid == owner;
+}
+
+// Whether a write may go into the regular file 'file' that stands in
+// 'folder': always, but in a sticky folder others may write to, where the
+// file must be this user's own or the folder owner's.
+bool fileTrusted(const struct stat& file, int folder) {
+  if (file.st_uid == ::geteuid()) return true;
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return false;
+  const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return !shared || file.st_uid == st.st_uid;
 }
 
 }  // namespace
@@ -117,6 +130,8 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     }
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
+      if (links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get()))
+        return kOtherUsersFileError;
       out.folder = std::move(folder);
       out.name = part;
       out.exists = true;
@@ -143,14 +158,18 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode) {
     // Without blocking: what came in the file's place since the look is
     // never waited on. Not through a link: one put there since is looked
     // at (and judged) again.
+    if (betweenLookAndOpen) betweenLookAndOpen(place.folder.get(), place.name.constData());
     const int fd = ::openat(place.folder.get(), place.name.constData(),
                             flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
-      if (errno == ELOOP || (errno == ENOENT && place.exists)) continue;
+      // Something else at the name since the look (a link; nothing; a
+      // named pipe without a reader, or a socket: ENXIO) is looked at again.
+      if (errno == ELOOP || errno == ENXIO || (errno == ENOENT && place.exists)) continue;
       return -1;
     }
     struct stat st {};
     int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : notRegularFileError(st.st_mode);
+    if (e == 0 && links == Links::Trusted && !fileTrusted(st, place.folder.get())) e = kOtherUsersFileError;
     if (e == 0) {
       const int status = ::fcntl(fd, F_GETFL);
       if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) e = errno;

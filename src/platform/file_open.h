@@ -14,6 +14,17 @@
 // file's name cannot send the program's records into a file of that user's
 // choosing. The operator's own links (a data file kept on another disk, a
 // data folder moved elsewhere) and the system's are followed as ever.
+//
+// In a sticky folder that others may write to (its group or everyone: as
+// the system's temporary folder, or a data disk's common folder), a write
+// goes into an existing file only where the file too is this user's own or
+// the folder owner's: the system's rule for the opens that create a file
+// there, here kept for every write, appends included, and also where the
+// program runs as the superuser. Another user's file at a data file's name
+// in such a folder can then neither receive the station's records (to be
+// read, changed or emptied by that user at will) nor hold them back in
+// silence. A folder others may write to without the sticky bit (a group's
+// folder where colleagues share one file) is left as it is.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -34,9 +45,16 @@ std::optional<QByteArray> linkText(int at, const char* name);
 
 // Whose links a name is followed through.
 enum class Links {
-  Any,      // every link (reading)
-  Trusted,  // only this user's own and those of the folder's owner (writing)
+  Any,  // every link (reading)
+  // Only this user's own and those of the folder's owner, and in a sticky
+  // folder others may write to only a file of theirs (writing).
+  Trusted,
 };
+
+// The error, in place of an errno (beyond the largest the system gives), of
+// a write refused because the file at the name is another user's in a
+// sticky folder others may write to.
+inline constexpr int kOtherUsersFileError = 4096;
 
 // A descriptor that closes with the object.
 class FileDescriptor {
@@ -71,7 +89,8 @@ struct FilePlace {
 // Follows 'path' (relative to the working folder) to the place of its file,
 // through the links 'links' allows. 0, or the errno: ENOENT (a folder on
 // the way missing), ENOTDIR, ELOOP (links without end), EACCES (a link not
-// followed), EISDIR (the path names a folder: ".", "/", "dir/..").
+// followed), kOtherUsersFileError (a regular file a write does not go
+// into), EISDIR (the path names a folder: ".", "/", "dir/..").
 int findFilePlace(const QString& path, Links links, FilePlace& out);
 
 // The errno that tells what stands at a name is no regular file: EISDIR
@@ -83,8 +102,14 @@ int notRegularFileError(mode_t mode);
 // never inherited by a program this one starts), through the links 'links'
 // allows; a file it creates gets 'mode' (less the umask). The descriptor,
 // or -1 with errno set: notRegularFileError() for what is no regular file,
-// EACCES for a link not followed, else as open(2).
+// EACCES for a link not followed, kOtherUsersFileError for another user's
+// file a write does not go into, else as open(2).
 int openRegularFile(const QString& path, int flags, Links links, mode_t mode = 0644);
+
+// For the tests alone: where set, called between the look at a name and its
+// open (the moment something else may come in the file's place), with the
+// folder (open as a place) and the file's name in it.
+extern void (*betweenLookAndOpen)(int folder, const char* name);
 
 // Opens 'file' for reading on the regular file at 'path' (any link), as
 // openRegularFile does. 0 or the errno; 'file' is then closed.

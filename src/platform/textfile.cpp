@@ -44,6 +44,7 @@ int fileErrorFromErrno(int err, const QString& path) {
     case EINVAL:
     case ELOOP: return ErrPathFileAccess;
     case EEXIST: return ErrFileExists;
+    case kOtherUsersFileError: return ErrOtherUsersFile;
     case ENXIO:
     case ENODEV: return ErrDeviceUnavailable;
     case EIO:

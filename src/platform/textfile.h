@@ -3,7 +3,8 @@
 // any. Only a regular file is read or written, and a write follows only the
 // links file_open.h lets it follow: a folder, a named pipe or a device at a
 // file's name is told as ErrPathFileAccess, a link a write does not follow
-// as ErrPermission. Failures are reported as the program's run-time error numbers (53 file not found, 76 path not
+// as ErrPermission, another user's file a write does not go into as
+// ErrOtherUsersFile. Failures are reported as the program's run-time error numbers (53 file not found, 76 path not
 // found, 61 disk full, 70 permission denied, ...), which RunErrMsg turns
 // into the operator's message.
 #include <QByteArray>
@@ -38,6 +39,9 @@ enum FileError : int {
   ErrRecordAhead = 1001,  // the file's last record lies after the program clock
   ErrRecordKind = 1002,   // the file holds records of another kind
   ErrRecordOrder = 1003,  // a record at or before the file's last that the file does not hold
+  // Another user's file in a sticky folder others may write to: no write
+  // goes into it (file_open.h), and the records wait.
+  ErrOtherUsersFile = 1004,
 };
 
 // Maps a system error (errno) of an operation on 'path' to an error number.

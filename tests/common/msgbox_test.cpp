@@ -227,11 +227,11 @@ TEST(RunErrMsgTest, TextsOfTheRunTimeErrorNumbers) {
                             335, 336, 337, 338, 360, 361, 363, 364, 365, 368, 371, 380, 381,   382,   383,   385,
                             387, 393, 394, 400, 402, 419, 422, 423, 424, 425, 429, 430, 432,   438,   440,   442,
                             443, 445, 446, 447, 448, 449, 450, 451, 452, 453, 454, 455, 457,   458,   459,   460,
-                            461, 480, 481, 482, 483, 484, 485, 486, 520, 521, 735, 744, 746,   1001,  1002,  1003,  31001,
+                            461, 480, 481, 482, 483, 484, 485, 486, 520, 521, 735, 744, 746,   1001,  1002,  1003,  1004, 31001,
                             31004, 31018, 31027, 31032, 31036, 31037};
-  EXPECT_EQ(all.size(), 119);
+  EXPECT_EQ(all.size(), 120);
   EXPECT_EQ(runErrNumbers(), all);
   for (int n : all) EXPECT_FALSE(RunErrMsg(n).isEmpty()) << n;
   // The program's own texts end as the table's others do, in a half-width stop.
-  for (int own : {1001, 1002, 1003}) EXPECT_TRUE(RunErrMsg(own).endsWith(QStringLiteral("｡"))) << own;
+  for (int own : {1001, 1002, 1003, 1004}) EXPECT_TRUE(RunErrMsg(own).endsWith(QStringLiteral("｡"))) << own;
 }

@@ -5,16 +5,83 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <vector>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/durable_file.h"
+#include "platform/file_open.h"
+#include "platform/textfile.h"
+#include "support/files.h"
+#include "support/other_user.h"
 #include "support/write_limit.h"
+
+// Every flush to the disk made while a FlushWatch lives is noted (the
+// program's calls land here, in place of the system library's): what was
+// flushed, and what stood at the watched name at that moment.
+namespace {
+struct Flush {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool folder = false;
+  ino_t atName = 0;  // 0: nothing stood at the name
+};
+struct FlushNotes {
+  std::mutex mutex;
+  QByteArray name;  // empty: no watch
+  std::vector<Flush> flushes;
+};
+FlushNotes& flushNotes() {
+  static FlushNotes notes;
+  return notes;
+}
+void noteFlush(int fd) {
+  FlushNotes& notes = flushNotes();
+  std::lock_guard<std::mutex> hold(notes.mutex);
+  struct stat st {}, at {};
+  if (notes.name.isEmpty() || ::fstat(fd, &st) != 0) return;
+  notes.flushes.push_back(
+      {st.st_dev, st.st_ino, S_ISDIR(st.st_mode), ::lstat(notes.name.constData(), &at) == 0 ? at.st_ino : 0});
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  noteFlush(fd);
+  return int(::syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+  noteFlush(fd);
+  return int(::syscall(SYS_fdatasync, fd));
+}
 
 using namespace tv;
 
 namespace {
+
+// Notes the flushes made while it lives, with what stood at 'path' at each.
+class FlushWatch {
+ public:
+  explicit FlushWatch(const QString& path) {
+    std::lock_guard<std::mutex> hold(flushNotes().mutex);
+    flushNotes().name = QFile::encodeName(path);
+    flushNotes().flushes.clear();
+  }
+  ~FlushWatch() {
+    std::lock_guard<std::mutex> hold(flushNotes().mutex);
+    flushNotes().name.clear();
+  }
+  FlushWatch(const FlushWatch&) = delete;
+  FlushWatch& operator=(const FlushWatch&) = delete;
+  std::vector<Flush> flushes() const {
+    std::lock_guard<std::mutex> hold(flushNotes().mutex);
+    return flushNotes().flushes;
+  }
+};
 
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
@@ -66,39 +133,144 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   ::umask(umask);
 }
 
-// A file is replaced by way of a new file beside it: what a kill left
-// there of an earlier write is cleared away, but what is not the program's
-// (a link, another user's file) is neither removed nor written through,
-// and the replacement goes on under another name.
-TEST(DurableFile, WhatStandsAtTheTemporaryNameIsLeftAlone) {
+// What a kill left beside a file under any of the program's names for its
+// new file (the first, a numbered one of an earlier version, one no one
+// knew beforehand) is cleared away at the next write of that file, but only
+// this user's own regular files: a link, a named pipe, a folder, another
+// user's file there and a file under any other name are left as they are,
+// and nothing is written through the link.
+TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
+  enum Kind { File, Link, Pipe, Folder, OtherUsersFile };
   const struct {
-    const char* what;
-    bool link;
-    uid_t owner;
-    bool left;
+    const char* name;
+    Kind kind;
+    bool cleared;
   } cases[] = {
-      {"what a kill left", false, ::geteuid(), false},
-      {"a link", true, ::geteuid(), true},
-      {"another user's file", false, 65534, true},
+      {".list.csv.tarvelo-new", File, true},
+      {".list.csv.tarvelo-new42", File, true},
+      {".list.csv.tarvelo-newq8ZkP2xR0a", File, true},
+      {".list.csv.tarvelo-new7", Link, false},
+      {".list.csv.tarvelo-new8", Pipe, false},
+      {".list.csv.tarvelo-new9", Folder, false},
+      {".list.csv.tarvelo-new10", OtherUsersFile, false},
+      {".other.csv.tarvelo-new", File, false},
+      {".list.csv.tarvelo-new.bak", File, false},
+      {".list.csv.tarvelo-newq8ZkP2xR0aB", File, false},
+      {"list.csv.tarvelo-new", File, false},
   };
+  QTemporaryDir dir;
+  // A folder others may make files in, as a shared data folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+  const QString file = dir.filePath("list.csv"), other = dir.filePath("other");
+  tvtest::writeBytes(other, "other\n");
+  QStringList left{QStringLiteral("list.csv"), QStringLiteral("other")};
   for (const auto& c : cases) {
-    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only the superuser plays another user
-    QTemporaryDir dir;
-    const QString file = dir.filePath("list.csv"), temp = dir.filePath(".list.csv.tarvelo-new"),
-                  other = dir.filePath("other");
-    ASSERT_EQ(writeFileDurably(other, "other\n"), 0);
-    if (c.link) {
-      ASSERT_TRUE(QFile::link(other, temp));
-    } else {
-      ASSERT_EQ(writeFileDurably(temp, "half\n"), 0);
-      ASSERT_EQ(::chown(QFile::encodeName(temp).constData(), c.owner, c.owner), 0);
+    const QString at = dir.filePath(c.name);
+    const QByteArray native = QFile::encodeName(at);
+    switch (c.kind) {
+      case File: tvtest::writeBytes(at, "half\n"); break;
+      case Link: ASSERT_TRUE(QFile::link(other, at)); break;
+      case Pipe: ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); break;
+      case Folder: ASSERT_TRUE(QDir().mkdir(at)); break;
+      case OtherUsersFile:
+        if (::geteuid() != 0) continue;  // only the superuser plays another user
+        ASSERT_TRUE(tvtest::asOtherUser([&] {
+          const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+          return fd >= 0 && ::close(fd) == 0;
+        }));
+        break;
     }
-    ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0) << c.what;
-    EXPECT_EQ(bytesOf(file), QByteArray("new\n")) << c.what;
-    EXPECT_EQ(bytesOf(other), QByteArray("other\n")) << c.what;
-    EXPECT_EQ(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink(), c.left) << c.what;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), c.left ? 3 : 2) << c.what;
+    if (!c.cleared) left << c.name;
   }
+  ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0);
+  EXPECT_EQ(bytesOf(file), QByteArray("new\n"));
+  EXPECT_EQ(bytesOf(other), QByteArray("other\n"));
+  const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+  left.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(all, QDir::Name), left);
+}
+
+// In a shared sticky folder (as the system's temporary folder, or a data
+// disk's common folder), another user who makes every name the new file
+// beside a day file was once given (".<name>.tarvelo-new", "...new1" to
+// "...new99": empty files, links, named pipes, folders) neither keeps the
+// day file from being written, period after period, nor has any of them
+// written into, or the files their links lead to.
+TEST(DurableFile, NamesAnotherUserPlantedBesideAFileStandInNoWayOfItsWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's names are made by the superuser";
+  QTemporaryDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString shared = dir.filePath("shared");
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString dayFile = shared + "/aData261212.tmp", theirs = shared + "/theirs.txt", own = dir.filePath("own.txt");
+  tvtest::writeBytes(own, "own\n");
+  QList<QByteArray> planted;
+  for (int n = 0; n < 100; ++n)
+    planted << QFile::encodeName(shared + "/.aData261212.tmp.tarvelo-new" + (n > 0 ? QString::number(n) : QString()));
+  const QByteArray theirsName = QFile::encodeName(theirs), ownName = QFile::encodeName(own);
+  ASSERT_TRUE(tvtest::asOtherUser([&] {
+    int fd = ::open(theirsName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 || ::write(fd, "theirs\n", 7) != 7 || ::fchmod(fd, 0666) != 0 || ::close(fd) != 0) return false;
+    for (int n = 0; n < int(planted.size()); ++n) {
+      const char* name = planted[n].constData();
+      switch (n % 5) {
+        case 0:
+          fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+          if (fd < 0 || ::fchmod(fd, 0666) != 0 || ::close(fd) != 0) return false;
+          break;
+        case 1:
+          if (::symlink(theirsName.constData(), name) != 0) return false;
+          break;
+        case 2:
+          if (::symlink(ownName.constData(), name) != 0) return false;
+          break;
+        case 3:
+          if (::mkfifo(name, 0666) != 0 || ::chmod(name, 0666) != 0) return false;
+          break;
+        case 4:
+          if (::mkdir(name, 0777) != 0 || ::chmod(name, 0777) != 0) return false;
+          break;
+      }
+    }
+    return true;
+  }));
+  // What stands at each planted name, and each pipe's other end held open,
+  // so that a write into one would neither wait nor go unseen.
+  const auto look = [](const QByteArray& name) {
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return QByteArray("missing");
+    return QByteArray::number(st.st_mode) + ' ' + QByteArray::number(st.st_uid) + ' ' +
+           QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qulonglong(st.st_ino));
+  };
+  QList<QByteArray> before;
+  std::vector<FileDescriptor> pipes;
+  for (const QByteArray& name : planted) {
+    before << look(name);
+    if (before.back().startsWith(QByteArray::number(S_IFIFO | 0666) + ' '))
+      pipes.emplace_back(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  }
+  ASSERT_EQ(pipes.size(), 20u);
+  QStringList entries = QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  entries << QStringLiteral("aData261212.tmp");
+  entries.sort();
+  for (int period = 1; period <= 3; ++period) {
+    const QStringList lines{QStringLiteral("period %1").arg(period)};
+    ASSERT_EQ(writeLinesAtomic(dayFile, lines), 0) << period;
+    EXPECT_EQ(bytesOf(dayFile), QByteArray("period ") + QByteArray::number(period) + "\r\n") << period;
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+              entries)
+        << period;
+  }
+  for (int n = 0; n < int(planted.size()); ++n) EXPECT_EQ(look(planted[n]), before[n]) << planted[n].constData();
+  for (const FileDescriptor& pipe : pipes) {
+    char byte = 0;
+    EXPECT_EQ(::read(pipe.get(), &byte, 1), 0);
+  }
+  EXPECT_EQ(bytesOf(theirs), QByteArray("theirs\n"));
+  EXPECT_EQ(bytesOf(own), QByteArray("own\n"));
 }
 
 // A list saved under a name beside the station's files (a day file is
@@ -111,6 +283,62 @@ TEST(DurableFile, AReplacementLeavesTheFilesBesideItAlone) {
   EXPECT_EQ(bytesOf(dayFile), QByteArray("day\r\n"));
   EXPECT_EQ(bytesOf(list), QByteArray("list\r\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The flushes that make a write survive a power cut: a whole file's new
+// bytes are flushed before the rename puts them at its name (else the name
+// may lead to an empty file after the cut), and its folder after the rename
+// (else the rename itself may be lost: the records' end, the clock's copy,
+// the journal of waiting records and every list and day file go back to
+// their old bytes); an append flushes its file, and a removal the folder.
+TEST(DurableFile, EachWriteFlushesItsBytesAndItsFolderInTurn) {
+  enum Op { ReplaceKeeping, ReplaceNew, OwnFile, Append, Remove };
+  const struct {
+    const char* what;
+    Op op;
+    bool before;        // a file there beforehand
+    bool newFile;       // the new file flushed before it stood at the name
+    bool inPlace;       // the file flushed at its name
+    bool folderAfter;   // the folder flushed once its name held the outcome
+  } cases[] = {
+      {"a data file replaced", ReplaceKeeping, true, true, false, true},
+      {"a new data file written whole", ReplaceNew, false, true, false, true},
+      {"a file of the program's own", OwnFile, true, true, false, true},
+      {"an append", Append, true, false, true, false},
+      {"a removal", Remove, true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("state.txt");
+    if (c.before) tvtest::writeBytes(file, "old\n");
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+    FlushWatch watch(file);
+    switch (c.op) {
+      case ReplaceKeeping:
+      case ReplaceNew: ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0) << c.what; break;
+      case OwnFile: ASSERT_EQ(writeFileDurably(file, "new\n"), 0) << c.what; break;
+      case Append: ASSERT_EQ(appendFileDurably(file, "new\n"), 0) << c.what; break;
+      case Remove: ASSERT_EQ(removeFileDurably(file), 0) << c.what; break;
+    }
+    struct stat now {};
+    const ino_t atName = ::lstat(QFile::encodeName(file).constData(), &now) == 0 ? now.st_ino : 0;
+    const std::vector<Flush> flushes = watch.flushes();
+    const auto flushed = [&](auto&& which) { return std::any_of(flushes.begin(), flushes.end(), which); };
+    if (c.newFile) {
+      EXPECT_TRUE(flushed([&](const Flush& f) { return !f.folder && f.ino == atName && f.atName != atName; }))
+          << c.what << ": the new file is not flushed before the rename";
+    }
+    if (c.inPlace) {
+      EXPECT_TRUE(flushed([&](const Flush& f) { return !f.folder && f.ino == atName && f.atName == atName; }))
+          << c.what << ": the file is not flushed";
+    }
+    if (c.folderAfter) {
+      EXPECT_TRUE(flushed([&](const Flush& f) {
+        return f.folder && f.dev == folder.st_dev && f.ino == folder.st_ino && f.atName == atName;
+      })) << c.what << ": the folder is not flushed after the change of its names";
+    }
+  }
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/durable_file.h"
@@ -51,6 +56,8 @@ struct Use {
   bool writes;   // a write (follows only the links a write follows)
   bool makes;    // makes a file that is missing
   bool changes;  // changes the bytes of the file
+  bool opens;    // opens the file at its name (a whole-file write renames a new one over it)
+  bool ownFolder;  // first makes the folder the program's own (private)
   // What it gives where it is refused: what stands at the name is no
   // regular file ('mode'), or a write may not follow a link.
   int refused(mode_t mode) const {
@@ -58,6 +65,8 @@ struct Use {
     if (gives == SystemError) return mode != 0 ? notRegularFileError(mode) : EACCES;
     return mode != 0 ? ErrPathFileAccess : ErrPermission;
   }
+  // What it gives where a write may not go into another user's file.
+  int refusedOtherUsersFile() const { return gives == SystemError ? kOtherUsersFileError : ErrOtherUsersFile; }
 };
 const std::vector<Use>& everyUse() {
   static const std::vector<Use> uses = {
@@ -67,28 +76,28 @@ const std::vector<Use>& everyUse() {
          readAllLines(f, &e);
          return e;
        },
-       Use::ErrorNumber, false, false, false},
+       Use::ErrorNumber, false, false, false, true, false},
       {"a look at the last record",
        [](const QString& f) {
          return fileLastRecordKey(f, [](const QString&) { return std::optional<int64_t>(1); }) ? 0 : -1;
        },
-       Use::Found, false, false, false},
+       Use::Found, false, false, false, true, false},
       {"a read as a whole",
        [](const QString& f) {
          QFile file;
          return openForReading(file, f);
        },
-       Use::SystemError, false, false, false},
+       Use::SystemError, false, false, false, true, false},
       {"an append", [](const QString& f) { return appendLines(f, {QStringLiteral("added")}); }, Use::ErrorNumber,
-       true, true, true},
+       true, true, true, true, false},
       {"a look whether it can be appended to", [](const QString& f) { return appendProbe(f); }, Use::ErrorNumber,
-       true, true, false},
+       true, true, false, true, false},
       {"a whole-file write", [](const QString& f) { return writeLinesAtomic(f, {QStringLiteral("new")}); },
-       Use::ErrorNumber, true, true, true},
+       Use::ErrorNumber, true, true, true, false, false},
       {"a durable append", [](const QString& f) { return appendFileDurably(f, "added\n"); }, Use::SystemError, true,
-       false, true},
+       false, true, true, false},
       {"a durable write", [](const QString& f) { return writeFileDurably(f, "new\n"); }, Use::SystemError, true,
-       true, true},
+       true, true, false, true},
   };
   return uses;
 }
@@ -244,4 +253,153 @@ TEST(FileOpen, AReplacedFileKeepsItsModesAndAProgramsOwnIsPrivate) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.csv")}) << c.what;
   }
   ::umask(umask);
+}
+
+// In a sticky folder others may write to (as the system's temporary folder,
+// or a data disk's common folder), another user's file at a data file's
+// name takes no write of the program's, also where the program runs as the
+// superuser: an append (which opens without creating), a whole-file write
+// (a rename over it) and every other write is refused as that user's, and
+// the file stays as that user made it. The folder owner's file there is
+// written as ever, and so is another user's in a folder without the sticky
+// bit (a group's folder where colleagues share one file). Reads read it.
+TEST(FileOpen, AWriteGoesIntoAnotherUsersFileOnlyOutsideASharedStickyFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made by the superuser";
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    gid_t folderGroup;
+    bool refused;
+  } cases[] = {
+      {"a sticky folder open to all", 01777, 0, 0, true},
+      {"a sticky folder open to a group", 01770, 0, kOtherUser, true},
+      {"a folder open to all without the sticky bit", 0777, 0, 0, false},
+      {"a group's folder without the sticky bit", 0770, 0, kOtherUser, false},
+      {"the file owner's own sticky folder", 01777, kOtherUser, kOtherUser, false},
+  };
+  const QByteArray theirs = "theirs\r\n";
+  for (const auto& c : cases) {
+    for (const Use& use : everyUse()) {
+      if (use.ownFolder) continue;  // it makes its folder private first: never a shared one
+      const std::string what = std::string(c.what) + ", " + use.what;
+      QTemporaryDir dir;
+      ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+      const QString shared = dir.filePath(QStringLiteral("shared")), name = shared + QStringLiteral("/aLog.csv");
+      ASSERT_TRUE(QDir().mkdir(shared));
+      ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), c.folderOwner, c.folderGroup), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+      const QByteArray native = QFile::encodeName(name);
+      ASSERT_TRUE(tvtest::asOtherUser([&] {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        return fd >= 0 && ::write(fd, theirs.constData(), size_t(theirs.size())) == theirs.size() &&
+               ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+      })) << what;
+      const int got = use.run(name);
+      struct stat st {};
+      ASSERT_EQ(::lstat(native.constData(), &st), 0) << what;
+      if (c.refused && use.writes) {
+        EXPECT_EQ(got, use.refusedOtherUsersFile()) << what;
+        EXPECT_EQ(readBytes(name), theirs) << what;
+        EXPECT_EQ(st.st_uid, kOtherUser) << what;
+      } else {
+        EXPECT_EQ(got, 0) << what;
+        EXPECT_EQ(readBytes(name) != theirs, use.changes) << what;
+      }
+    }
+  }
+}
+
+namespace {
+
+// What comes in a file's place between the look at its name and its open
+// (betweenLookAndOpen): the file there is taken away and this put there.
+enum class Swap { NamedPipe, OtherUsersFile };
+Swap swapIn = Swap::NamedPipe;
+void swapBetweenLookAndOpen(int folder, const char* name) {
+  ::unlinkat(folder, name, 0);
+  if (swapIn == Swap::NamedPipe) {
+    ::mkfifoat(folder, name, 0666);
+    return;
+  }
+  tvtest::asOtherUser([&] {
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  });
+}
+
+// Sets the swap for as long as it lives.
+class SwapBetweenLookAndOpen {
+ public:
+  explicit SwapBetweenLookAndOpen(Swap swap) {
+    swapIn = swap;
+    betweenLookAndOpen = swapBetweenLookAndOpen;
+  }
+  ~SwapBetweenLookAndOpen() { betweenLookAndOpen = nullptr; }
+  SwapBetweenLookAndOpen(const SwapBetweenLookAndOpen&) = delete;
+  SwapBetweenLookAndOpen& operator=(const SwapBetweenLookAndOpen&) = delete;
+};
+
+// Runs 'work' in a child process, so that one that waits (on a named pipe's
+// other end) can be ended: what it gave, or nothing where it still ran
+// after 'limit'.
+std::optional<int> resultWithin(const std::function<int()>& work, std::chrono::milliseconds limit) {
+  int result[2];
+  if (::pipe2(result, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int got = work();
+    ::_exit(::write(result[1], &got, sizeof got) == sizeof got ? 0 : 1);
+  }
+  ::close(result[1]);
+  std::optional<int> out;
+  pollfd ready{result[0], POLLIN, 0};
+  int got = 0;
+  if (child > 0 && ::poll(&ready, 1, int(limit.count())) == 1 && ::read(result[0], &got, sizeof got) == sizeof got)
+    out = got;
+  ::close(result[0]);
+  if (child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A named pipe put in a file's place after the look at its name and before
+// its open is opened without a wait and then refused on the open file: no
+// read or write waits on it, none reads or writes it. Another user's file
+// made at a name that was free at the look, in a shared sticky folder, is
+// refused on the open file as it would be at the look.
+TEST(FileOpen, WhatComesInTheFilesPlaceBetweenTheLookAndTheOpenIsRefusedThere) {
+  const struct {
+    const char* what;
+    Swap swap;
+    bool fileBefore;
+  } cases[] = {
+      {"a named pipe for the file", Swap::NamedPipe, true},
+      {"another user's file where none was", Swap::OtherUsersFile, false},
+  };
+  for (const auto& c : cases) {
+    if (c.swap == Swap::OtherUsersFile && ::geteuid() != 0) continue;  // only the superuser plays another user
+    for (const Use& use : everyUse()) {
+      if (!use.opens || (c.swap == Swap::OtherUsersFile && !use.writes)) continue;
+      const std::string what = std::string(c.what) + ", " + use.what;
+      QTemporaryDir dir;
+      ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+      const QString name = dir.filePath(QStringLiteral("aData0704.csv"));
+      if (c.fileBefore) writeBytes(name, "2007/04/01,00:59,0.0,,,\r\n");
+      SwapBetweenLookAndOpen swap(c.swap);
+      const std::optional<int> got = resultWithin([&] { return use.run(name); }, std::chrono::seconds(3));
+      ASSERT_TRUE(got.has_value()) << what << ": waited on what came in the file's place";
+      if (c.swap == Swap::NamedPipe) {
+        EXPECT_EQ(*got, use.refused(S_IFIFO)) << what;
+        EXPECT_TRUE(S_ISFIFO(modeAt(name))) << what;
+      } else {
+        EXPECT_EQ(*got, use.refusedOtherUsersFile()) << what;
+        EXPECT_EQ(readBytes(name), QByteArray()) << what;
+      }
+    }
+  }
 }

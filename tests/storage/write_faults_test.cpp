@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
@@ -176,6 +177,90 @@ TEST_F(WriteFaultsTest, AnotherUsersLinkInASharedFolderIsNotWrittenThrough) {
   plantLink(day);
   EXPECT_EQ(writeWindDayFile(day, WindDayFile{}), ErrPermission);
   EXPECT_EQ(tvtest::readBytes(secret), secretBytes);
+}
+
+namespace {
+// A shared sticky folder (as the system's temporary folder) in the test's
+// scratch folder, and another user's empty file, open to all, at 'name'
+// there.
+QString sharedStickyFolder(const QString& scratch) {
+  const QString folder = scratch + "/shared";
+  EXPECT_EQ(::chmod(QFile::encodeName(scratch).constData(), 0755), 0);
+  EXPECT_TRUE(QDir().mkpath(folder));
+  EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  return folder;
+}
+bool plantOtherUsersFile(const QString& name) {
+  const QByteArray native = QFile::encodeName(name);
+  return tvtest::asOtherUser([&] {
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  });
+}
+uid_t ownerOf(const QString& name) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(name).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+}  // namespace
+
+// In a shared sticky folder, another user's file at the name of a file the
+// station writes (made before the station's first write, empty and open to
+// all) takes none of its records: the box says the file is another user's,
+// and the records wait; once that user removes it they go, once, in order,
+// to a file of the station's own at that name. The day file's whole-file
+// write (a rename over it) is refused and told alike.
+TEST_F(WriteFaultsTest, AnotherUsersFileInASharedStickyFolderTakesNoRecord) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made by the superuser";
+  const QString folder = sharedStickyFolder(path(""));
+  const QString told = RunErrMsg(ErrOtherUsersFile) + QStringLiteral("\r\n");
+  for (const RecordFileCase& c : recordFileCases(folder)) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(plantOtherUsersFile(c.file));
+    EXPECT_EQ(c.first(), ErrOtherUsersFile);
+    EXPECT_EQ(waitingRecords().records(c.file, c.kind).size(), 1);
+    EXPECT_TRUE(writeFaultText(ErrOtherUsersFile, c.file, c.kind).startsWith(told));
+    EXPECT_EQ(tvtest::readBytes(c.file), QByteArray());
+    const QByteArray native = QFile::encodeName(c.file);
+    ASSERT_TRUE(tvtest::asOtherUser([&] { return ::unlink(native.constData()) == 0; }));
+    EXPECT_EQ(c.second(), 0);
+    EXPECT_EQ(readAllLines(c.file), c.written);
+    EXPECT_EQ(ownerOf(c.file), ::geteuid());
+    EXPECT_TRUE(waitingRecords().records(c.file, c.kind).isEmpty());
+  }
+  const QString day = folder + "/aData261212.tmp";
+  ASSERT_TRUE(plantOtherUsersFile(day));
+  EXPECT_EQ(writeWindDayFile(day, WindDayFile{}), ErrOtherUsersFile);
+  EXPECT_EQ(tvtest::readBytes(day), QByteArray());
+  EXPECT_EQ(ownerOf(day), tvtest::kOtherUser);
+}
+
+// The alarm log named in a shared sticky folder where another user made an
+// empty file of its own under that name: not one alarm line goes into it,
+// each box says the file is another user's, and the lines wait until the
+// operator names another file; they are then written to it once, in order,
+// before the next.
+TEST_F(WriteFaultsTest, AlarmLinesWaitForTheFileNamedInPlaceOfAnotherUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user are made by the superuser";
+  const QString folder = sharedStickyFolder(path(""));
+  const QString planted = folder + "/aLog.csv", named = folder + "/aLog-station.csv";
+  vars().LogFile = {folder + "/rLog.csv", planted};
+  ASSERT_TRUE(plantOtherUsersFile(planted));
+  const QStringList lines = {"#2026-12-12#,\"9:05:07\",\"21.0\",\"瞬間\",\"1次\",\"\"",
+                             "#2026-12-12#,\"9:05:40\",\"22.0\",\"瞬間\",\"1次\",\"\"",
+                             "#2026-12-12#,\"9:06:30\",\"22.5\",\"瞬間\",\"2次\",\"\""};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(AlarmLogAppender(1).append({lines[i]}), ErrOtherUsersFile) << i;
+    EXPECT_EQ(tvtest::readBytes(planted), QByteArray()) << i;
+  }
+  EXPECT_EQ(waitingRecords().records(planted, RecordFile::AlarmLog), lines.mid(0, 2));
+  const QString box = writeFaultText(ErrOtherUsersFile, planted, RecordFile::AlarmLog);
+  EXPECT_TRUE(box.startsWith(QStringLiteral("他のﾕｰｻﾞｰのﾌｧｲﾙには書き込みできません｡"))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("書き込みを待っている警報ﾛｸﾞ: 2件"))) << box.toStdString();
+  vars().LogFile = {folder + "/rLog.csv", named};  // the operator names another file
+  EXPECT_EQ(AlarmLogAppender(1).append({lines[2]}), 0);
+  EXPECT_EQ(readAllLines(named), lines);
+  EXPECT_EQ(tvtest::readBytes(planted), QByteArray());
+  EXPECT_TRUE(waitingRecords().empty());
 }
 
 // The end of the program: one last try for every file; what still cannot

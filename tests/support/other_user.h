@@ -1,10 +1,13 @@
 #pragma once
-// Another local user's program (user 65534, as a child process that
-// becomes that user) holding a name in the abstract socket namespace for
-// as long as the object lives, listening on it or not. Only the superuser
-// can play another user: ok() is false elsewhere.
+// Another local user (user 65534, as a child process that becomes that
+// user): one holding a name in the abstract socket namespace for as long as
+// the object lives, listening on it or not, and one that makes files. Only
+// the superuser can play another user: ok() and asOtherUser() are false
+// elsewhere.
 #include <QByteArray>
+#include <grp.h>
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -16,6 +19,24 @@
 namespace tvtest {
 
 inline constexpr uid_t kOtherUser = 65534;
+
+// Runs 'work' in a child process that became the other user: true where it
+// could become that user and 'work' gave true. 'work' should keep to plain
+// system calls.
+inline bool asOtherUser(const std::function<bool()>& work) {
+  if (::geteuid() != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const bool became = ::setgroups(0, nullptr) == 0 && ::setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
+                        ::setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
+    ::_exit(became && work() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class OtherUsersName {
  public:
