@@ -120,13 +120,13 @@ class PathNameLock {
 class ProgramLock {
  public:
   // Takes the lock file 'lockFile', then the settings file's lock file
-  // (settingsLockPath(); the settings file's folder made when missing), then
-  // each name of 'stateFolder' and of 'settingsFile' (pathNames(); no lock
-  // file and no name for an empty one), always in the same order, where
-  // each can be taken. OtherCopy when another copy holds
-  // any of them (this copy then holds none); Held when this copy holds at
-  // least one; Unavailable when none can be taken (no other copy can be
-  // told from this one). What this copy held before is let go first.
+  // (settingsLockPath(); the settings file's folder made when missing),
+  // then each name of 'stateFolder' and of 'settingsFile' (pathNames(); no
+  // lock file and no name for an empty one), always in the same order,
+  // where each can be taken. OtherCopy when another copy holds any of them
+  // (this copy then holds none); Held when this copy holds at least one;
+  // Unavailable when none can be taken (no other copy can be told from
+  // this one). What this copy held before is let go first.
   InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder,
                                 const QString& settingsFile = QString());
   void release();

@@ -83,13 +83,12 @@ bool QSettingsStore::sync() {
 QString QSettingsStore::fileName() const { return s_->fileName(); }
 
 namespace {
-// The settings' own format, but for a file's name ending in
-// kNameOnlyEnding: settings of it are kept where those of the INI format
-// are, and it reads and writes nothing. An object of it tells the file's
-// name without opening the INI file (a settings object reads its file as
-// it is made, and shares what it read with every later object on the same
-// file: one of the INI format's name that read nothing would leave the
-// store without its values).
+// A format of settings that reads and writes nothing, its files named as
+// those of the INI format with kNameOnlyEnding added (and kept where
+// those are). Settings of it tell the INI file's name without opening the
+// file: settings of the INI format read their file as they are made, and
+// a format that read nothing under the INI file's very name would share
+// its empty reading with the store's settings made later on that file.
 const QString kNameOnlyEnding = QStringLiteral("-name");
 
 bool readNothing(QIODevice&, QSettings::SettingsMap&) { return true; }
