@@ -2,31 +2,37 @@
 // One running copy of the program keeps the state folder and the settings
 // file: a second copy on the same user's settings would write the same
 // data files a second time and overwrite or remove the records the first
-// keeps waiting. The copy that runs holds an exclusive lock on a file in
-// the state folder for as long as it runs, and names of the system's own
-// for the state folder and for the settings file (sockets bound in the
-// abstract socket namespace, made of the user and the path), so that a
-// copy still knows of another where the state folder cannot hold a lock (a
-// file in its place, a folder or lock file that cannot be written), and
-// two copies on one settings file meet whatever their state folders. The
-// names depend on no setting of the session (a copy started from the
-// desktop and one started by a remote login or a schedule meet), and a
-// path reached through a link is named both as reached and as the link
-// leads, so a copy started through the link after its target went away
-// still meets the one started before. All are the kernel's: they go with
-// the process, however it ends (an exit, a kill, a crash), and no power
-// cut or restart leaves one held, so a stale lock never keeps the program
-// from starting. A program started by this one does not inherit them.
+// keeps waiting. The copy that runs holds, for as long as it runs, an
+// exclusive lock on a file in the state folder and on a file beside the
+// settings file (so that two copies on one settings file meet whatever
+// their state folders), and names of the system's own for the state
+// folder and for the settings file (sockets bound in the abstract socket
+// namespace, made of the user and the path), so that a copy still knows of
+// another where a folder cannot hold a lock (a file in its place, a folder
+// or lock file that cannot be written). The names depend on no setting of
+// the session (a copy started from the desktop and one started by a remote
+// login or a schedule meet), and a path reached through a link is named
+// both as reached and as the link leads, so a copy started through the
+// link after its target went away still meets the one started before. All
+// are the kernel's: they go with the process, however it ends (an exit, a
+// kill, a crash), and no power cut or restart leaves one held, so a stale
+// lock never keeps the program from starting. A program started by this
+// one does not inherit them.
 //
-// A name in the abstract namespace is anybody's to take: another local
-// user can bind the station's names. A name's holder is asked whose it is
-// (the copy that holds one listens on it, and its credentials answer), and
-// a name held by another user, or by a socket that does not answer, is no
-// copy of this user's program: the station starts all the same.
+// A lock file is the user's own, open to the user alone: no other user can
+// take or hold its lock. A name in the abstract namespace is anybody's to
+// take: another local user can bind the station's names, or fill the queue
+// of a name's holder by connecting to it again and again. A name's holder
+// is asked whose it is (the copy that holds one listens on it, and its
+// credentials answer; a full queue is waited out for a moment), and a name
+// held by another user, or by a socket that does not answer, is no copy of
+// this user's program: the station starts all the same, and its own copies
+// still meet it at the lock files.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
@@ -45,12 +51,19 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Tries to take the lock on 'path' (made, with its folder, when missing,
-  // the folder open to this user alone: makePrivateFolder; one that can
-  // only be read is locked all the same; its contents are never read or
-  // changed). An empty path is a lock file that cannot be
-  // made.
-  Outcome acquire(const QString& path);
+  // Where the lock file's folder comes from.
+  enum class Folder {
+    MadePrivate,  // made when missing, open to this user alone: makePrivateFolder
+    AsItIs,       // neither made nor changed
+  };
+  // Tries to take the lock on 'path' (made when missing, open to this user
+  // alone; one that can only be read is locked all the same; its contents
+  // are never read or changed; one open to others is made this user's
+  // alone). Only this user's own regular file is locked: a link, what is no
+  // regular file, and another user's file are Unavailable (ELOOP,
+  // notRegularFileError(), EPERM). An empty path is a lock file that
+  // cannot be made.
+  Outcome acquire(const QString& path, Folder folder = Folder::MadePrivate);
   // Lets it go (the end of the process does too).
   void release();
   bool held() const { return fd_ >= 0; }
@@ -102,20 +115,24 @@ class PathNameLock {
   std::unique_ptr<QSocketNotifier> callers_;
 };
 
-// The program's lock: the state folder's lock file, the state folder's
-// names and the settings file's.
+// The program's lock: the state folder's lock file, the settings file's
+// lock file, the state folder's names and the settings file's.
 class ProgramLock {
  public:
-  // Takes the lock file 'lockFile', then each name of 'stateFolder' and of
-  // 'settingsFile' (pathNames(); none for an empty one), always in the
-  // same order, where each can be taken. OtherCopy when another copy holds
-  // any of them (this copy then holds none); Held when this copy holds at
-  // least one; Unavailable when none can be taken (no other copy can be
-  // told from this one). What this copy held before is let go first.
+  // Takes the lock file 'lockFile', then the settings file's lock file
+  // (settingsLockPath(); the settings file's folder made when missing),
+  // then each name of 'stateFolder' and of 'settingsFile' (pathNames(); no
+  // lock file and no name for an empty one), always in the same order,
+  // where each can be taken. OtherCopy when another copy holds any of them
+  // (this copy then holds none); Held when this copy holds at least one;
+  // Unavailable when none can be taken (no other copy can be told from
+  // this one). What this copy held before is let go first.
   InstanceLock::Outcome acquire(const QString& lockFile, const QString& stateFolder,
                                 const QString& settingsFile = QString());
   void release();
   const InstanceLock& inStateFolder() const { return state_; }
+  // The settings file's lock file, once the last acquire tried it.
+  const InstanceLock* besideSettings() const { return settings_ ? &*settings_ : nullptr; }
   // The names of the last acquire, as pathNames() gives them, the state
   // folder's first (each path as given before it as resolved; a name
   // once).
@@ -123,11 +140,17 @@ class ProgramLock {
 
  private:
   InstanceLock state_;
+  std::optional<InstanceLock> settings_;
   std::vector<PathNameLock> names_;
 };
 
 // The lock file in the state folder: "running.lock".
 QString instanceLockPath();
+// The lock file of a settings file: beside the file the settings file's
+// path leads to (resolvedPath()), its name with ".running.lock" added. In
+// the user's own configuration folder, where no other user can make or
+// remove a file.
+QString settingsLockPath(const QString& settingsFile);
 // 'path' made absolute and cleaned, then with every link in it replaced by
 // what it names, as far as the path goes: a link whose target is missing
 // (a mount not there) is still followed to the path it names, and what

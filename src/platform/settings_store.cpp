@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +15,11 @@ const QString kSection = QStringLiteral("Settings/");
 }
 
 namespace {
+const QString kOrganization = QStringLiteral("Tarvelo");
+const QString kApplication = QStringLiteral("Tarvelo");
+
 std::unique_ptr<QSettings> openUserSettings() {
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelo"),
-                                     QStringLiteral("Tarvelo"));
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
 }
 
 // The settings hold the alarm mail's recipients and the maintenance
@@ -81,10 +82,30 @@ bool QSettingsStore::sync() {
 
 QString QSettingsStore::fileName() const { return s_->fileName(); }
 
+namespace {
+// A format of settings that reads and writes nothing, its files named as
+// those of the INI format with kNameOnlyEnding added (and kept where
+// those are). Settings of it tell the INI file's name without opening the
+// file: settings of the INI format read their file as they are made, and
+// a format that read nothing under the INI file's very name would share
+// its empty reading with the store's settings made later on that file.
+const QString kNameOnlyEnding = QStringLiteral("-name");
+
+bool readNothing(QIODevice&, QSettings::SettingsMap&) { return true; }
+bool writeNothing(QIODevice&, const QSettings::SettingsMap&) { return false; }
+
+QSettings::Format nameOnlyFormat() {
+  static const QSettings::Format format =
+      QSettings::registerFormat(QStringLiteral("ini") + kNameOnlyEnding, readNothing, writeNothing);
+  return format;
+}
+}  // namespace
+
 QString settingsFilePath() {
-  // Where Qt keeps a user's settings of the INI format on this system.
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/Tarvelo/Tarvelo.ini");
+  // Asked of the settings themselves (a path set for them, or the session's
+  // configuration folder as they took it), without reading the file.
+  const QSettings names(nameOnlyFormat(), QSettings::UserScope, kOrganization, kApplication);
+  return names.fileName().chopped(kNameOnlyEnding.size());
 }
 
 namespace {

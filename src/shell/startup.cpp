@@ -152,6 +152,7 @@ bool TakeProgramLock() {
       // that nothing keeps a second copy from starting beside it, and what
       // was tried.
       QString tried = lockFailure(lock.inStateFolder());
+      if (const InstanceLock* settings = lock.besideSettings()) tried += QStringLiteral("\r\n") + lockFailure(*settings);
       for (const PathNameLock& name : lock.names()) tried += QStringLiteral("\r\n") + lockFailure(name);
       MsgDisp(QStringLiteral("ﾛｯｸを取得できないため、気象観測ﾌﾟﾛｸﾞﾗﾑが2つ起動されても検出できません。\r\n") + tried +
                   QStringLiteral("\r\n同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、気象観測ﾌﾟﾛｸﾞﾗﾑを2つ起動しないでください。"),

@@ -9,12 +9,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <csignal>
 #include <linux/capability.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/instance_lock.h"
@@ -70,7 +77,9 @@ QString pathUnderAFile(const QTemporaryDir& dir) {
 struct StateFolder {
   QString folder;
   QString lockFile() const { return folder + QStringLiteral("/running.lock"); }
-  Outcome take(ProgramLock& lock) const { return lock.acquire(lockFile(), folder); }
+  Outcome take(ProgramLock& lock, const QString& settings = QString()) const {
+    return lock.acquire(lockFile(), folder, settings);
+  }
 };
 
 // What a refused start holds: nothing.
@@ -87,6 +96,75 @@ bool holdsAll(const ProgramLock& lock) {
   for (const PathNameLock& name : lock.names())
     if (!name.held()) return false;
   return true;
+}
+
+// Calls 'free' should it live for 20 seconds (a take that waits on where
+// it should have given up), and tells so.
+class Watchdog {
+ public:
+  explicit Watchdog(std::function<void()> free)
+      : thread_([this, free = std::move(free)] {
+          std::unique_lock<std::mutex> hold(mutex_);
+          if (!wake_.wait_for(hold, std::chrono::seconds(20), [this] { return done_; })) {
+            fired_ = true;
+            free();
+          }
+        }) {}
+  ~Watchdog() { stop(); }
+  // True where it had to free what it watched.
+  bool stop() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return fired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+// What a take gave, and whether the watchdog had to end it.
+struct Take {
+  Outcome outcome = Outcome::Unavailable;
+  bool late = false;
+};
+
+// The running copy's take, on this thread (its names let their callers go
+// from this thread's event loop).
+Take takeWatched(const std::function<Outcome()>& take, const std::function<void()>& free) {
+  Watchdog watchdog(free);
+  Take result;
+  result.outcome = take();
+  result.late = watchdog.stop();
+  return result;
+}
+
+// Another copy's take, on a thread of its own while this thread's event
+// loop runs as the running copy's does, letting the callers of its names
+// go between the other work of its turns (a few milliseconds of drawing
+// and observing).
+Take takeBeside(const std::function<Outcome()>& take, const std::function<void()>& free) {
+  Watchdog watchdog(free);
+  Take result;
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    result.outcome = take();
+    done = true;
+  });
+  while (!done) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  thread.join();
+  result.late = watchdog.stop();
+  return result;
 }
 
 }  // namespace
@@ -170,6 +248,77 @@ TEST(InstanceLockTest, ALockFileThatCanOnlyBeReadIsLockedAllTheSame) {
   EXPECT_EQ(second.acquire(path), Outcome::OtherCopy);
   first.release();
   EXPECT_EQ(second.acquire(path), Outcome::Held);
+}
+
+// Only the user's own regular file is a lock, whatever stands at its name
+// (in a folder others may write to, another user could put anything
+// there): a link is not followed, and neither another user's file, nor a
+// folder or a named pipe, is locked or waited on. The user's own file found
+// open to others (made so by hand, or by an earlier version) is made the
+// user's alone, so that no other user can open it to hold its lock; one
+// made read-only stays so.
+TEST(InstanceLockTest, OnlyTheUsersOwnRegularFileIsALockAndItIsTheUsersAlone) {
+  const struct {
+    const char* what;
+    std::function<bool(const QString& at, const QString& elsewhere)> put;  // false where it cannot be played
+    Outcome outcome;
+    int error;
+    mode_t modes;  // of the lock file after the take, where it is a file
+  } cases[] = {
+      {"none", [](const QString&, const QString&) { return true; }, Outcome::Held, 0, 0600},
+      {"the user's own, open to others",
+       [](const QString& at, const QString&) {
+         QFile f(at);
+         return f.open(QIODevice::WriteOnly) && ::chmod(QFile::encodeName(at).constData(), 0644) == 0;
+       },
+       Outcome::Held, 0, 0600},
+      {"the user's own, read-only to all",
+       [](const QString& at, const QString&) {
+         QFile f(at);
+         return f.open(QIODevice::WriteOnly) && ::chmod(QFile::encodeName(at).constData(), 0444) == 0;
+       },
+       Outcome::Held, 0, 0400},
+      {"another user's, open to all",
+       [](const QString& at, const QString&) {
+         QFile f(at);
+         return ::geteuid() == 0 && f.open(QIODevice::WriteOnly) &&
+                ::chmod(QFile::encodeName(at).constData(), 0666) == 0 &&
+                ::chown(QFile::encodeName(at).constData(), tvtest::kOtherUser, tvtest::kOtherUser) == 0;
+       },
+       Outcome::Unavailable, EPERM, 0666},
+      {"a link to a file of the user's",
+       [](const QString& at, const QString& elsewhere) {
+         QFile f(elsewhere);
+         return f.open(QIODevice::WriteOnly) && QFile::link(elsewhere, at);
+       },
+       Outcome::Unavailable, ELOOP, 0},
+      {"a link to nothing", [](const QString& at, const QString& elsewhere) { return QFile::link(elsewhere, at); },
+       Outcome::Unavailable, ELOOP, 0},
+      {"a folder", [](const QString& at, const QString&) { return QDir().mkdir(at); }, Outcome::Unavailable, EISDIR,
+       0},
+      {"a named pipe",
+       [](const QString& at, const QString&) { return ::mkfifo(QFile::encodeName(at).constData(), 0666) == 0; },
+       Outcome::Unavailable, EINVAL, 0},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("running.lock"), elsewhere = dir.filePath("elsewhere");
+    if (!c.put(path, elsewhere)) {
+      EXPECT_NE(::geteuid(), 0u) << c.what << ": only another user cannot be played without the superuser";
+      continue;
+    }
+    InstanceLock lock;
+    EXPECT_EQ(lock.acquire(path), c.outcome) << c.what;
+    EXPECT_EQ(lock.error(), c.error) << c.what;
+    struct stat st {};
+    if (c.modes != 0) {
+      ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << c.what;
+      EXPECT_EQ(st.st_mode & 07777, c.modes) << c.what;
+    }
+    // What a link leads to is neither made nor changed.
+    EXPECT_FALSE(::stat(QFile::encodeName(elsewhere).constData(), &st) == 0 && (st.st_mode & 07777) == 0600)
+        << c.what;
+  }
 }
 
 // A program the running copy started (a mail sender, a restart command)
@@ -382,9 +531,10 @@ TEST(InstanceLockTest, AFoldersNameIsTheUsersAndThePaths) {
 // Another local user can bind the station's names (they are known to
 // anyone): a name held by another user's socket, listening or not, is no
 // copy of this user's program. The station starts, holding what it can,
-// and still meets its own copies; where the other user holds every name
-// and the lock file cannot be taken, nothing tells a copy apart, as where
-// no socket can be made.
+// and still meets its own copies, on its state folder or on its settings
+// file with another state folder (at the lock files, which no other user
+// can take); where the other user holds every name and no lock file can
+// be taken, nothing tells a copy apart, as where no socket can be made.
 TEST(InstanceLockTest, ANameAnotherUserHoldsIsNoCopyOfThisUsers) {
   if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
   enum Held { StateFolderName, SettingsFileName, EveryName };
@@ -392,19 +542,22 @@ TEST(InstanceLockTest, ANameAnotherUserHoldsIsNoCopyOfThisUsers) {
     const char* what;
     Held held;
     bool listens;
-    bool lockFile;
+    bool lockFiles;
     Outcome outcome;
   } cases[] = {
       {"the state folder's name, listening", StateFolderName, true, true, Outcome::Held},
       {"the state folder's name, not listening", StateFolderName, false, true, Outcome::Held},
       {"the settings file's name", SettingsFileName, true, true, Outcome::Held},
-      {"every name, without the lock file", EveryName, true, false, Outcome::Unavailable},
+      {"every name", EveryName, true, true, Outcome::Held},
+      {"every name, not listening", EveryName, false, true, Outcome::Held},
+      {"every name, without the lock files", EveryName, true, false, Outcome::Unavailable},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
-    const StateFolder state{dir.filePath("state")};
-    const QString settings = dir.filePath("config/Tarvelo/Tarvelo.ini");
-    const QString lockFile = c.lockFile ? state.lockFile() : pathUnderAFile(dir);
+    const StateFolder state{dir.filePath("state")}, another{dir.filePath("state2")};
+    const QString settings =
+        c.lockFiles ? dir.filePath("config/Tarvelo/Tarvelo.ini") : pathUnderAFile(dir) + "/Tarvelo/Tarvelo.ini";
+    const QString lockFile = c.lockFiles ? state.lockFile() : pathUnderAFile(dir);
     QStringList taken;
     if (c.held != SettingsFileName) taken << state.folder;
     if (c.held != StateFolderName) taken << settings;
@@ -421,10 +574,78 @@ TEST(InstanceLockTest, ANameAnotherUserHoldsIsNoCopyOfThisUsers) {
       EXPECT_EQ(name.held(), !other) << c.what << ": " << name.path().toStdString();
       EXPECT_EQ(name.error(), other ? EADDRINUSE : 0) << c.what << ": " << name.path().toStdString();
     }
-    // The station's own second copy still meets it.
     if (c.outcome == Outcome::Held) {
-      ProgramLock second;
+      // The station's own second copy still meets it, on the same state
+      // folder, and on the same settings file with another state folder.
+      ProgramLock second, onTheSettings;
       EXPECT_EQ(second.acquire(lockFile, state.folder, settings), Outcome::OtherCopy) << c.what;
+      EXPECT_EQ(another.take(onTheSettings, settings), Outcome::OtherCopy) << c.what;
+      EXPECT_TRUE(holdsNothing(onTheSettings)) << c.what;
+    }
+  }
+}
+
+// Another user connecting again and again to a name keeps its holder's
+// queue of callers full but for a moment after each time the holder lets
+// them go: a copy asking whose the name is waits for that moment, so it
+// still learns that its own copy holds it (also where the names alone tell
+// copies apart), and a name another user holds and floods costs a start
+// no more than that wait. Each take runs beside the running copy's event
+// loop, as it would, under a watchdog that ends the other user's programs
+// should a take wait on.
+TEST(InstanceLockTest, AnotherUsersFloodOfCallersKeepsNoCopyFromMeetingItsOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  const struct {
+    const char* what;
+    bool otherUserHoldsTheNames;  // else the running copy holds them
+    bool lockFiles;               // both copies can take the lock files
+  } cases[] = {
+      {"the running copy's settings name flooded, the names alone telling copies apart", false, false},
+      {"the running copy's settings name flooded", false, true},
+      {"every name held and flooded by the other user", true, true},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const StateFolder one{dir.filePath("state")}, two{dir.filePath("state2")};
+    const QString settings =
+        c.lockFiles ? dir.filePath("config/Tarvelo/Tarvelo.ini") : pathUnderAFile(dir) + "/Tarvelo/Tarvelo.ini";
+    const QString none = pathUnderAFile(dir);
+    const auto take = [&](ProgramLock& lock, const StateFolder& state) {
+      return lock.acquire(c.lockFiles ? state.lockFile() : none, state.folder, settings);
+    };
+    std::vector<std::unique_ptr<tvtest::OtherUsersProgram>> others;
+    const QStringList flooded =
+        c.otherUserHoldsTheNames ? QStringList{one.folder, settings} : QStringList{settings};
+    for (const QString& path : flooded) {
+      if (c.otherUserHoldsTheNames) {
+        others.push_back(std::make_unique<tvtest::OtherUsersName>(tv::pathLockName(path), true));
+        ASSERT_TRUE(others.back()->ok()) << c.what;
+      }
+    }
+    ProgramLock running;
+    const auto floodNow = [&] {
+      for (const QString& path : flooded) {
+        others.push_back(std::make_unique<tvtest::OtherUsersCallers>(tv::pathLockName(path)));
+        ASSERT_TRUE(others.back()->ok()) << c.what;
+      }
+    };
+    const auto endTheOthers = [&] {
+      for (auto& other : others) other->end();
+    };
+    if (c.otherUserHoldsTheNames) floodNow();
+    const auto started = std::chrono::steady_clock::now();
+    const Take first = takeWatched([&] { return take(running, one); }, endTheOthers);
+    EXPECT_FALSE(first.late) << c.what;
+    ASSERT_EQ(first.outcome, Outcome::Held) << c.what;
+    // Each name of the other user's costs one wait for room at most.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6)) << c.what;
+    if (!c.otherUserHoldsTheNames) floodNow();
+    for (int start = 0; start < 10; ++start) {
+      ProgramLock second;
+      const Take refused = takeBeside([&] { return take(second, two); }, endTheOthers);
+      EXPECT_FALSE(refused.late) << c.what << ", start " << start;
+      EXPECT_EQ(refused.outcome, Outcome::OtherCopy) << c.what << ", start " << start;
+      EXPECT_TRUE(holdsNothing(second)) << c.what << ", start " << start;
     }
   }
 }

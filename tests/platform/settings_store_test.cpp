@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/settings_store.h"
 #include "support/printers.h"
@@ -128,8 +131,31 @@ TEST(QSettingsStoreTest, TheSettingsFileIsItsUsersAlone) {
 }
 
 // The settings file is known before it is read (a second copy is told
-// apart by it first), and it is the file the store reads.
+// apart by it first): it is the file the store reads, wherever the
+// settings are kept (the session's configuration folder, or a path set for
+// them), and learning its name opens no file, nor keeps the store from
+// reading its values.
 TEST(QSettingsStoreTest, TheSettingsFileIsKnownBeforeItIsRead) {
   EXPECT_EQ(settingsFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarvelo/Tarvelo.ini");
   EXPECT_EQ(settingsFilePath(), QSettingsStore().fileName());
+  QTemporaryDir dir;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+  const QString file = dir.filePath("Tarvelo/Tarvelo.ini");
+  // Written as by an earlier run: the settings of this process have never
+  // read it.
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("Tarvelo")));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\nMailTo=station@example.org\n");
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
+  EXPECT_EQ(settingsFilePath(), file);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the settings file was opened";
+  ::close(watch);
+  EXPECT_EQ(QSettingsStore().read("MailTo"), "station@example.org");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
 }

@@ -150,6 +150,7 @@ class StartEnvironment {
   }
   ~StartEnvironment() {
     QFile::remove(stateFolderPath());  // a file made in its place
+    QDir().rmdir(settingsLockPath(settingsFilePath()));  // a folder made in its place
     for (const auto& v : saved_) {
       if (v.set) {
         qputenv(v.name, v.value);
@@ -163,6 +164,11 @@ class StartEnvironment {
     QDir(stateFolderPath()).removeRecursively();
     QFile f(stateFolderPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // A folder in the place of the settings file's lock file.
+  void blockSettingsLock() {
+    QFile::remove(settingsLockPath(settingsFilePath()));
+    ASSERT_TRUE(QDir().mkpath(settingsLockPath(settingsFilePath())));
   }
   // The state folder reached through a link ("<scratch>/link" to
   // "<scratch>/mount", which is there).
@@ -261,6 +267,7 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
     StartEnvironment start(scratch.path());
     if (c.state == FileInItsPlace) start.blockStateFolder();
     if (c.state == ThroughALinkItsTargetGone) start.stateFolderThroughALink();
+    if (c.told && c.starts) start.blockSettingsLock();
     start.runtime(c.runningRuntime);
     ProgramLock running;  // the copy started first
     if (c.running) {
@@ -279,13 +286,16 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
     }
     EXPECT_EQ(started, c.starts) << c.what;
     if (c.told && c.starts) {
-      // Where no lock can be held, it names the lock file and each name of
-      // the state folder (as reached and as resolved) and of the settings
-      // file, and why each failed.
+      // Where no lock can be held, it names the lock files (the state
+      // folder's, the settings file's) and each name of the state folder
+      // (as reached and as resolved) and of the settings file, and why each
+      // failed.
       const QStringList folders = pathNames(stateFolderPath());
       EXPECT_EQ(folders.size(), c.state == Folder || c.state == FileInItsPlace ? 1 : 2) << c.what;
       QString tried = QDir::toNativeSeparators(instanceLockPath()) + QStringLiteral(": ") +
-                      fileErrorText(ErrPathNotFound);
+                      fileErrorText(ErrPathNotFound) + QStringLiteral("\r\n") +
+                      QDir::toNativeSeparators(settingsLockPath(settingsFilePath())) + QStringLiteral(": ") +
+                      fileErrorText(ErrPathFileAccess);
       for (const QString& folder : folders + pathNames(settingsFilePath()))
         tried += QStringLiteral("\r\n") + QDir::toNativeSeparators(folder) + u' ' +
                  QString::fromUtf8(c.told).arg(QString::fromLatin1(pathLockName(folder)));
@@ -320,25 +330,33 @@ TEST_F(ModelDialog, ASecondCopyEndsAtOnceTellingThatTheProgramRuns) {
 // Another user holding the station's names (as known to anyone) keeps it
 // from nothing: it starts without a word. A copy of its own started on the
 // same settings file with another state folder (another XDG_STATE_HOME)
-// ends, as any second copy does.
+// ends, as any second copy does, whether or not the other user holds every
+// name of both copies.
 TEST_F(ModelDialog, AnotherUsersNamesStopNoStartAndACopyOnTheSameSettingsEnds) {
   installMessageBox();
-  {
+  const QString otherState = tmp.filePath("state2");
+  for (const bool othersHoldTheNames : {false, true}) {
+    if (othersHoldTheNames && ::geteuid() != 0) continue;  // another user is played by the superuser
     std::vector<std::unique_ptr<tvtest::OtherUsersName>> others;
-    for (const QString& path : pathNames(stateFolderPath()) + pathNames(settingsFilePath()))
-      others.push_back(std::make_unique<tvtest::OtherUsersName>(pathLockName(path), true));
-    if (others.front()->ok()) {
+    if (othersHoldTheNames) {
+      for (const QString& path : pathNames(stateFolderPath()) + pathNames(otherState) + pathNames(settingsFilePath())) {
+        others.push_back(std::make_unique<tvtest::OtherUsersName>(pathLockName(path), true));
+        ASSERT_TRUE(others.back()->ok());
+      }
+      modal->titles.clear();
       EXPECT_TRUE(TakeProgramLock());
       EXPECT_TRUE(modal->titles.isEmpty());
       programLock().release();
     }
+    modal->titles.clear();
+    ProgramLock running;
+    ASSERT_EQ(running.acquire(otherState + "/running.lock", otherState, settingsFilePath()),
+              InstanceLock::Outcome::Held)
+        << othersHoldTheNames;
+    EXPECT_FALSE(TakeProgramLock()) << othersHoldTheNames;
+    EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")}) << othersHoldTheNames;
+    programLock().release();
   }
-  ProgramLock running;
-  const QString otherState = tmp.filePath("state2");
-  ASSERT_EQ(running.acquire(otherState + "/running.lock", otherState, settingsFilePath()),
-            InstanceLock::Outcome::Held);
-  EXPECT_FALSE(TakeProgramLock());
-  EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")});
 }
 
 // The state folder (the records that wait, the clock kept there) is open
