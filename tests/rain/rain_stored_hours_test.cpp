@@ -169,7 +169,8 @@ TEST_F(RainStoredHoursTest, AnAlarmOnByTheStoredHoursRisesOnce) {
   EXPECT_EQ(engine.states()[2][AlarmKindSeki][0], 1);
   EXPECT_EQ(app().AlarmMailText, QStringLiteral("積算1次警報  24時間  3.5mm\r\n"));
   ASSERT_EQ(log.size(), 1);
-  EXPECT_TRUE(log[0].contains(QStringLiteral("\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\""))) << log[0].toStdString();
+  EXPECT_TRUE(log[0].contains(QStringLiteral("\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"")))
+      << log[0].toStdString();
 }
 
 }  // namespace

@@ -299,7 +299,8 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
       ASSERT_FALSE(notifier->ons.isEmpty());
       EXPECT_EQ(notifier->ons.front().text, QStringLiteral("積算 1次 24時間\r\n"));
       ASSERT_EQ(notifier->mails.size(), 1);
-      EXPECT_EQ(notifier->mails[0].text, QStringLiteral("積算1次警報  24時間  ") + c.logValue + QStringLiteral("mm\r\n"));
+      EXPECT_EQ(notifier->mails[0].text,
+                QStringLiteral("積算1次警報  24時間  ") + c.logValue + QStringLiteral("mm\r\n"));
       EXPECT_TRUE(messages->shown.isEmpty());
       tickTo(at(2004, 5, 2, 10, 0, 0));
       EXPECT_EQ(readAllLines(v.DataFile[0]).last(), QStringLiteral("2004/05/02,09:59,0.5,,,"));
