@@ -385,7 +385,6 @@ void RainEngine::storedTotals(int minutes, int dryMinutes, float& seki, float& r
   ren = dryMinutes == 0 ? s : r;
 }
 
-
 void RainEngine::clearAlarmStates() {
   for (auto& slot : *states_)
     for (auto& kind : slot)
