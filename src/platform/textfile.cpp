@@ -285,10 +285,6 @@ Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
 // always among them when it has one). The file is read from its end in
 // growing stretches, at most kOrderReach bytes: a record the stretch does
 // not reach is taken as not held.
-struct TailRecord {
-  int64_t key;
-  QString text;
-};
 constexpr off_t kOrderReach = off_t(16) << 20;
 
 std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t from) {
@@ -378,6 +374,19 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
 }
 
 }  // namespace
+
+std::vector<TailRecord> fileTailRecords(const QString& path,
+                                        const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
+                                        int64_t from) {
+  if (path.isEmpty() || !orderKey) return {};
+  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
+  if (fd < 0) return {};
+  AppendRules rules;
+  rules.orderKey = orderKey;
+  std::vector<TailRecord> records = tailRecords(fd, rules, from);
+  ::close(fd);
+  return records;
+}
 
 std::optional<int64_t> fileLastRecordKey(const QString& path,
                                          const std::function<std::optional<int64_t>(const QString& line)>& orderKey) {

@@ -228,6 +228,18 @@ int appendProbe(const QString& path);
 // unreadable or no line there has a key.
 std::optional<int64_t> fileLastRecordKey(const QString& path,
                                          const std::function<std::optional<int64_t>(const QString& line)>& orderKey);
+// A record of a file with its order key.
+struct TailRecord {
+  int64_t key;
+  QString text;
+};
+// The records among a file's last lines (those 'orderKey' gives a key),
+// newest first, back to the first one whose key lies before 'from'
+// (included): the file is read from its end only as far as that. Empty
+// when the file is missing or cannot be read.
+std::vector<TailRecord> fileTailRecords(const QString& path,
+                                        const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
+                                        int64_t from);
 // Replaces the whole file (replaceFileDurably, keeping its modes); the old
 // file stays untouched unless every byte of the new one was written. 0 or
 // the error number; ErrFileAlreadyOpen, with the file untouched, while a

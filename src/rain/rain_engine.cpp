@@ -314,6 +314,75 @@ void RainEngine::reset() {
   RenTotal.fill(0.0f);
   SekiPeak.fill(0.0f);
   RenPeak.fill(0.0f);
+  forgetStoredHours();
+  observed_ = 0;
+}
+
+void RainEngine::forgetStoredHours() {
+  storedRain_ = {};
+  storedWet_ = {};
+  newestStoredWet_ = -1;
+}
+
+void RainEngine::takeStoredHours(const std::vector<RainHourOnDisk>& hours, const DateTime& opening) {
+  forgetStoredHours();
+  // The start of the minute that MinutePos holds: the minute before the
+  // clock's.
+  const int64_t clockMinute = opening.secs() - ((opening.secs() % 60) + 60) % 60;
+  const int64_t last = clockMinute - 60;
+  for (const RainHourOnDisk& h : hours) {
+    // Rain only; a record of no rain is dry minutes as the empty ring is.
+    if (!(h.rain > 0.0f) || !std::isfinite(h.rain) || h.minute > last) continue;
+    const int64_t back = (last - h.minute) / 60;  // minutes before MinutePos
+    if (back >= kRingMinutes) continue;
+    if (storedRain_.empty()) {
+      storedRain_.assign(kRingMinutes, 0.0f);
+      storedWet_.assign(kRingMinutes, false);
+    }
+    const int at = static_cast<int>(back);
+    storedRain_[static_cast<size_t>(at)] += h.rain;
+    // The hour's minutes: its last and the 59 before it.
+    for (int m = at; m < std::min(at + 60, kRingMinutes); ++m) storedWet_[static_cast<size_t>(m)] = true;
+    if (newestStoredWet_ < 0 || at < newestStoredWet_) newestStoredWet_ = at;
+  }
+}
+
+std::array<float, RainEngine::kRingMinutes>& RainEngine::ringToReplace() {
+  forgetStoredHours();
+  return MinuteBuffer;
+}
+
+bool RainEngine::reachesStored(int minutes) const {
+  // The shorter totals start from what is observed.
+  if (newestStoredWet_ < 0 || minutes < 60) return false;
+  return std::min(minutes, int(kRingMinutes)) - 1 - observed_ >= newestStoredWet_;
+}
+
+void RainEngine::storedTotals(int minutes, int dryMinutes, float& seki, float& ren) const {
+  minutes = std::min(minutes, int(kRingMinutes));
+  float s = 0.0f, r = 0.0f;
+  int count = 0;  // dry minutes in a row, counted from the window's start
+  auto add = [&](float v, bool dry) {
+    if (v != 0.0f) s += v;
+    count = dry ? count + 1 : 0;
+    if (count >= dryMinutes) r = 0.0f;
+    if (v != 0.0f) r += v;
+  };
+  // The window's minutes oldest first: those before the opening from the
+  // stored hours, then those observed.
+  for (int age = minutes - 1; age >= observed_; --age) {
+    const size_t back = static_cast<size_t>(age - observed_);
+    const float v = storedRain_[back];
+    add(v, !storedWet_[back]);
+  }
+  const int pos = std::clamp<int>(MinutePos, 0, kRingMinutes - 1);
+  for (int age = std::min(observed_, minutes) - 1; age >= 0; --age) {
+    const int i = pos - age < 0 ? pos - age + kRingMinutes : pos - age;
+    const float v = MinuteBuffer[static_cast<size_t>(i)];
+    add(v, v == 0.0f);
+  }
+  seki = s;
+  ren = dryMinutes == 0 ? s : r;
 }
 
 void RainEngine::clearAlarmStates() {
@@ -326,6 +395,9 @@ void RainEngine::closeMinute() {
   MinutePos = static_cast<int16_t>(MinutePos >= kRingMinutes - 1 ? 0 : MinutePos + 1);
   MinuteBuffer[static_cast<size_t>(MinutePos)] = MinuteRain;
   MinuteRain = 0.0f;
+  if (observed_ < kRingMinutes) ++observed_;
+  // Stored hours that no window reaches any more are let go.
+  if (newestStoredWet_ >= 0 && !reachesStored(kRingMinutes)) forgetStoredHours();
 }
 
 float RainEngine::SekiUryouCalc(int pos, int minutes) const {
@@ -436,6 +508,9 @@ void RainEngine::UryouCalc() {
     const size_t k = static_cast<size_t>(slotOf[order[j]]);
     float seki = c.seki[j];
     float ren = v.DryTime[k] == 0 ? c.seki[j] : c.ren[j];
+    // A window that reaches stored rain is counted over it (the ring holds
+    // no rain before the opening, so the others are what they are).
+    if (reachesStored(len[order[j]])) storedTotals(len[order[j]], v.DryTime[k], seki, ren);
     if (len[order[j]] == 0) seki = ren = 0.0f;
     SekiTotal[k] = seki < 0 ? 0.0f : seki;
     RenTotal[k] = ren < 0 ? 0.0f : ren;

@@ -10,13 +10,22 @@
 // Slots 1 to DispPeriodCnt are the display periods (slot k has the length
 // of DispPeriod entry k - 1 and the per-slot settings of entry k); slot 0
 // belongs to the intensity row and has no total.
+//
+// The ring starts empty at a screen's opening; the hours the disk holds
+// from before it (takeStoredHours) are kept beside the ring, so that the
+// totals of an hour or more count them as if the program had run on: each
+// hour whole, at the last minute of its record, while a window reaches it.
+// The shorter totals, the hour's sum and the dry test count only the
+// minutes observed.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "platform/datetime.h"
+#include "storage/rain_data_file.h"
 
 namespace tv {
 
@@ -62,8 +71,23 @@ class RainEngine {
   // Alarm-log memory of slot k at index k - 1.
   std::array<float, 10> SekiPeak{}, RenPeak{};
 
-  // Everything above to zero (MinutePos 0): the state after the window's load.
+  // Everything above to zero (MinutePos 0), no stored hours: the state
+  // after the window's load.
   void reset();
+  // The hours the disk holds from before the opening (rainHoursOnDisk), on
+  // an engine just reset at the opening at 'opening' (the program clock;
+  // MinutePos then holds the minute before the clock's minute). An hour
+  // counts whole in the totals of an hour or more whose window holds the
+  // last minute of its record (whose period its end lies in); one that
+  // ends after the minute before the clock's is not counted. For the
+  // continuous totals an hour with rain holds no dry minute, one without
+  // (0.0, or no record) is 60 dry minutes.
+  void takeStoredHours(const std::vector<RainHourOnDisk>& hours, const DateTime& opening);
+  // True while a total may still reach a stored hour with rain.
+  bool countsStoredHours() const { return newestStoredWet_ >= 0; }
+  // The ring for an exchange that writes the gauge's own minutes into it:
+  // the stored hours give way to them.
+  std::array<float, kRingMinutes>& ringToReplace();
   // Every entry of the alarm-state table to 0.
   void clearAlarmStates();
   RainAlarmTable& states() { return *states_; }
@@ -110,7 +134,21 @@ class RainEngine {
 
  private:
   int16_t logDecision(float value, int minutes, bool cumulative);
+  // Whether the window of a slot of 'minutes' reaches a stored minute with
+  // rain, and its totals counted over the stored hours and the minutes
+  // observed, in window order.
+  bool reachesStored(int minutes) const;
+  void storedTotals(int minutes, int dryMinutes, float& seki, float& ren) const;
+  void forgetStoredHours();
+
   RainAlarmTable* states_;
+  // The stored hours by minutes before the ring's position at the opening
+  // (0: that minute): the rain of each hour at its last minute, and the
+  // minutes of the hours with rain. Empty when none counts.
+  std::vector<float> storedRain_;
+  std::vector<bool> storedWet_;
+  int newestStoredWet_ = -1;  // the smallest of those minutes with rain; -1 none
+  int observed_ = 0;          // minutes closed since then (at most the ring's)
 };
 
 // Number of display slots in use (DispPeriodCnt, kept within 0..9).

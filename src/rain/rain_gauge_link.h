@@ -33,7 +33,8 @@ class RainGaugeHost {
   virtual ~RainGaugeHost() = default;
 
   // The engine's minute ring, the index of its last closed minute, and the
-  // mm of the running minute.
+  // mm of the running minute. The ring is asked for only to be written
+  // with the gauge's own minutes (RainEngine::ringToReplace).
   virtual std::array<float, kRingMinutes>& minuteBuffer() = 0;
   virtual int16_t& minutePos() = 0;
   virtual float& minuteRain() = 0;

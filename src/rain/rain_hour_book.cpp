@@ -10,6 +10,7 @@
 #include "common/list_grid.h"
 #include "common/msgbox.h"
 #include "platform/vbtext.h"
+#include "rain/rain_engine.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
 #include "storage/newest_record.h"
@@ -43,10 +44,9 @@ void RainHourBook::goOnBeforeAhead(const QString& file, const DateTime& clock) {
 namespace {
 // The hour a waiting record names (its start) and its rain.
 std::optional<std::pair<int64_t, float>> waitingHour(const QString& record) {
-  const auto key = dataRecordKey(record);
-  if (!key) return std::nullopt;
-  const QStringList items = record.split(u',');
-  return std::make_pair(*key - ((*key % 3600) + 3600) % 3600, toSingle(items.value(2)).value_or(0.0f));
+  const auto h = rainHourOf(record);
+  if (!h) return std::nullopt;
+  return std::make_pair(h->minute - ((h->minute % 3600) + 3600) % 3600, h->rain);
 }
 }  // namespace
 
@@ -145,6 +145,12 @@ int RainHourBook::flush(ListGrid& list) {
   int e = 0;
   close(list, std::nullopt, false, &e);
   return e;
+}
+
+void takeHoursOnDisk(RainEngine& engine, const DateTime& clock) {
+  const int64_t minute = clock.secs() - ((clock.secs() % 60) + 60) % 60;
+  engine.takeStoredHours(rainHoursOnDisk(vars().DataFile[0], minute - int64_t(RainEngine::kRingMinutes) * 60, minute),
+                         clock);
 }
 
 std::vector<RainHourBook::Hour> RainHourBook::unwrittenHours() {

@@ -23,6 +23,7 @@
 namespace tv {
 
 class ListGrid;
+class RainEngine;
 
 class RainHourBook {
  public:
@@ -78,5 +79,12 @@ class RainHourBook {
   std::vector<Hour> pending_;      // closed hours waiting for a busy file
   std::optional<int64_t> lastHour_;
 };
+
+// At a screen's opening, once its fill is made, the engine (just reset)
+// takes the hours on disk within the ring's reach of the program clock
+// 'clock': the data file's records and those that wait for it, fill rows
+// among them (rainHoursOnDisk, RainEngine::takeStoredHours). Only for a
+// data file the opening could read (OpeningLoad::fillAllowed).
+void takeHoursOnDisk(RainEngine& engine, const DateTime& clock);
 
 }  // namespace tv

@@ -178,6 +178,9 @@ bool RainObservation::FirstDataLoad() {
   const OpeningLoad opening = openingLoad(messages_, info, rows, v.AutoSave[0] == 1);
   if (opening.owesFill) oweRainFill(v.DataFile[0], prgClock().now());
   if (opening.fillAllowed) HourGapFill(app().RainDataCnt);
+  // The longer totals count the hours on disk from before the opening, as
+  // if the program had run on (the fill's rows among them).
+  if (opening.fillAllowed) takeHoursOnDisk(engine, prgClock().now());
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();

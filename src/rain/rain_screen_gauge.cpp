@@ -13,7 +13,7 @@
 
 namespace tv {
 
-std::array<float, RainGaugeHost::kRingMinutes>& RainScreenGauge::minuteBuffer() { return s_.engine.MinuteBuffer; }
+std::array<float, RainGaugeHost::kRingMinutes>& RainScreenGauge::minuteBuffer() { return s_.engine.ringToReplace(); }
 int16_t& RainScreenGauge::minutePos() { return s_.engine.MinutePos; }
 float& RainScreenGauge::minuteRain() { return s_.engine.MinuteRain; }
 int16_t& RainScreenGauge::minuteState() { return s_.MinuteState; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "common/app_state.h"
@@ -26,6 +27,7 @@
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 
 namespace tv {
 
@@ -419,10 +421,32 @@ AppendRules rainDataAppendRules() {
 }
 
 std::optional<int64_t> dataRecordKey(const QString& line) {
+  const auto h = rainHourOf(line);
+  if (!h) return std::nullopt;
+  return h->minute;
+}
+
+std::optional<RainHourOnDisk> rainHourOf(const QString& line) {
   Record r;
   // A wind record (its time names a period) is no rain record.
   if (parseRecord(line, r) != Parse::Ok || r.period) return std::nullopt;
-  return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
+  return RainHourOnDisk{r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60, r.v3};
+}
+
+std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until) {
+  // By the start of the record's minute: a minute ends 60 s after it.
+  std::map<int64_t, float> hours;
+  auto take = [&](const QString& line) {
+    const auto h = rainHourOf(line);
+    if (h && h->minute + 60 > from && h->minute + 60 <= until) hours.try_emplace(h->minute, h->rain);
+  };
+  // The file's last lines first (of two records of one minute, the later).
+  for (const TailRecord& r : fileTailRecords(fileName, dataRecordKey, from - 59)) take(r.text);
+  for (const QString& r : waitingRecords().records(fileName, RecordFile::RainData)) take(r);
+  std::vector<RainHourOnDisk> out;
+  out.reserve(hours.size());
+  for (const auto& [minute, rain] : hours) out.push_back({minute, rain});
+  return out;
 }
 
 QString rainLoadErrorText() { return foreignFileText(); }

@@ -170,7 +170,7 @@ class WeatherObservation::LineHost : public WeatherStoredHost {
   void progressFull() override {}
   void setRecvTimer(bool on) override { s_.setRecvTimer(on); }
   void offlineSet() override { s_.OfflineSet(); }
-  std::array<float, RainGaugeHost::kRingMinutes>& minuteBuffer() override { return s_.rain.MinuteBuffer; }
+  std::array<float, RainGaugeHost::kRingMinutes>& minuteBuffer() override { return s_.rain.ringToReplace(); }
   int16_t& minutePos() override { return s_.rain.MinutePos; }
   DateTime& rainLastDate() override { return s_.rainLastDate_; }
   int16_t& rainLastHour() override { return s_.rainLastHour_; }
@@ -426,6 +426,8 @@ int16_t WeatherObservation::WeatherDataLoad() {
   }
   int error = 0;
   if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
+  // The longer rain totals count the hours on disk, as the rain screen's.
+  if (rainFillAllowed_) takeHoursOnDisk(rain, start);
   postWriteFault(messages_, error, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   rainList.visible = false;
   windList.visible = false;

@@ -19,6 +19,7 @@
 #include "rain_support.h"
 #include "shell/main_window.h"
 #include "platform/textfile.h"
+#include "storage/waiting_records.h"
 #include "support/files.h"
 #include "support/held_box.h"
 #include "support/load_close.h"
@@ -235,6 +236,80 @@ TEST_F(RainWindowTest, TheScreenOutlivesItsWindow) {
   EXPECT_FALSE(obs->MeaFlag());
   EXPECT_EQ(obs->view(), nullptr);
   EXPECT_TRUE(obs->UryouChk());
+}
+
+// A start at 09:00 after a day that held 3.0 mm in the hour ending 23:59,
+// with a day's level-1 alarm at 2.0 mm: one press of the pulse button, and
+// the day's total counts the hour on disk as if the screen had observed on.
+// The alarm rises once at the first close (window, log line, mail), the
+// totals under an hour count only the press, and the next hour's record
+// holds only what was observed. A file that cannot be read leaves the
+// totals to what is observed, told by its one box.
+TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOpening) {
+  struct Case {
+    const char* name;
+    QString data;      // the data file's lines ("" none)
+    bool unreadable;   // a folder in the data file's place, 3.0 mm waiting for it
+    float threshold;   // the day's level-1 alarm
+    QString dayShown;  // the day's row after the first close
+    QString logValue;  // the alarm log's value ("" no line)
+  };
+  const QString before = QStringLiteral("2004/05/01,22:59,0.0,,,\r\n2004/05/01,23:59,3.0,,,\r\n");
+  const Case cases[] = {
+      {"the hour on disk", before, false, 2.0f, QStringLiteral("3.5"), QStringLiteral("3.5")},
+      {"no rain on disk", QStringLiteral("2004/05/01,23:59,0.0,,,\r\n"), false, 0.5f, QStringLiteral("0.5"),
+       QStringLiteral("0.5")},
+      {"a data file that cannot be read", QString(), true, 2.0f, QStringLiteral("0.5"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingVars& v = vars();
+    v.DataFile[0] = path(QString::fromUtf8(c.name).replace(u' ', u'_') + QStringLiteral(".csv"));
+    v.LogFile[0] = path(QString::fromUtf8(c.name).replace(u' ', u'_') + QStringLiteral(".log"));
+    v.SekiAlarmOn[2] = 0;
+    setAlarm(3, 0, c.threshold, 0.0f);
+    if (c.unreadable) {
+      ASSERT_TRUE(QDir().mkdir(v.DataFile[0]));
+      waitingRecords().keep(v.DataFile[0], RecordFile::RainData, {QStringLiteral("2004/05/01,23:59,3.0,,,")},
+                            ErrPathFileAccess);
+    } else {
+      writeText(v.DataFile[0], c.data);
+    }
+    notifier->ons.clear();
+    notifier->mails.clear();
+    messages->shown.clear();
+    prgClock().restore(at(2004, 5, 2, 9, 0, 0));
+    openAndStart();
+    window->cmdPals()->click();
+    tickTo(at(2004, 5, 2, 9, 5, 0));
+    runQueuedCalls();
+    EXPECT_EQ(window->lblDisp(1)->text(), QStringLiteral("0.5")) << "10 minutes";
+    EXPECT_EQ(window->lblDisp(2)->text(), QStringLiteral("0.5")) << "the hour before was dry";
+    EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown);
+    const QStringList log = readAllLines(v.LogFile[0]);
+    if (c.logValue.isEmpty()) {
+      EXPECT_TRUE(log.isEmpty());
+      EXPECT_TRUE(notifier->ons.isEmpty());
+      EXPECT_TRUE(notifier->mails.isEmpty());
+      ASSERT_EQ(messages->shown.size(), 1);
+      EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    } else {
+      EXPECT_EQ(log, QStringList{QStringLiteral("#2004-05-02#,\"09:00\",\"") + c.logValue +
+                                 QStringLiteral("\",\"24時間\",\"1次\",\"積算\"")});
+      ASSERT_FALSE(notifier->ons.isEmpty());
+      EXPECT_EQ(notifier->ons.front().text, QStringLiteral("積算 1次 24時間\r\n"));
+      ASSERT_EQ(notifier->mails.size(), 1);
+      EXPECT_EQ(notifier->mails[0].text,
+                QStringLiteral("積算1次警報  24時間  ") + c.logValue + QStringLiteral("mm\r\n"));
+      EXPECT_TRUE(messages->shown.isEmpty());
+      tickTo(at(2004, 5, 2, 10, 0, 0));
+      EXPECT_EQ(readAllLines(v.DataFile[0]).last(), QStringLiteral("2004/05/02,09:59,0.5,,,"));
+    }
+    obs->mnuFileMeaStop_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(obs->isOpen());
+    if (c.unreadable) waitingRecords().clear();
+  }
 }
 
 // The real timer, with a box held open as a real one is: the message of a

@@ -9,8 +9,10 @@
 #include "common/progress.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
+#include "platform/vbtext.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
 #include "support/box_titles.h"
@@ -406,6 +408,40 @@ TEST_F(RainDataFileTest, AnAppendPassesOverOnlyTheHoursTheFileHolds) {
   EXPECT_EQ(dataRecordKey(QStringLiteral("2026/12/12,12:59,1.0,,,")),
             day(2026, 12, 12).secs() + 12 * 3600 + 59 * 60);
   EXPECT_FALSE(dataRecordKey(QStringLiteral("junk")).has_value());
+}
+
+// The hours a screen's opening counts: the data file read back from its end
+// to where they are wanted, and the records that wait for it.
+TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesLastRecordsAndThoseThatWait) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  QStringList lines;
+  // A record out of order far back: the read stops before it.
+  lines << QStringLiteral("2004/05/02,00:30,5.0,,,");
+  // A long past, more than the first stretch read from the end.
+  for (int d = 1; d <= 120; ++d)
+    for (int h = 0; h < 24; ++h)
+      lines << rainHourRecord(day(2003, 12, 31).addDays(d - 120), h, 59, 1.0f);
+  lines << QStringLiteral("2004/05/01,21:59,1.0,,,") << QStringLiteral("2004/05/01,22:59,0.0,,,")
+        << QStringLiteral("2004/05/01,23:59,3.0,,,") << QStringLiteral("2004/05/02,00:59,1.5,,,")
+        << QStringLiteral("2004/05/03,05:59,9.0,,,");  // ahead of the clock
+  ASSERT_EQ(writeLinesAtomic(f, lines), 0);
+  // Hours that wait for the file are hours observed; of two records of one
+  // minute the file's own counts.
+  waitingRecords().keep(f, RecordFile::RainData, {"2004/05/01,23:59,7.0,,,", "2004/05/02,01:59,2.0,,,"},
+                        ErrPathNotFound);
+  const int64_t from = at(2004, 5, 1, 23, 0, 0).secs(), until = at(2004, 5, 2, 2, 0, 0).secs();
+  auto hours = [&] {
+    QStringList out;
+    for (const RainHourOnDisk& h : rainHoursOnDisk(f, from, until))
+      out << DateTime::fromSecs(h.minute).format(QStringLiteral("MM/dd HH:mm ")) + numberText(h.rain);
+    return out;
+  };
+  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 3", "05/02 00:59 1.5", "05/02 01:59 2"}));
+  // A file that cannot be read gives what waits for it.
+  ASSERT_TRUE(QFile::remove(f));
+  ASSERT_TRUE(QDir().mkdir(f));
+  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 7", "05/02 01:59 2"}));
+  waitingRecords().clear();
 }
 
 }  // namespace

@@ -438,6 +438,35 @@ TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
   }
 }
 
+// The rain side counts the hours on disk from before the opening as the rain
+// screen does: 3.0 mm in the hour ending 23:59, a day's level-1 alarm at
+// 2.0 mm, one press at 09:00: the alarm rises once at the first close.
+TEST_F(WeatherTest, TheRainSidesLongerTotalsCountTheHoursOnDiskFromBeforeTheOpening) {
+  SettingVars& v = vars();
+  v.DispPeriod = {10, 60, 1440, 0, 0, 0, 0, 0, 0, 0};
+  v.DispPeriodCnt = 3;
+  v.SekiAlarmOn[3] = 1;
+  v.SekiAlarm1[3] = 2.0f;
+  v.SekiAlarm2[3] = 0.0f;
+  v.MailFlag[0] = -1;
+  clockAt(at(2007, 4, 11, 9, 0, 0));
+  writeFile(QStringLiteral("rData.csv"),
+            {QStringLiteral("2007/04/10,22:59,0.0,,,"), QStringLiteral("2007/04/10,23:59,3.0,,,")});
+  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/11,08:50-00,0.0,0.0,カーム,0")});
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  obs().cmdPals_Click();
+  runTo(at(2007, 4, 11, 9, 3, 1));
+  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[1], 0.5f);
+  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[2], 0.5f);
+  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[3], 3.5f);
+  EXPECT_EQ(lines(QStringLiteral("rLog.csv")),
+            QStringList{QStringLiteral("#2007-04-11#,\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"")});
+  ASSERT_FALSE(notifier->ons.isEmpty());
+  EXPECT_EQ(notifier->ons.back().text, QStringLiteral("積算 1次 24時間\r\n"));
+  EXPECT_EQ(notifier->mails, QStringList{QStringLiteral("rain 09:00 積算1次警報  24時間  3.5mm\r\n")});
+}
+
 TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {
   SettingVars& v = vars();
   v.SekiAlarmOn[1] = 1;
