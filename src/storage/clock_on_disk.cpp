@@ -254,8 +254,9 @@ void recordsOnDisk(const DateTime& recordEnd) {
   }
   if (c.recordsEndTold) return;
   c.recordsEndTold = true;
-  // A file in the folder's way is told as the folder's fault, once for
-  // every state file it keeps from being written.
+  // A file in the folder's way is told as the folder's fault, and only
+  // where it was not told already (at the start's read, or since the last
+  // save that worked).
   const QString inTheWay = stateFolderInTheWayText();
   if (inTheWay.isEmpty())
     tellOnce(recordsEndFaultText(fileErrorFromErrno(e, recordsEndFile()), recordEnd));
