@@ -16,6 +16,7 @@
 #include "platform/seams.h"
 #include "platform/vbtext.h"
 #include "rain/rain_observation.h"
+#include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
 #include "storage/save_range.h"
 #include "storage/settings_vars.h"
@@ -192,7 +193,16 @@ void mnuFileOpen_Click() {
   if (!MeaStopChk(QStringLiteral("ﾌｧｲﾙを開く"))) return;
   const QString name = FileOpenDlg(QStringLiteral("csv"), modelDataFile());
   if (name.isEmpty()) return;
-  switch (FileKindChk(name)) {
+  int openError = 0;
+  const FileKind kind = FileKindChk(name, &openError);
+  if (openError != 0) {
+    // As the readers tell a file they cannot open (a named pipe or a
+    // device at the name, a file gone meanwhile).
+    MsgDisp(fileErrorText(openError) + QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(name), MsgIconStop,
+            QStringLiteral("読み込みｴﾗｰ"));
+    return;
+  }
+  switch (kind) {
     case fkRainData:
       openRainDataGraph(name);
       break;

@@ -1,10 +1,10 @@
 #include "shell/reboot_entry.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "platform/durable_file.h"
 
 namespace tv {
 
@@ -41,7 +41,7 @@ QString desktopExecArgument(const QString& argument) {
 bool RebootRunSet(const QString& program) {
   const QString path = rebootEntryPath();
   if (program.isEmpty()) {
-    QFile::remove(path);
+    removeFileDurably(path);
     return true;
   }
   // The desktop's launchers look the program up by its Exec text before
@@ -51,17 +51,17 @@ bool RebootRunSet(const QString& program) {
   // a '=' for a variable to set.
   const bool throughEnv = program.contains(u'%');
   if (throughEnv && program.contains(u'=')) {
-    QFile::remove(path);
+    removeFileDurably(path);
     return false;
   }
+  QByteArray entry = "[Desktop Entry]\nType=Application\nName=TarveloReboot\nExec=";
+  if (throughEnv) entry += "/usr/bin/env ";
+  entry += desktopExecArgument(program).toUtf8() + '\n';
+  // Whole or not at all, and on the disk before the restart is asked: the
+  // entry keeps the modes it had (a new one gets the usual ones), and one
+  // the operator made read-only is not replaced.
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("[Desktop Entry]\nType=Application\nName=TarveloReboot\nExec=");
-  if (throughEnv) f.write("/usr/bin/env ");
-  f.write(desktopExecArgument(program).toUtf8());
-  f.write("\n");
-  return f.commit();
+  return replaceFileDurably(path, entry, Replace::KeepingModes) == 0;
 }
 
 }  // namespace tv

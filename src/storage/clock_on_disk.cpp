@@ -32,6 +32,9 @@ struct ClockOnDisk {
   std::optional<DateTime> recordsEnd;  // the end in recordsEndFile() (read there when first needed)
   bool recordsEndRead = false;
   bool recordsEndTold = false;  // a failed write of it was told (until one works again)
+  // A file in the state folder's way was told (until a write there works
+  // again): the state files that fail for it tell nothing more.
+  bool stateFolderTold = false;
   std::optional<DateTime> awaitingJournal;  // the newest end of records not yet in the journal on disk
 };
 ClockOnDisk& clockOnDisk() {
@@ -91,14 +94,11 @@ void readRecordsEnd(ClockOnDisk& c, bool tell) {
   if (kept.error == ENOTDIR) {
     // A file where the state folder (or one above it) should be: no end
     // can be kept there while it is.
-    const QString folder = stateFolderPath();
-    const QString inTheWay = entryInPlaceOfFolder(folder);
-    const QString why = inTheWay.isEmpty() ? QStringLiteral("。")
-                        : inTheWay == folder
-                            ? QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")
-                            : QStringLiteral(": %1 はﾌｫﾙﾀﾞではなくﾌｧｲﾙです。").arg(nativeFilePath(inTheWay));
-    tellOnce(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません").arg(nativeFilePath(folder)) + why +
-             QStringLiteral("\r\n") + resumed);
+    QString inTheWay = stateFolderInTheWayText();
+    if (inTheWay.isEmpty())
+      inTheWay = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません。").arg(nativeFilePath(stateFolderPath()));
+    tellOnce(inTheWay + QStringLiteral("\r\n") + resumed);
+    c.stateFolderTold = true;
     return;
   }
   const QString why = kept.error != 0 ? fileErrorText(fileErrorFromErrno(kept.error, recordsEndFile()))
@@ -108,12 +108,24 @@ void readRecordsEnd(ClockOnDisk& c, bool tell) {
            QStringLiteral("\r\n次の記録の時に、このﾌｧｲﾙに保存し直します。"));
 }
 
-QString recordsEndFaultText(int error, const DateTime& recordEnd) {
-  return QStringLiteral("最新の記録の時刻 %1 を保存できません: ").arg(timeText(recordEnd)) + fileErrorText(error) +
-         QStringLiteral("\r\n保存するﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) +
-         QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
+// What a records' end that cannot be saved means, after the line of why.
+QString recordsEndUnsavedText() {
+  return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
                         "ﾌﾟﾛｸﾞﾗﾑの時刻が記録より前から再開することがあります。"
                         "\r\n次の記録の時に、もう一度保存します。");
+}
+
+QString recordsEndFaultText(int error, const DateTime& recordEnd) {
+  return QStringLiteral("最新の記録の時刻 %1 を保存できません: ").arg(timeText(recordEnd)) + fileErrorText(error) +
+         QStringLiteral("\r\n保存するﾌｧｲﾙ: ") + nativeFilePath(recordsEndFile()) + QStringLiteral("\r\n") +
+         recordsEndUnsavedText();
+}
+
+// The same where a file stands in the state folder's way ('inTheWay', as
+// stateFolderInTheWayText tells it): the folder's fault is the cause.
+QString recordsEndInTheWayText(const QString& inTheWay, const DateTime& recordEnd) {
+  return inTheWay + QStringLiteral("\r\n最新の記録の時刻 %1 を保存できません。").arg(timeText(recordEnd)) +
+         QStringLiteral("\r\n") + recordsEndUnsavedText();
 }
 
 }  // namespace
@@ -237,11 +249,19 @@ void recordsOnDisk(const DateTime& recordEnd) {
   if (e == 0) {
     c.recordsEnd = recordEnd;
     c.recordsEndTold = false;
+    c.stateFolderTold = false;
     return;
   }
   if (c.recordsEndTold) return;
   c.recordsEndTold = true;
-  tellOnce(recordsEndFaultText(fileErrorFromErrno(e, recordsEndFile()), recordEnd));
+  // A file in the folder's way is told as the folder's fault, and only
+  // where it was not told already (at the start's read, or since the last
+  // save that worked).
+  const QString inTheWay = stateFolderInTheWayText();
+  if (inTheWay.isEmpty())
+    tellOnce(recordsEndFaultText(fileErrorFromErrno(e, recordsEndFile()), recordEnd));
+  else if (!std::exchange(c.stateFolderTold, true))
+    tellOnce(recordsEndInTheWayText(inTheWay, recordEnd));
 }
 
 }  // namespace tv

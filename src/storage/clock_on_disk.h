@@ -101,7 +101,9 @@ DateTime resumeClock();
 void clockBeforeRecords(const DateTime& recordEnd);
 // After records that end at 'recordEnd' are on disk: the records' end goes
 // to recordsEndFile() when it is later than the one there. A write of it
-// that fails is told once (tellOnce) and tried again with the next record.
+// that fails is told once (tellOnce) and tried again with the next record;
+// one that fails for a file in the state folder's way is told as that
+// folder's fault, and not at all where the start told it already.
 void recordsOnDisk(const DateTime& recordEnd);
 // Records that end at 'recordEnd' wait in the state folder's journal
 // (waiting_records.h), not yet on disk: the records' end follows them at

@@ -5,6 +5,8 @@
 
 #include "common/frame.h"
 #include "common/msgbox.h"
+#include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/textfile.h"
 
 namespace tv {
@@ -18,6 +20,16 @@ QString foreignFileText() {
   static const QString t = QStringLiteral("このﾌｧｲﾙは読み込めません。") + QStringLiteral("\r\n") +
                            QStringLiteral("警報ﾛｸﾞﾌｧｲﾙを開く時は [ﾌｧｲﾙ]－[警報ﾛｸﾞﾌｧｲﾙを開く] で読み込んでください。");
   return t;
+}
+
+QString stateFolderInTheWayText() {
+  const QString folder = stateFolderPath();
+  const QString inTheWay = entryInPlaceOfFolder(folder);
+  if (inTheWay.isEmpty()) return {};
+  const QString why = inTheWay == folder
+                          ? QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")
+                          : QStringLiteral(": %1 はﾌｫﾙﾀﾞではなくﾌｧｲﾙです。").arg(nativeFilePath(inTheWay));
+  return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません").arg(nativeFilePath(folder)) + why;
 }
 
 QString nativeFilePath(const QString& file) {

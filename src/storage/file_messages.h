@@ -39,5 +39,11 @@ QString recordFileLine(const QString& file, RecordFile kind);
 QString waitingStateFileLine(const QString& stateFile);
 // The text for a file of another kind.
 QString foreignFileText();
+// What keeps the state folder (stateFolderPath) from being made, as the
+// boxes tell it: a file in its place, or in the place of a folder above it
+// ("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ … を作成できません: …"). Empty when nothing
+// is in its way. While a file is, no state file can be written, whatever
+// error its write met: this is the cause a failed one tells.
+QString stateFolderInTheWayText();
 
 }  // namespace tv

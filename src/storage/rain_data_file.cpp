@@ -647,9 +647,11 @@ int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow
   return e;
 }
 
-FileKind FileKindChk(const QString& fileName) {
+FileKind FileKindChk(const QString& fileName, int* openError) {
   LineReader reader;
-  if (reader.open(fileName) != 0) return fkUnknown;
+  const int error = reader.open(fileName);
+  if (openError) *openError = error;
+  if (error != 0) return fkUnknown;
   // Items run on across line ends, as sequential input reads them.
   QVector<SeqItem> items;
   QString line;

@@ -149,7 +149,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
 int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow,
                  QProgressBar* bar = nullptr, ChildWindow* window = nullptr);
 
-// The kind of a CSV file by its first four items.
-FileKind FileKindChk(const QString& fileName);
+// The kind of a CSV file by its first four items. 'openError' (when given)
+// gets the error number of a file that could not be opened (a named pipe
+// or a device at the name: ErrPathFileAccess), else 0; such a file is
+// fkUnknown.
+FileKind FileKindChk(const QString& fileName, int* openError = nullptr);
 
 }  // namespace tv

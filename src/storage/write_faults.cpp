@@ -45,8 +45,13 @@ namespace {
 // state file's error and its name.
 QString stateFaultText() {
   const WaitingRecords& store = waitingRecords();
-  return QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません: ") + fileErrorText(store.saveError()) +
-         QStringLiteral("\r\n") + waitingStateFileLine(store.stateFile());
+  // A file in the state folder's way is told as such, not as a path that
+  // is not found.
+  const QString inTheWay = stateFolderInTheWayText();
+  const QString why = inTheWay.isEmpty() ? QStringLiteral(": ") + fileErrorText(store.saveError())
+                                         : QStringLiteral("。\r\n") + inTheWay;
+  return QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません") + why + QStringLiteral("\r\n") +
+         waitingStateFileLine(store.stateFile());
 }
 
 // A failed write's box without the state file's lines.

@@ -67,7 +67,8 @@ TEST_F(ObservationMessagesTest, OneBoxAtATimeAcrossScreens) {
     return int(MsgOK);
   };
   rain.post(QStringLiteral("rain 1"), MsgIconStop, kWrite);
-  holdBox(300);
+  EXPECT_TRUE(holdBoxUntil([&] { return messages->shown.size() >= 3 && open == 0; })) << "the boxes did not all come";
+  holdBox(50);  // and no more come
   EXPECT_EQ(most, 1);
   ASSERT_EQ(messages->shown.size(), 3);
   EXPECT_EQ(messages->shown[0].text, QStringLiteral("rain 1"));

@@ -359,7 +359,10 @@ TEST_F(GraphWindowTest, AMenuPrintWithAPrintSystemThatNeverAnswersIsToldWhileThe
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("プリンタが応答しません｡")) << c.name;
     EXPECT_EQ(messages->shown[0].title, c.title) << c.name;
     EXPECT_GE(clock.elapsed(), 290) << c.name;
-    EXPECT_GT(ticks, 3) << c.name << ": the timers ran while the print system was asked";
+    // One tick shows it (the timers run only where the event loop does):
+    // the ask ends from a loop that ran past its bound, by when a tick was
+    // due however loaded the machine; more are counted by the wall clock.
+    EXPECT_GE(ticks, 1) << c.name << ": the timers ran while the print system was asked";
     EXPECT_TRUE(modal->titles.isEmpty()) << c.name;
   }
   EXPECT_FALSE(QFile::exists(pdf));

@@ -342,6 +342,7 @@ TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
   qsizetype alarmsBefore = -1, alarmsAfter = -1, shownBefore = -1;
   QString timeBefore, timeAfter;
   int boxes = 0;
+  bool observedUnder = false, answered = false;
   messages->responder = [&](const ShownMessage& m) {
     if (m.title != QStringLiteral("ﾌｧｲﾙの書き込み")) return int(MsgOK);
     if (++boxes > 1) return int(MsgOK);
@@ -352,22 +353,30 @@ TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
     sumBefore = dayTotal();
     alarmsBefore = notifier->ons.size();
     timeBefore = window->Text1()->text();
-    // Pulses while the box waits: enough rain for the hour's alarm.
-    holdBox(1500, [&] {
-      for (int i = 0; i < 4; ++i) window->cmdPals()->click();
-    }, 100);
+    // Pulses while the box waits: enough rain for the hour's alarm. Held
+    // until the screen has observed on under it: its clock shown, the
+    // minutes closed with their rain, the alarm checks run.
+    observedUnder = holdBoxUntil(
+        [&] {
+          return prgClock().now().secs() - clockBefore.secs() > 120 && window->Text1()->text() != timeBefore &&
+                 dayTotal() > sumBefore && notifier->ons.size() > alarmsBefore;
+        },
+        kHoldWatchdogMs, [&] {
+          for (int i = 0; i < 4; ++i) window->cmdPals()->click();
+        });
     clockAfter = prgClock().now();
     sumAfter = dayTotal();
     alarmsAfter = notifier->ons.size();
     timeAfter = window->Text1()->text();
+    answered = true;
     return int(MsgOK);
   };
   openAndStart();
   EXPECT_TRUE(messages->shown.isEmpty()) << "the opening raised nothing";
   ASSERT_TRUE(QDir().rename(folder, away));
   window->timRs().setInterval(1);
-  holdBox(2500);
-  ASSERT_GE(boxes, 1);
+  ASSERT_TRUE(holdBoxUntil([&] { return answered; })) << "no box of a failed write was answered";
+  EXPECT_TRUE(observedUnder) << "the screen did not observe on under the box";
   // The box was the first one, raised by the hourly close the timer ran:
   // the hour that ended waits for the folder.
   EXPECT_EQ(shownBefore, 0);
@@ -384,6 +393,8 @@ TEST_F(RainUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
   EXPECT_TRUE(obs->MeaFlag());
   EXPECT_FALSE(obs->unwrittenHours().empty());
   // An hour's retries raise no new box within the hour of the answer.
+  ASSERT_TRUE(holdBoxUntil([&] { return prgClock().now().secs() - clockAfter.secs() > 1800; }))
+      << "the screen did not observe on after the answer";
   EXPECT_LE(boxes, 1 + int((prgClock().now().secs() - clockAfter.secs()) / 3600));
   // The folder comes back: the hours that waited are written once, in
   // order, after the hour the file held, the box's hour with its rain.

@@ -216,9 +216,11 @@ TEST_F(DamagedFilesTest, WhatIsNoFileIsWaitedOnByNobody) {
     files->answers = {names[0]};
     main->trigger(QStringLiteral("mnuFileOpen"));
     EXPECT_EQ(main->activeChild(), nullptr);
+    ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("パス名が無効です｡")));
     files->answers = {names[1]};
     main->trigger(QStringLiteral("mnuFileOpenLog"));
-    ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+    ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 2);
     closeAll();
 
     for (const bool rainScreen : {true, false}) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -22,6 +24,7 @@
 #include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/named_pipe.h"
 
 using namespace tv;
 
@@ -170,6 +173,30 @@ TEST_F(FileMenuTest, WindFileOnTheRainOnlyModelLeavesNoWindow) {
   main->trigger(QStringLiteral("mnuFileOpen"));
   settle();
   EXPECT_TRUE(main->children().isEmpty());
+}
+
+// A chosen name that is no file the readers open (a named pipe, the
+// user's own link to a device): the open waits on nothing and says why,
+// as a data file's load does, with no window left.
+TEST_F(FileMenuTest, APipeOrALinkToADeviceIsToldAsAnInvalidPathName) {
+  const QString pipe = path(QStringLiteral("pipe.csv")), device = path(QStringLiteral("null.csv"));
+  tvtest::NamedPipe fifo(pipe);
+  ASSERT_TRUE(fifo.ok());
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+  for (const QString& name : {pipe, device}) {
+    SCOPED_TRACE(name.toStdString());
+    messages->clear();
+    files->answers = {name};
+    main->trigger(QStringLiteral("mnuFileOpen"));
+    settle();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    EXPECT_EQ(messages->shown[0].style, int(MsgIconStop));
+    EXPECT_EQ(messages->shown[0].text,
+              QStringLiteral("パス名が無効です｡\r\nﾌｧｲﾙ: ") + QDir::toNativeSeparators(name));
+    EXPECT_TRUE(main->children().isEmpty());
+  }
+  EXPECT_FALSE(fifo.waitedOn()) << "the open waited on the pipe";
 }
 
 TEST_F(FileMenuTest, SaveAsWritesEveryRowAndMarksOnlyTheDownloadsGraphSaved) {

@@ -37,6 +37,8 @@
 #include "support/fixture.h"
 #include "support/instrument_sim.h"
 #include "support/memory_port.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tv;
 using tvtest::at;
@@ -324,6 +326,36 @@ TEST_F(ShellMaintenanceTest, RestartEntryQuotesTheProgramPath) {
   EXPECT_FALSE(RebootRunSet(QStringLiteral("/opt/a=b%/tarvelo")));
   EXPECT_FALSE(QFile::exists(rebootEntryPath()));
   EXPECT_TRUE(RebootRunSet(QStringLiteral("/opt/a=b/tarvelo")));
+}
+
+// The entry is replaced whole: a new one gets the usual modes (less the
+// umask), one the operator set keeps them, and one made read-only is not
+// replaced (no restart is asked).
+TEST_F(ShellMaintenanceTest, RestartEntryKeepsItsModes) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const QByteArray entry = QFile::encodeName(rebootEntryPath());
+  const auto modes = [&] {
+    struct stat st {};
+    return ::stat(entry.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+  };
+  const QString program = QStringLiteral("/usr/bin/tarvelo");
+  const QByteArray whole = "[Desktop Entry]\nType=Application\nName=TarveloReboot\nExec=\"/usr/bin/tarvelo\"\n";
+  RebootRunSet(QString());
+  ASSERT_TRUE(RebootRunSet(program));
+  EXPECT_EQ(modes(), 0666 & ~mask) << "a new entry";
+  EXPECT_EQ(tvtest::readBytes(rebootEntryPath()), whole);
+  ASSERT_EQ(::chmod(entry.constData(), 0600), 0);
+  tvtest::writeBytes(rebootEntryPath(), "old");
+  ASSERT_TRUE(RebootRunSet(program));
+  EXPECT_EQ(modes(), mode_t(0600)) << "the operator's modes";
+  EXPECT_EQ(tvtest::readBytes(rebootEntryPath()), whole);
+  ASSERT_EQ(::chmod(entry.constData(), 0444), 0);
+  if (::access(entry.constData(), W_OK) != 0) {  // root writes it all the same
+    EXPECT_FALSE(RebootRunSet(QStringLiteral("/opt/other")));
+    EXPECT_EQ(tvtest::readBytes(rebootEntryPath()), whole);
+  }
+  ::chmod(entry.constData(), 0600);
 }
 
 TEST_F(ShellMaintenanceTest, ApplyComputesTheNextInstant) {

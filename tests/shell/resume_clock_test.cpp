@@ -648,12 +648,36 @@ TEST_F(ResumeClock, AFileWhereTheStateFolderShouldBeIsToldAsAFolderThatCannotBeM
                              .arg(QDir::toNativeSeparators(stateFolderPath())) +
                          c.why + QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。");
     EXPECT_EQ(takeToldOnce(), QStringList{want});
+    // The records' ends that cannot be kept meanwhile tell nothing more:
+    // their cause is told.
+    recordsOnDisk(at(2026, 12, 12, 11, 0, 0));
+    recordsOnDisk(at(2026, 12, 12, 11, 5, 0));
+    EXPECT_TRUE(takeToldOnce().isEmpty());
     // Moved away: the next record's end is kept where it belongs.
     ASSERT_TRUE(QFile::remove(c.inTheWay));
     recordsOnDisk(at(2026, 12, 12, 11, 10, 0));
     EXPECT_TRUE(takeToldOnce().isEmpty());
     store->map["DemoDate"] = saved.standardText();
     EXPECT_EQ(killAndStart(), at(2026, 12, 12, 11, 10, 0));
+    // Come back while the program runs: the next save tells the folder
+    // once, with the end it could not keep; again once it was kept since.
+    for (int time = 0; time < 2; ++time) {
+      ASSERT_TRUE(QDir(c.inTheWay).removeRecursively());
+      tvtest::writeBytes(c.inTheWay, "x");
+      recordsOnDisk(at(2026, 12, 12, 11, 20 + 10 * time, 0));
+      recordsOnDisk(at(2026, 12, 12, 11, 25 + 10 * time, 0));
+      const QString saving = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません")
+                                 .arg(QDir::toNativeSeparators(stateFolderPath())) +
+                             c.why +
+                             QStringLiteral("\r\n最新の記録の時刻 2026/12/12 11:%1:00 を保存できません。").arg(20 + 10 * time) +
+                             QStringLiteral("\r\nﾌﾟﾛｸﾞﾗﾑが強制終了し、次の起動時にﾃﾞｰﾀﾌｧｲﾙを読めないと、"
+                                            "ﾌﾟﾛｸﾞﾗﾑの時刻が記録より前から再開することがあります。"
+                                            "\r\n次の記録の時に、もう一度保存します。");
+      EXPECT_EQ(takeToldOnce(), QStringList{saving});
+      ASSERT_TRUE(QFile::remove(c.inTheWay));
+      recordsOnDisk(at(2026, 12, 12, 11, 28 + 10 * time, 0));
+      EXPECT_TRUE(takeToldOnce().isEmpty());
+    }
   }
 }
 

@@ -223,7 +223,15 @@ TEST_F(WaitingRecordsTest, RecordsThatCannotBeKeptOnDiskAreToldAsLost) {
     // The records' end cannot be kept in the state folder either: told
     // once, apart.
     for (const QString& t : takeToldOnce()) EXPECT_TRUE(t.contains(QStringLiteral("records-end")));
-    const QString stateLines = tvtest::stateFileFault(c.error).mid(2);
+    // A file in the state folder's way is told as such, not as a path not
+    // found.
+    const QString stateLines =
+        c.error == ErrPathNotFound
+            ? QStringLiteral("書き込みを待っているﾃﾞｰﾀを保存できません。\r\nﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ ") +
+                  QDir::toNativeSeparators(folder) +
+                  QStringLiteral(" を作成できません: 同じ名前のﾌｧｲﾙがあります。\r\n書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") +
+                  QDir::toNativeSeparators(stateFile())
+            : tvtest::stateFileFault(c.error).mid(2);
     const QString twoHours = err + QStringLiteral("\r\n雨量ﾃﾞｰﾀﾌｧｲﾙ: ") + QDir::toNativeSeparators(rain) +
                              QStringLiteral("\r\n書き込みを待っている雨量ﾃﾞｰﾀ: 2時間分 (最初 2026/12/12 23:59、最後 2026/12/13 00:59)");
     EXPECT_EQ(writeFaultText(ErrPathNotFound, rain, RecordFile::RainData).toStdString(),

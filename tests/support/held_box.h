@@ -20,6 +20,30 @@ inline void holdBox(int ms, const std::function<void()>& during = {}, int atMs =
   loop.exec();
 }
 
+// How long a box held until something happens waits at most: far beyond
+// what the wait takes on a loaded machine, so that only a fault meets it.
+inline constexpr int kHoldWatchdogMs = 60000;
+
+// Runs the event loop of a box until 'done' holds (looked at every few
+// milliseconds), at most 'watchdogMs'; 'during' as for holdBox. True when
+// it came, false when the watchdog ended the wait: a test says then by
+// name what did not come, bound by what it waits for, not by the time a
+// machine takes for it.
+inline bool holdBoxUntil(const std::function<bool()>& done, int watchdogMs = kHoldWatchdogMs,
+                         const std::function<void()>& during = {}, int atMs = 0) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  look.start(5);
+  QTimer::singleShot(watchdogMs, &loop, &QEventLoop::quit);
+  if (during) QTimer::singleShot(atMs, &loop, during);
+  loop.exec();
+  return done();
+}
+
 // Delivers the queued calls posted so far and those they post in turn.
 inline void runQueuedCalls() {
   for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

@@ -172,16 +172,26 @@ TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAns
   };
   Seen before, after;
   int boxes = 0;
+  bool observedUnder = false, answered = false;
   messages->responder = [&](const tvtest::ShownMessage& m) {
     EXPECT_EQ(m.title, QStringLiteral("ﾌｧｲﾙの書き込み"));
     if (++boxes == 1) {
       before = look();
-      // Rain and a strong wind while the box waits.
-      tvtest::holdBox(1500, [&] {
-        for (int i = 0; i < 4; ++i) window()->cmdPals()->click();
-        samples->next = WindSample{25.0f, 4};
-      }, 100);
+      // Rain and a strong wind while the box waits, held until the screen
+      // has observed on under it for more than a minute.
+      observedUnder = tvtest::holdBoxUntil(
+          [&] {
+            const Seen now = look();
+            return now.clock.secs() - before.clock.secs() > 60 && now.time != before.time &&
+                   now.samples > before.samples && now.windRows > before.windRows && now.rain > before.rain &&
+                   now.alarms > before.alarms;
+          },
+          tvtest::kHoldWatchdogMs, [&] {
+            for (int i = 0; i < 4; ++i) window()->cmdPals()->click();
+            samples->next = WindSample{25.0f, 4};
+          });
       after = look();
+      answered = true;
     }
     return int(MsgOK);
   };
@@ -194,8 +204,8 @@ TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAns
   ASSERT_TRUE(QDir(path(QStringLiteral("gone"))).removeRecursively());
   main->timTime().stop();
   window()->timTime().setInterval(1);
-  tvtest::holdBox(2500);
-  ASSERT_GE(boxes, 1);
+  ASSERT_TRUE(tvtest::holdBoxUntil([&] { return answered; })) << "no box of a failed write was answered";
+  EXPECT_TRUE(observedUnder) << "the screen did not observe on under the box";
   EXPECT_GT(after.clock.secs() - before.clock.secs(), 60) << "the clock ran under the box";
   EXPECT_NE(after.time, before.time);
   EXPECT_GT(after.samples, before.samples) << "the wind seconds were sampled";

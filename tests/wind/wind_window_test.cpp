@@ -167,25 +167,35 @@ TEST_F(WindUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAnswer
   };
   Seen before, after;
   int boxes = 0;
+  bool observedUnder = false, answered = false;
   messages->responder = [&](const ShownMessage& m) {
     EXPECT_EQ(m.title, QStringLiteral("ﾌｧｲﾙの書き込み"));
     if (++boxes == 1) {
       before = look();
-      holdBox(1500);
+      // Held until the screen has observed on under it for more than a
+      // minute: a period closed, its average made, the alarm checks run.
+      observedUnder = holdBoxUntil([&] {
+        const Seen now = look();
+        return now.clock.secs() - before.clock.secs() > 60 && now.time != before.time &&
+               now.samples > before.samples && now.rows > before.rows && now.alarms > before.alarms;
+      });
       after = look();
+      answered = true;
     }
     return int(MsgOK);
   };
   openFast();
   EXPECT_EQ(boxes, 0);
-  holdBox(2500);
-  ASSERT_GE(boxes, 1);
+  ASSERT_TRUE(holdBoxUntil([&] { return answered; })) << "no box of a failed write was answered";
+  EXPECT_TRUE(observedUnder) << "the screen did not observe on under the box";
   EXPECT_GT(after.clock.secs() - before.clock.secs(), 60) << "the clock ran under the box";
   EXPECT_NE(after.time, before.time);
   EXPECT_GT(after.samples, before.samples) << "the seconds were sampled";
   EXPECT_GT(after.rows, before.rows) << "the averages of the periods were made";
   EXPECT_GT(after.alarms, before.alarms) << "the alarm checks ran";
-  // After the answer at most one box a period.
+  // After the answer at most one box a period, over three periods.
+  ASSERT_TRUE(holdBoxUntil([&] { return prgClock().now().secs() - after.clock.secs() > 180; }))
+      << "the screen did not observe on after the answer";
   EXPECT_LE(boxes, 2 + int((prgClock().now().secs() - after.clock.secs()) / 60));
   EXPECT_TRUE(shared->MeaFlag());
   EXPECT_GT(shared->unwrittenRecords(), 0);
@@ -212,7 +222,7 @@ TEST_F(WindUnderABoxTest, TheScreenIsStoppedAndClosedWhileItsBoxIsOpen) {
     return int(MsgOK);
   };
   openFast();
-  holdBox(1000);
+  EXPECT_TRUE(holdBoxUntil([&] { return !shared->isOpen(); })) << "the screen was not stopped under its box";
   EXPECT_EQ(messages->count(QStringLiteral("風速観測")), 1);
   EXPECT_FALSE(shared->isOpen());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -233,7 +243,7 @@ TEST_F(WindUnderABoxTest, TheScreenMayGoAwayWithTheProgramWhileItsBoxIsOpen) {
     return int(MsgOK);
   };
   openFast();
-  holdBox(800);
+  EXPECT_TRUE(holdBoxUntil([&] { return !shared; })) << "the screen did not go under its box";
   EXPECT_FALSE(shared);
   EXPECT_TRUE(window.isNull());
 }
