@@ -161,13 +161,38 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   return 0;
 }
 
+namespace {
+
+// Makes the folders missing above 'folder' (with the usual modes), from the
+// first that is there down: 0, or the errno the system gave, so a file
+// anywhere on the way is ENOTDIR and a folder that cannot be written EACCES.
+int makeFoldersAbove(const QString& folder) {
+  QStringList missing;
+  for (QString path = QFileInfo(folder).absolutePath(); path != folder;) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+      break;
+    }
+    if (errno != ENOENT) return errno;
+    missing.prepend(path);
+    const QString up = QFileInfo(path).absolutePath();
+    if (up == path) break;
+    path = up;
+  }
+  for (const QString& path : missing)
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+}  // namespace
+
 int makePrivateFolder(const QString& path) {
   const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
   const QByteArray name = QFile::encodeName(folder);
   struct stat st {};
   if (::stat(name.constData(), &st) != 0) {
-    const QString above = QFileInfo(folder).absolutePath();
-    if (above != folder && !QDir().mkpath(above)) return QFileInfo(above).exists() ? ENOTDIR : EACCES;
+    if (const int e = makeFoldersAbove(folder)) return e;
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
     if (::stat(name.constData(), &st) != 0) return errno;
   }

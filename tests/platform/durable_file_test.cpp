@@ -130,6 +130,14 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   // A file in its place is no folder.
   EXPECT_EQ(makePrivateFolder(dir.filePath("state/records-end")), ENOTDIR);
   EXPECT_EQ(writeFileDurably(dir.filePath("state/records-end/x"), "x"), ENOTDIR);
+  // A file farther up the way is told as what it is too, and a folder on the
+  // way that cannot be written as that.
+  EXPECT_EQ(makePrivateFolder(dir.filePath("state/records-end/a/b/Tarvelo")), ENOTDIR);
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("home")).constData(), 0555), 0);
+    EXPECT_EQ(makePrivateFolder(dir.filePath("home/data/Tarvelo")), EACCES);
+    ::chmod(QFile::encodeName(dir.filePath("home")).constData(), 0755);
+  }
   ::umask(umask);
 }
 
