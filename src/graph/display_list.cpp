@@ -476,9 +476,8 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
     return false;
   };
   PrinterSeam& printers = call.printers ? *call.printers : printerSeam();
-  auto late = [&] { return call.late && call.late->load(); };
   const QString notWanted = QStringLiteral("The print system did not take the job in time.");
-  if (late()) return fail(notWanted);
+  if (call.turn && call.turn->late()) return fail(notWanted);
   QString refused;
   if (!printers.admit(printer, &refused)) return fail(refused);
   // Pages are laid out on the whole sheet: a page layout set since (a print
@@ -501,14 +500,21 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
     }
   }
   // Told as failed already: the job is not handed over after all.
-  if (late()) {
+  if (call.turn && !call.turn->beginHandOver()) {
     printer.abort();
     painter.end();
     return fail(notWanted);
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return fail(QStringLiteral("The printer could not finish the job."));
-  if (!printers.taken(printer, &refused)) return fail(refused);
+  // The hand-over: the print system is asked several times over.
+  const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
+  const bool taken = ended && printers.taken(printer, &refused);
+  if (call.turn && !call.turn->endHandOver()) {
+    // Told as failed meanwhile: what the print system took is taken back.
+    if (taken) printers.withdraw(printer);
+    return fail(notWanted);
+  }
+  if (!ended) return fail(QStringLiteral("The printer could not finish the job."));
+  if (!taken) return fail(refused);
   return true;
 }
 
