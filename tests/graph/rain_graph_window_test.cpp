@@ -858,6 +858,11 @@ TEST_F(AutoReportTest, AReportToldFailedBeforeItsHandOverHandsNothingOver) {
       EXPECT_TRUE(answer) << "the test never let the print system answer";
       return FilePrinters::admit(printer, error);
     }
+    std::atomic<int> withdrawn{0};
+    bool withdraw(QPrinter& printer) override {
+      ++withdrawn;
+      return FilePrinters::withdraw(printer);
+    }
   };
   auto slow = std::make_shared<SlowToAdmit>();
   slow->defaultFile = pdf;
@@ -873,6 +878,7 @@ TEST_F(AutoReportTest, AReportToldFailedBeforeItsHandOverHandsNothingOver) {
   slow->answer = true;
   EXPECT_TRUE(endPrinting(10000));
   EXPECT_FALSE(QFile::exists(pdf)) << "a report told failed was printed";
+  EXPECT_EQ(slow->withdrawn, 0) << "a report told failed was handed over (and taken back)";
 }
 
 // ---------------------------------------------------------------- settings
