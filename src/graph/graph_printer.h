@@ -64,9 +64,11 @@ PaperPlacement printerPlacement(QPrinter& printer, StoredOrigin origin);
 // program's printer, whether it can take a job), to take the operator's
 // job, and to take an automatic report. A job whose hand-over began within
 // its bound is waited for up to 'handOverMs' more (then told as failed and
-// withdrawn). Tests shorten them.
+// withdrawn). Tests shorten them. The questions' bound leaves the box
+// that tells a silent print system room to show within 5 seconds of the
+// operator's choice.
 struct PrintBounds {
-  int askMs = 5000;
+  int askMs = 4500;
   int jobMs = 30000;
   int reportMs = 60000;
   int handOverMs = 60000;

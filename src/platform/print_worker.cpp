@@ -70,6 +70,8 @@ PrintWorker::PrintWorker(QObject* parent) : QObject(parent), shared_(std::make_s
   shared_->home = this;
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
+  // A bound is told when it passes, not up to a twentieth later.
+  timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, &PrintWorker::boundsPassed);
 }
 

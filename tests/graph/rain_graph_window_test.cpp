@@ -368,6 +368,16 @@ TEST_F(GraphWindowTest, AMenuPrintWithAPrintSystemThatNeverAnswersIsToldWhileThe
   }
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_GE(silent.connections(), 1);
+
+  // As the program has it: the box comes within 5 seconds of the choice,
+  // the box's own showing included.
+  printBounds() = PrintBounds{};
+  messages->clear();
+  QElapsedTimer clock;
+  clock.start();
+  w->mnuFilePrint_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_LT(clock.elapsed(), 4800) << "the box of a silent print system comes later than 5 s after the choice";
 }
 
 TEST_F(GraphWindowTest, ObservingDisablesTheFileItemsAndSaveNeedsAFile) {
