@@ -323,6 +323,56 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
   }
 }
 
+// A menu print through a print system that answers the questions and holds
+// the job: a hand-over begun within the job's bound is waited for and told
+// as it ends; one held past its own bound too is told as a print system
+// that does not answer, and its job is cancelled once the print system
+// lets it go. The box tells what the queue holds.
+TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
+  struct AnsweringPrintDialogs : PrintDialogSeam {
+    bool printDialog(QPrinter&) override { return true; }
+    bool pageSetup(QPrinter&) override { return true; }
+  };
+  seams().print = std::make_shared<AnsweringPrintDialogs>();
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  RainGraphWindow* w = rainyDayGraph();
+  struct Case {
+    const char* name;
+    int handOverMs;
+    QString title;
+    int queued, cancelled;
+  } cases[] = {
+      {"taken after the job's bound", 60000, QStringLiteral("印刷"), 1, 0},
+      {"held past the hand-over's own bound", 300, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"), 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
+    resetGraphPrinter();
+    printBounds().jobMs = 1000;
+    printBounds().handOverMs = c.handOverMs;
+    messages->clear();
+    // Lets the job go once it was held past the job's bound and the
+    // shorter hand-over's, or once the box came.
+    QElapsedTimer heldFor;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      if (system.jobRequestsHeld() > 0 && !heldFor.isValid()) heldFor.start();
+      if ((heldFor.isValid() && heldFor.elapsed() > 1200) || !messages->shown.isEmpty()) system.releaseJobs();
+    });
+    release.start(10);
+    w->mnuFilePrint_Click();
+    release.stop();
+    EXPECT_TRUE(heldFor.isValid()) << "the hand-over began";
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    system.releaseJobs();
+    EXPECT_TRUE(endPrinting(10000));
+    EXPECT_EQ(system.jobsInQueue(), c.queued);
+    EXPECT_EQ(system.jobsCancelled(), c.cancelled);
+  }
+}
+
 // A print system that takes connections and never answers: every print
 // item of the operator's tells it within the bound of the questions, no
 // dialog opens, and the screens' timers run all the while.
