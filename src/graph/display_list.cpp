@@ -505,9 +505,11 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
   const bool taken = ended && printers.taken(printer, &refused);
   const bool inTime = !call.turn || call.turn->endHandOver();
-  // A job told as failed (broken, or its hand-over's bound passed
-  // meanwhile) is taken back from the print system.
-  if (taken && (!broken.isEmpty() || !inTime)) printers.withdraw(printer);
+  // A job told as failed is taken back from the print system: one taken
+  // with a broken page, and whatever the print system made of a hand-over
+  // whose bound passed meanwhile (a job made before its document failed to
+  // follow included).
+  if ((taken && !broken.isEmpty()) || !inTime) printers.withdraw(printer);
   if (!broken.isEmpty()) return fail(broken);
   if (!inTime) return fail(notWanted);
   if (!ended) return fail(QStringLiteral("The printer could not finish the job."));
