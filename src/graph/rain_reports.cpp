@@ -105,7 +105,8 @@ void printReport(ChildWindow* window, Report r, const QString& name, DisplayList
   printWorker().run(
       [printers, sheet, origin, name, page = std::move(page), printed](PrintWorker::Turn& turn) mutable {
         const std::unique_ptr<QPrinter> printer = reportPrinter(*printers, sheet, name);
-        if (!printer || !printers->usable(*printer)) return;
+        // Whether it can take the job is asked once, by printPages (admit).
+        if (!printer) return;
         placeOnSheet(page, printerPlacement(*printer, origin));
         *printed = printPages(*printer, {std::move(page)}, nullptr, PrintCall{printers.get(), &turn});
       },

@@ -197,7 +197,9 @@ bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {
   const QString name = QPrinterInfo::defaultPrinterName();
   if (name.isEmpty()) return false;
   printer.setOutputFormat(QPrinter::NativeFormat);
-  printer.setPrinterName(name);
+  // Naming a printer asks the print system for its description again, even
+  // when it is the one the printer has (a new printer starts on the default).
+  if (printer.printerName() != name) printer.setPrinterName(name);
   return printer.isValid();
 }
 
