@@ -92,10 +92,6 @@ void PrinterSet(const std::function<QPrinter*()>& ask) {
   if (QPrinter* printer = ask()) printDialogSeam().pageSetup(*printer);
 }
 
-void PrinterSet(QPrinter& printer) {
-  PrinterSet([&printer] { return &printer; });
-}
-
 // ---------------------------------------------------------------- palette
 
 OleColor paletteColor(int index) {

@@ -46,7 +46,6 @@ bool PrintDlg(QPrinter& printer);
 // loaded data runs. The printer is asked for once that check passed: 'ask'
 // gives it, or null when there is none to set up now (it told why).
 void PrinterSet(const std::function<QPrinter*()>& ask);
-void PrinterSet(QPrinter& printer);
 
 // Returned by ColorSelect when the palette was cancelled.
 constexpr int64_t kColorCancelled = -1;

@@ -437,7 +437,7 @@ void AlarmLogWindow::mnuFileAria_Click() {
 
 void AlarmLogWindow::PrintOutLog() {
   setFrameBusy(true);
-  const PrintJobEnd end = printOnProgramPrinter(this, [this](QPrinter& printer) {
+  const PrintJobEnd end = printOnProgramPrinter(this, lblTit, [this](QPrinter& printer) {
     return alarmLogPrintPages(list, lblTit, printerPlacement(printer, PageOrigin::None));
   });
   setFrameBusy(false);

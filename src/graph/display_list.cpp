@@ -476,39 +476,44 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
     return false;
   };
   PrinterSeam& printers = call.printers ? *call.printers : printerSeam();
-  auto late = [&] { return call.late && call.late->load(); };
   const QString notWanted = QStringLiteral("The print system did not take the job in time.");
-  if (late()) return fail(notWanted);
+  if (call.turn && call.turn->late()) return fail(notWanted);
   QString refused;
   if (!printers.admit(printer, &refused)) return fail(refused);
   // Pages are laid out on the whole sheet: a page layout set since (a print
   // dialog, a page set-up) must not move the device's origin into its margins.
   printer.setFullPage(true);
-  QPainter painter;
   fitPagesToArea(pages, printableAreaTwips(printer));
+  // Told as failed already: nothing is handed over. A painter that began
+  // hands its job over at its end, whatever became of it (aborting the
+  // printer does not stop it), so the hand-over is claimed before.
+  if (call.turn && !call.turn->beginHandOver()) return fail(notWanted);
+  QPainter painter;
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();
-  for (size_t i = 0; i < pages.size(); ++i) {
+  QString broken;
+  for (size_t i = 0; i < pages.size() && broken.isEmpty(); ++i) {
     if (i > 0 && !printer.newPage()) {
-      printer.abort();
-      painter.end();
-      return fail(QStringLiteral("The printer could not start a new page."));
+      broken = QStringLiteral("The printer could not start a new page.");
+      break;
     }
     paintDisplayList(painter, pages[i], dpi);
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-      painter.end();
-      return fail(QStringLiteral("The printer reported an error."));
-    }
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+      broken = QStringLiteral("The printer reported an error.");
   }
-  // Told as failed already: the job is not handed over after all.
-  if (late()) {
-    printer.abort();
-    painter.end();
-    return fail(notWanted);
-  }
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return fail(QStringLiteral("The printer could not finish the job."));
-  if (!printers.taken(printer, &refused)) return fail(refused);
+  // The hand-over: the print system is asked several times over.
+  const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
+  const bool taken = ended && printers.taken(printer, &refused);
+  const bool inTime = !call.turn || call.turn->endHandOver();
+  // A job told as failed is taken back from the print system: one taken
+  // with a broken page, and whatever the print system made of a hand-over
+  // whose bound passed meanwhile (a job made before its document failed to
+  // follow included).
+  if ((taken && !broken.isEmpty()) || !inTime) printers.withdraw(printer);
+  if (!broken.isEmpty()) return fail(broken);
+  if (!inTime) return fail(notWanted);
+  if (!ended) return fail(QStringLiteral("The printer could not finish the job."));
+  if (!taken) return fail(refused);
   return true;
 }
 

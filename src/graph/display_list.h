@@ -6,11 +6,11 @@
 // a list on a widget, a preview surface or a QPrinter.
 #include <QRectF>
 #include <QString>
-#include <atomic>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/colors.h"
+#include "platform/print_worker.h"
 
 class QFont;
 class QPainter;
@@ -154,18 +154,20 @@ void fitPagesToArea(std::vector<DisplayList>& pages, const QRectF& area);
 
 // Who a job asks, and whether it is still wanted. A job beside the screens
 // is handed the printer seam it asks (it looks up no seams of its own) and
-// leaves what it has not begun once its bound has passed ('late'): it is
-// then told as failed, and must not print after all.
+// its turn with the print worker: it hands nothing over once it was told as
+// failed, and withdraws a job whose hand-over came back after that.
 struct PrintCall {
-  PrinterSeam* printers = nullptr;          // null: printerSeam()
-  const std::atomic<bool>* late = nullptr;  // null: wanted however long it takes
+  PrinterSeam* printers = nullptr;     // null: printerSeam()
+  PrintWorker::Turn* turn = nullptr;   // null: wanted however long it takes
 };
 
 // Prints the pages as one job on 'printer' (a new sheet between pages),
 // fitted to the printer's printable area. The printer seam admits the job
 // before it starts and says after the hand-over whether the print system
-// took it. On failure the job is aborted and *error, when given, says why;
-// the caller reports it ("印刷ｴﾗｰ").
+// took it. On failure *error, when given, says why (the caller reports it,
+// "印刷ｴﾗｰ"); a job the print system took all the same (a page that failed
+// to paint, a hand-over that came back after it was told failed) is
+// withdrawn.
 bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr,
                 const PrintCall& call = {});
 

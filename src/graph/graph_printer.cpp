@@ -56,7 +56,7 @@ enum class Waited { Back, Silent, Ended };
 // Runs 'work' beside the screens and waits for it with the event loop
 // running: timers fire and windows draw; the operator's input waits. The
 // window is held, so a close meanwhile takes it down only after the wait.
-Waited waitBeside(ChildWindow* window, PrintWorker::Work work, int boundMs) {
+Waited waitBeside(ChildWindow* window, PrintWorker::Work work, int boundMs, int handOverMs = 0) {
   if (programEnding()) return Waited::Ended;
   WindowHold hold(window);
   struct State {
@@ -72,7 +72,7 @@ Waited waitBeside(ChildWindow* window, PrintWorker::Work work, int boundMs) {
     state->told = true;
     state->back = back;
     if (state->loop) state->loop->quit();
-  });
+  }, handOverMs);
   // Left before the end is told only when the program ends (every event
   // loop is left then).
   loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -100,9 +100,10 @@ QPageLayout programSheet() {
   return sheetSeen();
 }
 
-std::unique_ptr<QPrinter> reportPrinter(PrinterSeam& printers, const QPageLayout& sheet) {
+std::unique_ptr<QPrinter> reportPrinter(PrinterSeam& printers, const QPageLayout& sheet, const QString& name) {
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!printers.useDefaultPrinter(*p)) return nullptr;
+  p->setDocName(name);
   // Set up after the choice: a new printer brings its own sheet.
   p->setFullPage(true);
   p->setPageSize(sheet.pageSize());
@@ -134,8 +135,6 @@ PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin) {
   return printerPlacement(printer, origin == PageOrigin::Stored ? storedPageOrigin() : StoredOrigin{});
 }
 
-bool printerUsable(QPrinter& printer) { return printerSeam().usable(printer); }
-
 StoredOrigin storedPageOrigin() {
   double l = 0, t = 0;
   GetSclPos(l, t);
@@ -157,7 +156,7 @@ PrinterAsked askProgramPrinter(ChildWindow* window, const QString& silentTitle) 
   const std::shared_ptr<PrinterSeam> printers = sharedPrinterSeam();
   const Waited waited = waitBeside(
       window,
-      [asked, printers](const PrintWorker::Late&) {
+      [asked, printers](PrintWorker::Turn&) {
         if (!asked->printer) asked->printer = newProgramPrinter();
         asked->usable = printers->usable(*asked->printer);
       },
@@ -190,7 +189,8 @@ void setUpProgramPrinter(ChildWindow* window) {
   rememberProgramSheet();
 }
 
-PrintJobEnd printOnProgramPrinter(ChildWindow* window, const PagesFor& pagesFor, QString* error) {
+PrintJobEnd printOnProgramPrinter(ChildWindow* window, const QString& name, const PagesFor& pagesFor,
+                                  QString* error) {
   switch (askProgramPrinter(window, QString())) {
     case PrinterAsked::Usable: break;
     case PrinterAsked::Unusable:
@@ -208,10 +208,11 @@ PrintJobEnd printOnProgramPrinter(ChildWindow* window, const PagesFor& pagesFor,
   const std::shared_ptr<PrinterSeam> printers = sharedPrinterSeam();
   const Waited waited = waitBeside(
       window,
-      [printer, pages = pagesFor(*printer), printers, job](const PrintWorker::Late& late) {
-        job->printed = printPages(*printer, pages, &job->error, PrintCall{printers.get(), &late});
+      [printer, name, pages = pagesFor(*printer), printers, job](PrintWorker::Turn& turn) {
+        printer->setDocName(name);
+        job->printed = printPages(*printer, pages, &job->error, PrintCall{printers.get(), &turn});
       },
-      printBounds().jobMs);
+      printBounds().jobMs, printBounds().handOverMs);
   switch (waited) {
     case Waited::Back: break;
     case Waited::Silent: return PrintJobEnd::Silent;

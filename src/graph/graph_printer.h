@@ -41,9 +41,9 @@ void rememberProgramSheet();
 
 // The printer of an automatic report, on the thread that prints it: the
 // computer's default printer at the time of the report (the printer seam
-// names it), with the program's sheet and orientation. Null when there is
-// no printer.
-std::unique_ptr<QPrinter> reportPrinter(PrinterSeam& printers, const QPageLayout& sheet);
+// names it), with the program's sheet and orientation, its job named
+// 'name'. Null when there is no printer.
+std::unique_ptr<QPrinter> reportPrinter(PrinterSeam& printers, const QPageLayout& sheet, const QString& name);
 
 // The printer's sheet in twips.
 QSizeF printerPageTwips(QPrinter& printer);
@@ -59,18 +59,19 @@ PaperPlacement printerPlacement(QPrinter& printer, PageOrigin origin);
 // The same with an origin read before (a thread beside the screens reads no
 // settings).
 PaperPlacement printerPlacement(QPrinter& printer, StoredOrigin origin);
-// False when the printer cannot take a job (no printer installed, no file
-// for a file printer).
-bool printerUsable(QPrinter& printer);
-
 // How long the print system may take, in milliseconds, while the screens
 // observe on: to answer the questions before an operator's print (the
 // program's printer, whether it can take a job), to take the operator's
-// job, and to take an automatic report. Tests shorten them.
+// job, and to take an automatic report. A job whose hand-over began within
+// its bound is waited for up to 'handOverMs' more (then told as failed and
+// withdrawn). Tests shorten them. The questions' bound leaves the box
+// that tells a silent print system room to show within 5 seconds of the
+// operator's choice.
 struct PrintBounds {
-  int askMs = 5000;
+  int askMs = 4500;
   int jobMs = 30000;
   int reportMs = 60000;
+  int handOverMs = 60000;
 };
 PrintBounds& printBounds();
 
@@ -91,11 +92,12 @@ void setUpProgramPrinter(ChildWindow* window);
 
 // An operator's job on the program's printer: asked as above, then the
 // pages 'pagesFor' makes for the printer as it is then are printed beside
-// the screens, waited for as above within the job's bound. On Failed,
-// *error says why. Nothing is told.
+// the screens as a job named 'name', waited for as above within the job's
+// bound. On Failed, *error says why. Nothing is told.
 enum class PrintJobEnd { Printed, Failed, Silent, Ended };
 using PagesFor = std::function<std::vector<DisplayList>(QPrinter& printer)>;
-PrintJobEnd printOnProgramPrinter(ChildWindow* window, const PagesFor& pagesFor, QString* error = nullptr);
+PrintJobEnd printOnProgramPrinter(ChildWindow* window, const QString& name, const PagesFor& pagesFor,
+                                  QString* error = nullptr);
 // Tells the operator how a job ended: 'doneText' under "印刷", a print
 // system that did not answer under "ﾌﾟﾘﾝﾀｴﾗｰ", a failure under "印刷ｴﾗｰ";
 // nothing for a job the program's end cut short.

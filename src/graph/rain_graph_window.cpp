@@ -528,7 +528,7 @@ void RainGraphWindow::mnuFileSave_Click() {
 void RainGraphWindow::PrintOutGraph(int16_t gType, int16_t quiet) {
   setFrameBusy(true);
   QString error;
-  const PrintJobEnd end = printOnProgramPrinter(this, [&](QPrinter& printer) {
+  const PrintJobEnd end = printOnProgramPrinter(this, printTitle, [&](QPrinter& printer) {
     const PaperPlacement place = printerPlacement(printer, PageOrigin::Stored);
     return std::vector<DisplayList>{rainPrintPage(rainPageFor(view, lists, gType, printTitle, place))};
   }, &error);

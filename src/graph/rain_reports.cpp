@@ -95,7 +95,7 @@ class ReportNotes : public QObject {
 // Hands a report's page to the print system beside the screens. Its
 // printer is the computer's default printer of the moment, with the
 // program's sheet; the page is put on that printer's sheet there.
-void printReport(ChildWindow* window, Report r, DisplayList page) {
+void printReport(ChildWindow* window, Report r, const QString& name, DisplayList page) {
   QPointer<ReportNotes> notes = ReportNotes::of(window);
   if (notes) notes->started(r);
   const std::shared_ptr<PrinterSeam> printers = sharedPrinterSeam();
@@ -103,17 +103,19 @@ void printReport(ChildWindow* window, Report r, DisplayList page) {
   const StoredOrigin origin = storedPageOrigin();
   auto printed = std::make_shared<bool>(false);
   printWorker().run(
-      [printers, sheet, origin, page = std::move(page), printed](const PrintWorker::Late& late) mutable {
-        const std::unique_ptr<QPrinter> printer = reportPrinter(*printers, sheet);
-        if (!printer || !printers->usable(*printer)) return;
+      [printers, sheet, origin, name, page = std::move(page), printed](PrintWorker::Turn& turn) mutable {
+        const std::unique_ptr<QPrinter> printer = reportPrinter(*printers, sheet, name);
+        // Whether it can take the job is asked once, by printPages (admit).
+        if (!printer) return;
         placeOnSheet(page, printerPlacement(*printer, origin));
-        *printed = printPages(*printer, {std::move(page)}, nullptr, PrintCall{printers.get(), &late});
+        *printed = printPages(*printer, {std::move(page)}, nullptr, PrintCall{printers.get(), &turn});
       },
       printBounds().reportMs,
       [notes, r, printed](bool back) {
         // What a report that did not come back in time left is not read.
         if (notes) notes->ended(r, !(back && *printed));
-      });
+      },
+      printBounds().handOverMs);
 }
 
 }  // namespace
@@ -143,11 +145,12 @@ void RainAutoPrintChk(const ListGrid& hourList, ChildWindow* window, RainReportM
   // The pages are drawn here; the print system takes them beside the screens.
   if (due.daily) {
     prepareDailyReport(view, lists, settings.PrnDate);
-    printReport(window, Daily, rainPrintPage(rainPageFor(view, lists, GraphTypeDay, due.dailyTitle)));
+    printReport(window, Daily, due.dailyTitle, rainPrintPage(rainPageFor(view, lists, GraphTypeDay, due.dailyTitle)));
   }
   if (due.monthly) {
     prepareMonthlyReport(view, lists, now, settings.PrnMonth);
-    printReport(window, Monthly, rainPrintPage(rainPageFor(view, lists, GraphTypeMonth, due.monthlyTitle)));
+    printReport(window, Monthly, due.monthlyTitle,
+                rainPrintPage(rainPageFor(view, lists, GraphTypeMonth, due.monthlyTitle)));
   }
 }
 

@@ -574,7 +574,7 @@ WindPageSource WindGraphWindow::pageSource(const PaperPlacement& place) const {
 
 void WindGraphWindow::PrintOutGraph() {
   setFrameBusy(true);
-  const PrintJobEnd end = printOnProgramPrinter(this, [this](QPrinter& printer) {
+  const PrintJobEnd end = printOnProgramPrinter(this, windowTitle(), [this](QPrinter& printer) {
     return windPrintPages(pageSource(printerPlacement(printer, PageOrigin::Stored)));
   });
   // A failed job is ended by printPages; the cursor comes back either way.

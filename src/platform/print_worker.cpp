@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,13 +18,43 @@
 
 namespace tv {
 
+bool PrintWorker::Turn::move(Phase from, Phase to) {
+  int expected = from;
+  return phase_.compare_exchange_strong(expected, to);
+}
+
+bool PrintWorker::Turn::late() const {
+  const int p = phase_.load();
+  return p == Late || p == Abandoned;
+}
+
+bool PrintWorker::Turn::beginHandOver() { return move(Asking, HandingOver); }
+
+bool PrintWorker::Turn::endHandOver() { return move(HandingOver, Ended); }
+
 struct PrintWorker::Piece {
   Work work;
   Done done;
   QDeadlineTimer bound;
-  Late late{false};
+  QDeadlineTimer lastBound;  // of a hand-over begun
+  Turn turn;
   std::atomic<bool> returned{false};  // its thread is through with the work
   bool told = false;
+
+  // The moment the piece is to be looked at again, if any.
+  std::optional<QDeadlineTimer> nextBound() const {
+    if (told || returned) return std::nullopt;
+    if (!bound.hasExpired()) return bound;
+    if (turn.phase_.load() == Turn::HandingOver) return lastBound;
+    return std::nullopt;
+  }
+  // Told as not back now: its bound passed before it began its hand-over,
+  // or the hand-over's own bound passed too.
+  bool dueAsNotBack() {
+    if (told || returned || !bound.hasExpired()) return false;
+    if (turn.move(Turn::Asking, Turn::Late)) return true;
+    return lastBound.hasExpired() && turn.move(Turn::HandingOver, Turn::Abandoned);
+  }
 };
 
 // What the worker shares with its threads: a thread that comes back after
@@ -39,6 +70,8 @@ PrintWorker::PrintWorker(QObject* parent) : QObject(parent), shared_(std::make_s
   shared_->home = this;
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
+  // A bound is told when it passes, not up to a twentieth later.
+  timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, &PrintWorker::boundsPassed);
 }
 
@@ -47,7 +80,7 @@ PrintWorker::~PrintWorker() {
   shared_->home = nullptr;
 }
 
-void PrintWorker::run(Work work, int boundMs, Done done) {
+void PrintWorker::run(Work work, int boundMs, Done done, int handOverMs) {
   if (static_cast<int>(waiting_.size()) >= kMostWaiting) {
     QMetaObject::invokeMethod(
         this, [done = std::move(done)] {
@@ -59,7 +92,9 @@ void PrintWorker::run(Work work, int boundMs, Done done) {
   auto piece = std::make_shared<Piece>();
   piece->work = std::move(work);
   piece->done = std::move(done);
-  piece->bound = QDeadlineTimer(std::max(boundMs, 0));
+  boundMs = std::max(boundMs, 0);
+  piece->bound = QDeadlineTimer(boundMs);
+  piece->lastBound = QDeadlineTimer(static_cast<qint64>(boundMs) + std::max(handOverMs, 0));
   waiting_.push_back(std::move(piece));
   startNext();
   armTimer();
@@ -83,7 +118,7 @@ void PrintWorker::startNext() {
   running_ = piece;
   try {
     std::thread([shared = shared_, piece] {
-      piece->work(piece->late);
+      piece->work(piece->turn);
       // What the work holds goes now, on this thread.
       piece->work = nullptr;
       piece->returned = true;
@@ -100,7 +135,7 @@ void PrintWorker::startNext() {
       shared_->threadRunning = false;
     }
     running_.reset();
-    piece->late = true;
+    piece->turn.phase_ = Turn::Late;
     QMetaObject::invokeMethod(this, [this, piece] { tell(piece, false); }, Qt::QueuedConnection);
   }
 }
@@ -124,17 +159,19 @@ void PrintWorker::tell(const std::shared_ptr<Piece>& piece, bool back) {
 
 void PrintWorker::boundsPassed() {
   std::vector<std::shared_ptr<Piece>> late;
-  // A thread that came back is told through the event loop, as in time.
-  if (running_ && !running_->told && !running_->returned && running_->bound.hasExpired()) late.push_back(running_);
+  // A thread that came back is told through the event loop, as in time;
+  // one that began its hand-over in time is told at its bound only when
+  // the hand-over's own bound passed too.
+  if (running_ && running_->dueAsNotBack()) late.push_back(running_);
   for (auto it = waiting_.begin(); it != waiting_.end();) {
     if ((*it)->bound.hasExpired()) {
+      (*it)->turn.phase_ = Turn::Late;
       late.push_back(*it);
       it = waiting_.erase(it);
     } else {
       ++it;
     }
   }
-  for (const std::shared_ptr<Piece>& p : late) p->late = true;
   armTimer();
   for (const std::shared_ptr<Piece>& p : late) tell(p, false);
 }
@@ -143,8 +180,9 @@ void PrintWorker::armTimer() {
   qint64 soonest = -1;
   auto consider = [&](const std::shared_ptr<Piece>& p) {
     // One that came back is told by its own word.
-    if (!p || p->told || p->returned) return;
-    const qint64 left = std::max<qint64>(p->bound.remainingTime(), 0);
+    const std::optional<QDeadlineTimer> next = p ? p->nextBound() : std::nullopt;
+    if (!next) return;
+    const qint64 left = std::max<qint64>(next->remainingTime(), 0);
     if (soonest < 0 || left < soonest) soonest = left;
   };
   consider(running_);
@@ -156,7 +194,7 @@ void PrintWorker::armTimer() {
 bool PrintWorker::finish(int ms) {
   std::deque<std::shared_ptr<Piece>> dropped;
   dropped.swap(waiting_);
-  for (const std::shared_ptr<Piece>& p : dropped) p->late = true;
+  for (const std::shared_ptr<Piece>& p : dropped) p->turn.phase_ = Turn::Late;
   bool ended = false;
   {
     std::unique_lock<std::mutex> lock(shared_->m);

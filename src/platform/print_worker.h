@@ -8,6 +8,14 @@
 // it comes back with is not used; the pieces after it wait for its thread
 // (or for their own bound), so the program never has more than one thread
 // in the print system, however long it stays there.
+//
+// A piece that hands a job over says so first (Turn::beginHandOver): from
+// then on what the operator is told is what the print system did. A piece
+// whose bound passed before it began its hand-over hands nothing over; one
+// that began it is no longer told at its bound but when it comes back, at
+// the latest at its bound plus its hand-over's own, after which it is told
+// as not back and withdraws (cancels) the job it handed over once the print
+// system lets it go.
 #include <QObject>
 #include <atomic>
 #include <deque>
@@ -21,10 +29,29 @@ namespace tv {
 class PrintWorker : public QObject {
   Q_OBJECT
  public:
-  // Set once the piece's bound has passed: the piece may look at it and
-  // leave what it has not begun (a job not handed over yet).
-  using Late = std::atomic<bool>;
-  using Work = std::function<void(const Late& late)>;
+  // What a piece's work is given: where it stands with its bounds. Shared
+  // by the piece's thread and the worker's.
+  class Turn {
+   public:
+    // True once the piece was told as not back: the work leaves what it
+    // has not begun.
+    bool late() const;
+    // The work is about to hand its job over. False when the bound passed
+    // first (the piece was told as not back): nothing is handed over. True:
+    // from now on the piece is told when it comes back, within its bound
+    // plus its hand-over's.
+    bool beginHandOver();
+    // The hand-over came back. False when its own bound passed first (the
+    // piece was told as not back): the work withdraws what it handed over.
+    bool endHandOver();
+
+   private:
+    friend class PrintWorker;
+    enum Phase { Asking, HandingOver, Late, Abandoned, Ended };
+    bool move(Phase from, Phase to);
+    std::atomic<int> phase_{Asking};
+  };
+  using Work = std::function<void(Turn& turn)>;
   // Called on the worker's own thread (the screens'), never from inside
   // run(): true once the work came back, false once its bound passed before
   // it did, or the worker dropped it.
@@ -36,8 +63,9 @@ class PrintWorker : public QObject {
   explicit PrintWorker(QObject* parent = nullptr);
   ~PrintWorker() override;
 
-  // Hands 'work' over, to come back within 'boundMs' from now.
-  void run(Work work, int boundMs, Done done);
+  // Hands 'work' over, to come back within 'boundMs' from now, or, once it
+  // began to hand a job over, within 'handOverMs' more.
+  void run(Work work, int boundMs, Done done, int handOverMs = 0);
 
   // True while every piece handed over has been told and no thread of the
   // worker is left in the print system.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -13,6 +14,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -170,12 +172,34 @@ bool RealPrinterSeam::taken(QPrinter& printer, QString* error) {
   return false;
 }
 
+bool PrinterSeam::withdraw(QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return false;
+  return QFile::remove(printer.outputFileName());
+}
+
+bool RealPrinterSeam::withdraw(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return PrinterSeam::withdraw(printer);
+  const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+  const QByteArray name = printer.docName().toUtf8();
+  if (queue.isEmpty() || name.isEmpty()) return false;
+  // The user's newest job of that name on the queue not yet done.
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+  int id = 0;
+  for (int i = 0; i < count; ++i)
+    if (jobs[i].title && name == jobs[i].title) id = std::max(id, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  return id > 0 && cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 0) == IPP_STATUS_OK;
+}
+
 bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {
   // Asked of the print system every time, never remembered.
   const QString name = QPrinterInfo::defaultPrinterName();
   if (name.isEmpty()) return false;
   printer.setOutputFormat(QPrinter::NativeFormat);
-  printer.setPrinterName(name);
+  // Naming a printer asks the print system for its description again, even
+  // when it is the one the printer has (a new printer starts on the default).
+  if (printer.printerName() != name) printer.setPrinterName(name);
   return printer.isValid();
 }
 

@@ -68,6 +68,11 @@ class PrinterSeam {
   // system took it. The printer itself may report success for a job the
   // print system refused; false, with *error saying why, when it did.
   virtual bool taken(QPrinter& printer, QString* error) = 0;
+  // Takes back the job last handed over on 'printer' (found by its name,
+  // QPrinter::docName), which came back after it was told as failed: the
+  // print system cancels it; a file printer's file is removed. False when
+  // nothing was taken back.
+  virtual bool withdraw(QPrinter& printer);
   // Points 'printer' at the computer's default printer as it is now (the
   // operator may have chosen another since the program started); false
   // when the computer has none.
@@ -175,6 +180,7 @@ class RealPrinterSeam : public PrinterSeam {
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
   bool taken(QPrinter& printer, QString* error) override;
+  bool withdraw(QPrinter& printer) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 // The restart goes through a started program (platform/started_program.h),

@@ -251,14 +251,14 @@ TEST_F(CommonDialogsTest, PrintDialogAndPrinterSetUp) {
   EXPECT_TRUE(PrintDlg(printer));
   print->answer = false;
   EXPECT_FALSE(PrintDlg(printer));
-  PrinterSet(printer);
+  PrinterSet([&printer] { return &printer; });
   EXPECT_EQ(print->setups, 1);
   EXPECT_TRUE(messages->shown.isEmpty());
 
   // Refused while the observation that owns the loaded data runs.
   screens().rain = std::make_shared<ObservingRain>();
   app().RainDataCnt = 24;
-  PrinterSet(printer);
+  PrinterSet([&printer] { return &printer; });
   EXPECT_EQ(print->setups, 1);
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌﾟﾘﾝﾀ設定"));

@@ -13,6 +13,7 @@
 #include "common/common_dialogs.h"
 #include "graph/graph_print.h"
 #include "graph/graph_printer.h"
+#include "platform/seams.h"
 #include "graph_support.h"
 #include "support/pdf_words.h"
 #include "support/printers.h"
@@ -294,9 +295,9 @@ TEST(PrintGuard, AJobForARealPrinterOrAnUnansweredDialogFailsItsTest) {
   bool usable = true;
   printer.setOutputFormat(QPrinter::NativeFormat);
   if (printer.outputFormat() == QPrinter::NativeFormat)
-    EXPECT_NONFATAL_FAILURE(usable = printerUsable(printer), "real printer");
+    EXPECT_NONFATAL_FAILURE(usable = printerSeam().usable(printer), "real printer");
   else
-    usable = printerUsable(printer);   // no printer installed: Qt keeps a file printer with no file
+    usable = printerSeam().usable(printer);   // no printer installed: Qt keeps a file printer with no file
   EXPECT_FALSE(usable);
 
   bool chosen = true;

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -316,6 +317,59 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].title, c.title);
     EXPECT_EQ(system.documentsTaken(), c.documents);
+    if (c.documents > 0) {
+      EXPECT_EQ(system.jobNames(), QStringList{w->windowTitle()}) << "the job carries the graph's name";
+    }
+  }
+}
+
+// A menu print through a print system that answers the questions and holds
+// the job: a hand-over begun within the job's bound is waited for and told
+// as it ends; one held past its own bound too is told as a print system
+// that does not answer, and its job is cancelled once the print system
+// lets it go. The box tells what the queue holds.
+TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
+  struct AnsweringPrintDialogs : PrintDialogSeam {
+    bool printDialog(QPrinter&) override { return true; }
+    bool pageSetup(QPrinter&) override { return true; }
+  };
+  seams().print = std::make_shared<AnsweringPrintDialogs>();
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  RainGraphWindow* w = rainyDayGraph();
+  struct Case {
+    const char* name;
+    int handOverMs;
+    QString title;
+    int queued, cancelled;
+  } cases[] = {
+      {"taken after the job's bound", 60000, QStringLiteral("印刷"), 1, 0},
+      {"held past the hand-over's own bound", 300, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"), 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
+    resetGraphPrinter();
+    printBounds().jobMs = 1000;
+    printBounds().handOverMs = c.handOverMs;
+    messages->clear();
+    // Lets the job go once it was held past the job's bound and the
+    // shorter hand-over's, or once the box came.
+    QElapsedTimer heldFor;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      if (system.jobRequestsHeld() > 0 && !heldFor.isValid()) heldFor.start();
+      if ((heldFor.isValid() && heldFor.elapsed() > 1200) || !messages->shown.isEmpty()) system.releaseJobs();
+    });
+    release.start(10);
+    w->mnuFilePrint_Click();
+    release.stop();
+    EXPECT_TRUE(heldFor.isValid()) << "the hand-over began";
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, c.title);
+    system.releaseJobs();
+    EXPECT_TRUE(endPrinting(10000));
+    EXPECT_EQ(system.jobsInQueue(), c.queued);
+    EXPECT_EQ(system.jobsCancelled(), c.cancelled);
   }
 }
 
@@ -367,6 +421,16 @@ TEST_F(GraphWindowTest, AMenuPrintWithAPrintSystemThatNeverAnswersIsToldWhileThe
   }
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_GE(silent.connections(), 1);
+
+  // As the program has it: the box comes within 5 seconds of the choice,
+  // the box's own showing included.
+  printBounds() = PrintBounds{};
+  messages->clear();
+  QElapsedTimer clock;
+  clock.start();
+  w->mnuFilePrint_Click();
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_LT(clock.elapsed(), 4800) << "the box of a silent print system comes later than 5 s after the choice";
 }
 
 TEST_F(GraphWindowTest, ObservingDisablesTheFileItemsAndSaveNeedsAFile) {
@@ -789,10 +853,95 @@ TEST_F(AutoReportTest, ReportsThroughTheRealPrintCodeAreToldBesideTheTicks) {
       EXPECT_TRUE(printWorker().threadRunning()) << "the print system still holds the day's report";
     }
     EXPECT_EQ(system->documentsTaken(), c.documents);
+    if (c.documents > 0) {
+      EXPECT_EQ(system->jobNames(), (QStringList{QStringLiteral("2024/02/29の日報"), QStringLiteral("2024年02月の月報")}))
+          << "each job carries its report's name";
+    }
     EXPECT_TRUE(messages->shown.isEmpty());
     system.reset();
     EXPECT_TRUE(endPrinting(30000));
   }
+}
+
+// A print system that answers the questions at once and holds the job
+// handed over (as one whose every answer takes seconds holds it through the
+// several requests of the hand-over): a report whose hand-over began within
+// its bound is not told failed at the bound but as the hand-over ends; one
+// whose hand-over outlasts its own bound too is told failed, and the job it
+// handed over is cancelled once the print system lets it go. Either way the
+// status bar tells what the queue holds.
+TEST_F(AutoReportTest, AReportWhoseHandOverBeganIsToldAsItEndsAndOneToldFailedLeavesNoJob) {
+  vars().PrnDate = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  const QString failed = QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡");
+  const int boundMs = 1000;
+  struct Case {
+    const char* name;
+    int handOverMs;
+    QString toldWhileHeld, told;
+    int queued, cancelled;
+  } cases[] = {
+      {"taken after the report's bound", 60000, QStringLiteral("日報印刷中....."), QString(), 1, 0},
+      {"held past the hand-over's own bound", 300, failed, failed, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
+    printBounds().reportMs = boundMs;
+    printBounds().handOverMs = c.handOverMs;
+    status->statusPanel()->clear();
+    marks = {false, false};
+    QElapsedTimer clock;
+    clock.start();
+    clockAt(at(2024, 3, 2, 0, 2, 0));
+    RainAutoPrintChk(hours, status, marks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0; }, 5000)) << "the hand-over began";
+    ASSERT_LT(clock.elapsed(), boundMs) << "the questions took longer than the bound";
+    // Past the report's bound and the shorter hand-over's.
+    QTest::qWait(static_cast<int>(boundMs + 300 + 400 - clock.elapsed()));
+    EXPECT_EQ(statusText(), c.toldWhileHeld);
+    system.releaseJobs();
+    EXPECT_TRUE(endPrinting(10000));
+    EXPECT_EQ(statusText(), c.told);
+    EXPECT_EQ(system.jobsInQueue(), c.queued);
+    EXPECT_EQ(system.jobsCancelled(), c.cancelled);
+    EXPECT_EQ(system.jobNames(), QStringList{QStringLiteral("2024/03/01の日報")});
+  }
+}
+
+// A report whose bound passes while the print system is still asked before
+// the job (a slow answer to the last question) is told failed and hands
+// nothing over when the answer comes.
+TEST_F(AutoReportTest, AReportToldFailedBeforeItsHandOverHandsNothingOver) {
+  struct SlowToAdmit : tvtest::FilePrinters {
+    std::atomic<bool> answer{false};
+    bool admit(QPrinter& printer, QString* error) override {
+      for (int waited = 0; !answer && waited < 10000; waited += 5) QThread::msleep(5);
+      EXPECT_TRUE(answer) << "the test never let the print system answer";
+      return FilePrinters::admit(printer, error);
+    }
+    std::atomic<int> withdrawn{0};
+    bool withdraw(QPrinter& printer) override {
+      ++withdrawn;
+      return FilePrinters::withdraw(printer);
+    }
+  };
+  auto slow = std::make_shared<SlowToAdmit>();
+  slow->defaultFile = pdf;
+  seams().printers = slow;
+  vars().PrnDate = 0;
+  fillHours(hours, at(2024, 2, 1), 29 * 24 + 1);
+  printBounds().reportMs = 200;
+  marks = {false, false};
+  clockAt(at(2024, 3, 2, 0, 2, 0));
+  RainAutoPrintChk(hours, status, marks);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return statusText() == QStringLiteral("日報 印刷ｴﾗｰ プリンタ エラーです｡"); }, 5000))
+      << statusText().toStdString();
+  slow->answer = true;
+  EXPECT_TRUE(endPrinting(10000));
+  EXPECT_FALSE(QFile::exists(pdf)) << "a report told failed was printed";
+  EXPECT_EQ(slow->withdrawn, 0) << "a report told failed was handed over (and taken back)";
 }
 
 // ---------------------------------------------------------------- settings

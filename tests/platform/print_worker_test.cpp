@@ -50,7 +50,7 @@ struct Log {
   std::vector<std::pair<int, bool>> told;  // piece, came back
 
   PrintWorker::Work work(int id, Gate* gate = nullptr) {
-    return [this, id, gate](const PrintWorker::Late& late) {
+    return [this, id, gate](PrintWorker::Turn& turn) {
       const int now = ++inside;
       mostInside = std::max(mostInside.load(), now);
       if (QThread::currentThread() == qApp->thread()) onScreensThread = true;
@@ -60,7 +60,7 @@ struct Log {
       }
       if (gate) {
         gate->wait();
-        if (late) sawLate = true;
+        if (turn.late()) sawLate = true;
       }
       --inside;
     };
@@ -149,6 +149,52 @@ TEST_F(PrintWorkerTest, APieceThatStaysIsToldAtItsBoundAndThePiecesBehindItWaitF
   EXPECT_EQ(log.mostInside, 1);
 }
 
+// A piece that hands a job over: its bound tells it as not back only
+// before its hand-over began (it then hands nothing over); a hand-over begun
+// in time is waited for and told as it comes back, up to its own bound,
+// after which it is told as not back and learns it when it comes back.
+TEST_F(PrintWorkerTest, AHandOverBegunInTimeIsToldAsItEndsWithinItsOwnBound) {
+  struct Case {
+    const char* name;
+    bool beginsInTime;
+    int handOverMs;
+    bool toldBeforeItCameBack, back, began, endedInTime;
+  } cases[] = {
+      {"begun in time, back within its own bound", true, 60000, false, true, true, true},
+      {"begun in time, its own bound passed", true, 200, true, false, true, false},
+      {"the bound passed before it began", false, 60000, true, false, false, false},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    Gate held;
+    std::atomic<bool> began{false}, endedInTime{false}, handedOver{false};
+    worker.run(
+        [&](PrintWorker::Turn& turn) {
+          if (!c.beginsInTime) held.wait();
+          began = turn.beginHandOver();
+          handedOver = true;
+          if (c.beginsInTime) held.wait();
+          if (began) endedInTime = turn.endHandOver();
+        },
+        100, log.done(id), c.handOverMs);
+    if (c.beginsInTime) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.load(); }, 10000));
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(log.toldOf(id), c.toldBeforeItCameBack);
+    held.open();
+    ASSERT_TRUE(waitIdle());
+    bool back = !c.back;
+    EXPECT_TRUE(log.toldOf(id, &back));
+    EXPECT_EQ(back, c.back);
+    EXPECT_EQ(log.timesTold(id), 1);
+    EXPECT_EQ(began, c.began);
+    EXPECT_EQ(endedInTime, c.endedInTime);
+  }
+}
+
 TEST_F(PrintWorkerTest, MoreWaitingThanItKeepsAreToldAtOnceAndNeverRun) {
   worker.run(log.work(0, &stuck), 60000, log.done(0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !log.started().empty(); }, 10000));
@@ -202,7 +248,7 @@ TEST(ProgramsPrintWorker, TheEndLetsAPrintInFlightEndBeforeTheStartedProgramsAre
   Gate held;
   std::atomic<bool> printed{false};
   printWorker().run(
-      [&](const PrintWorker::Late&) {
+      [&](PrintWorker::Turn&) {
         held.wait();
         printed = true;
       },

@@ -8,10 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,6 +99,11 @@ ssize_t writeIpp(void* context, ipp_uchar_t* buffer, size_t n) {
 }  // namespace
 
 struct StandInPrintSystem::Server {
+  struct Job {
+    int id = 0;
+    std::string name;
+    bool document = false, cancelled = false;
+  };
   StandInPrintSystem* owner = nullptr;
   int listenFd = -1;
   int port = 0;
@@ -103,9 +113,20 @@ struct StandInPrintSystem::Server {
   std::vector<int> connections;
   std::vector<std::thread> handlers;
   bool stopping = false;
+  bool released = false;  // held jobs go on
+  bool letGo = false;     // the watchdog fired
+  std::condition_variable changed;
+  std::vector<Job> jobs;
+  std::thread watchdog;
   QTemporaryDir home;
 
   void acceptLoop();
+  void watch(int ms);
+  // False when the job is not to be taken after all (the watchdog let go,
+  // or the print system is taken down).
+  bool holdJob();
+  void jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response);
+  void listJobs(ipp_t* response);
   void serve(int fd);
   std::string answer(const std::string& body);
   void addQueue(ipp_t* response) const;
@@ -124,9 +145,79 @@ void StandInPrintSystem::Server::acceptLoop() {
       ::close(fd);
       return;
     }
+    if (letGo) {
+      ::close(fd);
+      continue;
+    }
     connections.push_back(fd);
     // A silent print system holds the connection and never reads from it.
     if (owner->kind_ != Kind::Silent) handlers.emplace_back([this, fd] { serve(fd); });
+  }
+}
+
+void StandInPrintSystem::Server::watch(int ms) {
+  std::unique_lock<std::mutex> lock(m);
+  if (changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; })) return;
+  ADD_FAILURE() << "the test still waited on the stand-in print system (" << kindName(owner->kind_) << ") after "
+                << ms << " ms: it let go";
+  owner->fired_ = true;
+  letGo = true;
+  for (int fd : connections) ::shutdown(fd, SHUT_RDWR);
+  changed.notify_all();
+}
+
+bool StandInPrintSystem::Server::holdJob() {
+  std::unique_lock<std::mutex> lock(m);
+  if (owner->kind_ == Kind::HoldingTheJob) {
+    ++owner->held_;
+    changed.wait(lock, [this] { return released || letGo || stopping; });
+    --owner->held_;
+  }
+  return !letGo && !stopping;
+}
+
+void StandInPrintSystem::Server::jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response) {
+  if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::HoldingTheJob)) {
+    ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(m);
+  Job* job = nullptr;
+  if (op == IPP_OP_SEND_DOCUMENT) {
+    const int id = ippGetInteger(ippFindAttribute(request, "job-id", IPP_TAG_INTEGER), 0);
+    for (Job& j : jobs)
+      if (j.id == id) job = &j;
+    if (!job) {
+      ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_FOUND);
+      return;
+    }
+  } else {
+    const char* name = ippGetString(ippFindAttribute(request, "job-name", IPP_TAG_NAME), 0, nullptr);
+    jobs.push_back({7 + static_cast<int>(jobs.size()), name ? name : "", false, false});
+    job = &jobs.back();
+  }
+  if (withDocument) {
+    job->document = true;
+    ++owner->documents_;
+  }
+  ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", job->id);
+  ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+}
+
+void StandInPrintSystem::Server::listJobs(ipp_t* response) {
+  const std::string uri = "ipp://127.0.0.1:" + std::to_string(port) + "/printers/standin";
+  std::lock_guard<std::mutex> lock(m);
+  bool first = true;
+  for (const Job& j : jobs) {
+    if (j.cancelled) continue;
+    if (!first) ippAddSeparator(response);
+    first = false;
+    ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", j.id);
+    ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+    ippAddString(response, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, uri.c_str());
+    ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, j.name.c_str());
+    ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-originating-user-name", nullptr, cupsUser());
+    ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "time-at-creation", static_cast<int>(time(nullptr)));
   }
 }
 
@@ -151,21 +242,26 @@ std::string StandInPrintSystem::Server::answer(const std::string& body) {
   }
   const bool withDocument = reading.at < body.size();
   ipp_t* response = ippNewResponse(request);
-  switch (ippGetOperation(request)) {
+  const ipp_op_t op = ippGetOperation(request);
+  switch (op) {
     case IPP_OP_CUPS_GET_DEFAULT:
     case IPP_OP_CUPS_GET_PRINTERS:
     case IPP_OP_GET_PRINTER_ATTRIBUTES: addQueue(response); break;
     case IPP_OP_CREATE_JOB:
     case IPP_OP_PRINT_JOB:
-    case IPP_OP_SEND_DOCUMENT:
-      if (owner->kind_ != Kind::Accepting) {
-        ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
-        break;
-      }
-      ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 7);
-      ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
-      if (withDocument) ++owner->documents_;
+    case IPP_OP_SEND_DOCUMENT: jobRequest(request, op, withDocument, response); break;
+    case IPP_OP_GET_JOBS: listJobs(response); break;
+    case IPP_OP_CANCEL_JOB: {
+      const int id = ippGetInteger(ippFindAttribute(request, "job-id", IPP_TAG_INTEGER), 0);
+      std::lock_guard<std::mutex> lock(m);
+      ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_FOUND);
+      for (Job& j : jobs)
+        if (j.id == id && !j.cancelled) {
+          j.cancelled = true;
+          ippSetStatusCode(response, IPP_STATUS_OK);
+        }
       break;
+    }
     default: ippSetStatusCode(response, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED); break;
   }
   std::string ipp;
@@ -242,7 +338,7 @@ void StandInPrintSystem::Server::serve(int fd) {
   }
 }
 
-StandInPrintSystem::StandInPrintSystem(Kind kind) : kind_(kind), server_(std::make_unique<Server>()) {
+StandInPrintSystem::StandInPrintSystem(Kind kind, int watchdogMs) : kind_(kind), server_(std::make_unique<Server>()) {
   Server& s = *server_;
   s.owner = this;
   s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -260,6 +356,7 @@ StandInPrintSystem::StandInPrintSystem(Kind kind) : kind_(kind), server_(std::ma
     ::listen(s.listenFd, 16);
     if (::pipe2(s.wake, O_CLOEXEC) == 0) s.acceptor = std::thread([&s] { s.acceptLoop(); });
   }
+  s.watchdog = std::thread([&s, watchdogMs] { s.watch(watchdogMs); });
   hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
   oldServer_ = qgetenv("CUPS_SERVER");
   hadHome_ = qEnvironmentVariableIsSet("HOME");
@@ -275,7 +372,9 @@ StandInPrintSystem::~StandInPrintSystem() {
     std::lock_guard<std::mutex> lock(s.m);
     s.stopping = true;
     for (int fd : s.connections) ::shutdown(fd, SHUT_RDWR);
+    s.changed.notify_all();
   }
+  s.watchdog.join();
   if (s.acceptor.joinable()) {
     const char stop = 1;
     [[maybe_unused]] const ssize_t n = ::write(s.wake[1], &stop, 1);
@@ -292,6 +391,31 @@ StandInPrintSystem::~StandInPrintSystem() {
   cupsSetServer(nullptr);
 }
 
+void StandInPrintSystem::releaseJobs() {
+  std::lock_guard<std::mutex> lock(server_->m);
+  server_->released = true;
+  server_->changed.notify_all();
+}
+
+int StandInPrintSystem::jobsInQueue() const {
+  std::lock_guard<std::mutex> lock(server_->m);
+  return static_cast<int>(std::count_if(server_->jobs.begin(), server_->jobs.end(),
+                                        [](const Server::Job& j) { return j.document && !j.cancelled; }));
+}
+
+int StandInPrintSystem::jobsCancelled() const {
+  std::lock_guard<std::mutex> lock(server_->m);
+  return static_cast<int>(
+      std::count_if(server_->jobs.begin(), server_->jobs.end(), [](const Server::Job& j) { return j.cancelled; }));
+}
+
+QStringList StandInPrintSystem::jobNames() const {
+  std::lock_guard<std::mutex> lock(server_->m);
+  QStringList names;
+  for (const Server::Job& j : server_->jobs) names << QString::fromStdString(j.name);
+  return names;
+}
+
 QByteArray StandInPrintSystem::server() const { return "127.0.0.1:" + QByteArray::number(server_->port); }
 
 const char* kindName(StandInPrintSystem::Kind kind) {
@@ -299,6 +423,7 @@ const char* kindName(StandInPrintSystem::Kind kind) {
     case StandInPrintSystem::Kind::Accepting: return "a queue that takes jobs";
     case StandInPrintSystem::Kind::Refusing: return "a queue that accepts no jobs";
     case StandInPrintSystem::Kind::RefusingAtHandOver: return "a queue that refuses the job handed over";
+    case StandInPrintSystem::Kind::HoldingTheJob: return "a print system that answers and holds the job";
     case StandInPrintSystem::Kind::Silent: return "a print system that never answers";
     case StandInPrintSystem::Kind::Absent: return "no print system there";
   }

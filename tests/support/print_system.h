@@ -4,15 +4,24 @@
 // seam) to meet in place of the computer's own:
 // - one that speaks the print system's protocol (IPP over HTTP) for one
 //   queue, "standin", its default: the queue takes jobs, accepts none, or
-//   says it accepts them and refuses the job when it is handed over;
+//   says it accepts them and refuses the job when it is handed over, or
+//   answers every question at once and holds the job handed over (its
+//   Create-Job, Send-Document, Print-Job) until the test releases it;
 // - one that takes every connection and never answers (a hung print server);
 // - one that is not there (every connection refused).
+// Its jobs can be listed and cancelled (Get-Jobs, Cancel-Job).
 // While one stands, threads started after it use it (CUPS_SERVER), with a
 // home of their own (no printer options of the machine's user); the test
 // thread's own cached choice is reset. Taking it down closes every
 // connection, so a thread still waiting in it comes back at once.
+//
+// Its watchdog: a test still waiting on it after 'watchdogMs' (a print
+// system asked on the screens' thread, a job never released) fails by name,
+// and the print system lets go: every connection is closed, new ones too,
+// and held jobs are refused, so whoever waited in it comes back.
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 
@@ -20,8 +29,9 @@ namespace tvtest {
 
 class StandInPrintSystem {
  public:
-  enum class Kind { Accepting, Refusing, RefusingAtHandOver, Silent, Absent };
-  explicit StandInPrintSystem(Kind kind);
+  enum class Kind { Accepting, Refusing, RefusingAtHandOver, HoldingTheJob, Silent, Absent };
+  static constexpr int kWatchdogMs = 10000;
+  explicit StandInPrintSystem(Kind kind, int watchdogMs = kWatchdogMs);
   ~StandInPrintSystem();
   StandInPrintSystem(const StandInPrintSystem&) = delete;
   StandInPrintSystem& operator=(const StandInPrintSystem&) = delete;
@@ -33,6 +43,17 @@ class StandInPrintSystem {
   int documentsTaken() const { return documents_; }
   // Connections taken (a silent one's included).
   int connections() const { return connections_; }
+  // Requests of a job being held now (HoldingTheJob), and the release of
+  // those held and of all that come after.
+  int jobRequestsHeld() const { return held_; }
+  void releaseJobs();
+  // Jobs with their document whole that were not cancelled, and the names
+  // of every job made (job-name), in order.
+  int jobsInQueue() const;
+  int jobsCancelled() const;
+  QStringList jobNames() const;
+  // True once the watchdog let go.
+  bool watchdogFired() const { return fired_; }
 
  private:
   struct Server;
@@ -40,6 +61,8 @@ class StandInPrintSystem {
   std::unique_ptr<Server> server_;
   std::atomic<int> documents_{0};
   std::atomic<int> connections_{0};
+  std::atomic<int> held_{0};
+  std::atomic<bool> fired_{false};
   QByteArray oldServer_, oldHome_;
   bool hadServer_ = false, hadHome_ = false;
 };
