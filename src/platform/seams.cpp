@@ -129,6 +129,14 @@ bool RealPrinterSeam::usable(QPrinter& printer) {
   return printer.isValid() && !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+namespace {
+// The queue a printer names: "queue/instance", the instance a set of
+// options of the queue.
+QByteArray queueOf(const QPrinter& printer) {
+  return printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+}  // namespace
+
 // The print system keeps a job handed to a stopped queue (it prints once the
 // queue is started again) and refuses one while the queue accepts no jobs.
 // Qt hands the job over when the painter ends and reports success either
@@ -143,11 +151,9 @@ bool RealPrinterSeam::admit(QPrinter& printer, QString* error) {
     if (printer.outputFileName().isEmpty()) return refuse(QStringLiteral("No file is named to print into."));
     return true;
   }
-  // "queue/instance": the instance is a set of options of the queue.
   const QString name = printer.printerName();
-  const QStringList parts = name.split(QLatin1Char('/'));
-  const QByteArray queue = parts.value(0).toLocal8Bit();
-  const QByteArray instance = parts.value(1).toLocal8Bit();
+  const QByteArray queue = queueOf(printer);
+  const QByteArray instance = name.section(QLatin1Char('/'), 1, 1).toLocal8Bit();
   if (queue.isEmpty()) return refuse(QStringLiteral("No printer is chosen."));
   cups_dest_t* dest =
       cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
@@ -179,7 +185,7 @@ bool PrinterSeam::withdraw(QPrinter& printer) {
 
 bool RealPrinterSeam::withdraw(QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat) return PrinterSeam::withdraw(printer);
-  const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+  const QByteArray queue = queueOf(printer);
   const QByteArray name = printer.docName().toUtf8();
   if (queue.isEmpty() || name.isEmpty()) return false;
   // The user's newest job of that name on the queue not yet done.

@@ -328,7 +328,7 @@ void RainEngine::takeStoredHours(const std::vector<RainHourOnDisk>& hours, const
   forgetStoredHours();
   // The start of the minute that MinutePos holds: the minute before the
   // clock's.
-  const int64_t clockMinute = opening.secs() - ((opening.secs() % 60) + 60) % 60;
+  const int64_t clockMinute = opening.secs() - opening.second();
   const int64_t last = clockMinute - 60;
   for (const RainHourOnDisk& h : hours) {
     // Rain only; a record of no rain is dry minutes as the empty ring is.

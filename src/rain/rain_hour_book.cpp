@@ -148,7 +148,7 @@ int RainHourBook::flush(ListGrid& list) {
 }
 
 void takeHoursOnDisk(RainEngine& engine, const DateTime& clock) {
-  const int64_t minute = clock.secs() - ((clock.secs() % 60) + 60) % 60;
+  const int64_t minute = clock.secs() - clock.second();
   engine.takeStoredHours(rainHoursOnDisk(vars().DataFile[0], minute - int64_t(RainEngine::kRingMinutes) * 60, minute),
                          clock);
 }

@@ -8,6 +8,7 @@
 #include "rain/rain_engine.h"
 #include "rain_support.h"
 #include "storage/rain_data_file.h"
+#include "support/files.h"
 #include "support/fixture.h"
 
 using namespace tv;

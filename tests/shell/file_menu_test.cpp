@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "common/app_state.h"
+#include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/screens.h"
 #include "common/progress.h"
