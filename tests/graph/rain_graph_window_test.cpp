@@ -336,29 +336,35 @@ TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
   seams().print = std::make_shared<AnsweringPrintDialogs>();
   seams().printers = std::make_shared<RealPrinterSeam>();
   RainGraphWindow* w = rainyDayGraph();
+  constexpr int kJobMs = 1000;
   struct Case {
     const char* name;
     int handOverMs;
+    bool releaseAfterTheJobsBound;  // else only once the box came
     QString title;
     int queued, cancelled;
   } cases[] = {
-      {"taken after the job's bound", 60000, QStringLiteral("印刷"), 1, 0},
-      {"held past the hand-over's own bound", 300, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"), 0, 1},
+      {"taken after the job's bound", 60000, true, QStringLiteral("印刷"), 1, 0},
+      {"held past the hand-over's own bound", 300, false, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"), 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
     resetGraphPrinter();
-    printBounds().jobMs = 1000;
+    printBounds().jobMs = kJobMs;
     printBounds().handOverMs = c.handOverMs;
     messages->clear();
-    // Lets the job go once it was held past the job's bound and the
-    // shorter hand-over's, or once the box came.
+    // The hold is seen after the job's bound began, so a hold seen for
+    // longer than that bound outlasted it, however fast the hand-over
+    // began. A job held past its hand-over's bound is let go only once the
+    // box came: a release on a clock of the test's own could beat that
+    // bound on a fast machine.
     QElapsedTimer heldFor;
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {
       if (system.jobRequestsHeld() > 0 && !heldFor.isValid()) heldFor.start();
-      if ((heldFor.isValid() && heldFor.elapsed() > 1200) || !messages->shown.isEmpty()) system.releaseJobs();
+      const bool pastTheJobsBound = heldFor.isValid() && heldFor.elapsed() > kJobMs + 200;
+      if ((c.releaseAfterTheJobsBound && pastTheJobsBound) || !messages->shown.isEmpty()) system.releaseJobs();
     });
     release.start(10);
     w->mnuFilePrint_Click();
@@ -898,8 +904,12 @@ TEST_F(AutoReportTest, AReportWhoseHandOverBeganIsToldAsItEndsAndOneToldFailedLe
     RainAutoPrintChk(hours, status, marks);
     ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0; }, 5000)) << "the hand-over began";
     ASSERT_LT(clock.elapsed(), boundMs) << "the questions took longer than the bound";
-    // Past the report's bound and the shorter hand-over's.
+    // Past the report's bound and the shorter hand-over's, as the test's
+    // clock counts them. The bounds began later, when the report was
+    // handed to the worker, so a failure still to come is waited for
+    // while the job stays held.
     QTest::qWait(static_cast<int>(boundMs + 300 + 400 - clock.elapsed()));
+    static_cast<void>(QTest::qWaitFor([&] { return statusText() == c.toldWhileHeld; }, 5000));
     EXPECT_EQ(statusText(), c.toldWhileHeld);
     system.releaseJobs();
     EXPECT_TRUE(endPrinting(10000));
