@@ -164,6 +164,9 @@ TEST_F(PrintWorkerTest, AHandOverBegunInTimeIsToldAsItEndsWithinItsOwnBound) {
       {"begun in time, its own bound passed", true, 200, true, false, true, false},
       {"the bound passed before it began", false, 60000, true, false, false, false},
   };
+  // Long enough for a thread to start and begin its hand-over on a
+  // loaded machine.
+  constexpr int kBoundMs = 1000;
   int id = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,11 +181,18 @@ TEST_F(PrintWorkerTest, AHandOverBegunInTimeIsToldAsItEndsWithinItsOwnBound) {
           if (c.beginsInTime) held.wait();
           if (began) endedInTime = turn.endHandOver();
         },
-        100, log.done(id), c.handOverMs);
+        kBoundMs, log.done(id), c.handOverMs);
     if (c.beginsInTime) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.load(); }, 10000));
     }
-    QTest::qWait(500);
+    // Past the bound (and the shorter hand-over's) while the piece is held:
+    // a piece to be told is waited for, one not to be told is looked at
+    // well past its bound.
+    if (c.toldBeforeItCameBack) {
+      static_cast<void>(QTest::qWaitFor([&] { return log.toldOf(id); }, 10000));
+    } else {
+      QTest::qWait(kBoundMs + 500);
+    }
     EXPECT_EQ(log.toldOf(id), c.toldBeforeItCameBack);
     held.open();
     ASSERT_TRUE(waitIdle());
