@@ -492,14 +492,16 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   if (!painter.begin(&printer)) return fail(QStringLiteral("The printer could not start the job."));
   const double dpi = printer.resolution();
   QString broken;
-  for (size_t i = 0; i < pages.size() && broken.isEmpty(); ++i) {
+  for (size_t i = 0; i < pages.size(); ++i) {
     if (i > 0 && !printer.newPage()) {
       broken = QStringLiteral("The printer could not start a new page.");
       break;
     }
     paintDisplayList(painter, pages[i], dpi);
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
       broken = QStringLiteral("The printer reported an error.");
+      break;
+    }
   }
   // The hand-over: the print system is asked several times over.
   const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
