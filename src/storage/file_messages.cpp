@@ -60,13 +60,18 @@ QString waitingStateFileLine(const QString& stateFile) {
   return QStringLiteral("書き込みを待っているﾃﾞｰﾀの保存ﾌｧｲﾙ: ") + nativeFilePath(stateFile);
 }
 
-QString dataLoadMessage(int error, int damagedLines, RecordFile kind, const QString& fileName) {
-  if (error != 0 && error != ErrFileNotFound) {
-    const QString what = fileErrorText(error);
+QString dataLoadMessage(const LoadedLines& load, RecordFile kind, const QString& fileName) {
+  if (load.error != 0 && load.error != ErrFileNotFound) {
+    const QString what = fileErrorText(load.error);
     if (!what.isEmpty()) return what + QStringLiteral("\r\n") + recordFileLine(fileName, kind);
     return foreignFileText();
   }
-  return damagedLines > 0 ? foreignFileText() : QString();
+  if (load.skipped == 0) return {};
+  if (load.records == 0) return foreignFileText();
+  // The records read stand; the operator learns which lines did not.
+  return QStringLiteral("このﾌｧｲﾙには読み込めない行があります。読み込めない行は読み飛ばしました。\r\n") +
+         recordFileLine(fileName, kind) + QStringLiteral("\r\n読み飛ばした行: ") + QString::number(load.skipped) +
+         QStringLiteral("行 (最初の行: ") + QString::number(load.firstSkipped) + QStringLiteral("行目)");
 }
 
 }  // namespace tv

@@ -11,13 +11,23 @@ namespace tv {
 // "ﾌｧｲﾙの書き込み" with the text of the error number (nothing for 0).
 void showWriteError(int error);
 
+// What a data file's load met: the file's own error, and the lines it
+// skipped (no record it could take) beside the records it read.
+struct LoadedLines {
+  int error = 0;             // error number of the file itself (53 missing, ...)
+  int records = 0;           // records taken
+  int skipped = 0;           // lines skipped as no record
+  int firstSkipped = 0;      // the first of them (its line number, from 1); 0 when none
+};
 // The message of a data file's load ("読み込みｴﾗｰ"), or "" when there is
 // nothing to tell. A file that could not be opened or read (its folder or
 // itself missing, no permission, a read that failed) gives the error's own
-// text and names the file (recordFileLine); a file read whole
-// that held lines of no record gives the text for a file of another kind.
-// A file missing from a folder that exists is a new file: nothing to tell.
-QString dataLoadMessage(int error, int damagedLines, RecordFile kind, const QString& fileName);
+// text and names the file (recordFileLine). A file read whole that held
+// lines but no record gives the text for a file of another kind; one that
+// held records and skipped lines says so, naming the file, how many lines
+// and the first one. A file missing from a folder that exists is a new
+// file: nothing to tell.
+QString dataLoadMessage(const LoadedLines& load, RecordFile kind, const QString& fileName);
 // The text of an error number for a box that names the file itself: the
 // error's own line, without the current folder a path error's text goes on
 // with (the file was not looked for there).

@@ -26,6 +26,7 @@
 #include "storage/registry.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
+#include "storage/record_fields.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
 
@@ -72,15 +73,19 @@ bool valueOf(QStringView text, float& out) {
   return true;
 }
 
-// Time field "HH:MM" (wind records "HH:MM-EE" or longer): hour from
-// characters 1-2, minute from 4-5, the end minute from 7-8 when present.
+// Time field "HH:MM" in every form the readers take (record_fields.h);
+// wind records "HH:MM-EE": the end minute from the two characters after
+// the dash when both are digits, else 0 (a graph of a wind file shows what
+// it can of a period's end).
 bool timeOf(QStringView t, Record& r) {
-  if (!digitsAt(t, 0, 2) || t.size() < 5 || t[2] != u':' || !digitsAt(t, 3, 2)) return false;
-  r.hour = numberAt(t, 0, 2);
-  r.minute = numberAt(t, 3, 2);
-  r.endMinute = digitsAt(t, 6, 2) ? numberAt(t, 6, 2) : 0;
-  r.period = t.size() > 5;
-  return r.hour <= 23 && r.minute <= 59;
+  const qsizetype dash = t.indexOf(u'-');
+  const auto f = recordTimeField(dash < 0 ? t : t.first(dash));
+  if (!f) return false;
+  r.hour = f->hour;
+  r.minute = f->minute;
+  r.period = dash >= 0;
+  r.endMinute = r.period && digitsAt(t, int(dash) + 1, 2) ? numberAt(t, int(dash) + 1, 2) : 0;
+  return true;
 }
 
 // The records this program writes: "YYYY/MM/DD,HH:MM,v,x,y,z" with plain
@@ -121,8 +126,8 @@ Parse parseRecord(const QString& line, Record& r) {
   std::optional<DateTime> d;
   if (i1.kind == SeqItem::Date) {
     if (i1.dateValid) d = i1.date.datePart();
-  } else if (auto p1 = DateTime::parse(i1.text)) {
-    d = p1->datePart();
+  } else {
+    d = recordDateField(i1.text);
   }
   if (items.size() < 6) return Parse::Short;
   if (!d) return Parse::Damaged;
@@ -560,7 +565,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       in.anyContent = true;
       if (p == Parse::Short && reader.atEnd()) break;  // a record cut off at the end of the file
       if (p != Parse::Ok) {
-        ++in.damagedLines;
+        if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
         continue;
       }
       ++in.records;
@@ -614,7 +619,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   }
   setFrameBusy(false);
   if (open)
-    in.message = dataLoadMessage(in.error, in.damagedLines,
+    in.message = dataLoadMessage({in.error, in.records, in.damagedLines, in.firstDamagedLine},
                                  wind ? RecordFile::WindData : RecordFile::RainData, fileName);
   if (!in.message.isEmpty()) {
     if (window.observes()) in.messageDue = true;

@@ -121,6 +121,7 @@ class RainLoadTarget {
 struct RainLoadInfo {
   int error = 0;          // error number of the file itself (53 missing, 70 ...)
   int damagedLines = 0;   // lines skipped as damaged (reported once)
+  int firstDamagedLine = 0;  // the first of them (its line number, from 1); 0 when none
   int records = 0;        // records taken
   bool anyContent = false;  // the file holds at least one non-blank line
   bool messageDue = false;  // the load's message was left to the window

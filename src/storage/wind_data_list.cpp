@@ -80,9 +80,11 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
+    int lineNumber = 0;
     while (pos < size) {
       qsizetype length = 0, next = 0;
       splitLine(data + pos, size - pos, true, length, next);
+      ++lineNumber;
       const bool last = next == length;  // no line end: the end of the file
       const QByteArrayView line(data + pos, length);
       pos += next;
@@ -96,7 +98,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
       if (!r) {
         // A record cut off at the end of the file is the mark of a power
         // cut, not damage.
-        if (!last) ++in.damagedLines;
+        if (!last && in.damagedLines++ == 0) in.firstDamagedLine = lineNumber;
         continue;
       }
       if (!checked) {
@@ -112,6 +114,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
       fv.LastHour = r->lastHour();
       fv.LastMinute = r->endMinute;
       in.hasLast = true;
+      ++in.records;
       count = AnemoGridAdd(count, endAt.datePart(), static_cast<int16_t>(endAt.hour()),
                            static_cast<int16_t>(endAt.minute()), static_cast<int16_t>(r->periodMinutes()), r->peak,
                            r->average, r->direction, grid);
@@ -137,7 +140,8 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
   if (!open) return 0;
   if (bar) bar->setVisible(false);
   StatusTextSet(target.window(), QString());
-  in.message = dataLoadMessage(in.error, in.damagedLines, RecordFile::WindData, in.fileName);
+  in.message = dataLoadMessage({in.error, in.records, in.damagedLines, in.firstDamagedLine}, RecordFile::WindData,
+                               in.fileName);
   if (!in.message.isEmpty()) {
     if (target.observes()) in.messageDue = true;
     else MsgDisp(in.message, MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));

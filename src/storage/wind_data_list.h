@@ -39,6 +39,8 @@ struct WindLoadInfo {
   QString fileName;         // the monthly file read
   int error = 0;            // error number of the file itself (53 missing, 76 its folder missing)
   int damagedLines = 0;     // lines skipped as damaged (reported once)
+  int firstDamagedLine = 0; // the first of them (its line number, from 1); 0 when none
+  int records = 0;          // records taken
   bool refused = false;     // its averaging time differs from the screen's
   bool hasLast = false;     // a record was taken: LastDate, LastHour, LastMinute set
   bool otherKind = false;   // the file holds records of another kind: not read (the screen tells it)

@@ -16,6 +16,7 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
+#include "storage/record_fields.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/record_append.h"
@@ -135,29 +136,6 @@ QByteArrayView trimmed(QByteArrayView v) {
   return v;
 }
 
-// A whole unsigned number of 1..maxDigits digits.
-std::optional<int> wholeNumber(QByteArrayView v, int maxDigits) {
-  if (v.isEmpty() || v.size() > maxDigits) return std::nullopt;
-  int n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
-// Splits 'v' at 'sep' into exactly 'count' parts.
-template <size_t N>
-bool splitInto(QByteArrayView v, char sep, std::array<QByteArrayView, N>& parts) {
-  for (size_t i = 0; i < N; ++i) {
-    const qsizetype at = i + 1 < N ? v.indexOf(sep) : -1;
-    if (i + 1 < N && at < 0) return false;
-    parts[i] = at < 0 ? v : v.first(at);
-    v = at < 0 ? QByteArrayView() : v.sliced(at + 1);
-  }
-  return true;
-}
-
 std::optional<float> speedItem(QByteArrayView v) {
   if (v.isEmpty()) return 0.0f;
   double d = 0;
@@ -218,12 +196,7 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   for (size_t i = 0; i < f.size(); ++i) f[i] = line.sliced(spans[i].begin, spans[i].end - spans[i].begin);
   RecordMemo& memo = recordMemo();
   if (memo.dateBytes.isEmpty() || memo.dateBytes != f[0]) {
-    std::array<QByteArrayView, 3> d;
-    if (!splitInto(f[0], '/', d)) return std::nullopt;
-    const auto y = wholeNumber(d[0], 4), mo = wholeNumber(d[1], 2), dd = wholeNumber(d[2], 2);
-    if (!y || !mo || !dd) return std::nullopt;
-    const int year = d[0].size() <= 2 ? 2000 + *y : *y;
-    const auto parsed = DateTime::fromParts(year, *mo, *dd);
+    const auto parsed = recordDateField(f[0]);
     if (!parsed) return std::nullopt;
     memo.dateBytes = f[0].toByteArray();
     memo.day = parsed;
@@ -231,13 +204,8 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   const std::optional<DateTime> day = memo.day;
 
   // "HH:MM-MM"
-  const qsizetype colon = f[1].indexOf(':');
-  const qsizetype dash = f[1].indexOf('-');
-  if (colon < 0 || dash < colon) return std::nullopt;
-  const auto h = wholeNumber(f[1].first(colon), 2);
-  const auto s = wholeNumber(f[1].sliced(colon + 1, dash - colon - 1), 2);
-  const auto e = wholeNumber(f[1].sliced(dash + 1), 2);
-  if (!h || !s || !e || *h > 23 || *s > 59 || *e > 59) return std::nullopt;
+  const auto time = recordTimeField(f[1]);
+  if (!time || !time->period) return std::nullopt;
 
   const auto peak = speedItem(f[2]);
   const auto ave = speedItem(f[3]);
@@ -245,9 +213,9 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
 
   WindRecord r;
   r.date = *day;
-  r.startHour = static_cast<int16_t>(*h);
-  r.startMinute = static_cast<int16_t>(*s);
-  r.endMinute = static_cast<int16_t>(*e);
+  r.startHour = static_cast<int16_t>(time->hour);
+  r.startMinute = static_cast<int16_t>(time->minute);
+  r.endMinute = static_cast<int16_t>(time->endMinute);
   r.peak = *peak;
   r.average = *ave;
   r.direction = memo.name(f[4]);
