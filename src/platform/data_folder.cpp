@@ -1,5 +1,7 @@
 #include "platform/data_folder.h"
 
+#include "platform/file_open.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -20,7 +22,7 @@ bool enterDataFolder(QString* error) {
   if (!ec && !std::filesystem::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
   if (!ec) std::filesystem::current_path(path, ec);
   if (ec) {
-    if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
+    if (error) *error = systemErrorText(ec.value());
     return false;
   }
   return true;

@@ -7,11 +7,13 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,20 +45,35 @@ constexpr int kTemporaryNames = 100;
 
 QByteArray temporaryPrefix(const QByteArray& name) { return "." + name + kTemporaryMark; }
 
-// Whether 'entry' is a name the program gives the new file beside 'name':
-// the mark and letters (random ones now, none or a number in earlier
-// versions).
-bool isTemporaryName(const QByteArray& entry, const QByteArray& prefix) {
-  if (!entry.startsWith(prefix)) return false;
-  const QByteArrayView rest = QByteArrayView(entry).sliced(prefix.size());
+// Whether 'entry' is a name the program gives the new file beside a file:
+// ".<name>" and the mark and letters (random ones now, none or a number in
+// earlier versions).
+bool isTemporaryName(const QByteArray& entry) {
+  if (!entry.startsWith('.')) return false;
+  const qsizetype mark = entry.lastIndexOf(kTemporaryMark);
+  if (mark <= 1) return false;
+  const QByteArrayView rest = QByteArrayView(entry).sliced(mark + qsizetype(sizeof kTemporaryMark - 1));
   return rest.size() <= kRandomChars &&
          std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-// What a kill left beside 'name' in 'folder' under the program's own names
-// for the new file: this user's regular files alone are removed; anything
-// else there (another user's, a link, a pipe, a folder) is left alone.
-void removeLeftNewFiles(int folder, const QByteArray& name) {
+// When this run began: a new file of the program's older than that is one
+// a kill left (a new file of this run, or of another copy writing into a
+// shared folder now, is younger).
+const std::chrono::system_clock::time_point kRunBegan = std::chrono::system_clock::now();
+
+bool leftBeforeThisRun(const struct stat& st) {
+  const auto changed = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+  return changed < kRunBegan;
+}
+
+// What a kill left in 'folder' under the program's own names for a new
+// file (beside whichever file it was for): this user's regular files alone,
+// made before this run, are removed; anything else there (another user's,
+// a link, a pipe, a folder) is left alone.
+void removeLeftNewFiles(int folder) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
@@ -64,40 +81,45 @@ void removeLeftNewFiles(int folder, const QByteArray& name) {
     ::close(fd);
     return;
   }
-  const QByteArray prefix = temporaryPrefix(name);
   QList<QByteArray> left;
   while (const dirent* entry = ::readdir(dir)) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     const QByteArray entryName(entry->d_name);
-    if (isTemporaryName(entryName, prefix)) left << entryName;
+    if (isTemporaryName(entryName)) left << entryName;
   }
   ::closedir(dir);
   for (const QByteArray& entryName : left) {
     struct stat st {};
     if (::fstatat(folder, entryName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid())
+        st.st_uid == ::geteuid() && leftBeforeThisRun(st))
       ::unlinkat(folder, entryName.constData(), 0);
   }
 }
 
-// Whether 'path' is written for the first time in this run: what a kill
-// left beside it is looked for then (the folder read through), and not at
+// Whether 'folder' is written into for the first time in this run: what a
+// kill left there is looked for then (the folder read through), and not at
 // every write of a day file into a data folder of years of files.
-bool firstWriteOfThisRun(const QString& path) {
+bool firstWriteOfThisRun(const QString& path, int folder) {
   static std::mutex mutex;
   static QSet<QString> written;
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return false;
+  // The folder as its name was given and as the system knows it (a name
+  // may be given again to another folder, a number to a new folder).
+  const QString key = QFileInfo(path).absolutePath() + u'\n' + QString::number(quint64(st.st_dev)) + u':' +
+                      QString::number(quint64(st.st_ino));
   const std::lock_guard<std::mutex> hold(mutex);
-  if (written.contains(path)) return false;
-  written.insert(path);
+  if (written.contains(key)) return false;
+  written.insert(key);
   return true;
 }
 
-// Makes the new file beside 'path' (named 'name' in 'folder') for the
-// bytes that replace it, first removing what a kill left under the
-// program's names at its first write of the run. The descriptor (its name
-// in 'temp'), or -1 with errno set.
+// Makes the new file beside 'name' in 'folder' for the bytes that replace
+// it, first removing what a kill left in the folder under the program's
+// names at its first write of the run. The descriptor (its name in
+// 'temp'), or -1 with errno set.
 int makeTemporaryFile(const QString& path, int folder, const QByteArray& name, mode_t mode, QByteArray& temp) {
-  if (firstWriteOfThisRun(path)) removeLeftNewFiles(folder, name);
+  if (firstWriteOfThisRun(path, folder)) removeLeftNewFiles(folder);
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int n = 1;; ++n) {
     temp = temporaryPrefix(name);
@@ -145,6 +167,7 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
   if (e == 0) e = writeAllBytes(fd, bytes.constData(), bytes.size());
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && betweenLookAndRename) betweenLookAndRename(folder, place.name.constData());
   if (e == 0 && ::renameat(folder, temp.constData(), folder, place.name.constData()) != 0) {
     e = errno;
     // A file another user made at the name since the look, in a sticky
@@ -163,42 +186,98 @@ int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace mod
 
 namespace {
 
-// Makes the folders missing above 'folder' (with the usual modes), from the
-// first that is there down: 0, or the errno the system gave, so a file
-// anywhere on the way is ENOTDIR and a folder that cannot be written EACCES.
-int makeFoldersAbove(const QString& folder) {
+// The nearest of 'folder' (absolute and cleaned) and the folders above it
+// that is there, and what stands there (what links lead to); with those
+// missing below it, the farthest up first. One walk for making the folder and for telling what
+// keeps it from being made.
+struct FirstThere {
+  int error = 0;     // the errno of a look that failed (but ENOENT)
+  QString path;      // empty where nothing is there (or the look failed)
+  struct stat st {};
   QStringList missing;
-  for (QString path = QFileInfo(folder).absolutePath(); path != folder;) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-      break;
+};
+FirstThere firstThere(const QString& folder) {
+  FirstThere out;
+  for (QString path = folder;;) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &out.st) == 0) {
+      out.path = path;
+      return out;
     }
-    if (errno != ENOENT) return errno;
-    missing.prepend(path);
+    // Missing, or below a file (ENOTDIR): the one above is looked at.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      out.error = errno;
+      return out;
+    }
+    out.missing.prepend(path);
     const QString up = QFileInfo(path).absolutePath();
-    if (up == path) break;
+    if (up == path) return out;
     path = up;
   }
-  for (const QString& path : missing)
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) return errno;
-  return 0;
 }
 
 }  // namespace
 
-int makePrivateFolder(const QString& path) {
+int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner) {
   const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
   const QByteArray name = QFile::encodeName(folder);
-  struct stat st {};
-  if (::stat(name.constData(), &st) != 0) {
-    if (const int e = makeFoldersAbove(folder)) return e;
+  const FirstThere there = firstThere(folder);
+  if (there.error != 0) return there.error;
+  if (there.path != folder) {
+    // Made from the first that is there down: a file anywhere on the way
+    // is ENOTDIR, a folder that cannot be written EACCES. The folders above
+    // get the usual modes, the folder its user's alone.
+    if (!there.path.isEmpty() && !S_ISDIR(there.st.st_mode)) return ENOTDIR;
+    for (const QString& above : there.missing)
+      if (above != folder && ::mkdir(QFile::encodeName(above).constData(), 0777) != 0 && errno != EEXIST) return errno;
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return errno;
-    if (::stat(name.constData(), &st) != 0) return errno;
   }
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if ((st.st_mode & 07777) != 0700) ::chmod(name.constData(), 0700);
+  // The folder itself, through a link at its name only where a write
+  // follows it (the user's own link, or the owner's of the folder it stands
+  // in; another's is EACCES), and a file there is no folder (ENOTDIR). What
+  // follows is done on the folder opened, not by its name again.
+  struct stat link {};
+  if (::lstat(name.constData(), &link) != 0) return errno;
+  bool follow = false;
+  if (S_ISLNK(link.st_mode)) {
+    struct stat above {};
+    const QByteArray up = QFile::encodeName(QFileInfo(folder).absolutePath());
+    if (link.st_uid != ::geteuid() && (::stat(up.constData(), &above) != 0 || above.st_uid != link.st_uid))
+      return EACCES;
+    follow = true;
+  }
+  const FileDescriptor fd(
+      ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+  if (!fd.valid()) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (st.st_uid != ::geteuid()) {
+    if (owner) *owner = st.st_uid;
+    return EPERM;
+  }
+  const mode_t now = st.st_mode & 07777;
+  const bool change = modes == FolderModes::Private ? now != 0700 : (now & (S_IWGRP | S_IWOTH)) != 0;
+  if (change && ::fchmod(fd.get(), 0700) != 0) return errno;
   return 0;
+}
+
+int makePrivateFolder(const QString& path) { return makeOwnFolder(path, FolderModes::Private); }
+
+bool otherUsersFolder(const QString& folder, uid_t* owner) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid == ::geteuid())
+    return false;
+  if (owner) *owner = st.st_uid;
+  return true;
+}
+
+QString userName(uid_t user) {
+  passwd entry {};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(user);
 }
 
 int writeFileDurably(const QString& path, const QByteArray& bytes) {
@@ -206,8 +285,8 @@ int writeFileDurably(const QString& path, const QByteArray& bytes) {
   return replaceFileDurably(path, bytes, Replace::Private);
 }
 
-int appendFileDurably(const QString& path, const QByteArray& bytes) {
-  const int fd = openRegularFile(path, O_WRONLY | O_APPEND, Links::Trusted);
+int appendFileDurably(const QString& path, const QByteArray& bytes, Links links) {
+  const int fd = openRegularFile(path, O_WRONLY | O_APPEND, links);
   if (fd < 0) return errno;
   struct stat st {};
   int e = ::fstat(fd, &st) != 0 ? errno : 0;
@@ -218,22 +297,25 @@ int appendFileDurably(const QString& path, const QByteArray& bytes) {
   return e;
 }
 
-int removeFileDurably(const QString& path) {
+int removeFileDurably(const QString& path, Links links) {
+  if (links == Links::Own) {
+    FilePlace place;
+    if (const int e = findFilePlace(path, Links::Own, place)) return e == ENOENT ? 0 : e;
+    if (!place.exists) return 0;
+    if (::unlinkat(place.folder.get(), place.name.constData(), 0) != 0) return errno == ENOENT ? 0 : errno;
+    syncFolder(place.folder.get());
+    return 0;
+  }
   if (::unlink(QFile::encodeName(path).constData()) != 0) return errno == ENOENT ? 0 : errno;
   syncFolder(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData());
   return 0;
 }
 
 QString entryInPlaceOfFolder(const QString& folder) {
-  // Up to the first that is there: one missing above it is made with it.
-  for (QString path = QDir::cleanPath(folder); !path.isEmpty(); ) {
-    const QFileInfo info(path);
-    if (info.exists()) return info.isDir() ? QString() : path;
-    const QString above = info.path();
-    if (above == path) break;
-    path = above;
-  }
-  return {};
+  // The first that is there: one missing above it is made with it.
+  const FirstThere there = firstThere(QDir::cleanPath(QDir::current().absoluteFilePath(folder)));
+  if (there.error != 0 || there.path.isEmpty() || S_ISDIR(there.st.st_mode)) return {};
+  return there.path;
 }
 
 }  // namespace tv

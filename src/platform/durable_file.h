@@ -6,6 +6,9 @@
 // is written, and links are followed as a write follows them (file_open.h).
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
+
+#include "platform/file_open.h"
 
 namespace tv {
 
@@ -27,25 +30,45 @@ int writeAllBytes(int fd, const char* p, qsizetype n);
 // no regular file stands at the name, EACCES for a link a write does not
 // follow, kOtherUsersFileError for another user's file it does not replace
 // (file_open.h). The new file beside it is made under a name no one knows
-// beforehand; what a kill left there under the program's names, of this
-// user's, is removed.
+// beforehand; what a kill left in that folder under the program's names
+// (beside any file), of this user's and from before this run, is removed
+// at the run's first write into the folder.
 int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes);
 // The same for a file of the program's own: a private file, in a private
-// folder (makePrivateFolder).
+// folder (makePrivateFolder; another user's folder is EPERM).
 int writeFileDurably(const QString& path, const QByteArray& bytes);
+// How a folder of the program's own is kept.
+enum class FolderModes {
+  Private,                 // open to its user alone (0700), whatever it was (the state folder)
+  ClosedToOthersWriting,   // made so (0700) only where others may write it (the settings folder)
+};
 // Makes the folder 'path' where it is missing (the folders above it too,
-// as usual) and keeps it open to this user alone (0700), also where it was
-// made before with other modes. 0 or the errno of a folder that cannot be
-// made (ENOTDIR: a file in its place); one that cannot be closed to others
-// (not this user's) is no error.
+// with the usual modes; the folder itself 0700) and keeps it this user's
+// own. A link at its name is followed only as a write follows it (the
+// user's own, or the owner's of the folder it stands in), and the folder
+// it leads to is judged and changed as opened, never by its name again. 0,
+// or the errno: ENOTDIR (a file in its place or on the way), EACCES (a
+// link a write does not follow), EPERM (another user's folder: its owner
+// in *owner; nothing is changed in it), or that of a folder that cannot be
+// made or whose modes cannot be changed.
+int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner = nullptr);
+// makeOwnFolder(path, FolderModes::Private).
 int makePrivateFolder(const QString& path);
+// Whether 'folder' is a folder (links followed) of another user's; its
+// owner in *owner.
+bool otherUsersFolder(const QString& folder, uid_t* owner = nullptr);
+// A user's login name, or the number where the system knows none.
+QString userName(uid_t user);
 // Appends 'bytes' to the existing file 'path' and flushes them to the disk.
 // A write that fails is cut away again, so the file holds its old bytes or
-// all of the new ones. 0 or the system error (ENOENT: no such file; else as
+// all of the new ones, through the links 'links' allows. 0 or the system
+// error (ENOENT: no such file, or, for Links::Own, another user's file;
+// EPERM: for Links::Own, a folder of another user's; else as
 // replaceFileDurably).
-int appendFileDurably(const QString& path, const QByteArray& bytes);
+int appendFileDurably(const QString& path, const QByteArray& bytes, Links links = Links::Trusted);
 // Removes 'path' (a file already gone is no error). 0 or the system error.
-int removeFileDurably(const QString& path);
+// Links::Own: only in a folder of this user's own (EPERM elsewhere).
+int removeFileDurably(const QString& path, Links links = Links::Any);
 // What keeps 'folder' from being made: the nearest of it and the folders
 // above it that is there and is no folder (a file in its place). Empty
 // when none is.

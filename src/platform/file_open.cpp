@@ -3,12 +3,21 @@
 #include <QFile>
 #include <QList>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace tv {
 
 void (*betweenLookAndOpen)(int folder, const char* name) = nullptr;
+void (*betweenLookAndRename)(int folder, const char* name) = nullptr;
+
+QString systemErrorText(int error) {
+  if (error == kOtherUsersFileError) return QStringLiteral("他のﾕｰｻﾞｰのﾌｧｲﾙです｡");
+  char buffer[256];
+  // The GNU strerror_r: the text, in the buffer or elsewhere.
+  return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+}
 
 FileDescriptor::~FileDescriptor() { reset(); }
 
@@ -59,6 +68,12 @@ bool fileTrusted(const struct stat& file, int folder) {
   return !shared || file.st_uid == st.st_uid;
 }
 
+// Whether 'folder' is this user's own.
+bool ownFolder(int folder) {
+  struct stat st {};
+  return ::fstat(folder, &st) == 0 && st.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 std::optional<QByteArray> linkText(int at, const char* name) {
@@ -104,6 +119,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (!node.valid()) {
       const int e = errno;
       if (e == ENOENT && rest.isEmpty()) {
+        if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
         out.folder = std::move(folder);
         out.name = part;
         return 0;  // a file still to be made
@@ -114,7 +130,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (::fstat(node.get(), &st) != 0) return errno;
     if (S_ISLNK(st.st_mode)) {
       if (++followed > kLinkBound) return ELOOP;
-      if (links == Links::Trusted && !linkTrusted(st.st_uid, folder.get())) return EACCES;
+      if (links != Links::Any && !linkTrusted(st.st_uid, folder.get())) return EACCES;
       const std::optional<QByteArray> text = linkText(node.get(), "");
       if (!text) return errno;
       const QByteArray& target = *text;
@@ -130,6 +146,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     }
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
+      if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
       if (links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get()))
         return kOtherUsersFileError;
       out.folder = std::move(folder);
@@ -170,6 +187,7 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode) {
     struct stat st {};
     int e = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : notRegularFileError(st.st_mode);
     if (e == 0 && links == Links::Trusted && !fileTrusted(st, place.folder.get())) e = kOtherUsersFileError;
+    if (e == 0 && links == Links::Own && st.st_uid != ::geteuid()) e = ENOENT;
     if (e == 0) {
       const int status = ::fcntl(fd, F_GETFL);
       if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) e = errno;
@@ -185,9 +203,9 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode) {
   return -1;
 }
 
-int openForReading(QFile& file, const QString& path) {
+int openForReading(QFile& file, const QString& path, Links links) {
   file.close();
-  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
+  const int fd = openRegularFile(path, O_RDONLY, links);
   if (fd < 0) return errno;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);

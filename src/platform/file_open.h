@@ -49,12 +49,23 @@ enum class Links {
   // Only this user's own and those of the folder's owner, and in a sticky
   // folder others may write to only a file of theirs (writing).
   Trusted,
+  // A file of the program's own (the state folder's): as Trusted, and only
+  // in a folder of this user's own (EPERM elsewhere, nothing read or
+  // written there); another user's file at its name is none of the
+  // program's (ENOENT: read as missing, replaced by the next whole write).
+  Own,
 };
 
 // The error, in place of an errno (beyond the largest the system gives), of
 // a write refused because the file at the name is another user's in a
-// sticky folder others may write to.
+// sticky folder others may write to. Never left in errno beyond the calls
+// that give it, and told by systemErrorText() where a system error's text
+// is made.
 inline constexpr int kOtherUsersFileError = 4096;
+
+// The text of a system error (errno) as the system words it, and of
+// kOtherUsersFileError as the program does.
+QString systemErrorText(int error);
 
 // A descriptor that closes with the object.
 class FileDescriptor {
@@ -110,9 +121,13 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode = 0
 // open (the moment something else may come in the file's place), with the
 // folder (open as a place) and the file's name in it.
 extern void (*betweenLookAndOpen)(int folder, const char* name);
+// The same between the look at a whole file's name and the rename of its
+// new bytes over it (replaceFileDurably).
+extern void (*betweenLookAndRename)(int folder, const char* name);
 
-// Opens 'file' for reading on the regular file at 'path' (any link), as
-// openRegularFile does. 0 or the errno; 'file' is then closed.
-int openForReading(QFile& file, const QString& path);
+// Opens 'file' for reading on the regular file at 'path' (any link, or as
+// 'links' says), as openRegularFile does. 0 or the errno; 'file' is then
+// closed.
+int openForReading(QFile& file, const QString& path, Links links = Links::Any);
 
 }  // namespace tv

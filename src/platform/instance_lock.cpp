@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
@@ -30,38 +31,95 @@ namespace tv {
 
 namespace {
 
-// Opens the lock file for reading and writing where it can: a network file
-// system locks only through a descriptor open for writing. One that cannot
-// be written (read-only to the user, immutable, on a read-only mount) is
-// opened for reading: a lock on the local system needs no more. Only this
-// user's own regular file is a lock: a link at its name is not followed
-// (ELOOP), what is no regular file is refused (notRegularFileError()), and
-// so is a file another user made there (EPERM): that user could hold a
-// lock on it at will. One found open to others is made its user's alone
-// (as it is made), so that no other user can open it to hold a lock. Never
-// inherited by a program this one starts, which would hold the lock on
-// after this copy ended. -1 with errno set when there is no lock file.
-int openLockFile(const QByteArray& name) {
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0600);
+constexpr int kLockFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Opens (or makes) the lock file 'name' in 'folder' for reading and writing
+// where it can: a network file system locks only through a descriptor open
+// for writing. One that cannot be written (read-only to the user,
+// immutable, on a read-only mount) is opened for reading: a lock on the
+// local system needs no more. A link at its name is not followed (ELOOP),
+// and what is no regular file is refused (notRegularFileError()). -1 with
+// errno set, else the descriptor, with what it is in 'st'.
+int openLockName(int folder, const char* name, struct stat& st) {
+  int fd = ::openat(folder, name, O_RDWR | O_CREAT | kLockFlags, 0600);
   if (fd < 0) {
     const int writeError = errno;
-    fd = ::open(name.constData(), O_RDONLY | kFlags);
+    fd = ::openat(folder, name, O_RDONLY | kLockFlags);
     if (fd < 0) {
       errno = writeError;
       return -1;
     }
   }
-  struct stat st {};
   int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
   if (refusal == 0 && !S_ISREG(st.st_mode)) refusal = notRegularFileError(st.st_mode);
-  if (refusal == 0 && st.st_uid != ::geteuid()) refusal = EPERM;
   if (refusal != 0) {
     ::close(fd);
     errno = refusal;
     return -1;
   }
-  if ((st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  return fd;
+}
+
+// Whether another user could have opened the lock file (to hold its lock
+// on a descriptor of its own for as long as it likes): another user's
+// file, or one whose modes give others any access.
+bool othersCouldOpen(const struct stat& st) { return st.st_uid != ::geteuid() || (st.st_mode & 077) != 0; }
+
+// Holds 'folder' while a lock file in it is replaced, so that two copies
+// that find it so at once replace it one after the other (the second finds
+// the first's own file). Another user who opened the folder before it was
+// made private could hold it for good: the replacement then goes on after
+// a moment without it.
+void holdFolderAWhile(int folder) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (::flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    ::usleep(10000);
+  }
+}
+
+// Opens the lock file for its lock. Only this user's own regular file,
+// open to this user alone, is a lock: one that another user could have
+// opened (another user's, or one open to others, made so by hand or by an
+// earlier version) is replaced by a new one, made under a name no one knows
+// beforehand and renamed over it, so that no descriptor opened before
+// decides anything; the new one keeps the user's own modes of the old
+// (0600 for another user's). Never inherited by a program this one starts,
+// which would hold the lock on after this copy ended. -1 with errno set
+// when there is no lock file.
+int openLockFile(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folderName = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+  const QByteArray name = path.mid(slash + 1);
+  const FileDescriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return -1;
+  struct stat st {};
+  int fd = openLockName(folder.get(), name.constData(), st);
+  if (fd < 0 || !othersCouldOpen(st)) return fd;
+  ::close(fd);
+  holdFolderAWhile(folder.get());
+  // Looked at again now the folder is held: another copy may have
+  // replaced it since.
+  fd = openLockName(folder.get(), name.constData(), st);
+  if (fd < 0 || !othersCouldOpen(st)) return fd;
+  ::close(fd);
+  const mode_t modes = st.st_uid == ::geteuid() ? st.st_mode & 0700 : 0600;
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QByteArray fresh;
+  for (int n = 0; n < 100; ++n) {
+    fresh = "." + name + ".tarvelo-new";
+    for (int i = 0; i < 10; ++i) fresh += kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))];
+    fd = ::openat(folder.get(), fresh.constData(), O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0600);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) return -1;
+  int e = ::fchmod(fd, modes) != 0 ? errno : 0;
+  if (e == 0 && ::renameat(folder.get(), fresh.constData(), folder.get(), name.constData()) != 0) e = errno;
+  if (e != 0) {
+    ::unlinkat(folder.get(), fresh.constData(), 0);
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
   return fd;
 }
 
@@ -77,7 +135,17 @@ InstanceLock::Outcome InstanceLock::acquire(const QString& path, Folder folder) 
     error_ = ENOENT;
     return Outcome::Unavailable;
   }
-  if (folder == Folder::MadePrivate) makePrivateFolder(QFileInfo(path).absolutePath());
+  // The folder is this user's own, made private (or closed to others'
+  // writing), before anything in it is looked at: what another user left in
+  // it then decides nothing. Another user's folder is not used (EPERM);
+  // a folder on a read-only mount is used as it is (no one can put
+  // anything in it).
+  const int e = makeOwnFolder(QFileInfo(path).absolutePath(),
+                              folder == Folder::MadePrivate ? FolderModes::Private : FolderModes::ClosedToOthersWriting);
+  if (e != 0 && e != EROFS) {
+    error_ = e;
+    return Outcome::Unavailable;
+  }
   const int fd = openLockFile(QFile::encodeName(path));
   if (fd < 0) {
     error_ = errno;
@@ -246,12 +314,13 @@ InstanceLock::Outcome ProgramLock::acquire(const QString& lockFile, const QStrin
   };
   bool refused = otherCopy(state_.acquire(lockFile));
   if (!refused && !settingsFile.isEmpty()) {
-    // The settings file's folder is made as the settings make it (its
-    // modes are the user's to choose); the lock file stands beside the file
-    // the settings name, links followed.
+    // The settings file's folder is made as the settings make it; the lock
+    // file stands beside the file the settings name, links followed, in a
+    // folder of this user's own that others may not write (its other modes
+    // are the user's to choose).
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     settings_.emplace();
-    refused = otherCopy(settings_->acquire(settingsLockPath(settingsFile), InstanceLock::Folder::AsItIs));
+    refused = otherCopy(settings_->acquire(settingsLockPath(settingsFile), InstanceLock::Folder::ClosedToOthers));
   }
   for (auto it = order.begin(); !refused && it != order.end(); ++it) refused = otherCopy((*it)->acquire());
   if (refused) {

@@ -19,8 +19,9 @@
 // lock never keeps the program from starting. A program started by this
 // one does not inherit them.
 //
-// A lock file is the user's own, open to the user alone: no other user can
-// take or hold its lock. A name in the abstract namespace is anybody's to
+// A lock file is the user's own, open to the user alone, in a folder of
+// the user's own: no other user can take or hold its lock (one another user
+// could have opened is replaced before it is taken). A name in the abstract namespace is anybody's to
 // take: another local user can bind the station's names, or fill the queue
 // of a name's holder by connecting to it again and again. A name's holder
 // is asked whose it is (the copy that holds one listens on it, and its
@@ -53,16 +54,18 @@ class InstanceLock {
 
   // Where the lock file's folder comes from.
   enum class Folder {
-    MadePrivate,  // made when missing, open to this user alone: makePrivateFolder
-    AsItIs,       // neither made nor changed
+    MadePrivate,     // open to this user alone (makeOwnFolder, FolderModes::Private)
+    ClosedToOthers,  // closed to others' writing (FolderModes::ClosedToOthersWriting)
   };
   // Tries to take the lock on 'path' (made when missing, open to this user
   // alone; one that can only be read is locked all the same; its contents
-  // are never read or changed; one open to others is made this user's
-  // alone). Only this user's own regular file is locked: a link, what is no
-  // regular file, and another user's file are Unavailable (ELOOP,
-  // notRegularFileError(), EPERM). An empty path is a lock file that
-  // cannot be made.
+  // are never read or changed). Its folder is made where missing and must
+  // be this user's own (else Unavailable with makeOwnFolder's error: EPERM
+  // for another user's). A lock file another user could have opened
+  // (another user's, or one open to others) is replaced by a new one of
+  // this user's alone before it is locked. A link and what is no regular
+  // file are Unavailable (ELOOP, notRegularFileError()). An empty path is a
+  // lock file that cannot be made.
   Outcome acquire(const QString& path, Folder folder = Folder::MadePrivate);
   // Lets it go (the end of the process does too).
   void release();

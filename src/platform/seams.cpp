@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/file_open.h"
 #include "platform/started_program.h"
 
 namespace tv {
@@ -229,7 +230,7 @@ bool RealSystemSeam::setClock(const DateTime& local, QString* error) {
   struct timespec ts {};
   ts.tv_sec = static_cast<time_t>(dt.toSecsSinceEpoch());
   if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
-    if (error) *error = QString::fromLocal8Bit(strerror(errno));
+    if (error) *error = systemErrorText(errno);
     return false;
   }
   return true;

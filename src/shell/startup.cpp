@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "common/placement.h"
 #include "platform/colors.h"
 #include "platform/data_folder.h"
+#include "platform/durable_file.h"
 #include "platform/instance_lock.h"
 #include "platform/seams.h"
 #include "platform/settings_store.h"
@@ -142,7 +144,32 @@ QString lockFailure(const PathNameLock& lock) {
 
 }  // namespace
 
+namespace {
+
+// The box of a start that ends before it reads a setting: placed as on the
+// first run, by the running system's version, from a store of its own.
+void RefusedStartBox(const QString& text, int icon) {
+  setSettingsStore(std::make_shared<MemorySettingsStore>());
+  SaveOsVer(systemVersionText());
+  MsgDisp(text, icon, QStringLiteral("起動"));
+}
+
+}  // namespace
+
 bool TakeProgramLock() {
+  // The settings file names every file the station writes: one in a folder
+  // of another user's (who can change it at will) is neither read nor
+  // written, and the start ends, saying what to mend.
+  const QString settingsFolder = QFileInfo(resolvedPath(settingsFilePath())).absolutePath();
+  uid_t owner = 0;
+  if (otherUsersFolder(settingsFolder, &owner)) {
+    RefusedStartBox(QStringLiteral("設定ﾌｧｲﾙのﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (%2) のﾌｫﾙﾀﾞのため、使用できません。\r\n"
+                                   "このﾌｫﾙﾀﾞを削除するか名前を変えてから (管理者の権限が必要です)、"
+                                   "気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。")
+                        .arg(nativeFilePath(settingsFolder), userName(owner)),
+                    MsgIconStop);
+    return false;
+  }
   ProgramLock& lock = programLock();
   switch (lock.acquire(instanceLockPath(), stateFolderPath(), settingsFilePath())) {
     case InstanceLock::Outcome::Held:
@@ -163,13 +190,10 @@ bool TakeProgramLock() {
       break;
   }
   // The refused start reads no setting, not even the system version its
-  // box is placed by: the box is placed as on the first run, by the
-  // running system's version, from a store of its own.
-  setSettingsStore(std::make_shared<MemorySettingsStore>());
-  SaveOsVer(systemVersionText());
-  MsgDisp(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
-                         "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
-          MsgIconInfo, QStringLiteral("起動"));
+  // box is placed by.
+  RefusedStartBox(QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑは既に起動しています。\r\n"
+                                 "同じ記録を2つのﾌﾟﾛｸﾞﾗﾑで書き込まないよう、このﾌﾟﾛｸﾞﾗﾑは起動せずに終了します。"),
+                  MsgIconInfo);
   return false;
 }
 

@@ -49,7 +49,9 @@ struct Kept {
   QString text;
 };
 Kept readKept(const QString& path) {
-  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
+  // Only this user's own file in a folder of this user's own is read: what
+  // another user put there is none of the program's.
+  const int fd = openRegularFile(path, O_RDONLY, Links::Own);
   if (fd < 0) return {errno, {}};
   // Either holds a line or two: more is no file of the program's.
   char bytes[256];
@@ -91,10 +93,10 @@ void readRecordsEnd(ClockOnDisk& c, bool tell) {
   if (kept.error == 0) c.recordsEnd = DateTime::parse(kept.text.trimmed());
   if (c.recordsEnd || !tell) return;
   const QString resumed = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの時刻は、設定の時刻とﾃﾞｰﾀﾌｧｲﾙの記録から再開しました。");
-  if (kept.error == ENOTDIR) {
-    // A file where the state folder (or one above it) should be: no end
-    // can be kept there while it is.
-    QString inTheWay = stateFolderInTheWayText();
+  // A file where the state folder (or one above it) should be, or a folder
+  // of another user's there: no end can be kept there while it is.
+  QString inTheWay = kept.error != 0 ? stateFolderInTheWayText() : QString();
+  if (kept.error == ENOTDIR || !inTheWay.isEmpty()) {
     if (inTheWay.isEmpty())
       inTheWay = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません。").arg(nativeFilePath(stateFolderPath()));
     tellOnce(inTheWay + QStringLiteral("\r\n") + resumed);
@@ -154,7 +156,7 @@ bool keepClockAt(const DateTime& now) {
     // The settings file holds the clock: a copy kept for a failure is gone.
     c.settingsHold = GetDemoDateText();
     c.aside = false;
-    removeFileDurably(stateClockFile());
+    removeFileDurably(stateClockFile(), Links::Own);
   } else {
     // It does not: the copy in the state folder keeps it for the next
     // start, for as long as the settings hold what they hold now.

@@ -25,6 +25,10 @@ QString foreignFileText() {
 QString stateFolderInTheWayText() {
   const QString folder = stateFolderPath();
   const QString inTheWay = entryInPlaceOfFolder(folder);
+  uid_t owner = 0;
+  if (inTheWay.isEmpty() && otherUsersFolder(folder, &owner))
+    return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (%2) のﾌｫﾙﾀﾞです。")
+        .arg(nativeFilePath(folder), userName(owner));
   if (inTheWay.isEmpty()) return {};
   const QString why = inTheWay == folder
                           ? QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")

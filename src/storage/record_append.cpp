@@ -103,7 +103,7 @@ QString inTheWayKey(const QString& file, RecordFile kind) {
 QSet<QString> setAsideFor(const QString& fileLine) {
   QSet<QString> out;
   QFile f;
-  if (openForReading(f, setAsideFilePath()) != 0) return out;
+  if (openForReading(f, setAsideFilePath(), Links::Own) != 0) return out;
   const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
   const QString ending = u' ' + fileLine;
   bool ours = false;
@@ -152,7 +152,7 @@ std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const 
   for (const RecordBehind* b : observed) text += kHeldMark + b->held + u'\n' + b->record + u'\n';
   const QString aside = setAsideFilePath();
   const QByteArray bytes = text.toUtf8();
-  int e = appendFileDurably(aside, bytes);
+  int e = appendFileDurably(aside, bytes, Links::Own);
   if (e == ENOENT) e = writeFileDurably(aside, bytes);
   if (e != 0) {
     // They wait; the write box names the first one's record in its way.

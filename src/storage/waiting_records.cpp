@@ -386,7 +386,7 @@ void WaitingRecords::clear() {
   appendOnly_ = false;
   lastBlock_.reset();
   saveError_ = 0;
-  if (!stateFile_.isEmpty()) removeFileDurably(stateFile_);
+  if (!stateFile_.isEmpty()) removeFileDurably(stateFile_, Links::Own);
 }
 
 std::vector<WaitingRecords::File> WaitingRecords::image() const {
@@ -410,7 +410,7 @@ void WaitingRecords::save() {
     QByteArray blocks;
     std::optional<Block> last = lastBlock_;
     appendBlocks(blocks, appended_, &last);
-    if (appendFileDurably(stateFile_, blocks) == 0) {
+    if (appendFileDurably(stateFile_, blocks, Links::Own) == 0) {
       for (const File& a : appended_) addRecords(saved_, a.name, a.kind, a.records, a.error, a.filled);
       appended_.clear();
       lastBlock_ = std::move(last);
@@ -423,7 +423,7 @@ void WaitingRecords::save() {
   std::vector<File> now = image();
   if (saveError_ != 0 || !sameFiles(now, saved_)) {
     std::optional<Block> last;
-    const int e = now.empty() ? removeFileDurably(stateFile_) : writeFileDurably(stateFile_, stateText(now, &last));
+    const int e = now.empty() ? removeFileDurably(stateFile_, Links::Own) : writeFileDurably(stateFile_, stateText(now, &last));
     saveError_ = e == 0 ? 0 : fileErrorFromErrno(e, stateFile_);
     if (e != 0) {
       lastBlock_.reset();
@@ -443,7 +443,12 @@ QString WaitingRecords::load() {
   if (!info.exists() && !info.isSymLink()) return {};
   QFile f;
   QByteArray bytes;
-  int error = openForReading(f, stateFile_);
+  // Only this user's own file in a folder of this user's own: another
+  // user's file at its name is none (ENOENT), and a folder of another
+  // user's is neither read nor written (EPERM; told as a state folder that
+  // cannot be made).
+  int error = openForReading(f, stateFile_, Links::Own);
+  if (error == ENOENT || error == EPERM) return {};
   const bool opened = error == 0;
   if (opened) {
     bytes = f.read(kStateFileLimit);

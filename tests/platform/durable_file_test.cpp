@@ -6,10 +6,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <vector>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -110,23 +115,40 @@ TEST(DurableFile, AnAppendIsWrittenWholeOrNotAtAll) {
 // The program's own folder (the state folder, with the records that wait
 // and the clock) is open to its user alone: one it makes, one made before
 // with other modes, and one it makes to write a file into. The folders
-// above it are made as usual.
+// above it are made as usual. The settings folder is only closed to
+// others' writing. A link at the folder's name is not followed, another
+// user's folder is neither changed nor written into, and a failed change of
+// modes is an error.
 TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   const mode_t umask = ::umask(022);
   QTemporaryDir dir;
   const auto modes = [](const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  const auto setModes = [](const QString& path, mode_t m) {
+    return ::chmod(QFile::encodeName(path).constData(), m) == 0;
   };
   EXPECT_EQ(makePrivateFolder(dir.filePath("home/.local/state/Tarvelo")), 0);
   EXPECT_EQ(modes(dir.filePath("home/.local/state/Tarvelo")), 0700u);
   EXPECT_EQ(modes(dir.filePath("home/.local/state")), 0755u);
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("home/.local/state/Tarvelo")).constData(), 0755), 0);
+  ASSERT_TRUE(setModes(dir.filePath("home/.local/state/Tarvelo"), 0755));
   EXPECT_EQ(makePrivateFolder(dir.filePath("home/.local/state/Tarvelo")), 0);
   EXPECT_EQ(modes(dir.filePath("home/.local/state/Tarvelo")), 0700u);
   EXPECT_EQ(writeFileDurably(dir.filePath("state/records-end"), "2026/12/13 05:00:00"), 0);
   EXPECT_EQ(modes(dir.filePath("state")), 0700u);
   EXPECT_EQ(modes(dir.filePath("state/records-end")), 0600u);
+  // The settings folder: its modes are the user's, but for others' writing.
+  const QString settings = dir.filePath("home/.config/Tarvelo");
+  ASSERT_TRUE(QDir().mkpath(settings));
+  ASSERT_TRUE(setModes(settings, 0750));
+  EXPECT_EQ(makeOwnFolder(settings, FolderModes::ClosedToOthersWriting), 0);
+  EXPECT_EQ(modes(settings), 0750u);
+  for (const mode_t open : {01777, 0775, 0757}) {
+    ASSERT_TRUE(setModes(settings, open));
+    EXPECT_EQ(makeOwnFolder(settings, FolderModes::ClosedToOthersWriting), 0) << open;
+    EXPECT_EQ(modes(settings), 0700u) << open;
+  }
   // A file in its place is no folder.
   EXPECT_EQ(makePrivateFolder(dir.filePath("state/records-end")), ENOTDIR);
   EXPECT_EQ(writeFileDurably(dir.filePath("state/records-end/x"), "x"), ENOTDIR);
@@ -138,17 +160,90 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
     EXPECT_EQ(makePrivateFolder(dir.filePath("home/data/Tarvelo")), EACCES);
     ::chmod(QFile::encodeName(dir.filePath("home")).constData(), 0755);
   }
+  // A link at its name is followed only as a write follows it: another
+  // user's leads nowhere, and what it leads to keeps its modes.
+  const QString target = dir.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkdir(target));
+  ASSERT_TRUE(setModes(target, 0755));
+  ASSERT_TRUE(QFile::link(target, dir.filePath("linked")));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::lchown(QFile::encodeName(dir.filePath("linked")).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+    EXPECT_EQ(makePrivateFolder(dir.filePath("linked")), EACCES);
+    EXPECT_EQ(writeFileDurably(dir.filePath("linked/records-end"), "x"), EACCES);
+    EXPECT_EQ(modes(target), 0755u);
+    EXPECT_FALSE(QFile::exists(target + "/records-end"));
+    ASSERT_EQ(::lchown(QFile::encodeName(dir.filePath("linked")).constData(), 0, 0), 0);
+  }
+  // The user's own leads on (a state folder kept on another disk).
+  EXPECT_EQ(makePrivateFolder(dir.filePath("linked")), 0);
+  EXPECT_EQ(modes(target), 0700u);
+  // Another user's folder is neither changed nor written into; its owner
+  // is told.
+  if (::geteuid() == 0) {
+    const QString theirs = dir.filePath("theirs");
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    ASSERT_TRUE(setModes(theirs, 0777));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+    for (const FolderModes how : {FolderModes::Private, FolderModes::ClosedToOthersWriting}) {
+      uid_t owner = 0;
+      EXPECT_EQ(makeOwnFolder(theirs, how, &owner), EPERM);
+      EXPECT_EQ(owner, tvtest::kOtherUser);
+    }
+    EXPECT_EQ(writeFileDurably(theirs + "/records-end", "x"), EPERM);
+    EXPECT_EQ(modes(theirs), 0777u);
+    EXPECT_FALSE(QFile::exists(theirs + "/records-end"));
+    uid_t owner = 0;
+    EXPECT_TRUE(otherUsersFolder(theirs, &owner));
+    EXPECT_EQ(owner, tvtest::kOtherUser);
+    EXPECT_FALSE(otherUsersFolder(dir.filePath("state")));
+    EXPECT_EQ(userName(tvtest::kOtherUser), QStringLiteral("nobody"));
+  }
+  // A folder whose modes cannot be changed (made immutable, where the file
+  // system lets the superuser do so) is not taken for a private one.
+  const QString fixed = dir.filePath("fixed");
+  ASSERT_TRUE(QDir().mkdir(fixed));
+  ASSERT_TRUE(setModes(fixed, 0755));
+  if (const int fd = ::open(QFile::encodeName(fixed).constData(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    if (immutable) {
+      uid_t owner = 12345;
+      EXPECT_EQ(makePrivateFolder(fixed), EPERM);
+      EXPECT_EQ(makeOwnFolder(fixed, FolderModes::Private, &owner), EPERM);
+      EXPECT_EQ(owner, 12345u) << "its own user's: no owner told";
+      EXPECT_EQ(modes(fixed), 0755u);
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
   ::umask(umask);
 }
 
-// What a kill left beside a file under any of the program's names for its
-// new file (the first, a numbered one of an earlier version, one no one
-// knew beforehand) is cleared away at the next write of that file, but only
-// this user's own regular files: a link, a named pipe, a folder, another
-// user's file there and a file under any other name are left as they are,
-// and nothing is written through the link.
+namespace {
+// Dates what stands at 'path' (not through a link) an hour back: made
+// before this run.
+void madeBeforeThisRun(const QString& path) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+      << path.toStdString();
+}
+}  // namespace
+
+// What a kill left in a folder under any of the program's names for a new
+// file (the first, a numbered one of an earlier version, one no one knew
+// beforehand), beside the file written or beside any other (a day file
+// never written again), is cleared away at the run's first write into that
+// folder, but only this user's own regular files from before this run: a
+// link, a named pipe, a folder, another user's file there, a new file of
+// this run (another copy's write in a shared folder) and a file under any
+// other name are left as they are, and nothing is written through the link.
 TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
-  enum Kind { File, Link, Pipe, Folder, OtherUsersFile };
+  enum Kind { File, Link, Pipe, Folder, OtherUsersFile, FileOfThisRun };
   const struct {
     const char* name;
     Kind kind;
@@ -157,13 +252,16 @@ TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
       {".list.csv.tarvelo-new", File, true},
       {".list.csv.tarvelo-new42", File, true},
       {".list.csv.tarvelo-newq8ZkP2xR0a", File, true},
+      {".aData261212.tmp.tarvelo-newAb3dE6gH9j", File, true},
+      {".other.csv.tarvelo-new", File, true},
       {".list.csv.tarvelo-new7", Link, false},
       {".list.csv.tarvelo-new8", Pipe, false},
       {".list.csv.tarvelo-new9", Folder, false},
       {".list.csv.tarvelo-new10", OtherUsersFile, false},
-      {".other.csv.tarvelo-new", File, false},
+      {".aData261213.tmp.tarvelo-newZZZZZZZZZZ", FileOfThisRun, false},
       {".list.csv.tarvelo-new.bak", File, false},
       {".list.csv.tarvelo-newq8ZkP2xR0aB", File, false},
+      {".tarvelo-new", File, false},
       {"list.csv.tarvelo-new", File, false},
   };
   QTemporaryDir dir;
@@ -176,7 +274,8 @@ TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
     const QString at = dir.filePath(c.name);
     const QByteArray native = QFile::encodeName(at);
     switch (c.kind) {
-      case File: tvtest::writeBytes(at, "half\n"); break;
+      case File:
+      case FileOfThisRun: tvtest::writeBytes(at, "half\n"); break;
       case Link: ASSERT_TRUE(QFile::link(other, at)); break;
       case Pipe: ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); break;
       case Folder: ASSERT_TRUE(QDir().mkdir(at)); break;
@@ -188,6 +287,7 @@ TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
         }));
         break;
     }
+    if (c.kind != FileOfThisRun) madeBeforeThisRun(at);
     if (!c.cleared) left << c.name;
   }
   ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0);
@@ -347,6 +447,85 @@ TEST(DurableFile, EachWriteFlushesItsBytesAndItsFolderInTurn) {
       })) << c.what << ": the folder is not flushed after the change of its names";
     }
   }
+}
+
+// While it lives, this thread keeps the sticky folder's rule as any user's
+// program does, the superuser's too: it sets aside its right to rename over
+// or remove another user's file there (a capability is a thread's own).
+class StickyRuleBindsThisThread {
+ public:
+  StickyRuleBindsThisThread() {
+    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+    __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+    bound[CAP_TO_INDEX(CAP_FOWNER)].effective &= ~CAP_TO_MASK(CAP_FOWNER);
+    ok_ = ok_ && ::syscall(SYS_capset, &header_, bound) == 0;
+  }
+  ~StickyRuleBindsThisThread() {
+    if (ok_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool ok_ = false;
+};
+
+// What another user puts at a whole file's name between the look at it and
+// the rename over it: a file of that user's, open to all.
+void otherUsersFileBetweenLookAndRename(int folder, const char* name) {
+  tvtest::asOtherUser([&] {
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  });
+}
+
+// In a sticky folder others may write to (a third user's, as a data disk's
+// common folder), another user's file made at a whole file's name after the
+// look (where none was) is not replaced: the system refuses the rename
+// over it, and the write is told as refused over another user's file, not
+// as a plain refusal; the new file beside it goes again.
+TEST(DurableFile, ARenameRefusedOverAnotherUsersFileIsToldAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString shared = dir.filePath("shared");
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), tvtest::kOtherUser - 1, tvtest::kOtherUser - 1), 0);
+  const struct {
+    const char* what;
+    std::function<int(const QString&)> write;
+    int refused;
+  } cases[] = {
+      {"a whole file", [](const QString& f) { return replaceFileDurably(f, "new\n", Replace::KeepingModes); },
+       kOtherUsersFileError},
+      {"a day file", [](const QString& f) { return writeLinesAtomic(f, {QStringLiteral("period 1")}); },
+       ErrOtherUsersFile},
+  };
+  for (const auto& c : cases) {
+    const QString file = shared + "/aData261212.tmp";
+    QFile::remove(file);
+    betweenLookAndRename = otherUsersFileBetweenLookAndRename;
+    int got = 0;
+    {
+      StickyRuleBindsThisThread sticky;
+      ASSERT_TRUE(sticky.ok()) << c.what;
+      got = c.write(file);
+    }
+    betweenLookAndRename = nullptr;
+    EXPECT_EQ(got, c.refused) << c.what;
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_uid, tvtest::kOtherUser) << c.what;
+    EXPECT_EQ(st.st_size, 0) << c.what;
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("aData261212.tmp")})
+        << c.what;
+  }
+  // Its text, wherever the system's error text is made.
+  EXPECT_EQ(systemErrorText(kOtherUsersFileError), QStringLiteral("他のﾕｰｻﾞｰのﾌｧｲﾙです｡"));
+  EXPECT_EQ(systemErrorText(ENOENT), QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST(FileOpen, NothingButARegularFileIsReadOrWritten) {
 // the sticky bit), another user's link at a file's name, or on the way to
 // it, leads no write of the program into the file it names, a private file
 // of the program's user: the write is refused as one without permission.
-// The user's own links and the folder owner's lead on as ever; a read
+// The user's own links and the folder owner's lead on as ever (but a file
+// of the program's own goes into no folder of another user's); a read
 // follows any link.
 TEST(FileOpen, AWriteFollowsOnlyTheUsersOwnLinksAndTheFolderOwners) {
   if (::geteuid() != 0) GTEST_SKIP() << "links of another user are made by the superuser";
@@ -204,6 +205,14 @@ TEST(FileOpen, AWriteFollowsOnlyTheUsersOwnLinksAndTheFolderOwners) {
       }
       const int got = use.run(name);
       const std::string what = std::string(c.what) + ", " + use.what;
+      if (use.ownFolder && c.folderOwner != ::geteuid()) {
+        // A file of the program's own goes into no folder of another
+        // user's, which is left as it was.
+        EXPECT_EQ(got, EPERM) << what;
+        EXPECT_EQ(readBytes(target), secret) << what;
+        EXPECT_EQ(modeAt(shared) & 07777, c.folderMode) << what;
+        continue;
+      }
       if (c.followed || !use.writes) {
         const bool fileThere = c.where != OwnLinkToAFileToBeMade;
         EXPECT_EQ(got == 0, fileThere || use.makes) << what << ": " << got;

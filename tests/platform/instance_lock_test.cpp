@@ -18,12 +18,17 @@
 #include <linux/capability.h>
 #include <memory>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file_open.h"
 #include "platform/instance_lock.h"
 #include "support/no_sockets.h"
 #include "support/other_user.h"
@@ -252,10 +257,10 @@ TEST(InstanceLockTest, ALockFileThatCanOnlyBeReadIsLockedAllTheSame) {
 
 // Only the user's own regular file is a lock, whatever stands at its name
 // (in a folder others may write to, another user could put anything
-// there): a link is not followed, and neither another user's file, nor a
-// folder or a named pipe, is locked or waited on. The user's own file found
-// open to others (made so by hand, or by an earlier version) is made the
-// user's alone, so that no other user can open it to hold its lock; one
+// there): a link is not followed, and neither a folder nor a named pipe is
+// locked or waited on. Another user's file, and the user's own found open
+// to others (made so by hand, or by an earlier version), are replaced by
+// one of the user's alone, so that no other user can hold its lock; one
 // made read-only stays so.
 TEST(InstanceLockTest, OnlyTheUsersOwnRegularFileIsALockAndItIsTheUsersAlone) {
   const struct {
@@ -285,7 +290,7 @@ TEST(InstanceLockTest, OnlyTheUsersOwnRegularFileIsALockAndItIsTheUsersAlone) {
                 ::chmod(QFile::encodeName(at).constData(), 0666) == 0 &&
                 ::chown(QFile::encodeName(at).constData(), tvtest::kOtherUser, tvtest::kOtherUser) == 0;
        },
-       Outcome::Unavailable, EPERM, 0666},
+       Outcome::Held, 0, 0600},
       {"a link to a file of the user's",
        [](const QString& at, const QString& elsewhere) {
          QFile f(elsewhere);
@@ -314,6 +319,9 @@ TEST(InstanceLockTest, OnlyTheUsersOwnRegularFileIsALockAndItIsTheUsersAlone) {
     if (c.modes != 0) {
       ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << c.what;
       EXPECT_EQ(st.st_mode & 07777, c.modes) << c.what;
+    }
+    if (c.outcome == Outcome::Held) {
+      EXPECT_EQ(st.st_uid, ::geteuid()) << c.what;
     }
     // What a link leads to is neither made nor changed.
     EXPECT_FALSE(::stat(QFile::encodeName(elsewhere).constData(), &st) == 0 && (st.st_mode & 07777) == 0600)
@@ -633,12 +641,16 @@ TEST(InstanceLockTest, AnotherUsersFloodOfCallersKeepsNoCopyFromMeetingItsOwn) {
       for (auto& other : others) other->end();
     };
     if (c.otherUserHoldsTheNames) floodNow();
-    const auto started = std::chrono::steady_clock::now();
+    // The take waits for each name of the other user's to be judged (one
+    // wait for room at most each), and ends without the watchdog.
     const Take first = takeWatched([&] { return take(running, one); }, endTheOthers);
     EXPECT_FALSE(first.late) << c.what;
     ASSERT_EQ(first.outcome, Outcome::Held) << c.what;
-    // Each name of the other user's costs one wait for room at most.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6)) << c.what;
+    for (const PathNameLock& name : running.names()) {
+      const bool others = c.otherUserHoldsTheNames && flooded.contains(name.path());
+      EXPECT_EQ(name.held(), !others) << c.what << ": " << name.path().toStdString();
+      EXPECT_EQ(name.error(), others ? EADDRINUSE : 0) << c.what << ": " << name.path().toStdString();
+    }
     if (!c.otherUserHoldsTheNames) floodNow();
     for (int start = 0; start < 10; ++start) {
       ProgramLock second;
@@ -695,4 +707,175 @@ TEST(InstanceLockTest, EveryRefusedStartIsAnswered) {
     ASSERT_EQ(next.acquire(none, state.folder), Outcome::OtherCopy) << start;
     QCoreApplication::processEvents();
   }
+}
+
+namespace {
+
+// The other user's program that opened 'path' (for reading, as its modes
+// let anybody) and holds a lock on that descriptor.
+std::unique_ptr<tvtest::OtherUsersProgram> otherUserHoldingALockOn(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  return std::make_unique<tvtest::OtherUsersProgram>(
+      [native] {
+        const int fd = ::open(native.constData(), O_RDONLY);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      },
+      [] {
+        for (;;) ::pause();
+      });
+}
+
+ino_t inodeAt(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+mode_t modesAt(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// A lock file another user could open (the user's own open to others, or
+// another user's own in a state folder others may write) and that the
+// other user opened then and holds a lock on keeps nothing from starting:
+// the start replaces it by a file of the user's alone, in the state folder
+// made private again, and locks that; the station's own second copy still
+// meets it there, and the other user's descriptor decides nothing.
+TEST(InstanceLockTest, ALockFileAnotherUserOpenedWhileItCouldKeepsNothingFromStarting) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  const struct {
+    const char* what;
+    mode_t folderModes;
+    bool othersFile;  // the other user made the lock file; else the user's own, 0644
+  } cases[] = {
+      {"the user's own, open to others, in a folder others may read", 0755, false},
+      {"the other user's own, in a folder others may write", 01777, true},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);  // the other user reaches in
+    const StateFolder state{dir.filePath("state")};
+    ASSERT_TRUE(QDir().mkpath(state.folder)) << c.what;
+    ASSERT_EQ(::chmod(QFile::encodeName(state.folder).constData(), c.folderModes), 0) << c.what;
+    const QByteArray lockFile = QFile::encodeName(state.lockFile());
+    if (c.othersFile) {
+      ASSERT_TRUE(tvtest::asOtherUser([&] {
+        const int fd = ::open(lockFile.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        return fd >= 0 && ::close(fd) == 0;
+      })) << c.what;
+    } else {
+      QFile f(state.lockFile());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.what;
+      f.close();
+      ASSERT_EQ(::chmod(lockFile.constData(), 0644), 0) << c.what;
+    }
+    const ino_t old = inodeAt(state.lockFile());
+    const auto holder = otherUserHoldingALockOn(state.lockFile());
+    ASSERT_TRUE(holder->ok()) << c.what;
+    ProgramLock station;
+    EXPECT_EQ(state.take(station), Outcome::Held) << c.what;
+    EXPECT_TRUE(station.inStateFolder().held()) << c.what;
+    EXPECT_NE(inodeAt(state.lockFile()), old) << c.what;
+    EXPECT_EQ(modesAt(state.lockFile()), 0600u) << c.what;
+    EXPECT_EQ(modesAt(state.folder), 0700u) << c.what;
+    // The replacement leaves nothing beside it.
+    EXPECT_EQ(QDir(state.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("running.lock")})
+        << c.what;
+    // The station's own second copy meets it at the lock file alone.
+    InstanceLock second;
+    EXPECT_EQ(second.acquire(state.lockFile()), Outcome::OtherCopy) << c.what;
+  }
+}
+
+// Another user who made its own lock file beside the settings file in a
+// settings folder others may write, before the first start, and holds
+// every name of the station's: the start makes the folder private again
+// and replaces that file by its own, so a second copy on the same settings
+// file (another state folder) still meets the first there and ends.
+TEST(InstanceLockTest, AnotherUsersLockFileInASettingsFolderOthersMayWriteKeepsNoCopyFromMeetingItsOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dir;
+  const StateFolder one{dir.filePath("state")}, two{dir.filePath("state2")};
+  const QString folder = dir.filePath("config/Tarvelo"), settings = folder + "/Tarvelo.ini";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& above : {dir.path(), dir.filePath("config")})
+    ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);  // the other user reaches in
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  const QString lockFile = tv::settingsLockPath(settings);
+  const QByteArray native = QFile::encodeName(lockFile);
+  ASSERT_TRUE(tvtest::asOtherUser([&] {
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+  }));
+  const auto holder = otherUserHoldingALockOn(lockFile);
+  ASSERT_TRUE(holder->ok());
+  std::vector<std::unique_ptr<tvtest::OtherUsersName>> names;
+  for (const QString& path : {one.folder, two.folder, settings}) {
+    names.push_back(std::make_unique<tvtest::OtherUsersName>(tv::pathLockName(path), true));
+    ASSERT_TRUE(names.back()->ok());
+  }
+  ProgramLock first, second;
+  ASSERT_EQ(one.take(first, settings), Outcome::Held);
+  ASSERT_NE(first.besideSettings(), nullptr);
+  EXPECT_TRUE(first.besideSettings()->held());
+  EXPECT_EQ(modesAt(folder), 0700u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(native.constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(two.take(second, settings), Outcome::OtherCopy);
+  EXPECT_TRUE(holdsNothing(second));
+}
+
+// A folder of another user's at the state folder's name is neither used
+// nor changed: no lock file is made in it, and its modes stay.
+TEST(InstanceLockTest, AStateFolderOfAnotherUsersIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dir;
+  const StateFolder state{dir.filePath("state")};
+  ASSERT_TRUE(QDir().mkpath(state.folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(state.folder).constData(), 0777), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(state.folder).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  InstanceLock lock;
+  EXPECT_EQ(lock.acquire(state.lockFile()), Outcome::Unavailable);
+  EXPECT_EQ(lock.error(), EPERM);
+  EXPECT_FALSE(QFile::exists(state.lockFile()));
+  EXPECT_EQ(modesAt(state.folder), 0777u);
+}
+
+// A copy lets the callers of its names go a queue's worth (64) at each turn
+// of its event loop, so that callers coming without end never hold the
+// loop, and those left over are let go at the next turns.
+TEST(InstanceLockTest, ANamesHolderLetsItsCallersGoAQueuesWorthATurn) {
+  QTemporaryDir dir;
+  PathNameLock name(dir.filePath("state"));
+  ASSERT_EQ(name.acquire(), Outcome::Held);
+  sockaddr_un address;
+  const socklen_t length = tvtest::abstractAddress(name.name(), address);
+  // Callers until the queue is full (the system lets one more than its
+  // length in).
+  std::vector<tv::FileDescriptor> callers;
+  while (callers.size() < 200) {
+    tv::FileDescriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(caller.valid());
+    if (::connect(caller.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) break;
+    callers.push_back(std::move(caller));
+  }
+  ASSERT_GT(callers.size(), 64u);
+  // A caller let go finds its connection closed.
+  const auto letGo = [&] {
+    std::size_t n = 0;
+    for (const tv::FileDescriptor& caller : callers) {
+      char byte = 0;
+      if (::recv(caller.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(letGo(), 0u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(letGo(), 64u) << "one turn";
+  for (int turn = 0; turn < 10 && letGo() < callers.size(); ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(letGo(), callers.size());
 }

@@ -24,6 +24,9 @@
 #include "shell/main_window.h"
 #include "shell/reboot_entry.h"
 #include "shell/startup.h"
+#include "platform/data_folder.h"
+#include "platform/instance_lock.h"
+#include "storage/write_faults.h"
 #include "storage/clock_on_disk.h"
 #include "storage/alarm_log_file.h"
 #include "storage/file_messages.h"
@@ -39,6 +42,7 @@
 #include "support/held_box.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/other_user.h"
 #include "support/printers.h"
 
 using namespace tv;
@@ -599,6 +603,85 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   EXPECT_TRUE(waitingRecords().empty());
   EXPECT_FALSE(QFileInfo::exists(waitingRecordsStateFile())) << "nothing waits any more";
   exitProgram(again);
+}
+
+// A state folder another user made before the start (where the folder
+// above it let others write) is neither read nor written: a journal left
+// there, with an hour "waiting" for the rain data file, puts nothing into
+// it, the start tells once that the state folder cannot be made, naming it
+// and its owner, and observing goes on.
+TEST_F(ProgramStart, AStateFolderOfAnotherUsersPutsNothingIntoTheDataFileAndIsTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  installRainScreen();
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  // A station folder of its own: the data folder is the same for every test.
+  const QString station = QDir::current().filePath(QStringLiteral("station-of-another-users-state"));
+  ASSERT_TRUE(QDir(station).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(station));
+  vars().DataFile[0] = station + QStringLiteral("/rData.csv");
+  vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
+  vars().AutoSave[0] = 1;
+  const QString before = QStringLiteral("2026/12/12,22:59,0.0,,,");
+  ASSERT_EQ(DataAppendLines(vars().DataFile[0], {before}), 0);
+  prgClock().restore(DateTime::fromParts(2026, 12, 12, 23, 0, 0).value());
+  exitProgram(w);
+
+  // A journal in the form the program writes, an hour of 2.0 mm waiting
+  // for the data file: made by a run whose data folder went away.
+  restartProcess();
+  installRainScreen();
+  MainWindow* killed = Main();
+  ASSERT_NE(killed, nullptr);
+  killed->trigger(QStringLiteral("mnuViewRainMea"));
+  RainObservation* rain = rainObservation();
+  ASSERT_TRUE(rain && rain->MeaFlag());
+  ASSERT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
+  while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 23, 30, 0).value()) rain->timRs_Timer();
+  for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
+  while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
+  const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
+  const QByteArray journal = tvtest::readBytes(waitingRecordsStateFile());
+  ASSERT_TRUE(journal.contains(hour.toUtf8())) << journal.toStdString();
+  const QString dataFile = vars().DataFile[0];
+  delete killed;
+  restartProcess();
+  installRainScreen();
+  ASSERT_TRUE(QDir().rename(station + QStringLiteral(".away"), station));
+  // The other user's state folder, holding that journal.
+  const QString folder = stateFolderPath();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(folder));
+  tvtest::writeBytes(waitingRecordsStateFile(), journal);
+  for (const QString& path : {folder, waitingRecordsStateFile()})
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+  messages->clear();
+  ASSERT_TRUE(TakeProgramLock());
+  MainWindow* again = Main();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(waitingRecords().empty()) << "nothing taken from another user's folder";
+  again->trigger(QStringLiteral("mnuViewRainMea"));
+  ASSERT_NE(rainObservation(), nullptr);
+  const QStringList lines = readAllLines(dataFile);
+  EXPECT_TRUE(lines.filter(hour).isEmpty()) << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines.value(0), before);
+  QStringList told = takeToldOnce();
+  for (const auto& shown : messages->shown) told << shown.text;
+  const QString cause = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (nobody) のﾌｫﾙﾀﾞです。")
+                            .arg(QDir::toNativeSeparators(folder));
+  EXPECT_EQ(told.filter(cause).size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
+  // The folder and what is in it are as the other user left them.
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("waiting-records.txt")});
+  EXPECT_EQ(tvtest::readBytes(waitingRecordsStateFile()), journal);
+  EXPECT_EQ(QFileInfo(folder).ownerId(), tvtest::kOtherUser);
+  EXPECT_EQ(QFileInfo(folder).permissions() & QFile::ReadOther, QFile::ReadOther);
+  programLock().release();
+  exitProgram(again);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
 }
 
 // The same hour when the operator mended the file under another name and

@@ -6,11 +6,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -27,6 +31,7 @@
 #include "support/box_titles.h"
 #include "support/no_sockets.h"
 #include "support/other_user.h"
+#include "support/files.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -387,6 +392,101 @@ TEST_F(ModelDialog, ARefusedStartReadsNoSetting) {
   EXPECT_FALSE(TakeProgramLock());
   EXPECT_EQ(modal->titles, QStringList{QStringLiteral("起動")});
   EXPECT_TRUE(noting->reads.isEmpty()) << noting->reads.join(' ').toStdString();
+}
+
+namespace {
+
+// The settings kept below 'config' ("<config>/Tarvelo/Tarvelo.ini") for as
+// long as it lives.
+class SettingsBelow {
+ public:
+  explicit SettingsBelow(const QString& config) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+  }
+  ~SettingsBelow() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, saved_); }
+  SettingsBelow(const SettingsBelow&) = delete;
+  SettingsBelow& operator=(const SettingsBelow&) = delete;
+
+ private:
+  const QString saved_ = qEnvironmentVariable("XDG_CONFIG_HOME");
+};
+
+QStringList entriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The settings file names every file the station writes: in a settings
+// folder another user owns (who may change it at will) it is neither read
+// nor written, and the start ends with a box that names the folder and its
+// owner and says what to mend; nothing is made in that folder.
+TEST_F(ModelDialog, ASettingsFolderOfAnotherUsersEndsTheStartSayingWhatToMend) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir config;
+  SettingsBelow below(config.path());
+  const QString folder = config.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_EQ(settingsFilePath(), folder + QStringLiteral("/Tarvelo.ini"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  tvtest::writeBytes(settingsFilePath(), "[Settings]\r\nDataFile0=/etc/passwd\r\n");
+  for (const QString& path : {folder, settingsFilePath()})
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  messages->clear();
+  store->map.clear();
+  EXPECT_FALSE(TakeProgramLock());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text,
+            QStringLiteral("設定ﾌｧｲﾙのﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (nobody) のﾌｫﾙﾀﾞのため、使用できません。\r\n"
+                           "このﾌｫﾙﾀﾞを削除するか名前を変えてから (管理者の権限が必要です)、"
+                           "気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。")
+                .arg(QDir::toNativeSeparators(folder)));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動"));
+  EXPECT_TRUE(store->map.isEmpty());
+  EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("Tarvelo.ini")});
+  EXPECT_EQ(QFileInfo(folder).permissions() & QFile::WriteOther, QFile::WriteOther) << "left as it was";
+  EXPECT_FALSE(programLock().inStateFolder().held());
+  programLock().release();
+}
+
+// Another user made its own lock file beside the settings file, in a
+// settings folder others may write, before the first start, and holds
+// every name of the station's: the first copy starts, and a second copy on
+// the same settings file (another state folder) ends with the start box,
+// as any second copy does.
+TEST_F(ModelDialog, AnotherUsersLockFileInASettingsFolderOthersMayWriteKeepsNoSecondCopyFromEnding) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir config;
+  ASSERT_EQ(::chmod(QFile::encodeName(config.path()).constData(), 0755), 0);  // the other user reaches in
+  SettingsBelow below(config.path());
+  const QString folder = config.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  const QByteArray lockFile = QFile::encodeName(settingsLockPath(settingsFilePath()));
+  tvtest::OtherUsersProgram holder(
+      [lockFile] {
+        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      },
+      [] {
+        for (;;) ::pause();
+      });
+  ASSERT_TRUE(holder.ok());
+  const QString otherState = tmp.filePath("state2");
+  std::vector<std::unique_ptr<tvtest::OtherUsersName>> names;
+  for (const QString& path : pathNames(stateFolderPath()) + pathNames(otherState) + pathNames(settingsFilePath())) {
+    names.push_back(std::make_unique<tvtest::OtherUsersName>(pathLockName(path), true));
+    ASSERT_TRUE(names.back()->ok());
+  }
+  ProgramLock running;
+  ASSERT_EQ(running.acquire(otherState + "/running.lock", otherState, settingsFilePath()),
+            InstanceLock::Outcome::Held);
+  messages->clear();
+  EXPECT_FALSE(TakeProgramLock());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("既に起動しています"))) << messages->shown[0].text.toStdString();
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動"));
+  programLock().release();
 }
 
 TEST(Placement, FormCenterAddsHeightButCentresOnTheGivenOne) {

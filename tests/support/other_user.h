@@ -2,9 +2,9 @@
 // Another local user's programs (user 65534, as child processes that
 // become that user): one holding a name in the abstract socket namespace
 // for as long as the object lives, listening on it or not, one connecting
-// to a name again and again without end, and one that makes files. Only the
-// superuser can play another user: ok() and asOtherUser() are false
-// elsewhere.
+// to a name again and again without end (from several processes), and one
+// that makes files. Only the superuser can play another user: ok() and
+// asOtherUser() are false elsewhere.
 #include <QByteArray>
 #include <grp.h>
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -107,14 +108,25 @@ class OtherUsersName : public OtherUsersProgram {
             }) {}
 };
 
-// The other user connecting to the name in a tight loop, each connection
-// closed at once: the queue of the name's holder stays full but for the
-// moments after its holder lets callers go.
+// The other user connecting to the name in tight loops, each connection
+// closed at once, from several processes at a time (they end with it): the
+// queue of the name's holder stays full, the moments after its holder lets
+// callers go included (they refill it at once).
 class OtherUsersCallers : public OtherUsersProgram {
  public:
-  explicit OtherUsersCallers(const QByteArray& name)
+  explicit OtherUsersCallers(const QByteArray& name, int processes = 4)
       : OtherUsersProgram([] { return true; },
-                          [name] {
+                          [name, processes] {
+                            const pid_t first = ::getpid();
+                            for (int n = 1; n < processes; ++n) {
+                              const pid_t child = ::fork();
+                              if (child == 0) {
+                                // Ends with the first, however it ends.
+                                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                                if (::getppid() != first) ::_exit(0);
+                                break;
+                              }
+                            }
                             sockaddr_un address;
                             const socklen_t length = abstractAddress(name, address);
                             for (;;) {
