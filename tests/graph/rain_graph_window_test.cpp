@@ -379,6 +379,55 @@ TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
   }
 }
 
+// A menu print of a window printed before: the earlier job was told
+// printed and stays in the queue (a stopped queue keeps it) under the same
+// name. The later print is held past its hand-over's own bound and told as
+// a print system that does not answer; what the print system then makes of
+// its hand-over decides what is taken back: its own job, or nothing when it
+// made none. The earlier job stays either way.
+TEST_F(GraphWindowTest, AMenuPrintToldFailedTakesBackOnlyTheJobItMade) {
+  struct AnsweringPrintDialogs : PrintDialogSeam {
+    bool printDialog(QPrinter&) override { return true; }
+    bool pageSetup(QPrinter&) override { return true; }
+  };
+  seams().print = std::make_shared<AnsweringPrintDialogs>();
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  RainGraphWindow* w = rainyDayGraph();
+  struct Case {
+    const char* name;
+    bool takenOnceLetGo;  // else refused: the hand-over makes no job
+    QList<bool> cancelled;
+  } cases[] = {
+      {"the hand-over makes its job once let go", true, {false, true}},
+      {"the hand-over makes no job", false, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
+    resetGraphPrinter();
+    printBounds().jobMs = 1000;
+    printBounds().handOverMs = 300;
+    system.releaseJobs();
+    messages->clear();
+    w->mnuFilePrint_Click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    ASSERT_EQ(messages->shown[0].title, QStringLiteral("印刷")) << "the earlier print was told printed";
+
+    system.holdJobs();
+    messages->clear();
+    w->mnuFilePrint_Click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"));
+    EXPECT_EQ(system.jobRequestsHeld(), 1) << "the hand-over is still held";
+    if (c.takenOnceLetGo) system.releaseJobs();
+    else system.refuseJobs();
+    EXPECT_TRUE(endPrinting(10000));
+    EXPECT_EQ(system.jobNames(), QStringList(c.cancelled.size(), w->windowTitle()));
+    EXPECT_EQ(system.cancelled(), c.cancelled) << "the earlier job of the same name is never taken back";
+    EXPECT_EQ(system.jobsInQueue(), 1);
+  }
+}
+
 // A print system that takes connections and never answers: every print
 // item of the operator's tells it within the bound of the questions, no
 // dialog opens, and the screens' timers run all the while.
@@ -932,9 +981,9 @@ TEST_F(AutoReportTest, AReportToldFailedBeforeItsHandOverHandsNothingOver) {
       return FilePrinters::admit(printer, error);
     }
     std::atomic<int> withdrawn{0};
-    bool withdraw(QPrinter& printer) override {
+    bool withdraw(QPrinter& printer, int mark) override {
       ++withdrawn;
-      return FilePrinters::withdraw(printer);
+      return FilePrinters::withdraw(printer, mark);
     }
   };
   auto slow = std::make_shared<SlowToAdmit>();
