@@ -947,19 +947,28 @@ TEST_F(AutoReportTest, AReportWhoseHandOverBeganIsToldAsItEndsAndOneToldFailedLe
     printBounds().handOverMs = c.handOverMs;
     status->statusPanel()->clear();
     marks = {false, false};
-    QElapsedTimer clock;
-    clock.start();
     clockAt(at(2024, 3, 2, 0, 2, 0));
     RainAutoPrintChk(hours, status, marks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0; }, 5000)) << "the hand-over began";
-    ASSERT_LT(clock.elapsed(), boundMs) << "the questions took longer than the bound";
-    // Past the report's bound and the shorter hand-over's, as the test's
-    // clock counts them. The bounds began later, when the report was
-    // handed to the worker, so a failure still to come is waited for
-    // while the job stays held.
-    QTest::qWait(static_cast<int>(boundMs + 300 + 400 - clock.elapsed()));
-    static_cast<void>(QTest::qWaitFor([&] { return statusText() == c.toldWhileHeld; }, 5000));
+    // The report's bound began as it was handed over, before this clock:
+    // whatever this clock has counted, the bound has counted at least.
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    // A report whose bound passed before its hand-over hands nothing over:
+    // a hand-over held shows its questions answered within the bound.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0 || statusText() == failed; }, 10000))
+        << "neither held nor told within the watchdog's time";
+    ASSERT_GT(system.jobRequestsHeld(), 0) << "told failed before its hand-over began (its questions outlasted the bound)";
+    // Held past the report's bound and, when it is the shorter, told at the
+    // hand-over's own; one to be told at neither is looked at once the
+    // report's bound has passed for sure (and its timer has had time to
+    // fire), then let go.
+    if (c.toldWhileHeld == failed) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return statusText() == failed; }, 10000)) << "told at the hand-over's bound";
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return sinceHandedOver.hasExpired(boundMs + 200); }, 10000));
+    }
     EXPECT_EQ(statusText(), c.toldWhileHeld);
+    EXPECT_GT(system.jobRequestsHeld(), 0) << "still held";
     system.releaseJobs();
     EXPECT_TRUE(endPrinting(10000));
     EXPECT_EQ(statusText(), c.told);
