@@ -303,6 +303,9 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
       {PrintSystemKind::Accepting, QStringLiteral("印刷"), 1},
       {PrintSystemKind::Refusing, QStringLiteral("印刷ｴﾗｰ"), 0},
       {PrintSystemKind::RefusingAtHandOver, QStringLiteral("印刷ｴﾗｰ"), 0},
+      // What it holds before cannot be noted: a job of its could not be
+      // told from this one's, so none is handed over.
+      {PrintSystemKind::NotListingJobs, QStringLiteral("印刷ｴﾗｰ"), 0},
       {PrintSystemKind::Absent, QStringLiteral("印刷ｴﾗｰ"), 0},
   };
   for (const Case& c : cases) {

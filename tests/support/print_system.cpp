@@ -179,7 +179,8 @@ bool StandInPrintSystem::Server::holdJob() {
 }
 
 void StandInPrintSystem::Server::jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response) {
-  if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::HoldingTheJob)) {
+  if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::NotListingJobs &&
+                     owner->kind_ != Kind::HoldingTheJob)) {
     ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
     return;
   }
@@ -257,7 +258,10 @@ std::string StandInPrintSystem::Server::answer(const std::string& body) {
     case IPP_OP_CREATE_JOB:
     case IPP_OP_PRINT_JOB:
     case IPP_OP_SEND_DOCUMENT: jobRequest(request, op, withDocument, response); break;
-    case IPP_OP_GET_JOBS: listJobs(request, response); break;
+    case IPP_OP_GET_JOBS:
+      if (owner->kind_ == Kind::NotListingJobs) ippSetStatusCode(response, IPP_STATUS_ERROR_FORBIDDEN);
+      else listJobs(request, response);
+      break;
     case IPP_OP_CANCEL_JOB: {
       const int id = ippGetInteger(ippFindAttribute(request, "job-id", IPP_TAG_INTEGER), 0);
       std::lock_guard<std::mutex> lock(m);
@@ -451,6 +455,7 @@ const char* kindName(StandInPrintSystem::Kind kind) {
     case StandInPrintSystem::Kind::Accepting: return "a queue that takes jobs";
     case StandInPrintSystem::Kind::Refusing: return "a queue that accepts no jobs";
     case StandInPrintSystem::Kind::RefusingAtHandOver: return "a queue that refuses the job handed over";
+    case StandInPrintSystem::Kind::NotListingJobs: return "a print system that takes jobs and lists none";
     case StandInPrintSystem::Kind::HoldingTheJob: return "a print system that answers and holds the job";
     case StandInPrintSystem::Kind::Silent: return "a print system that never answers";
     case StandInPrintSystem::Kind::Absent: return "no print system there";

@@ -5,8 +5,9 @@
 // - one that speaks the print system's protocol (IPP over HTTP) for one
 //   queue, "standin", its default: the queue takes jobs, accepts none, or
 //   says it accepts them and refuses the job when it is handed over, or
-//   answers every question at once and holds the job handed over (its
-//   Create-Job, Send-Document, Print-Job) until the test releases it;
+//   takes jobs and refuses to list them, or answers every question at once
+//   and holds the job handed over (its Create-Job, Send-Document,
+//   Print-Job) until the test releases it;
 // - one that takes every connection and never answers (a hung print server);
 // - one that is not there (every connection refused).
 // Its jobs can be listed, all or those not done (Get-Jobs), and cancelled
@@ -30,7 +31,7 @@ namespace tvtest {
 
 class StandInPrintSystem {
  public:
-  enum class Kind { Accepting, Refusing, RefusingAtHandOver, HoldingTheJob, Silent, Absent };
+  enum class Kind { Accepting, Refusing, RefusingAtHandOver, NotListingJobs, HoldingTheJob, Silent, Absent };
   static constexpr int kWatchdogMs = 10000;
   explicit StandInPrintSystem(Kind kind, int watchdogMs = kWatchdogMs);
   ~StandInPrintSystem();
