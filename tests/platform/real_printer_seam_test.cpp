@@ -1,7 +1,8 @@
 // The real printer seam against print systems the test stands in on the
 // loopback: the computer's default printer, whether it can take a job, the
-// queue's word before a job (admit) and the print system's answer to the
-// hand-over (taken), each asked of the print system itself.
+// queue's word before a job (admit), the print system's answer to the
+// hand-over (taken) and the take-back of a job told failed (withdraw), each
+// asked of the print system itself.
 #include <gtest/gtest.h>
 
 #include <QPainter>
