@@ -480,6 +480,9 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   if (call.turn && call.turn->late()) return fail(notWanted);
   QString refused;
   if (!printers.admit(printer, &refused)) return fail(refused);
+  // What the queue holds before: a job taken back is only one this job made.
+  int mark = 0;
+  if (!printers.markJobs(printer, &mark, &refused)) return fail(refused);
   // Pages are laid out on the whole sheet: a page layout set since (a print
   // dialog, a page set-up) must not move the device's origin into its margins.
   printer.setFullPage(true);
@@ -506,12 +509,16 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   // The hand-over: the print system is asked several times over.
   const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
   const bool taken = ended && printers.taken(printer, &refused);
-  const bool inTime = !call.turn || call.turn->endHandOver();
   // A job told as failed is taken back from the print system: one taken
-  // with a broken page, and whatever the print system made of a hand-over
-  // whose bound passed meanwhile (a job made before its document failed to
-  // follow included).
-  if ((taken && !broken.isEmpty()) || !inTime) printers.withdraw(printer);
+  // with a broken page, still within the hand-over's bound (a print system
+  // that does not answer then has the job told as not back), and whatever
+  // the print system made of a hand-over whose bound passed meanwhile (a
+  // job made before its document failed to follow included), once it lets
+  // the thread go.
+  const bool takeBackBroken = taken && !broken.isEmpty();
+  if (takeBackBroken) printers.withdraw(printer, mark);
+  const bool inTime = !call.turn || call.turn->endHandOver();
+  if (!inTime && !takeBackBroken) printers.withdraw(printer, mark);
   if (!broken.isEmpty()) return fail(broken);
   if (!inTime) return fail(notWanted);
   if (!ended) return fail(QStringLiteral("The printer could not finish the job."));

@@ -163,11 +163,12 @@ struct PrintCall {
 
 // Prints the pages as one job on 'printer' (a new sheet between pages),
 // fitted to the printer's printable area. The printer seam admits the job
-// before it starts and says after the hand-over whether the print system
-// took it. On failure *error, when given, says why (the caller reports it,
-// "印刷ｴﾗｰ"); a job the print system took all the same (a page that failed
-// to paint, a hand-over that came back after it was told failed) is
-// withdrawn.
+// before it starts, notes what the queue holds then, and says after the
+// hand-over whether the print system took it. On failure *error, when
+// given, says why (the caller reports it, "印刷ｴﾗｰ"); a job the print system
+// took all the same (a page that failed to paint, a hand-over that came
+// back after it was told failed) is withdrawn, and only a job this one
+// made.
 bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* error = nullptr,
                 const PrintCall& call = {});
 

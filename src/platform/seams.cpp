@@ -179,22 +179,70 @@ bool RealPrinterSeam::taken(QPrinter& printer, QString* error) {
   return false;
 }
 
-bool PrinterSeam::withdraw(QPrinter& printer) {
+bool PrinterSeam::markJobs(QPrinter&, int* mark, QString*) {
+  if (mark) *mark = 0;
+  return true;
+}
+
+bool PrinterSeam::withdraw(QPrinter& printer, int) {
   if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return false;
   return QFile::remove(printer.outputFileName());
 }
 
-bool RealPrinterSeam::withdraw(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return PrinterSeam::withdraw(printer);
+namespace {
+// The queue's address as the print system's library names it for a request.
+QByteArray queueUri(const QByteArray& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.constData());
+  return QByteArray(uri);
+}
+}  // namespace
+
+// The print system numbers its jobs upwards: a job the hand-over makes is
+// newer than every job the user had on the queue before it, whatever became
+// of those since (done, cancelled, held by a stopped queue).
+bool RealPrinterSeam::markJobs(QPrinter& printer, int* mark, QString* error) {
+  if (mark) *mark = 0;
+  if (printer.outputFormat() == QPrinter::PdfFormat) return true;
+  const QByteArray queue = queueOf(printer);
+  if (queue.isEmpty()) return true;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+    ippDelete(response);
+    if (error)
+      *error = QStringLiteral("The print system did not list its jobs on %1 (%2).")
+                   .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
+    return false;
+  }
+  int newest = 0;
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
+    if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_INTEGER && ippGetName(a) &&
+        qstrcmp(ippGetName(a), "job-id") == 0)
+      newest = std::max(newest, ippGetInteger(a, 0));
+  ippDelete(response);
+  if (mark) *mark = newest;
+  return true;
+}
+
+bool RealPrinterSeam::withdraw(QPrinter& printer, int mark) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return PrinterSeam::withdraw(printer, mark);
   const QByteArray queue = queueOf(printer);
   const QByteArray name = printer.docName().toUtf8();
   if (queue.isEmpty() || name.isEmpty()) return false;
-  // The user's newest job of that name on the queue not yet done.
+  // The user's job of that name on the queue not yet done that is newer
+  // than the mark: the one the hand-over made, if it made one.
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
   int id = 0;
   for (int i = 0; i < count; ++i)
-    if (jobs[i].title && name == jobs[i].title) id = std::max(id, jobs[i].id);
+    if (jobs[i].id > mark && jobs[i].title && name == jobs[i].title) id = std::max(id, jobs[i].id);
   cupsFreeJobs(count, jobs);
   return id > 0 && cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 0) == IPP_STATUS_OK;
 }

@@ -68,11 +68,19 @@ class PrinterSeam {
   // system took it. The printer itself may report success for a job the
   // print system refused; false, with *error saying why, when it did.
   virtual bool taken(QPrinter& printer, QString* error) = 0;
-  // Takes back the job last handed over on 'printer' (found by its name,
-  // QPrinter::docName), which came back after it was told as failed: the
-  // print system cancels it; a file printer's file is removed. False when
-  // nothing was taken back.
-  virtual bool withdraw(QPrinter& printer);
+  // Notes what the print system holds on the queue of 'printer' just
+  // before a job is handed over there (*mark: the newest job of the user's
+  // on it, 0 for none), so that withdraw() takes back only a job that
+  // hand-over made. False, with *error saying why, when the print system
+  // did not tell: the job is then not handed over.
+  virtual bool markJobs(QPrinter& printer, int* mark, QString* error);
+  // Takes back the job that the hand-over on 'printer' made after
+  // markJobs() gave 'mark' (a job of its name, QPrinter::docName, newer
+  // than the mark), told as failed after it came back: the print system
+  // cancels it; a file printer's file is removed. A hand-over that made no
+  // job takes nothing back, and no job from before the mark is touched.
+  // False when nothing was taken back.
+  virtual bool withdraw(QPrinter& printer, int mark);
   // Points 'printer' at the computer's default printer as it is now (the
   // operator may have chosen another since the program started); false
   // when the computer has none.
@@ -180,7 +188,8 @@ class RealPrinterSeam : public PrinterSeam {
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
   bool taken(QPrinter& printer, QString* error) override;
-  bool withdraw(QPrinter& printer) override;
+  bool markJobs(QPrinter& printer, int* mark, QString* error) override;
+  bool withdraw(QPrinter& printer, int mark) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 // The restart goes through a started program (platform/started_program.h),

@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QPageLayout>
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <optional>
 
 #include "common/common_dialogs.h"
 #include "graph/graph_print.h"
 #include "graph/graph_printer.h"
+#include "platform/print_worker.h"
 #include "platform/seams.h"
 #include "graph_support.h"
 #include "support/pdf_words.h"
@@ -278,6 +286,112 @@ TEST(PrintPages, FailingPrinterIsReported) {
   QString error;
   EXPECT_FALSE(printPages(printer, {DisplayList()}, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// A printer whose second sheet cannot be started: the page is broken, and
+// the job begun is handed over all the same as its painter ends.
+class NoSecondSheet : public QPaintEngine, public QPrintEngine {
+ public:
+  // QPaintEngine: nothing is drawn.
+  bool begin(QPaintDevice*) override { return state_ = QPrinter::Active, true; }
+  bool end() override { return state_ = QPrinter::Idle, true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  // QPrintEngine: an A4 sheet at 1200 dpi with no second one.
+  void setProperty(PrintEnginePropertyKey key, const QVariant& value) override { properties_[key] = value; }
+  QVariant property(PrintEnginePropertyKey key) const override {
+    switch (key) {
+      case PPK_QPageLayout: return QVariant::fromValue(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+      case PPK_Resolution: return 1200;
+      default: return properties_.value(key);
+    }
+  }
+  bool newPage() override { return false; }
+  bool abort() override { return state_ = QPrinter::Aborted, true; }
+  int metric(QPaintDevice::PaintDeviceMetric m) const override {
+    switch (m) {
+      case QPaintDevice::PdmWidth: return 9921;
+      case QPaintDevice::PdmHeight: return 14031;
+      case QPaintDevice::PdmWidthMM: return 210;
+      case QPaintDevice::PdmHeightMM: return 297;
+      case QPaintDevice::PdmDpiX:
+      case QPaintDevice::PdmDpiY:
+      case QPaintDevice::PdmPhysicalDpiX:
+      case QPaintDevice::PdmPhysicalDpiY: return 1200;
+      case QPaintDevice::PdmDepth: return 32;
+      case QPaintDevice::PdmNumColors: return INT_MAX;
+      case QPaintDevice::PdmDevicePixelRatio: return 1;
+      case QPaintDevice::PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+  }
+  QPrinter::PrinterState printerState() const override { return state_; }
+
+ private:
+  QPrinter::PrinterState state_ = QPrinter::Idle;
+  QHash<int, QVariant> properties_;
+};
+
+class PrinterWithNoSecondSheet : public QPrinter {
+ public:
+  PrinterWithNoSecondSheet() { setEngines(&engine_, &engine_); }
+
+ private:
+  NoSecondSheet engine_;
+};
+
+// A print system that takes every job and holds the request that takes one
+// back until the test lets it go.
+struct TakeBackHeld : PrinterSeam {
+  std::atomic<bool> asked{false}, letGo{false};
+  bool usable(QPrinter&) override { return true; }
+  bool admit(QPrinter&, QString*) override { return true; }
+  bool taken(QPrinter&, QString*) override { return true; }
+  bool useDefaultPrinter(QPrinter&) override { return false; }
+  bool withdraw(QPrinter&, int) override {
+    asked = true;
+    for (int waited = 0; !letGo && waited < 30000; waited += 5) QThread::msleep(5);
+    return true;
+  }
+};
+
+}  // namespace
+
+// A job with a broken page that the print system took is taken back within
+// the hand-over's bound: a print system that holds the take-back has the job
+// told as not back by then, as one that holds the hand-over itself, and the
+// operator's print ends (before, the take-back came after the hand-over's
+// end and held the print for as long as the print system did).
+TEST(PrintPages, ATakeBackHeldAfterABrokenPageEndsTheJobWithinItsHandOversBound) {
+  PrinterWithNoSecondSheet printer;
+  TakeBackHeld printers;
+  PrintWorker worker;
+  bool printed = true;
+  QString error;
+  std::optional<bool> told;
+  // Long enough for a thread to start and begin its hand-over on a loaded
+  // machine.
+  constexpr int kJobMs = 1000, kHandOverMs = 300;
+  worker.run(
+      [&](PrintWorker::Turn& turn) {
+        printed = printPages(printer, {DisplayList(), DisplayList()}, &error, PrintCall{&printers, &turn});
+      },
+      kJobMs, [&](bool back) { told = back; }, kHandOverMs);
+  const bool wasTold = QTest::qWaitFor([&] { return told.has_value(); }, 10000);
+  const bool heldThen = printers.asked && worker.threadRunning();
+  printers.letGo = true;
+  ASSERT_TRUE(worker.finish(40000));
+  EXPECT_TRUE(wasTold) << "the job was not told while the print system held its take-back";
+  EXPECT_TRUE(heldThen) << "the take-back was asked and held when the job was told";
+  EXPECT_EQ(told, std::optional<bool>(false)) << "told as not back";
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, QStringLiteral("The printer could not start a new page."));
 }
 
 // Every test program stands guard over the printers of the computer: a job

@@ -303,6 +303,9 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
       {PrintSystemKind::Accepting, QStringLiteral("印刷"), 1},
       {PrintSystemKind::Refusing, QStringLiteral("印刷ｴﾗｰ"), 0},
       {PrintSystemKind::RefusingAtHandOver, QStringLiteral("印刷ｴﾗｰ"), 0},
+      // What it holds before cannot be noted: a job of its could not be
+      // told from this one's, so none is handed over.
+      {PrintSystemKind::NotListingJobs, QStringLiteral("印刷ｴﾗｰ"), 0},
       {PrintSystemKind::Absent, QStringLiteral("印刷ｴﾗｰ"), 0},
   };
   for (const Case& c : cases) {
@@ -376,6 +379,55 @@ TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
     EXPECT_TRUE(endPrinting(10000));
     EXPECT_EQ(system.jobsInQueue(), c.queued);
     EXPECT_EQ(system.jobsCancelled(), c.cancelled);
+  }
+}
+
+// A menu print of a window printed before: the earlier job was told
+// printed and stays in the queue (a stopped queue keeps it) under the same
+// name. The later print is held past its hand-over's own bound and told as
+// a print system that does not answer; what the print system then makes of
+// its hand-over decides what is taken back: its own job, or nothing when it
+// made none. The earlier job stays either way.
+TEST_F(GraphWindowTest, AMenuPrintToldFailedTakesBackOnlyTheJobItMade) {
+  struct AnsweringPrintDialogs : PrintDialogSeam {
+    bool printDialog(QPrinter&) override { return true; }
+    bool pageSetup(QPrinter&) override { return true; }
+  };
+  seams().print = std::make_shared<AnsweringPrintDialogs>();
+  seams().printers = std::make_shared<RealPrinterSeam>();
+  RainGraphWindow* w = rainyDayGraph();
+  struct Case {
+    const char* name;
+    bool takenOnceLetGo;  // else refused: the hand-over makes no job
+    QList<bool> cancelled;
+  } cases[] = {
+      {"the hand-over makes its job once let go", true, {false, true}},
+      {"the hand-over makes no job", false, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(PrintSystemKind::HoldingTheJob);
+    resetGraphPrinter();
+    printBounds().jobMs = 1000;
+    printBounds().handOverMs = 300;
+    system.releaseJobs();
+    messages->clear();
+    w->mnuFilePrint_Click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    ASSERT_EQ(messages->shown[0].title, QStringLiteral("印刷")) << "the earlier print was told printed";
+
+    system.holdJobs();
+    messages->clear();
+    w->mnuFilePrint_Click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("ﾌﾟﾘﾝﾀｴﾗｰ"));
+    EXPECT_EQ(system.jobRequestsHeld(), 1) << "the hand-over is still held";
+    if (c.takenOnceLetGo) system.releaseJobs();
+    else system.refuseJobs();
+    EXPECT_TRUE(endPrinting(10000));
+    EXPECT_EQ(system.jobNames(), QStringList(c.cancelled.size(), w->windowTitle()));
+    EXPECT_EQ(system.cancelled(), c.cancelled) << "the earlier job of the same name is never taken back";
+    EXPECT_EQ(system.jobsInQueue(), 1);
   }
 }
 
@@ -898,19 +950,28 @@ TEST_F(AutoReportTest, AReportWhoseHandOverBeganIsToldAsItEndsAndOneToldFailedLe
     printBounds().handOverMs = c.handOverMs;
     status->statusPanel()->clear();
     marks = {false, false};
-    QElapsedTimer clock;
-    clock.start();
     clockAt(at(2024, 3, 2, 0, 2, 0));
     RainAutoPrintChk(hours, status, marks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0; }, 5000)) << "the hand-over began";
-    ASSERT_LT(clock.elapsed(), boundMs) << "the questions took longer than the bound";
-    // Past the report's bound and the shorter hand-over's, as the test's
-    // clock counts them. The bounds began later, when the report was
-    // handed to the worker, so a failure still to come is waited for
-    // while the job stays held.
-    QTest::qWait(static_cast<int>(boundMs + 300 + 400 - clock.elapsed()));
-    static_cast<void>(QTest::qWaitFor([&] { return statusText() == c.toldWhileHeld; }, 5000));
+    // The report's bound began as it was handed over, before this clock:
+    // whatever this clock has counted, the bound has counted at least.
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    // A report whose bound passed before its hand-over hands nothing over:
+    // a hand-over held shows its questions answered within the bound.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return system.jobRequestsHeld() > 0 || statusText() == failed; }, 10000))
+        << "neither held nor told within the watchdog's time";
+    ASSERT_GT(system.jobRequestsHeld(), 0) << "told failed before its hand-over began (its questions outlasted the bound)";
+    // Held past the report's bound and, when it is the shorter, told at the
+    // hand-over's own; one to be told at neither is looked at once the
+    // report's bound has passed for sure (and its timer has had time to
+    // fire), then let go.
+    if (c.toldWhileHeld == failed) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return statusText() == failed; }, 10000)) << "told at the hand-over's bound";
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return sinceHandedOver.hasExpired(boundMs + 200); }, 10000));
+    }
     EXPECT_EQ(statusText(), c.toldWhileHeld);
+    EXPECT_GT(system.jobRequestsHeld(), 0) << "still held";
     system.releaseJobs();
     EXPECT_TRUE(endPrinting(10000));
     EXPECT_EQ(statusText(), c.told);
@@ -932,9 +993,9 @@ TEST_F(AutoReportTest, AReportToldFailedBeforeItsHandOverHandsNothingOver) {
       return FilePrinters::admit(printer, error);
     }
     std::atomic<int> withdrawn{0};
-    bool withdraw(QPrinter& printer) override {
+    bool withdraw(QPrinter& printer, int mark) override {
       ++withdrawn;
-      return FilePrinters::withdraw(printer);
+      return FilePrinters::withdraw(printer, mark);
     }
   };
   auto slow = std::make_shared<SlowToAdmit>();

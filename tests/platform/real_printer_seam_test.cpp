@@ -1,7 +1,8 @@
 // The real printer seam against print systems the test stands in on the
 // loopback: the computer's default printer, whether it can take a job, the
-// queue's word before a job (admit) and the print system's answer to the
-// hand-over (taken), each asked of the print system itself.
+// queue's word before a job (admit), the print system's answer to the
+// hand-over (taken) and the take-back of a job told failed (withdraw), each
+// asked of the print system itself.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -75,6 +76,48 @@ TEST(RealPrinterSeam, AsksThePrintSystemWhetherItsQueueTakesTheJobBeforeAndAfter
     EXPECT_EQ(a.taken, c.taken) << a.handOver.toStdString();
     EXPECT_TRUE(a.handOver.contains(c.handOver)) << a.handOver.toStdString();
     EXPECT_EQ(system.documentsTaken(), c.documents);
+  }
+}
+
+// A take-back finds the job its own hand-over made by the mark taken just
+// before it: a job of the same name from before (a print of the same
+// window, told printed and held by a stopped queue) is never cancelled,
+// and a hand-over that made no job takes nothing back.
+TEST(RealPrinterSeam, TakesBackOnlyAJobThatItsOwnHandOverMade) {
+  struct Case {
+    const char* name;
+    bool handedOver;          // a job of the same name since the mark
+    QList<bool> cancelled;    // each job, in order
+    bool withdrawn;
+  } cases[] = {
+      {"nothing handed over since the mark", false, {false}, false},
+      {"a job of the same name handed over since the mark", true, {false, true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(Kind::Accepting);
+    bool marked = false, withdrawn = false;
+    int mark = -1;
+    QString error;
+    std::thread([&] {
+      RealPrinterSeam seam;
+      QPrinter printer(QPrinter::HighResolution);
+      if (!seam.useDefaultPrinter(printer)) return;
+      printer.setDocName(QStringLiteral("rain.csvのｸﾞﾗﾌ"));
+      auto handOver = [&] {
+        QPainter painter;
+        if (painter.begin(&printer)) painter.drawText(100, 100, QStringLiteral("日報"));
+      };
+      handOver();  // the earlier print, left in the queue
+      marked = seam.markJobs(printer, &mark, &error);
+      if (c.handedOver) handOver();
+      withdrawn = seam.withdraw(printer, mark);
+    }).join();
+    EXPECT_TRUE(marked) << error.toStdString();
+    EXPECT_GT(mark, 0) << "the earlier job is the user's newest on the queue";
+    EXPECT_EQ(system.jobNames().size(), c.cancelled.size());
+    EXPECT_EQ(system.cancelled(), c.cancelled);
+    EXPECT_EQ(withdrawn, c.withdrawn);
   }
 }
 

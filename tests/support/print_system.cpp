@@ -114,6 +114,7 @@ struct StandInPrintSystem::Server {
   std::vector<std::thread> handlers;
   bool stopping = false;
   bool released = false;  // held jobs go on
+  bool refused = false;   // held jobs are refused
   bool letGo = false;     // the watchdog fired
   std::condition_variable changed;
   std::vector<Job> jobs;
@@ -126,7 +127,7 @@ struct StandInPrintSystem::Server {
   // or the print system is taken down).
   bool holdJob();
   void jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response);
-  void listJobs(ipp_t* response);
+  void listJobs(ipp_t* request, ipp_t* response);
   void serve(int fd);
   std::string answer(const std::string& body);
   void addQueue(ipp_t* response) const;
@@ -172,12 +173,14 @@ bool StandInPrintSystem::Server::holdJob() {
     ++owner->held_;
     changed.wait(lock, [this] { return released || letGo || stopping; });
     --owner->held_;
+    if (refused) return false;
   }
   return !letGo && !stopping;
 }
 
 void StandInPrintSystem::Server::jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response) {
-  if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::HoldingTheJob)) {
+  if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::NotListingJobs &&
+                     owner->kind_ != Kind::HoldingTheJob)) {
     ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
     return;
   }
@@ -204,16 +207,21 @@ void StandInPrintSystem::Server::jobRequest(ipp_t* request, ipp_op_t op, bool wi
   ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
 }
 
-void StandInPrintSystem::Server::listJobs(ipp_t* response) {
+void StandInPrintSystem::Server::listJobs(ipp_t* request, ipp_t* response) {
   const std::string uri = "ipp://127.0.0.1:" + std::to_string(port) + "/printers/standin";
+  // Those not done unless asked otherwise; a cancelled job is done.
+  const char* which = ippGetString(ippFindAttribute(request, "which-jobs", IPP_TAG_KEYWORD), 0, nullptr);
+  const std::string whichJobs = which ? which : "not-completed";
   std::lock_guard<std::mutex> lock(m);
   bool first = true;
   for (const Job& j : jobs) {
-    if (j.cancelled) continue;
+    if (whichJobs == "not-completed" && j.cancelled) continue;
+    if (whichJobs == "completed" && !j.cancelled) continue;
     if (!first) ippAddSeparator(response);
     first = false;
     ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", j.id);
-    ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+    ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state",
+                  j.cancelled ? IPP_JSTATE_CANCELED : IPP_JSTATE_PENDING);
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, uri.c_str());
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, j.name.c_str());
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-originating-user-name", nullptr, cupsUser());
@@ -250,7 +258,10 @@ std::string StandInPrintSystem::Server::answer(const std::string& body) {
     case IPP_OP_CREATE_JOB:
     case IPP_OP_PRINT_JOB:
     case IPP_OP_SEND_DOCUMENT: jobRequest(request, op, withDocument, response); break;
-    case IPP_OP_GET_JOBS: listJobs(response); break;
+    case IPP_OP_GET_JOBS:
+      if (owner->kind_ == Kind::NotListingJobs) ippSetStatusCode(response, IPP_STATUS_ERROR_FORBIDDEN);
+      else listJobs(request, response);
+      break;
     case IPP_OP_CANCEL_JOB: {
       const int id = ippGetInteger(ippFindAttribute(request, "job-id", IPP_TAG_INTEGER), 0);
       std::lock_guard<std::mutex> lock(m);
@@ -394,7 +405,28 @@ StandInPrintSystem::~StandInPrintSystem() {
 void StandInPrintSystem::releaseJobs() {
   std::lock_guard<std::mutex> lock(server_->m);
   server_->released = true;
+  server_->refused = false;
   server_->changed.notify_all();
+}
+
+void StandInPrintSystem::refuseJobs() {
+  std::lock_guard<std::mutex> lock(server_->m);
+  server_->released = true;
+  server_->refused = true;
+  server_->changed.notify_all();
+}
+
+void StandInPrintSystem::holdJobs() {
+  std::lock_guard<std::mutex> lock(server_->m);
+  server_->released = false;
+  server_->refused = false;
+}
+
+QList<bool> StandInPrintSystem::cancelled() const {
+  std::lock_guard<std::mutex> lock(server_->m);
+  QList<bool> out;
+  for (const Server::Job& j : server_->jobs) out << j.cancelled;
+  return out;
 }
 
 int StandInPrintSystem::jobsInQueue() const {
@@ -423,6 +455,7 @@ const char* kindName(StandInPrintSystem::Kind kind) {
     case StandInPrintSystem::Kind::Accepting: return "a queue that takes jobs";
     case StandInPrintSystem::Kind::Refusing: return "a queue that accepts no jobs";
     case StandInPrintSystem::Kind::RefusingAtHandOver: return "a queue that refuses the job handed over";
+    case StandInPrintSystem::Kind::NotListingJobs: return "a print system that takes jobs and lists none";
     case StandInPrintSystem::Kind::HoldingTheJob: return "a print system that answers and holds the job";
     case StandInPrintSystem::Kind::Silent: return "a print system that never answers";
     case StandInPrintSystem::Kind::Absent: return "no print system there";

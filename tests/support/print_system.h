@@ -5,11 +5,13 @@
 // - one that speaks the print system's protocol (IPP over HTTP) for one
 //   queue, "standin", its default: the queue takes jobs, accepts none, or
 //   says it accepts them and refuses the job when it is handed over, or
-//   answers every question at once and holds the job handed over (its
-//   Create-Job, Send-Document, Print-Job) until the test releases it;
+//   takes jobs and refuses to list them, or answers every question at once
+//   and holds the job handed over (its Create-Job, Send-Document,
+//   Print-Job) until the test releases it;
 // - one that takes every connection and never answers (a hung print server);
 // - one that is not there (every connection refused).
-// Its jobs can be listed and cancelled (Get-Jobs, Cancel-Job).
+// Its jobs can be listed, all or those not done (Get-Jobs), and cancelled
+// (Cancel-Job); a job not cancelled stays, as in a stopped queue.
 // While one stands, threads started after it use it (CUPS_SERVER), with a
 // home of their own (no printer options of the machine's user); the test
 // thread's own cached choice is reset. Taking it down closes every
@@ -29,7 +31,7 @@ namespace tvtest {
 
 class StandInPrintSystem {
  public:
-  enum class Kind { Accepting, Refusing, RefusingAtHandOver, HoldingTheJob, Silent, Absent };
+  enum class Kind { Accepting, Refusing, RefusingAtHandOver, NotListingJobs, HoldingTheJob, Silent, Absent };
   static constexpr int kWatchdogMs = 10000;
   explicit StandInPrintSystem(Kind kind, int watchdogMs = kWatchdogMs);
   ~StandInPrintSystem();
@@ -44,14 +46,20 @@ class StandInPrintSystem {
   // Connections taken (a silent one's included).
   int connections() const { return connections_; }
   // Requests of a job being held now (HoldingTheJob), and the release of
-  // those held and of all that come after.
+  // those held and of all that come after: taken, or refused as by a queue
+  // that stopped accepting jobs meanwhile (nothing is made of them); and
+  // holding again, what comes from now on.
   int jobRequestsHeld() const { return held_; }
   void releaseJobs();
+  void refuseJobs();
+  void holdJobs();
   // Jobs with their document whole that were not cancelled, and the names
   // of every job made (job-name), in order.
   int jobsInQueue() const;
   int jobsCancelled() const;
   QStringList jobNames() const;
+  // For every job made, in order, whether it was cancelled.
+  QList<bool> cancelled() const;
   // True once the watchdog let go.
   bool watchdogFired() const { return fired_; }
 
