@@ -224,6 +224,27 @@ TEST_F(WindScreenTest, TypedOrReSavedLinesAreReadAndNoPeriodIsWrittenTwice) {
   }
 }
 
+// The newest month file holds only a period dated ahead (a slip of the
+// year): the fill goes on after the newest period before the clock among
+// the files in use, wherever it stands in the clock's month file.
+TEST_F(WindScreenTest, ANewestMonthFileAheadGoesBackToTheNewestPeriodBeforeTheClock) {
+  const QStringList stored{QStringLiteral("2026/12/05,09:30-40,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,09:40-50,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,03:00-10,7.0,6.0,南,0")};
+  const QString ahead = QStringLiteral("2027/01/05,09:30-40,2.0,1.0,東,0");
+  writeFile(QStringLiteral("aData2612.csv"), stored);
+  writeFile(QStringLiteral("aData2701.csv"), {ahead});
+  clockAt(at(2026, 12, 5, 10, 27, 0));
+  ASSERT_TRUE(open());
+  const QStringList l = lines(QStringLiteral("aData2612.csv"));
+  const QStringList filled{QStringLiteral("2026/12/05,09:50-00,0.0,0.0,カーム,0"),
+                           QStringLiteral("2026/12/05,10:00-10,0.0,0.0,カーム,0"),
+                           QStringLiteral("2026/12/05,10:10-20,0.0,0.0,カーム,0")};
+  EXPECT_EQ(l, stored + filled);
+  EXPECT_EQ(periodsTwice(l), 0);
+  EXPECT_EQ(lines(QStringLiteral("aData2701.csv")), QStringList{ahead});
+}
+
 // A month file with lines the load cannot take among its records: the
 // records read stand and the fill goes on from them; one box, once the
 // screen observes, names the file, how many lines were skipped and the
