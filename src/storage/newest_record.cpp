@@ -87,15 +87,16 @@ std::optional<DateTime> minuteFileLastEnd(const QString& fileName, RecordKind ki
 }
 
 // The end of the last record of the newest wind month file, from the month
-// of 'limit' back to the month of 'from': its newest record that ends no
-// later than 'limit'.
+// of 'limit' back to the month of 'from', whose last record ends no later
+// than 'limit'.
 std::optional<DateTime> windFilesLastEnd(const QString& baseName, const DateTime& from, const DateTime& limit) {
   if (baseName.isEmpty() || limit < from) return std::nullopt;
   const QDate first(from.year(), from.month(), 1);
   for (QDate month(limit.year(), limit.month(), 1); month >= first; month = month.addMonths(-1)) {
     const QString file = windMonthFileName(baseName, DateTime::fromDate(month));
     if (recordsOfAnotherKind(file, RecordKind::Wind)) continue;
-    if (const auto end = windFileLastEnd(file, limit)) return end;
+    const auto end = windFileLastEnd(file);
+    if (end && *end <= limit) return end;
   }
   return std::nullopt;
 }

@@ -108,8 +108,7 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
 // (a month file is looked for from the month of 'from' to the month of
 // 'limit'). A record that ends after 'limit' is taken as damaged: the rain
 // data file and the alarm logs are read back to the last record before
-// it, a wind month file gives its newest record that ends no later than
-// 'limit', wherever it stands in the file. Missing,
+// it, a wind month file that ends with one is passed over. Missing,
 // unreadable and empty files and names, and files of another kind, give
 // nothing; nullopt when no file gives a record end after 'from'.
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit);

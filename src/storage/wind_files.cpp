@@ -241,13 +241,13 @@ bool eachFileRecord(const QString& fileName, F&& f) {
 }
 }  // namespace
 
-std::optional<DateTime> windFileLastEnd(const QString& fileName, const std::optional<DateTime>& notAfter) {
+std::optional<DateTime> windFileLastEnd(const QString& fileName) {
   // Every line: one typed out of order may stand anywhere. A cut-off tail
   // reads as no record.
   std::optional<DateTime> newest;
   eachFileRecord(fileName, [&](const WindRecord& r) {
     const DateTime end = r.endTime();
-    if ((!notAfter || end <= *notAfter) && (!newest || end > *newest)) newest = end;
+    if (!newest || end > *newest) newest = end;
   });
   return newest;
 }

@@ -148,10 +148,9 @@ std::vector<WindRecord> waitingWindRecords(const QString& baseName);
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName);
 
 // The end of the newest readable record of a monthly file, wherever it
-// stands in the file (a line typed out of order may follow newer ones),
-// among those that end no later than 'notAfter' when given; empty when the
-// file is missing or holds none.
-std::optional<DateTime> windFileLastEnd(const QString& fileName, const std::optional<DateTime>& notAfter = {});
+// stands in the file (a line typed out of order may follow newer ones);
+// empty when the file is missing or holds none.
+std::optional<DateTime> windFileLastEnd(const QString& fileName);
 // The end of the newest record among the monthly files 'files' whose
 // period begins at or before 'clock' (a record of the running period
 // counts), wherever it stands in its file: the period a fill goes on from.

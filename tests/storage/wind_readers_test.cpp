@@ -192,8 +192,8 @@ TEST_F(WindReadersTest, DatesAndTimesInASpreadsheetsFormReadAsTheirPlainTwinsByE
 // Where a fill goes on from: the newest period whose start is at or before
 // the clock, wherever it stands in the month file (a line typed out of
 // order after newer ones, one dated ahead among them), as the screen's load
-// leaves it, as the files in use give it, and as the newest end a resume
-// reads back to; the newest of all when every period lies ahead.
+// leaves it and as the files in use give it; the newest of all when every
+// period lies ahead, as the newest end of the file (windFileLastEnd) is.
 TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
   app().ModelCode = MdlWind;
   const DateTime clock = at(2024, 3, 4, 12, 0);
@@ -203,7 +203,7 @@ TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
     QStringList periods;                 // "HH:MM-EE" of 2024/03/04, in file order
     DateTime loaded;                     // the load's last end
     std::optional<DateTime> newest;      // windFileLastEnd, every record
-    std::optional<DateTime> before;      // windNewestEndBefore, windFileLastEnd up to the clock
+    std::optional<DateTime> before;      // windNewestEndBefore
   } cases[] = {
       {"in order", {"09:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20)},
       {"typed out of order at the end", {"09:00-10", "09:10-20", "03:00-10"}, at(2024, 3, 4, 9, 20),
@@ -223,9 +223,5 @@ TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
     EXPECT_EQ(r.lastEnd, c.newest);
     const QString file = windMonthFileName(path(QStringLiteral("aData.csv")), clock);
     EXPECT_EQ(windNewestEndBefore({file, path(QStringLiteral("aData2402.csv"))}, clock), c.before);
-    // The resume's reach ends at the clock here: the running period ends after it.
-    const std::optional<DateTime> upToClock =
-        c.before && *c.before > clock ? std::optional<DateTime>(at(2024, 3, 4, 9, 10)) : c.before;
-    EXPECT_EQ(windFileLastEnd(file, clock), upToClock);
   }
 }
