@@ -197,13 +197,13 @@ std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<
   // Refused as the rain fill is, and owed still.
   for (const QString& f : files)
     if (recordsOfAnotherKind(f, RecordKind::Wind)) return {};
-  const RecordLine last = lastRecordBefore(files, RecordKind::Wind, now);
-  if (last.kind != RecordKind::Wind && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
+  // The newest period before the clock, wherever it stands in its file.
+  const std::optional<DateTime> last = windNewestEndBefore(files, now);
+  if (!last && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
   const Owed owed = *it;
   owedFillsAtNamedFiles().erase(it);
-  const GapFill plan = planGapFill(
-      last.kind == RecordKind::Wind ? std::optional<int64_t>(last.end.secs() - owed.period) : std::nullopt,
-      owed.until, owed.period);
+  const GapFill plan = planGapFill(last ? std::optional<int64_t>(last->secs() - owed.period) : std::nullopt,
+                                   owed.until, owed.period);
   if (plan.count == 0) return {};
   // Periods that go with this write, and those that still wait for a month
   // file that cannot be written now, are no gaps.

@@ -74,9 +74,10 @@ bool valueOf(QStringView text, float& out) {
 }
 
 // Time field "HH:MM" in every form the readers take (record_fields.h);
-// wind records "HH:MM-EE": the end minute from the two characters after
-// the dash when both are digits, else 0 (a graph of a wind file shows what
-// it can of a period's end).
+// wind records "HH:MM-EE": the end minute as the wind readers read it
+// ("-E" too), else from the two characters after the dash when both are
+// digits, else 0 (a graph of a wind file shows what it can of a period's
+// end).
 bool timeOf(QStringView t, Record& r) {
   const qsizetype dash = t.indexOf(u'-');
   const auto f = recordTimeField(dash < 0 ? t : t.first(dash));
@@ -84,7 +85,11 @@ bool timeOf(QStringView t, Record& r) {
   r.hour = f->hour;
   r.minute = f->minute;
   r.period = dash >= 0;
-  r.endMinute = r.period && digitsAt(t, int(dash) + 1, 2) ? numberAt(t, int(dash) + 1, 2) : 0;
+  r.endMinute = 0;
+  if (r.period) {
+    if (const auto whole = recordTimeField(t); whole && whole->period) r.endMinute = whole->endMinute;
+    else if (digitsAt(t, int(dash) + 1, 2)) r.endMinute = numberAt(t, int(dash) + 1, 2);
+  }
   return true;
 }
 

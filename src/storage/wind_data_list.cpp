@@ -77,6 +77,13 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     const FileBusyHold busy;
     bool checked = false;
     QString shownDate;
+    // The period the fill goes on from: the newest record whose period
+    // begins at or before the clock, wherever it stands in the file (a
+    // line typed out of order is no end of the file's periods); the newest
+    // of all when none does.
+    const DateTime clock = prgClock().now();
+    std::optional<DateTime> newest;
+    bool newestBefore = false;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
@@ -110,9 +117,14 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
         }
       }
       const DateTime endAt = r->endTime();
-      fv.LastDate = r->date.datePart();
-      fv.LastHour = r->lastHour();
-      fv.LastMinute = r->endMinute;
+      const bool before = endAt.addSecs(-60 * int64_t(r->periodMinutes())) <= clock;
+      if (!newest || (before && !newestBefore) || (before == newestBefore && endAt > *newest)) {
+        newest = endAt;
+        newestBefore = before;
+        fv.LastDate = r->date.datePart();
+        fv.LastHour = r->lastHour();
+        fv.LastMinute = r->endMinute;
+      }
       in.hasLast = true;
       ++in.records;
       count = AnemoGridAdd(count, endAt.datePart(), static_cast<int16_t>(endAt.hour()),

@@ -50,8 +50,10 @@ struct WindLoadInfo {
 
 // Shapes the list for the model (rows 28 or 26, columns 7 or 6, placed for
 // the wind or the combined screen), reads the newest monthly file of
-// 'baseName' into it and leaves the end of the last record in LastDate,
-// LastHour (24 for a record 23:50-00) and LastMinute. The averaging time is
+// 'baseName' into it and leaves in LastDate, LastHour (24 for a record
+// 23:50-00) and LastMinute the end of the newest record whose period begins
+// at or before the program clock, wherever it stands in the file (the
+// newest of all when none does): the period a fill goes on from. The averaging time is
 // checked once, from the period the first record carries: a file of
 // another averaging time shows "ﾌｧｲﾙの平均時間と平均時間設定が違います。"
 // ("設定値ｴﾗｰ") and loads nothing. A file of another kind's records (rain

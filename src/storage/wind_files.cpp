@@ -222,21 +222,44 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   return r;
 }
 
-std::optional<DateTime> windFileLastEnd(const QString& fileName) {
-  QFile f;
-  if (openForReading(f, fileName) != 0) return std::nullopt;
-  const QByteArray bytes = f.readAll();
-  // The last line that reads as a record; a cut-off tail is passed over.
-  qsizetype end = bytes.size();
-  while (end > 0) {
-    const qsizetype lineEnd = lineEndBefore(bytes.constData(), end);
-    const qsizetype begin = lineStartBefore(bytes.constData(), lineEnd);
-    const QByteArrayView line = trimmed(QByteArrayView(bytes).sliced(begin, lineEnd - begin));
-    if (!line.isEmpty())
-      if (const auto r = parseWindRecord(line)) return r->endTime();
-    end = begin;
+namespace {
+// Calls f(record) for each line of a monthly file that reads as a record,
+// in file order; false when the file cannot be read.
+template <typename F>
+bool eachFileRecord(const QString& fileName, F&& f) {
+  QFile file;
+  if (openForReading(file, fileName) != 0) return false;
+  const QByteArray bytes = file.readAll();
+  const char* data = bytes.constData();
+  for (qsizetype pos = 0, length = 0, next = 0; pos < bytes.size(); pos += next) {
+    splitLine(data + pos, bytes.size() - pos, true, length, next);
+    const QByteArrayView line = trimmed(QByteArrayView(data + pos, length));
+    if (line.isEmpty()) continue;
+    if (const auto r = parseWindRecord(line)) f(*r);
   }
-  return std::nullopt;
+  return true;
+}
+}  // namespace
+
+std::optional<DateTime> windFileLastEnd(const QString& fileName) {
+  // Every line: one typed out of order may stand anywhere. A cut-off tail
+  // reads as no record.
+  std::optional<DateTime> newest;
+  eachFileRecord(fileName, [&](const WindRecord& r) {
+    const DateTime end = r.endTime();
+    if (!newest || end > *newest) newest = end;
+  });
+  return newest;
+}
+
+std::optional<DateTime> windNewestEndBefore(const QStringList& files, const DateTime& clock) {
+  std::optional<DateTime> newest;
+  for (const QString& f : files)
+    eachFileRecord(f, [&](const WindRecord& r) {
+      const DateTime end = r.endTime();
+      if (end.addSecs(-60 * int64_t(r.periodMinutes())) <= clock && (!newest || end > *newest)) newest = end;
+    });
+  return newest;
 }
 
 namespace {

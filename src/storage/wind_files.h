@@ -147,9 +147,15 @@ std::vector<WindRecord> waitingWindRecords(const QString& baseName);
 // The same, taken from the store: they wait no more.
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName);
 
-// The end of the last readable record of a monthly file; empty when the
-// file is missing or holds none.
+// The end of the newest readable record of a monthly file, wherever it
+// stands in the file (a line typed out of order may follow newer ones);
+// empty when the file is missing or holds none.
 std::optional<DateTime> windFileLastEnd(const QString& fileName);
+// The end of the newest record among the monthly files 'files' whose
+// period begins at or before 'clock' (a record of the running period
+// counts), wherever it stands in its file: the period a fill goes on from.
+// Empty when none holds one.
+std::optional<DateTime> windNewestEndBefore(const QStringList& files, const DateTime& clock);
 
 // The averaging time a monthly file was written with, from the period its
 // first record carries ("23:50-00" is 10 minutes).

@@ -145,9 +145,9 @@ void restoreWindToday(WindEngine& engine, const ListGrid& list, const DateTime& 
 bool windStaysAhead(const QString& baseName, const DateTime& clock, WindPeriodEnd& last) {
   const DateTime end = last.date.datePart().addSecs(int64_t(last.hour) * 3600 + int64_t(last.minute) * 60);
   if (end <= clock) return false;
-  const RecordLine own = lastRecordBefore(windFilesInUse(baseName, clock), RecordKind::Wind, clock);
-  if (own.kind != RecordKind::Wind) return true;
-  last = {own.end.datePart(), static_cast<int16_t>(own.end.hour()), static_cast<int16_t>(own.end.minute())};
+  const auto own = windNewestEndBefore(windFilesInUse(baseName, clock), clock);
+  if (!own) return true;
+  last = {own->datePart(), static_cast<int16_t>(own->hour()), static_cast<int16_t>(own->minute())};
   return false;
 }
 

@@ -36,7 +36,8 @@ struct WindFillProgress {
 
 // Whether the last stored period 'last' of a wind data file ends after
 // 'clock' with nothing to go on from. When the month files in use hold a
-// record before the clock, 'last' becomes its end and the fill goes on from
+// record before the clock, 'last' becomes the end of the newest of them
+// (wherever it stands in its file) and the fill goes on from
 // it (its periods wait with those observed until the file was mended);
 // false then, as for a last period not after the clock.
 bool windStaysAhead(const QString& baseName, const DateTime& clock, WindPeriodEnd& last);

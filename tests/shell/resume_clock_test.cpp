@@ -178,6 +178,10 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
        at(2026, 12, 13, 5, 50, 7)},
       {"wind file ending in 2099", saved,
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}}, saved},
+      // A period typed out of order after the newest: the newest counts.
+      {"wind file ending in a period typed out of order", saved,
+       {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2026, 12, 12, 3, 10))}}},
+       at(2026, 12, 13, 5, 50)},
       // Records of another kind are never read for the clock.
       {"rain data file of wind records", at(2026, 12, 13, 9, 30),
        {{"rData.csv", {"2026/12/13,10:00-01,1.2,3.4,北,3"}}}, at(2026, 12, 13, 9, 30)},

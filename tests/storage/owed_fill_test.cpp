@@ -155,13 +155,14 @@ TEST_F(OwedFillTest, FillRowsTakeTheirPlacesInTimeOrderAndRecordsKeepTheirOwn) {
 }
 
 // The wind fill by the month files in use: calm periods after the newest
-// record before the clock (in the month before, too), none that go with
-// the write or still wait, a new file's from the first of the month.
+// record before the clock (in the month before, too; wherever it stands in
+// its file), none that go with the write or still wait, a new file's from
+// the first of the month.
 TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
   struct Case {
     const char* name;
     QString month;          // "aData2611.csv" or "aData2612.csv", "" for none
-    QString last;           // its last record
+    QString last;           // its records (lines joined by CR LF), the newest last but for one typed out of order
     QStringList records;    // the write's
     QStringList fill;       // the rows made (the first and the last of a long fill)
     int count;              // how many
@@ -177,6 +178,12 @@ TEST_F(OwedFillTest, TheWindFillGoesOnFromTheMonthFilesLastRecord) {
       {"a new file", "", "", {},
        {"2026/12/01,00:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 11 * 144 + 56},
       {"rain records", "aData2612.csv", "2026/12/12,08:59,0.0,,,", {}, {}, 0, true},
+      {"a period typed out of order after the newest", "aData2612.csv",
+       "2026/12/12,08:40-50,2.0,1.0,東,0\r\n2026/12/12,08:50-00,2.0,1.0,東,0\r\n2026/12/12,03:00-10,5.0,4.0,北,0",
+       {}, {"2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 2},
+      {"a period dated ahead before the newest", "aData2612.csv",
+       "2026/12/12,23:00-10,5.0,4.0,北,0\r\n2026/12/12,08:50-00,2.0,1.0,東,0", {},
+       {"2026/12/12,09:00-10,0.0,0.0,カーム,0", "2026/12/12,09:10-20,0.0,0.0,カーム,0"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,7 +68,8 @@ TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
       {"wind period", "2004/05/02,01:00-10,12.3,5.0,北,0", true, 1, 0, 10, "北"},
       {"wind period to the full hour", "2004/05/02,23:50-00,0.0,0.0,カーム,0", true, 23, 50, 0, "カーム"},
       {"wind period, half-width name", "2004/05/02,23:50-00,0.0,0.0,ｶｰﾑ,0", true, 23, 50, 0, "ｶｰﾑ"},
-      {"wind period, one-digit end", "2004/05/02,01:00-1,12.3,5.0,北,0", true, 1, 0, 0, "北"},
+      // As the wind readers read it (record_fields.h).
+      {"wind period, one-digit end", "2004/05/02,01:00-1,12.3,5.0,北,0", true, 1, 0, 1, "北"},
       {"wind period, blank before the name", "2004/05/02,01:00-10,12.3,5.0, 北,0", true, 1, 0, 10, "北"},
       {"wind period, end minute 75", "2004/05/02,01:00-75,12.3,5.0,北,0", true, 1, 0, 75, "北"},
       {"wind period, letters in the end", "2004/05/02,01:00-1x,12.3,5.0,北,0", true, 1, 0, 0, "北"},

@@ -6,6 +6,7 @@
 #include "common/list_grid.h"
 #include "platform/cp932.h"
 #include "storage/rain_data_file.h"
+#include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
 #include "storage/wind_files.h"
 #include "support/files.h"
@@ -27,6 +28,7 @@ struct Readings {
   WindFilePeriod period;           // windFilePeriod
   QStringList screen;              // the wind screen's list after its first load
   int screenRows = 0, screenDamaged = 0;
+  DateTime screenLast;             // the end the screen's load left (LastDate, LastHour, LastMinute)
   std::vector<Read> graph;         // File > 開く
   int graphDamaged = 0;
 };
@@ -54,6 +56,8 @@ class WindReadersTest : public ProgramTest {
     WindLoadInfo info;
     out.screenRows = AnemoFileLoad(base, screen, grid, &info);
     out.screenDamaged = info.damagedLines;
+    const FileVars& fv = fileVars();
+    out.screenLast = fv.LastDate.addSecs(fv.LastHour * 3600 + fv.LastMinute * 60);
     EXPECT_FALSE(screen.refused);
     out.screen = gridCells(grid);
 
@@ -127,4 +131,97 @@ TEST_F(WindReadersTest, ACommaInsideQuotesStaysInItsItem) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->direction, QStringLiteral("南,東"));
   EXPECT_EQ(r->average, 1.5f);
+}
+
+// Dates and times as an operator types them or a spreadsheet saves them
+// again (dashes, one digit for the month, the day or the hour): every
+// reader takes them as their plain twins, and none calls them damaged.
+TEST_F(WindReadersTest, DatesAndTimesInASpreadsheetsFormReadAsTheirPlainTwinsByEveryReader) {
+  app().ModelCode = MdlWind;
+  auto linesOf = [](const QString& date, bool oneDigitHour) {
+    QStringList lines;
+    for (int i = 0; i < 3; ++i)
+      lines << QStringLiteral("%1,%2:%3-%4,%5.5,%6.0,北,0")
+                   .arg(date)
+                   .arg(oneDigitHour ? QStringLiteral("9") : QStringLiteral("09"))
+                   .arg(i * 10, 2, 10, QChar('0'))
+                   .arg(i * 10 + 10, 2, 10, QChar('0'))
+                   .arg(2 + i)
+                   .arg(1 + i);
+    return lines;
+  };
+  const Readings plain = readAll(linesOf(QStringLiteral("2024/03/04"), false));
+  ASSERT_EQ(plain.parsed.size(), 3u);
+  EXPECT_EQ(plain.lastEnd, *DateTime::fromParts(2024, 3, 4, 9, 30));
+  EXPECT_EQ(plain.screenRows, 3);
+  EXPECT_EQ(plain.graph, plain.parsed);
+  struct Case {
+    const char* name;
+    QString date;
+    bool oneDigitHour;
+  } cases[] = {
+      {"dashes", QStringLiteral("2024-03-04"), false},
+      {"one digit for the month and the day", QStringLiteral("2024/3/4"), false},
+      {"dashes and one digit", QStringLiteral("2024-3-4"), false},
+      {"an hour of one digit", QStringLiteral("2024/03/04"), true},
+      {"all of them", QStringLiteral("2024-3-4"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Readings r = readAll(linesOf(c.date, c.oneDigitHour));
+    EXPECT_EQ(r.parsed, plain.parsed);
+    EXPECT_EQ(r.lastEnd, plain.lastEnd);
+    EXPECT_TRUE(r.period.hasRecord);
+    EXPECT_EQ(r.period.minutes, 10);
+    EXPECT_EQ(r.screenRows, plain.screenRows);
+    EXPECT_EQ(r.screenDamaged, 0);
+    EXPECT_EQ(r.screen, plain.screen);
+    EXPECT_EQ(r.graph, plain.graph);
+    EXPECT_EQ(r.graphDamaged, 0);
+  }
+  // A period's end minute of one digit: the wind readers and the graph
+  // read the same end.
+  const auto five = parseWindRecord("2024/03/04,09:55-5,1.0,1.0,N,0");
+  ASSERT_TRUE(five);
+  EXPECT_EQ(five->endMinute, 5);
+  const Readings r = readAll({QStringLiteral("2024/03/04,09:55-5,1.0,1.0,北,0")});
+  ASSERT_EQ(r.graph.size(), 1u);
+  EXPECT_EQ(r.graph[0].endMinute, 5);
+}
+
+// Where a fill goes on from: the newest period whose start is at or before
+// the clock, wherever it stands in the month file (a line typed out of
+// order after newer ones, one dated ahead among them), as the screen's load
+// leaves it and as the files in use give it; the newest of all when every
+// period lies ahead, as the newest end of the file (windFileLastEnd) is.
+TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
+  app().ModelCode = MdlWind;
+  const DateTime clock = at(2024, 3, 4, 12, 0);
+  prgClock().restore(clock);
+  struct Case {
+    const char* name;
+    QStringList periods;                 // "HH:MM-EE" of 2024/03/04, in file order
+    DateTime loaded;                     // the load's last end
+    std::optional<DateTime> newest;      // windFileLastEnd, every record
+    std::optional<DateTime> before;      // windNewestEndBefore
+  } cases[] = {
+      {"in order", {"09:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20)},
+      {"typed out of order at the end", {"09:00-10", "09:10-20", "03:00-10"}, at(2024, 3, 4, 9, 20),
+       at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20)},
+      {"dated ahead among them", {"09:00-10", "15:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 15, 10),
+       at(2024, 3, 4, 9, 20)},
+      {"every one ahead", {"15:00-10", "14:00-10"}, at(2024, 3, 4, 15, 10), at(2024, 3, 4, 15, 10), std::nullopt},
+      {"the running period", {"09:00-10", "12:00-10", "03:00-10"}, at(2024, 3, 4, 12, 10), at(2024, 3, 4, 12, 10),
+       at(2024, 3, 4, 12, 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList lines;
+    for (const QString& p : c.periods) lines << QStringLiteral("2024/03/04,") + p + QStringLiteral(",1.0,1.0,北,0");
+    const Readings r = readAll(lines);
+    EXPECT_EQ(r.screenLast, c.loaded);
+    EXPECT_EQ(r.lastEnd, c.newest);
+    const QString file = windMonthFileName(path(QStringLiteral("aData.csv")), clock);
+    EXPECT_EQ(windNewestEndBefore({file, path(QStringLiteral("aData2402.csv"))}, clock), c.before);
+  }
 }

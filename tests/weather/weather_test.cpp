@@ -151,6 +151,40 @@ TEST_F(WeatherTest, MissingDataFoldersAreToldWithTheirFilesOnceTheScreenObserves
   EXPECT_EQ(obs().MeaFlag(), 1);
 }
 
+// The wind side of a month file an operator edited: a header row, a period
+// typed out of order in a spreadsheet's form at its end. The fill goes on
+// after the newest period before the clock and writes none the file holds;
+// the lines stay as typed; one box names the file and the line skipped.
+TEST_F(WeatherTest, TheWindSideFillsAfterTheNewestPeriodAndTellsTheLinesItSkipped) {
+  const QStringList stored{QStringLiteral("date,period,peak,average,direction,0"),
+                           QStringLiteral("2026/12/05,09:30-40,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,09:40-50,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,09:50-00,2.0,1.0,東,0"),
+                           QStringLiteral("2026-12-05,3:00-10,7.0,6.0,南,0")};
+  writeFile(QStringLiteral("rData.csv"), {QStringLiteral("2026/12/05,09:59,0.0,,,")});
+  writeFile(QStringLiteral("aData2612.csv"), stored);
+  clockAt(at(2026, 12, 5, 10, 27, 0));
+  open();
+  ASSERT_EQ(obs().MeaFlag(), 1);
+  samples->next = [](const DateTime&) { return WindSample{6.0f, 4}; };
+  const QStringList filled{QStringLiteral("2026/12/05,10:00-10,0.0,0.0,カーム,0"),
+                           QStringLiteral("2026/12/05,10:10-20,0.0,0.0,カーム,0")};
+  EXPECT_EQ(lines(QStringLiteral("aData2612.csv")), stored + filled);
+  runTo(at(2026, 12, 5, 10, 40, 2));
+  const QStringList wind = lines(QStringLiteral("aData2612.csv"));
+  ASSERT_EQ(wind.size(), stored.size() + 4) << wind.join(u'|').toStdString();
+  EXPECT_TRUE(wind[stored.size() + 2].startsWith(QStringLiteral("2026/12/05,10:20-30,6.0,")));
+  EXPECT_TRUE(wind[stored.size() + 3].startsWith(QStringLiteral("2026/12/05,10:30-40,6.0,")));
+  tvtest::runQueuedCalls();
+  QStringList told;
+  for (const tvtest::ShownMessage& m : messages->shown)
+    if (m.title == QStringLiteral("読み込みｴﾗｰ")) told << m.text;
+  EXPECT_EQ(told, QStringList{QStringLiteral("このﾌｧｲﾙには読み込めない行があります。読み込めない行は読み飛ばしました。\r\n"
+                                             "風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                              QDir::toNativeSeparators(path(QStringLiteral("aData2612.csv"))) +
+                              QStringLiteral("\r\n読み飛ばした行: 1行 (最初の行: 1行目)")});
+}
+
 // Data files that cannot be read when the screen opens (their folder not
 // there yet after a restart) are no new files: nothing is made at the
 // opening for the hours and periods they may hold. What is observed waits;

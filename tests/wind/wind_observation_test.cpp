@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <stdexcept>
 
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "storage/clock_on_disk.h"
 #include "storage/file_messages.h"
@@ -149,6 +151,145 @@ TEST_F(WindScreenTest, TheFillOfAMonthFileAheadWaitsAndLeavesNoGapAfterTheMend) 
     EXPECT_TRUE(l[i].startsWith(QStringLiteral("2007/04/10,13:%1-").arg(10 * (i - 1), 2, 10, QChar(u'0'))))
         << l[i].toStdString();
   EXPECT_EQ(obs->unwrittenRecords(), 0);
+}
+
+// The ends of the periods a month file's lines name, each once: how many
+// lines name a period another line names too.
+int periodsTwice(const QStringList& lines) {
+  QSet<int64_t> seen;
+  int twice = 0;
+  for (const QString& l : lines) {
+    const auto r = parseWindRecord(cp932::encode(l));
+    if (!r) continue;
+    if (seen.contains(r->endTime().secs())) ++twice;
+    seen.insert(r->endTime().secs());
+  }
+  return twice;
+}
+
+// Lines an operator typed or a spreadsheet saved again: a period typed out
+// of order after newer ones, a date with dashes, an hour of one digit. The
+// opening fills after the newest period at or before the clock, never one
+// the file holds; the lines stay as they were typed, the list shows their
+// values, and the periods observed follow: no period twice.
+TEST_F(WindScreenTest, TypedOrReSavedLinesAreReadAndNoPeriodIsWrittenTwice) {
+  QStringList own;
+  for (int k = 0; k < 11; ++k)
+    own << QStringLiteral("2026/12/05,%1:%2-%3,2.0,1.0,東,0")
+               .arg(8 + k / 6, 2, 10, QChar(u'0'))
+               .arg(k % 6 * 10, 2, 10, QChar(u'0'))
+               .arg((k % 6 * 10 + 10) % 60, 2, 10, QChar(u'0'));
+  // own: 08:00-10 .. 09:40-50
+  struct Case {
+    const char* name;
+    QString typed;       // the file's last line
+    QStringList fill;    // the periods the opening fills
+  } cases[] = {
+      {"a period typed out of order", QStringLiteral("2026/12/05,03:00-10,7.0,6.0,南,0"),
+       {QStringLiteral("09:50-00"), QStringLiteral("10:00-10"), QStringLiteral("10:10-20")}},
+      {"a date with dashes", QStringLiteral("2026-12-05,09:50-00,7.0,6.0,南,0"),
+       {QStringLiteral("10:00-10"), QStringLiteral("10:10-20")}},
+      {"an hour of one digit", QStringLiteral("2026/12/05,9:50-00,7.0,6.0,南,0"),
+       {QStringLiteral("10:00-10"), QStringLiteral("10:10-20")}},
+      {"a day of one digit with dashes", QStringLiteral("2026-12-5,9:50-00,7.0,6.0,南,0"),
+       {QStringLiteral("10:00-10"), QStringLiteral("10:10-20")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    obs.reset();
+    messages->clear();
+    waitingRecords().clear();
+    const QStringList stored = own + QStringList{c.typed};
+    writeFile(QStringLiteral("aData2612.csv"), stored);
+    clockAt(at(2026, 12, 5, 10, 27, 0));
+    ASSERT_TRUE(open());
+    source->next = [](const DateTime&) { return WindSample{6.0f, 4}; };
+    QStringList want = stored;
+    for (const QString& f : c.fill) want << QStringLiteral("2026/12/05,") + f + QStringLiteral(",0.0,0.0,カーム,0");
+    EXPECT_EQ(lines(QStringLiteral("aData2612.csv")), want);
+    // The typed line's values in its row.
+    ASSERT_EQ(obs->msfList.rows(), 1 + want.size());
+    EXPECT_EQ(obs->msfList.text(stored.size(), 4), QStringLiteral("7.0"));
+    EXPECT_EQ(obs->msfList.text(stored.size(), 5), QStringLiteral("6.0"));
+    runTo(at(2026, 12, 5, 10, 40, 2));
+    const QStringList l = lines(QStringLiteral("aData2612.csv"));
+    ASSERT_EQ(l.size(), want.size() + 2) << l.join(u'|').toStdString();
+    EXPECT_EQ(l.mid(0, want.size()), want);
+    EXPECT_TRUE(l[want.size()].startsWith(QStringLiteral("2026/12/05,10:20-30,6.0,"))) << l[want.size()].toStdString();
+    EXPECT_TRUE(l[want.size() + 1].startsWith(QStringLiteral("2026/12/05,10:30-40,6.0,")));
+    EXPECT_EQ(periodsTwice(l), 0);
+    EXPECT_EQ(obs->unwrittenRecords(), 0);
+    runQueuedCalls();
+    EXPECT_TRUE(messages->shown.isEmpty()) << messages->shown.value(0).text.toStdString();
+  }
+}
+
+// The newest month file holds only a period dated ahead (a slip of the
+// year): the fill goes on after the newest period before the clock among
+// the files in use, wherever it stands in the clock's month file.
+TEST_F(WindScreenTest, ANewestMonthFileAheadGoesBackToTheNewestPeriodBeforeTheClock) {
+  const QStringList stored{QStringLiteral("2026/12/05,09:30-40,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,09:40-50,2.0,1.0,東,0"),
+                           QStringLiteral("2026/12/05,03:00-10,7.0,6.0,南,0")};
+  const QString ahead = QStringLiteral("2027/01/05,09:30-40,2.0,1.0,東,0");
+  writeFile(QStringLiteral("aData2612.csv"), stored);
+  writeFile(QStringLiteral("aData2701.csv"), {ahead});
+  clockAt(at(2026, 12, 5, 10, 27, 0));
+  ASSERT_TRUE(open());
+  const QStringList l = lines(QStringLiteral("aData2612.csv"));
+  const QStringList filled{QStringLiteral("2026/12/05,09:50-00,0.0,0.0,カーム,0"),
+                           QStringLiteral("2026/12/05,10:00-10,0.0,0.0,カーム,0"),
+                           QStringLiteral("2026/12/05,10:10-20,0.0,0.0,カーム,0")};
+  EXPECT_EQ(l, stored + filled);
+  EXPECT_EQ(periodsTwice(l), 0);
+  EXPECT_EQ(lines(QStringLiteral("aData2701.csv")), QStringList{ahead});
+}
+
+// A month file with lines the load cannot take among its records: the
+// records read stand and the fill goes on from them; one box, once the
+// screen observes, names the file, how many lines were skipped and the
+// first one's line number. A record cut off at the very end without its
+// line end is a power cut's, not told; a damaged line with its line end is.
+TEST_F(WindScreenTest, SkippedLinesAmongRecordsAreToldOnceWithTheFileAndTheLine) {
+  const QByteArray a = "2026/12/05,09:30-40,2.0,1.0,\x93\x8c,0\r\n";   // 東
+  const QByteArray b = "2026/12/05,09:40-50,2.0,1.0,\x93\x8c,0\r\n";
+  const QByteArray c = "2026/12/05,09:50-00,2.0,1.0,\x93\x8c,0\r\n";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int skipped, first;   // 0: no box
+  } cases[] = {
+      {"a header row", QByteArray("date,period,peak,average,direction,0\r\n") + a + b + c, 1, 1},
+      {"a damaged line among them", a + "2026/12/05,09:4x-50,2.0,1.0,N,0\r\n" + c, 1, 2},
+      {"two, the last at the end with its line end", a + b + "junk\r\n" + c + "2026/12/05,10:0\r\n", 2, 3},
+      {"a record cut off at the end", a + b + c + "2026/12/05,10:0", 0, 0},
+  };
+  const QString file = path(QStringLiteral("aData2612.csv"));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    obs.reset();
+    messages->clear();
+    writeBytes(file, k.bytes);
+    clockAt(at(2026, 12, 5, 10, 27, 0));
+    ASSERT_TRUE(open());
+    const QStringList l = lines(QStringLiteral("aData2612.csv"));
+    EXPECT_TRUE(l.contains(QStringLiteral("2026/12/05,10:10-20,0.0,0.0,カーム,0"))) << "filled on from the records";
+    EXPECT_EQ(periodsTwice(l), 0);
+    runQueuedCalls();
+    runTo(at(2026, 12, 5, 10, 40, 2));
+    runQueuedCalls();
+    if (k.skipped == 0) {
+      EXPECT_TRUE(messages->shown.isEmpty()) << messages->shown.value(0).text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    EXPECT_EQ(messages->shown[0].text,
+              QStringLiteral("このﾌｧｲﾙには読み込めない行があります。読み込めない行は読み飛ばしました。\r\n"
+                             "風速ﾃﾞｰﾀﾌｧｲﾙ: ") +
+                  QDir::toNativeSeparators(file) +
+                  QStringLiteral("\r\n読み飛ばした行: %1行 (最初の行: %2行目)").arg(k.skipped).arg(k.first));
+  }
 }
 
 // Every hour, after the record of the period the hour's first second
