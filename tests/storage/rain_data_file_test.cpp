@@ -410,12 +410,13 @@ TEST_F(RainDataFileTest, AnAppendPassesOverOnlyTheHoursTheFileHolds) {
   EXPECT_FALSE(dataRecordKey(QStringLiteral("junk")).has_value());
 }
 
-// The hours a screen's opening counts: the data file read back from its end
-// to where they are wanted, and the records that wait for it.
-TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesLastRecordsAndThoseThatWait) {
+// The hours a screen's opening counts: every record of the data file within
+// reach, wherever it stands, and the records that wait for it.
+TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesRecordsWithinReachAndThoseThatWait) {
   const QString f = path(QStringLiteral("rData.csv"));
   QStringList lines;
-  // A record out of order far back: the read stops before it.
+  // A record out of order far back (more than the first stretch read from
+  // the end before it) counts all the same.
   lines << QStringLiteral("2004/05/02,00:30,5.0,,,");
   // A long past, more than the first stretch read from the end.
   for (int d = 1; d <= 120; ++d)
@@ -436,7 +437,7 @@ TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesLastRecordsAndThoseThatWait) {
       out << DateTime::fromSecs(h.minute).format(QStringLiteral("MM/dd HH:mm ")) + numberText(h.rain);
     return out;
   };
-  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 3", "05/02 00:59 1.5", "05/02 01:59 2"}));
+  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 3", "05/02 00:30 5", "05/02 00:59 1.5", "05/02 01:59 2"}));
   // A file that cannot be read gives what waits for it.
   ASSERT_TRUE(QFile::remove(f));
   ASSERT_TRUE(QDir().mkdir(f));
