@@ -147,6 +147,10 @@ TEST_F(RainDataFileTest, DamagedFilesKeepEveryRowRead) {
       {"last line cut off", good + "2004/05/01,15:5", 2, 0, 14},
       {"last line without its trailing fields", good + "2004/05/01,15:59,1.0", 2, 0, 14},
       {"last line without its line end", good + "2004/05/01,15:59,1.0,,,", 3, 0, 15},
+      // A line with its line end was not cut: a short one is told.
+      {"a short last line with its line end", good + "2004/05/01,15:59\r\n", 2, 1, 14},
+      {"a last line typed without its trailing fields", good + "2004/05/01,15:59,1.0\r\n", 3, 0, 15},
+      {"a header row", "日付,時刻,雨量\r\n" + good, 2, 1, 14},
       {"garbage in the middle", "2004/05/01,13:59,1.5,,,\r\n\x01\x02garbage\r\n2004/05/01,14:59,0.5,,,\r\n", 2, 1, 14},
       {"short line in the middle", "2004/05/01,13:59,1.5,,,\r\n2004/05/01,14:59\r\n2004/05/01,15:59,0.5,,,\r\n", 2, 1,
        15},
