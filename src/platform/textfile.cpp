@@ -302,6 +302,57 @@ std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t fr
   }
 }
 
+// Hands every record of the file (its last kOrderReach bytes when it is
+// larger) to 'take' (key and bytes, which stay valid until it returns), in
+// file order; 'last' (when given) gets the last of them. A last line
+// without its line end that the rules take for a cut-off record is none;
+// the first line of a stretch that starts inside the file may be a piece of
+// one and is not read. False on a read error.
+bool recordsForward(int fd, const AppendRules& rules, const std::function<void(int64_t key, QByteArrayView line)>& take,
+                    std::optional<TailRecord>* last = nullptr) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (st.st_size == 0) return true;
+  const off_t start = std::max<off_t>(0, st.st_size - kOrderReach);
+  QByteArray buf;
+  if (!readAt(fd, start, st.st_size - start, buf)) return false;
+  const char* p = buf.constData();
+  const qsizetype n = buf.size();
+  auto keyOf = [&](QByteArrayView line, bool ended) -> std::optional<int64_t> {
+    if (!ended && rules.tail) {
+      QByteArray tail = line.toByteArray();
+      tail.replace('\0', QByteArray());
+      if (tail.endsWith('\r')) tail.chop(1);
+      if (tail.isEmpty() || rules.tail(cp932::decode(tail)) == TailKind::CutOff) return std::nullopt;
+    }
+    if (rules.orderKeyOfBytes) return rules.orderKeyOfBytes(line);
+    return rules.orderKey(cp932::decode(QByteArray::fromRawData(line.data(), line.size())));
+  };
+  qsizetype pos = 0, lastAt = -1, lastLength = 0;
+  int64_t lastKey = 0;
+  bool first = start > 0;
+  while (pos < n) {
+    qsizetype length = 0, next = 0;
+    splitLine(p + pos, n - pos, true, length, next);
+    if (!first && length > 0) {
+      const QByteArrayView line(p + pos, length);
+      if (const auto k = keyOf(line, next > length)) {
+        take(*k, line);
+        lastAt = pos;
+        lastLength = length;
+        lastKey = *k;
+      }
+    }
+    first = false;
+    pos += next;
+  }
+  if (last) {
+    last->reset();
+    if (lastAt >= 0) *last = TailRecord{lastKey, cp932::decode(QByteArray(p + lastAt, lastLength))};
+  }
+  return true;
+}
+
 // The key of the last record among the file's last lines.
 std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
   struct stat st {};
@@ -329,16 +380,28 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
     for (const QString& l : lines) behind.push_back({l, {}, true});
     return;
   }
-  // The file's records from the first key of the call on, then those the
-  // call writes; a record of the file is matched at most once by a record
-  // of the call that it holds already. A record the call wrote counts as
-  // held only where records of one key do not follow each other: there an
-  // equal record of the call is the same record again.
-  std::vector<TailRecord> held = canRead ? tailRecords(fd, rules, *first) : std::vector<TailRecord>{};
+  // The file's records from the first key of the call on, wherever they
+  // stand in the file, then those the call writes; a record of the file is
+  // matched at most once by a record of the call that it holds already. A
+  // record the call wrote counts as held only where records of one key do
+  // not follow each other: there an equal record of the call is the same
+  // record again.
+  std::vector<TailRecord> held;
+  std::optional<TailRecord> lastOfFile;
+  if (canRead &&
+      !recordsForward(
+          fd, rules,
+          [&](int64_t key, QByteArrayView line) {
+            if (key >= *first) held.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
+          },
+          &lastOfFile)) {
+    held.clear();
+    lastOfFile.reset();
+  }
   const size_t fromFile = held.size();
   std::vector<bool> matched(held.size(), false);
   std::optional<int64_t> last;
-  if (!held.empty()) last = held.front().key;
+  if (lastOfFile) last = lastOfFile->key;
   auto write = [&](const QString& l, int64_t k) {
     toWrite << l;
     last = k;
@@ -351,24 +414,27 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
       behind.push_back({l, {}, true});
       continue;
     }
-    if (!last || *k > *last) {
-      write(l, *k);
-      continue;
-    }
     const size_t matchable = rules.sameKeyFollows ? fromFile : held.size();
     bool inFile = false;
     for (size_t i = 0; i < matchable && !inFile; ++i)
       if (!matched[i] && held[i].key == *k && recordText(held[i].text) == recordText(l)) inFile = matched[i] = true;
     if (inFile) continue;
-    if (*k == *last && rules.sameKeyFollows) {
+    // The file's record of the same key (the last of them), wherever it
+    // stands: where records of one key do not follow each other, it is in
+    // the way of this one.
+    const TailRecord* same = nullptr;
+    for (const TailRecord& h : held)
+      if (h.key == *k) same = &h;
+    if (same && !rules.sameKeyFollows) {
+      behind.push_back({l, same->text});
+      continue;
+    }
+    if (!last || *k > *last || (*k == *last && rules.sameKeyFollows)) {
       write(l, *k);
       continue;
     }
-    // The file's record of the same key, else the last one it holds.
-    const TailRecord* in = nullptr;
-    for (const TailRecord& h : held)
-      if (h.key == *k) in = &h;
-    if (!in) in = held.size() > fromFile ? &held.back() : &held.front();
+    // The file's record of the same key, else the last one written or held.
+    const TailRecord* in = same ? same : held.size() > fromFile ? &held.back() : &*lastOfFile;
     behind.push_back({l, in->text});
   }
 }
@@ -385,6 +451,21 @@ std::vector<TailRecord> fileTailRecords(const QString& path,
   rules.orderKey = orderKey;
   std::vector<TailRecord> records = tailRecords(fd, rules, from);
   ::close(fd);
+  return records;
+}
+
+std::vector<TailRecord> fileRecordsWithin(const QString& path, const AppendRules& rules, int64_t from,
+                                          int64_t until) {
+  std::vector<TailRecord> records;
+  if (path.isEmpty() || !rules.orderKey) return records;
+  const int fd = openRegularFile(path, O_RDONLY, Links::Any);
+  if (fd < 0) return records;
+  const bool ok = recordsForward(fd, rules, [&](int64_t key, QByteArrayView line) {
+    if (key >= from && key <= until)
+      records.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
+  });
+  ::close(fd);
+  if (!ok) records.clear();
   return records;
 }
 

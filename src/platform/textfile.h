@@ -177,17 +177,24 @@ struct AppendRules {
   // is kept as Other.
   std::function<TailKind(const QString& tail)> tail;
   // The order key of a record (seconds), nullopt for a line without one.
-  // When set, records are written in order only. A record whose key comes
-  // after the file's last record (and after those written before it in the
-  // same call) is written. One at or before it is passed over when the file
-  // held that very record (the same key and the same text) before the call:
-  // it was written already. Any other is not written and is handed back
-  // (RecordBehind) with the file's record in its way; the records after it
-  // are written all the same, so that one record that can never follow the
-  // file holds back none of those after it. A line without a key is no
-  // record of the file's kind: it is never written, and is handed back
-  // (RecordBehind::otherKind) for the caller to keep.
+  // When set, records are written in order only. A record the file held
+  // before the call (the same key and the same text), wherever it stands in
+  // the file (a file out of time order, a line typed out of order), is
+  // passed over: it was written already. A record whose key the file holds
+  // with another text is not written (unless sameKeyFollows). Any other
+  // whose key comes after the file's last record (and after those written
+  // before it in the same call) is written. Any other is not written and is
+  // handed back (RecordBehind) with the file's record in its way; the
+  // records after it are written all the same, so that one record that can
+  // never follow the file holds back none of those after it. A line
+  // without a key is no record of the file's kind: it is never written,
+  // and is handed back (RecordBehind::otherKind) for the caller to keep.
+  // The file is looked through whole (its last 16 MB when it is larger).
   std::function<std::optional<int64_t>(const QString& line)> orderKey;
+  // The same key from a line's bytes as in the file (no line end), where
+  // the owner reads them faster so: a look through the whole file uses it.
+  // Without it each line is decoded for orderKey.
+  std::function<std::optional<int64_t>(QByteArrayView line)> orderKeyOfBytes;
   // A record with the same key as the last one may follow it (several
   // records of one minute), unless the file held that very record before
   // the call: then that copy is passed over, each held copy once. Equal
@@ -240,6 +247,13 @@ struct TailRecord {
 std::vector<TailRecord> fileTailRecords(const QString& path,
                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
                                         int64_t from);
+// Every record of a file (a line the rules give a key; a last line
+// without its line end that rules.tail takes for a cut-off record is none)
+// whose key lies within from..until, in file order, wherever it stands:
+// the file is read whole, forward (its last 16 MB when it is larger).
+// Empty when the file is missing or cannot be read.
+std::vector<TailRecord> fileRecordsWithin(const QString& path, const AppendRules& rules, int64_t from,
+                                          int64_t until);
 // Replaces the whole file (replaceFileDurably, keeping its modes); the old
 // file stays untouched unless every byte of the new one was written. 0 or
 // the error number; ErrFileAlreadyOpen, with the file untouched, while a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "common/helpers.h"
 #include "common/list_grid.h"
@@ -14,7 +15,18 @@ namespace tv {
 
 namespace {
 
-float shownValue(const QString& text) { return static_cast<float>(Val(text)); }
+// A number as single precision, one beyond it infinite (a total of hours
+// typed as huge values: its colour and bar are those of any total above
+// the alarm levels).
+float single(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+float shownValue(const QString& text) { return single(Val(text)); }
+// Twips: far beyond the frame.
+constexpr float kLongestBar = 1.0e6f;
 }  // namespace
 
 RainDisplay::RainDisplay() {
@@ -92,12 +104,12 @@ OleColor RainDisplay::DispAlarmColor(float value, float t1, float t2, int row) {
   return v.BarColor[0];
 }
 
-const QString& RainDisplay::boxText(size_t row, float value) {
+const QString& RainDisplay::boxText(size_t row, double value) {
   ShownBox& b = shown_[row];
-  uint32_t bits;
+  uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   if (!b.known || b.bits != bits) {
-    b.text = Format(value, QStringLiteral("##0.0"));
+    b.text = rainTotalText(value);
     b.number = shownValue(b.text);
     b.bits = bits;
     b.known = true;
@@ -127,7 +139,7 @@ void RainDisplay::showView(RainEngine& engine) {
     RainRow& r = rows[i];
     r.text = boxText(i, totals[i]);
     if (on[i] == 1) {
-      r.bar = DispAlarmColor(totals[i], a1[i], a2[i], k);
+      r.bar = DispAlarmColor(single(totals[i]), a1[i], a2[i], k);
     } else {
       r.box = kWhite;
       r.bar = v.BarColor[0];
@@ -181,7 +193,9 @@ void RainDisplay::BarScaleSet() {
   if (s != labelsStep_) ScaleLabelSet(s);
   for (int k = 1; k <= 9; ++k) {
     RainRow& r = rows[static_cast<size_t>(k)];
-    r.barWidth = shownNumber(static_cast<size_t>(k)) * c;
+    // A bar runs out of the frame at most (a total of hours typed as huge
+    // values stays a width the window can take).
+    r.barWidth = std::min(shownNumber(static_cast<size_t>(k)) * c, kLongestBar);
   }
 }
 

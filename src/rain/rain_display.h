@@ -82,14 +82,14 @@ class RainDisplay {
   void showView(RainEngine& engine);
   // What a row's value box shows, for the value; made again only when the
   // value changes.
-  const QString& boxText(size_t row, float value);
+  const QString& boxText(size_t row, double value);
   // The number a row's box text shows (the bar length, the scale).
   float shownNumber(size_t row) const;
 
   // The last text made for each row, its value and the number it shows.
   struct ShownBox {
     bool known = false;
-    uint32_t bits = 0;  // value
+    uint64_t bits = 0;  // value
     QString text;
     float number = 0.0f;
   };

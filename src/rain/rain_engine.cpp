@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <climits>
+#include <limits>
 #include <cstring>
 
 #include "alarm/alarm_service.h"
@@ -304,6 +305,12 @@ bool exactTotals(const float* ring, int pos, const int* len, const int* dry, int
 
 int rainSlotCount() { return std::clamp<int>(vars().DispPeriodCnt, 0, 9); }
 
+QString rainTotalText(double total) {
+  const QString pattern = QStringLiteral("##0.0");
+  if (std::fabs(total) <= double(std::numeric_limits<float>::max())) return Format(static_cast<float>(total), pattern);
+  return Format(total, pattern);
+}
+
 RainEngine::RainEngine(RainAlarmTable* states) : states_(states ? states : &app().RainAlarmState) {}
 
 void RainEngine::reset() {
@@ -358,14 +365,28 @@ bool RainEngine::reachesStored(int minutes) const {
   return std::min(minutes, int(kRingMinutes)) - 1 - observed_ >= newestStoredWet_;
 }
 
-void RainEngine::storedTotals(int minutes, int dryMinutes, float& seki, float& ren) const {
-  minutes = std::min(minutes, int(kRingMinutes));
+void RainEngine::storedTotals(int minutes, int dryMinutes, double& seki, double& ren) const {
+  // In single precision, as the minutes observed are added; a sum beyond it
+  // (hours typed as huge values) is added again in double.
   float s = 0.0f, r = 0.0f;
+  storedSums(minutes, dryMinutes, s, r);
+  if (std::isfinite(s) && std::isfinite(r)) {
+    seki = s;
+    ren = r;
+    return;
+  }
+  storedSums(minutes, dryMinutes, seki, ren);
+}
+
+template <typename Sum>
+void RainEngine::storedSums(int minutes, int dryMinutes, Sum& seki, Sum& ren) const {
+  minutes = std::min(minutes, int(kRingMinutes));
+  Sum s = 0, r = 0;
   int count = 0;  // dry minutes in a row, counted from the window's start
   auto add = [&](float v, bool dry) {
     if (v != 0.0f) s += v;
     count = dry ? count + 1 : 0;
-    if (count >= dryMinutes) r = 0.0f;
+    if (count >= dryMinutes) r = 0;
     if (v != 0.0f) r += v;
   };
   // The window's minutes oldest first: those before the opening from the
@@ -435,13 +456,13 @@ float RainEngine::RenUryouCalc(int pos, int minutes, int dryMinutes) const {
   return sum;
 }
 
-void RainEngine::AlarmChk(float value, float t1, float t2, int slot, int kind) {
+void RainEngine::AlarmChk(double value, float t1, float t2, int slot, int kind) {
   if (slot < 0 || slot > 9 || kind < 0 || kind > 1) return;
   int16_t& l1 = (*states_)[slot][kind][0];
   int16_t& l2 = (*states_)[slot][kind][1];
   auto queue = [&](int16_t level) {
     const int minutes = slot >= 1 ? vars().DispPeriod[static_cast<size_t>(slot - 1)] : 0;
-    AlarmMailAdd(Format(value, QStringLiteral("##0.0")), PeriodName(minutes), level, static_cast<int16_t>(kind),
+    AlarmMailAdd(rainTotalText(value), PeriodName(minutes), level, static_cast<int16_t>(kind),
                  DateTime(), QString());
   };
   // A state above its threshold is raised again unless acknowledged; the
@@ -506,14 +527,14 @@ void RainEngine::UryouCalc() {
   }
   for (int j = 0; j < chains; ++j) {
     const size_t k = static_cast<size_t>(slotOf[order[j]]);
-    float seki = c.seki[j];
-    float ren = v.DryTime[k] == 0 ? c.seki[j] : c.ren[j];
+    double seki = c.seki[j];
+    double ren = v.DryTime[k] == 0 ? c.seki[j] : c.ren[j];
     // A window that reaches stored rain is counted over it (the ring holds
     // no rain before the opening, so the others are what they are).
     if (reachesStored(len[order[j]])) storedTotals(len[order[j]], v.DryTime[k], seki, ren);
     if (len[order[j]] == 0) seki = ren = 0.0f;
-    SekiTotal[k] = seki < 0 ? 0.0f : seki;
-    RenTotal[k] = ren < 0 ? 0.0f : ren;
+    SekiTotal[k] = seki < 0 ? 0.0 : seki;
+    RenTotal[k] = ren < 0 ? 0.0 : ren;
   }
   // The alarm states in slot order, cumulative before continuous, so the
   // mail lines keep their order.
@@ -524,7 +545,7 @@ void RainEngine::UryouCalc() {
   }
 }
 
-int16_t RainEngine::logDecision(float value, int minutes, bool cumulative) {
+int16_t RainEngine::logDecision(double value, int minutes, bool cumulative) {
   const SettingVars& v = vars();
   const auto& alarm1 = cumulative ? v.SekiAlarm1 : v.RenAlarm1;
   const auto& alarm2 = cumulative ? v.SekiAlarm2 : v.RenAlarm2;
@@ -534,7 +555,7 @@ int16_t RainEngine::logDecision(float value, int minutes, bool cumulative) {
     if (v.DispPeriod[i] != minutes) continue;
     const float t1 = alarm1[i + 1];
     const float t2 = alarm2[i + 1];
-    float& p = peak[i];
+    double& p = peak[i];
     if (t2 > 0 && value >= t2) {
       if (value > p) {
         p = value;
@@ -553,8 +574,8 @@ int16_t RainEngine::logDecision(float value, int minutes, bool cumulative) {
   return flag;
 }
 
-int16_t RainEngine::SekiAlarmChk(float value, int minutes) { return logDecision(value, minutes, true); }
-int16_t RainEngine::RenAlarmChk(float value, int minutes) { return logDecision(value, minutes, false); }
+int16_t RainEngine::SekiAlarmChk(double value, int minutes) { return logDecision(value, minutes, true); }
+int16_t RainEngine::RenAlarmChk(double value, int minutes) { return logDecision(value, minutes, false); }
 
 QStringList RainEngine::minuteAlarmLog(const DateTime& date, const QString& time) {
   const SettingVars& v = vars();
@@ -567,13 +588,13 @@ QStringList RainEngine::minuteAlarmLog(const DateTime& date, const QString& time
     if (v.SekiAlarmOn[i] == 1) {
       const int16_t f = SekiAlarmChk(SekiTotal[i], minutes);
       if (save && f != 0)
-        records << alarmLogRecord(date, time, Format(SekiTotal[i], QStringLiteral("##0.0")), PeriodName(minutes), f,
+        records << alarmLogRecord(date, time, rainTotalText(SekiTotal[i]), PeriodName(minutes), f,
                                   AlarmKindSeki);
     }
     if (v.RenAlarmOn[i] == 1) {
       const int16_t f = RenAlarmChk(RenTotal[i], minutes);
       if (save && f != 0)
-        records << alarmLogRecord(date, time, Format(RenTotal[i], QStringLiteral("##0.0")), PeriodName(minutes), f,
+        records << alarmLogRecord(date, time, rainTotalText(RenTotal[i]), PeriodName(minutes), f,
                                   AlarmKindRen);
     }
   }

@@ -25,7 +25,7 @@
 #include <QStringList>
 
 #include "platform/datetime.h"
-#include "storage/rain_data_file.h"
+#include "storage/rain_hour_on_disk.h"
 
 namespace tv {
 
@@ -66,10 +66,12 @@ class RainEngine {
   int16_t MinutePos = 0;
   float MinuteRain = 0.0f;
 
-  // Last totals of slot k at index k (index 0 unused).
-  std::array<float, 10> SekiTotal{}, RenTotal{};
+  // Last totals of slot k at index k (index 0 unused). Double: the hours on
+  // disk may hold any value a record can (a hand-edited file), and their
+  // sum holds what they add up to.
+  std::array<double, 10> SekiTotal{}, RenTotal{};
   // Alarm-log memory of slot k at index k - 1.
-  std::array<float, 10> SekiPeak{}, RenPeak{};
+  std::array<double, 10> SekiPeak{}, RenPeak{};
 
   // Everything above to zero (MinutePos 0), no stored hours: the state
   // after the window's load.
@@ -108,14 +110,14 @@ class RainEngine {
 
   // Updates the two states of slot and kind from the value and queues a
   // mail line for each state that leaves 0.
-  void AlarmChk(float value, float t1, float t2, int slot, int kind);
+  void AlarmChk(double value, float t1, float t2, int slot, int kind);
   // Recomputes SekiTotal, RenTotal and the alarm states of every slot.
   void UryouCalc();
 
   // Alarm-log decisions: 0 nothing to log, 1 a new highest level-1 value,
   // 2 a new highest level-2 value.
-  int16_t SekiAlarmChk(float value, int minutes);
-  int16_t RenAlarmChk(float value, int minutes);
+  int16_t SekiAlarmChk(double value, int minutes);
+  int16_t RenAlarmChk(double value, int minutes);
 
   // The alarm-log records of a closed minute (date and "HH:mm" name the
   // minute): the decisions of every slot whose alarm is on; records only
@@ -133,12 +135,14 @@ class RainEngine {
   bool UryouChk() const;
 
  private:
-  int16_t logDecision(float value, int minutes, bool cumulative);
+  int16_t logDecision(double value, int minutes, bool cumulative);
   // Whether the window of a slot of 'minutes' reaches a stored minute with
   // rain, and its totals counted over the stored hours and the minutes
   // observed, in window order.
   bool reachesStored(int minutes) const;
-  void storedTotals(int minutes, int dryMinutes, float& seki, float& ren) const;
+  void storedTotals(int minutes, int dryMinutes, double& seki, double& ren) const;
+  template <typename Sum>
+  void storedSums(int minutes, int dryMinutes, Sum& seki, Sum& ren) const;
   void forgetStoredHours();
 
   RainAlarmTable* states_;
@@ -153,5 +157,9 @@ class RainEngine {
 
 // Number of display slots in use (DispPeriodCnt, kept within 0..9).
 int rainSlotCount();
+// A total as the screens, the alarm log and the mail show it ("##0.0"): the
+// same text as of a single-precision value for every total that is one, and
+// the whole sum of one beyond it.
+QString rainTotalText(double total);
 
 }  // namespace tv

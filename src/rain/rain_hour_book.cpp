@@ -35,8 +35,7 @@ void RainHourBook::clear() {
 
 void RainHourBook::setLastStored(const DateTime& date, int hour) { lastHour_ = hourStart(date, hour); }
 
-void RainHourBook::goOnBeforeAhead(const QString& file, const DateTime& clock) {
-  if (!lastHour_ || *lastHour_ + 59 * 60 <= clock.secs()) return;
+void RainHourBook::goOnFromNewest(const QString& file, const DateTime& clock) {
   const RecordLine own = lastRecordBefore(file, RecordKind::Rain, clock);
   if (own.kind == RecordKind::Rain) setLastStored(own.start.datePart(), own.start.hour());
 }

@@ -39,11 +39,14 @@ class RainHourBook {
   // The last hour the data file holds (for a file without records the last
   // hour of the month before the clock's month).
   void setLastStored(const DateTime& date, int hour);
-  // When the last hour stored lies after 'clock' (a line dated ahead ends
-  // the data file): the last hour the file holds before the clock, so the
-  // fill goes on from it; its hours wait with those observed until the
-  // file was mended.
-  void goOnBeforeAhead(const QString& file, const DateTime& clock);
+  // The last hour stored is the newest hour the data file holds at or
+  // before 'clock', wherever it stands in the file (not its last line: a
+  // line typed out of order, a file sorted newest first, a line dated
+  // ahead), so the fill goes on after it and writes no hour the file holds
+  // already. A file that ends with a line dated ahead is not continued: the
+  // fill's hours wait with those observed until it was mended. Unchanged
+  // when the file holds no such hour.
+  void goOnFromNewest(const QString& file, const DateTime& clock);
   // The hours after the last one stored up to the last whole hour before
   // 'clock', by the one gap-fill rule, listed into 'list' (the count is
   // app().RainDataCnt) and written: an hour whose record waits for the data
@@ -83,8 +86,9 @@ class RainHourBook {
 // At a screen's opening, once its fill is made, the engine (just reset)
 // takes the hours on disk within the ring's reach of the program clock
 // 'clock': the data file's records and those that wait for it, fill rows
-// among them (rainHoursOnDisk, RainEngine::takeStoredHours). Only for a
-// data file the opening could read (OpeningLoad::fillAllowed).
+// among them (rainHoursOnDisk, RainEngine::takeStoredHours). Whatever the
+// state of the data file: of a file that cannot be read, the hours that
+// wait for it count.
 void takeHoursOnDisk(RainEngine& engine, const DateTime& clock);
 
 }  // namespace tv

@@ -164,10 +164,12 @@ bool RainObservation::FirstDataLoad() {
   // last hour of the month before): no hour at or before it is listed or
   // written again.
   hours_.setLastStored(fv.LastDate, fv.LastHour);
-  // A file whose last record lies after the clock is not continued, but
-  // the hours missing since its last record before the clock are filled
-  // all the same: they wait with the hours observed until it was mended.
-  if (rows > 0) hours_.goOnBeforeAhead(vars().DataFile[0], prgClock().now());
+  // The fill goes on after the newest hour the file holds at or before the
+  // clock, wherever it stands (a line typed out of order, a file sorted
+  // newest first). A file whose last record lies after the clock is not
+  // continued, but the hours missing since then are filled all the same:
+  // they wait with the hours observed until it was mended.
+  if (rows > 0) hours_.goOnFromNewest(vars().DataFile[0], prgClock().now());
   // A data file or log whose last record lies after the clock, or a data
   // file of wind records, is told once; the load's message waits too, until
   // observing runs.
@@ -179,8 +181,9 @@ bool RainObservation::FirstDataLoad() {
   if (opening.owesFill) oweRainFill(v.DataFile[0], prgClock().now());
   if (opening.fillAllowed) HourGapFill(app().RainDataCnt);
   // The longer totals count the hours on disk from before the opening, as
-  // if the program had run on (the fill's rows among them).
-  if (opening.fillAllowed) takeHoursOnDisk(engine, prgClock().now());
+  // if the program had run on (the fill's rows among them); of a file that
+  // cannot be read, those that wait for it.
+  takeHoursOnDisk(engine, prgClock().now());
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "common/msgbox.h"
 #include "common/observation_messages.h"
@@ -62,18 +63,48 @@ QString kindName(RecordKind kind) {
   return {};
 }
 
-// The last record of 'kind' among a file's last lines that 'wanted' takes
-// (the records after it passed over); kind None when there is none.
+// The newest record of 'kind' in a file that 'wanted' takes: the one whose
+// minute or period begins last, wherever it stands in the file (a line
+// typed out of order, a file sorted newest first); of two that begin alike,
+// the later in the file. Kind None when there is none. The file is read
+// whole; rain records straight from their bytes. A last line without its
+// line end that is a record cut short is none (the next append cuts it
+// away).
 RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
                            const std::function<bool(const RecordLine&)>& wanted) {
   RecordLine found;
   if (fileName.isEmpty()) return found;
-  fileLastRecordKey(fileName, [&](const QString& line) -> std::optional<int64_t> {
-    RecordLine r = recordLineOf(cp932::encode(line));
-    if (r.kind != kind || !wanted(r)) return std::nullopt;
-    found = std::move(r);
-    return found.start.secs();
-  });
+  LineReader reader;
+  if (reader.open(fileName) != 0) return found;
+  const AppendRules rain = kind == RecordKind::Rain ? rainDataAppendRules() : AppendRules{};
+  std::optional<int64_t> best;
+  std::string bestBytes;
+  QByteArrayView bytes;
+  while (reader.nextBytes(bytes)) {
+    const QByteArrayView v = withoutBlanks(bytes);
+    if (v.isEmpty()) continue;
+    RecordLine r;
+    if (kind == RecordKind::Rain) {
+      const auto k = reader.lastLineComplete() ? rain.orderKeyOfBytes(v) : dataRecordKey(v, false);
+      if (!k) continue;
+      r.kind = RecordKind::Rain;
+      r.start = DateTime::fromSecs(*k);
+      r.end = DateTime::fromSecs(*k + 60);
+    } else {
+      r = recordLineOf(v);
+      if (r.kind != kind) continue;
+    }
+    if (!wanted(r) || (best && r.start.secs() < *best)) continue;
+    best = r.start.secs();
+    bestBytes.assign(v.data(), size_t(v.size()));
+    if (kind != RecordKind::Rain) found = std::move(r);
+  }
+  if (best && kind == RecordKind::Rain) {
+    found.kind = RecordKind::Rain;
+    found.text = cp932::decode(QByteArray(bestBytes.data(), qsizetype(bestBytes.size())));
+    found.start = DateTime::fromSecs(*best);
+    found.end = DateTime::fromSecs(*best + 60);
+  }
   return found;
 }
 

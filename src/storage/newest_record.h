@@ -81,10 +81,12 @@ struct RecordFiles {
   std::array<QString, 2> logs;   // the rain and the wind alarm log
 };
 
-// The last record of 'kind' among a file's last lines whose minute or
-// period begins at or before 'clock': what the file holds of the program's
-// own records when lines dated ahead of the clock follow them. kind None
-// when there is none.
+// The newest record of 'kind' in a file whose minute or period begins at
+// or before 'clock', wherever it stands in the file (a line typed out of
+// order, a file sorted newest first, lines dated ahead of the clock after
+// it); of two that begin alike, the later in the file. What the file holds
+// of the program's own records: the opening's fill goes on after it. The
+// file is read whole. kind None when there is none.
 RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const DateTime& clock);
 // The latest of them among several files (a wind data file's months).
 RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock);

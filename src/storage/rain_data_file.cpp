@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "common/app_state.h"
@@ -120,7 +121,13 @@ Parse parseFast(QStringView s, Record& r, bool& handled) {
   return Parse::Ok;
 }
 
-Parse parseRecord(const QString& line, Record& r) {
+// A record's items: a rain record holds at least the date, the time and the
+// rain ("2026/12/12,08:59,1.5", as an operator types it; the program writes
+// three empty items after them); a wind record (its time names a period)
+// all six. 'wholeForm': only a record with every item of the form the
+// program writes is whole (a last line without its line end, which a power
+// cut may have cut short).
+Parse parseRecord(const QString& line, Record& r, bool wholeForm = false) {
   bool handled = false;
   Parse p = parseFast(line, r, handled);
   if (handled) return p;
@@ -134,12 +141,18 @@ Parse parseRecord(const QString& line, Record& r) {
   } else {
     d = recordDateField(i1.text);
   }
-  if (items.size() < 6) return Parse::Short;
+  if (items.size() < (wholeForm ? 6 : 3)) return Parse::Short;
+  // Fewer items than the program writes: the form an operator types, its
+  // date and time plain (an alarm-log record cut short is dated "#...#"
+  // and quoted: no rain record).
+  if (items.size() < 6 && (i1.kind != SeqItem::Plain || items[1].kind != SeqItem::Plain)) return Parse::Short;
   if (!d) return Parse::Damaged;
   r.date = *d;
   if (!timeOf(items[1].text, r)) return Parse::Damaged;
-  if (!valueOf(items[2].text, r.v3) || !valueOf(items[3].text, r.v4)) return Parse::Damaged;
-  r.item5 = items[4].text;
+  if (r.period && items.size() < 6) return Parse::Short;
+  if (!valueOf(items[2].text, r.v3)) return Parse::Damaged;
+  if (items.size() > 3 && !valueOf(items[3].text, r.v4)) return Parse::Damaged;
+  if (items.size() > 4) r.item5 = items[4].text;
   return Parse::Ok;
 }
 
@@ -154,6 +167,15 @@ bool startsLikeDataRecord(const QString& line) {
     if (want == u'9' ? (c < u'0' || c > u'9') : c != want) return false;
   }
   return line.count(u',') <= 5 && !line.contains(u'"');
+}
+
+// What a last line without its line end holds: a whole record (every item
+// of the program's form), the start of one cut off (a power cut's), or
+// anything else. A line with its line end was not cut.
+TailKind tailKindOf(const QString& tail) {
+  Record rec;
+  if (parseRecord(tail, rec, true) == Parse::Ok) return TailKind::Whole;
+  return startsLikeDataRecord(tail) ? TailKind::CutOff : TailKind::Other;
 }
 
 
@@ -417,16 +439,34 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
   return true;
 }
 
+// What the key of a rain record from its bytes keeps from line to line.
+struct BytesMemo {
+  DayMemo day;
+  NameMemo names;
+};
+
+// The instant a rain record names, from the line's bytes: the program's own
+// form straight from them, any other through the general rules (the same
+// result for every line, as dataRecordKey(QString) gives it).
+std::optional<int64_t> bytesKey(QByteArrayView line, BytesMemo& memo) {
+  Record r;
+  if (!parseBytes(line, r, memo.day, memo.names) &&
+      parseRecord(cp932::decode(QByteArray::fromRawData(line.data(), line.size())), r) != Parse::Ok)
+    return std::nullopt;
+  if (r.period) return std::nullopt;
+  return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
+}
+
 }  // namespace
 
 AppendRules rainDataAppendRules() {
   AppendRules r;
-  r.tail = [](const QString& tail) {
-    Record rec;
-    if (parseRecord(tail, rec) == Parse::Ok) return TailKind::Whole;
-    return startsLikeDataRecord(tail) ? TailKind::CutOff : TailKind::Other;
+  r.tail = tailKindOf;
+  r.orderKey = [](const QString& line) { return dataRecordKey(line); };
+  // A whole-file look reads the program's own records from their bytes.
+  r.orderKeyOfBytes = [memo = std::make_shared<BytesMemo>()](QByteArrayView line) {
+    return bytesKey(line, *memo);
   };
-  r.orderKey = dataRecordKey;
   return r;
 }
 
@@ -443,16 +483,27 @@ std::optional<RainHourOnDisk> rainHourOf(const QString& line) {
   return RainHourOnDisk{r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60, r.v3};
 }
 
+std::optional<int64_t> dataRecordKey(QByteArrayView line, bool lineEnded) {
+  if (!lineEnded && tailKindOf(cp932::decode(line.toByteArray())) == TailKind::CutOff) return std::nullopt;
+  BytesMemo memo;
+  return bytesKey(line, memo);
+}
+
 std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until) {
   // By the start of the record's minute: a minute ends 60 s after it.
   std::map<int64_t, float> hours;
-  auto take = [&](const QString& line) {
+  auto take = [&](const QString& line, bool fileFirst) {
     const auto h = rainHourOf(line);
-    if (h && h->minute + 60 > from && h->minute + 60 <= until) hours.try_emplace(h->minute, h->rain);
+    if (!h || h->minute + 60 <= from || h->minute + 60 > until) return;
+    // Of two records of one minute in the file, the later.
+    if (fileFirst) hours.insert_or_assign(h->minute, h->rain);
+    else hours.try_emplace(h->minute, h->rain);
   };
-  // The file's last lines first (of two records of one minute, the later).
-  for (const TailRecord& r : fileTailRecords(fileName, dataRecordKey, from - 59)) take(r.text);
-  for (const QString& r : waitingRecords().records(fileName, RecordFile::RainData)) take(r);
+  // Every record of the file within reach, wherever it stands (a line
+  // typed out of order, a file sorted newest first), then those that wait.
+  for (const TailRecord& r : fileRecordsWithin(fileName, rainDataAppendRules(), from - 59, until - 60))
+    take(r.text, true);
+  for (const QString& r : waitingRecords().records(fileName, RecordFile::RainData)) take(r, false);
   std::vector<RainHourOnDisk> out;
   out.reserve(hours.size());
   for (const auto& [minute, rain] : hours) out.push_back({minute, rain});
@@ -568,7 +619,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       if (p == Parse::Blank) continue;
       in.anyContent = true;
-      if (p == Parse::Short && reader.atEnd()) break;  // a record cut off at the end of the file
+      // A record cut off at the end of the file (what a power cut leaves;
+      // the next append cuts it away). A line with its line end was not
+      // cut: it is read as any other.
+      if (!plain && !reader.lastLineComplete() && tailKindOf(line) == TailKind::CutOff) break;
       if (p != Parse::Ok) {
         if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
         continue;

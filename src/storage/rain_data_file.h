@@ -11,6 +11,7 @@
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "storage/rain_hour_on_disk.h"
 
 class QProgressBar;
 
@@ -51,21 +52,20 @@ AppendRules rainDataAppendRules();
 // nullopt for a line that is no rain record (a wind record's time names a
 // period, "10:00-10": it is none).
 std::optional<int64_t> dataRecordKey(const QString& line);
-// The rain of an hour as a rain data record names it: the start of the
-// record's minute (seconds; the hour ends with that minute, "HH:59") and
-// the rain.
-struct RainHourOnDisk {
-  int64_t minute = 0;
-  float rain = 0;
-};
+// The same from a line's bytes as in the file (no line end), fast for the
+// records the program writes. 'lineEnded' false: the file's last line,
+// without its line end, is no record when it is a record cut short (a
+// power cut's, which the next append cuts away).
+std::optional<int64_t> dataRecordKey(QByteArrayView line, bool lineEnded);
 // The hour of a rain data record; nullopt for a line that is no rain record.
 std::optional<RainHourOnDisk> rainHourOf(const QString& line);
 // The hours on disk whose record's minute ends after 'from' and no later
-// than 'until' (seconds): the records of the data file, read from its end
-// back to 'from' only, and those that wait for it (waiting_records.h),
-// which are hours observed too. One per minute (the file's own before one
-// that waits), oldest first. A file that cannot be read gives only what
-// waits for it.
+// than 'until' (seconds): every record of the data file within that reach,
+// wherever it stands in the file (a line typed out of order, a file sorted
+// newest first), and those that wait for it (waiting_records.h), which are
+// hours observed too. One per minute (the file's own before one that
+// waits; of two in the file, the later), oldest first. A file that cannot
+// be read gives only what waits for it.
 std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until);
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,

@@ -355,6 +355,18 @@ int16_t WeatherObservation::WeatherFileLoad() {
   rainHasLast_ = a.RainDataCnt > 0;
   rainLastDate_ = fv.LastDate;
   rainLastHour_ = fv.LastHour;
+  // The rain file's last hour is the newest it holds at or before the
+  // clock, wherever it stands (a line typed out of order, a file sorted
+  // newest first), not its last line: the fill goes on after it. A file
+  // that ends with an hour after the clock is filled from its last hour
+  // before the clock, as the rain screen does.
+  if (rainHasLast_) {
+    const RecordLine own = lastRecordBefore(v.DataFile[0], RecordKind::Rain, prgClock().now());
+    if (own.kind == RecordKind::Rain) {
+      rainLastDate_ = own.start.datePart();
+      rainLastHour_ = static_cast<int16_t>(own.start.hour());
+    }
+  }
   // A data file that cannot be read now owes the fill from the start of
   // observing, and is not filled now (owed_fill.h).
   const OpeningLoad rainOpening = openingLoad(messages_, rainInfo, a.RainDataCnt, v.AutoSave[0] == 1);
@@ -389,9 +401,6 @@ int16_t WeatherObservation::WeatherFileLoad() {
     }
   }
   if (rainHasLast_) hours_.setLastStored(rainLastDate_, rainLastHour_);
-  // A rain file that ends with an hour after the clock is filled from its
-  // last hour before the clock, as the rain screen does.
-  if (rainHasLast_) hours_.goOnBeforeAhead(v.DataFile[0], prgClock().now());
   return meaFlag_;
 }
 
@@ -426,8 +435,9 @@ int16_t WeatherObservation::WeatherDataLoad() {
   }
   int error = 0;
   if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
-  // The longer rain totals count the hours on disk, as the rain screen's.
-  if (rainFillAllowed_) takeHoursOnDisk(rain, start);
+  // The longer rain totals count the hours on disk, as the rain screen's
+  // (of a file that cannot be read, those that wait for it).
+  takeHoursOnDisk(rain, start);
   postWriteFault(messages_, error, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   rainList.visible = false;
   windList.visible = false;

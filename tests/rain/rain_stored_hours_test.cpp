@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/vbtext.h"
+#include "rain/rain_display.h"
 #include "rain/rain_engine.h"
 #include "rain_support.h"
 #include "storage/rain_data_file.h"
@@ -172,6 +174,45 @@ TEST_F(RainStoredHoursTest, AnAlarmOnByTheStoredHoursRisesOnce) {
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].contains(QStringLiteral("\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"")))
       << log[0].toStdString();
+}
+
+// Hours typed as huge values (a hand-edited file may hold anything a record
+// can): the totals hold their sum, and the screen's boxes, the alarm log and
+// the mail read that sum, never 0.0. Totals a gauge gives stay the
+// single-precision sums they were.
+TEST_F(RainStoredHoursTest, TotalsOfHugeHoursHoldTheirSum) {
+  setPeriods({60, 1440, 4320});
+  setAlarm(2, 0, 1.0f, 2.0f);
+  setAlarm(3, 0, 1.0f, 2.0f);
+  vars().AutoSave[1] = 1;
+  app().AlarmMailText.clear();
+  open({"2004/05/01,05:59,3E38,,,", "2004/05/02,07:59,3E38,,,"}, at(2004, 5, 2, 9, 0, 0));
+  engine.clearAlarmStates();
+  observe(1, 0.5f);
+  engine.UryouCalc();
+  const double huge = double(3e38f);
+  EXPECT_EQ(engine.SekiTotal[2], huge + 0.5);
+  EXPECT_EQ(engine.SekiTotal[3], 2 * huge + 0.5);
+  EXPECT_EQ(engine.RenTotal[3], 2 * huge + 0.5);
+  const QString dayText = rainTotalText(engine.SekiTotal[2]), threeDays = rainTotalText(engine.SekiTotal[3]);
+  EXPECT_TRUE(dayText.startsWith(QStringLiteral("3"))) << dayText.toStdString();
+  EXPECT_EQ(dayText.size(), 41) << dayText.toStdString();
+  EXPECT_TRUE(threeDays.startsWith(QStringLiteral("6")) || threeDays.startsWith(QStringLiteral("59")))
+      << threeDays.toStdString();
+  EXPECT_EQ(threeDays.size(), 41) << threeDays.toStdString();
+  const QStringList log = engine.minuteAlarmLog(at(2004, 5, 2), QStringLiteral("09:00"));
+  ASSERT_EQ(log.size(), 2);
+  EXPECT_TRUE(log[0].contains(QStringLiteral("\"") + dayText + QStringLiteral("\",\"24時間\",\"2次\""))) << log[0].toStdString();
+  EXPECT_TRUE(log[1].contains(QStringLiteral("\"") + threeDays + QStringLiteral("\",\"72時間\",\"2次\""))) << log[1].toStdString();
+  EXPECT_TRUE(app().AlarmMailText.contains(threeDays + QStringLiteral("mm"))) << app().AlarmMailText.toStdString();
+  EXPECT_EQ(engine.states()[3][AlarmKindSeki][1], 1);
+  RainDisplay shown;
+  shown.DispRefresh(engine, 0);
+  EXPECT_EQ(shown.rows[3].text, threeDays);
+  EXPECT_GT(shown.rows[3].barWidth, 0.0f);
+  // A total within single precision reads as before.
+  EXPECT_EQ(rainTotalText(2.45), Format(2.45f, QStringLiteral("##0.0")));
+  EXPECT_EQ(rainTotalText(double(0.1f) + double(0.2f)), Format(0.1f + 0.2f, QStringLiteral("##0.0")));
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ TEST_F(RainTotalsTest, OnePassGivesTheWindowByWindowTotalsBitForBit) {
     app().AlarmMailText.clear();
     one.UryouCalc();
     for (size_t k = 1; k <= 9; ++k) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(one.SekiTotal[k]), std::bit_cast<uint32_t>(ref.SekiTotal[k]))
+      EXPECT_EQ(std::bit_cast<uint64_t>(one.SekiTotal[k]), std::bit_cast<uint64_t>(ref.SekiTotal[k]))
           << "round " << round << " slot " << k << " cumulative";
-      EXPECT_EQ(std::bit_cast<uint32_t>(one.RenTotal[k]), std::bit_cast<uint32_t>(ref.RenTotal[k]))
+      EXPECT_EQ(std::bit_cast<uint64_t>(one.RenTotal[k]), std::bit_cast<uint64_t>(ref.RenTotal[k]))
           << "round " << round << " slot " << k << " continuous, dry " << v.DryTime[k];
     }
     EXPECT_EQ(std::memcmp(&refStates, &newStates, sizeof refStates), 0) << "round " << round;
@@ -157,8 +157,8 @@ TEST_F(RainTotalsTest, EdgeRingsGiveTheWindowByWindowTotals) {
       refUryouCalc(ref);
       one.UryouCalc();
       for (size_t k = 1; k <= 3; ++k) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(one.SekiTotal[k]), std::bit_cast<uint32_t>(ref.SekiTotal[k])) << c.name;
-        EXPECT_EQ(std::bit_cast<uint32_t>(one.RenTotal[k]), std::bit_cast<uint32_t>(ref.RenTotal[k])) << c.name;
+        EXPECT_EQ(std::bit_cast<uint64_t>(one.SekiTotal[k]), std::bit_cast<uint64_t>(ref.SekiTotal[k])) << c.name;
+        EXPECT_EQ(std::bit_cast<uint64_t>(one.RenTotal[k]), std::bit_cast<uint64_t>(ref.RenTotal[k])) << c.name;
       }
     }
   }
@@ -224,9 +224,9 @@ TEST_F(RainTotalsTest, TipRingsGiveTheWindowByWindowTotalsBitForBit) {
       app().AlarmMailText.clear();
       one.UryouCalc();
       for (size_t k = 1; k <= 9; ++k) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(one.SekiTotal[k]), std::bit_cast<uint32_t>(ref.SekiTotal[k]))
+        EXPECT_EQ(std::bit_cast<uint64_t>(one.SekiTotal[k]), std::bit_cast<uint64_t>(ref.SekiTotal[k]))
             << kind.name << ", round " << round << " slot " << k << " cumulative";
-        EXPECT_EQ(std::bit_cast<uint32_t>(one.RenTotal[k]), std::bit_cast<uint32_t>(ref.RenTotal[k]))
+        EXPECT_EQ(std::bit_cast<uint64_t>(one.RenTotal[k]), std::bit_cast<uint64_t>(ref.RenTotal[k]))
             << kind.name << ", round " << round << " slot " << k << " continuous, dry " << v.DryTime[k];
       }
       EXPECT_EQ(std::memcmp(&refStates, &newStates, sizeof refStates), 0) << kind.name << ", round " << round;

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <functional>
+#include <set>
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "rain_support.h"
 #include "shell/main_window.h"
 #include "platform/textfile.h"
+#include "storage/rain_data_file.h"
 #include "storage/waiting_records.h"
 #include "support/files.h"
 #include "support/held_box.h"
@@ -246,32 +250,42 @@ TEST_F(RainWindowTest, TheScreenOutlivesItsWindow) {
 // holds only what was observed. A file that cannot be read leaves the
 // totals to what is observed, told by its one box.
 TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOpening) {
+  enum Unreadable { Readable, FolderInItsPlace, FolderMissing };
   struct Case {
     const char* name;
-    QString data;      // the data file's lines ("" none)
-    bool unreadable;   // a folder in the data file's place, 3.0 mm waiting for it
-    float threshold;   // the day's level-1 alarm
-    QString dayShown;  // the day's row after the first close
-    QString logValue;  // the alarm log's value ("" no line)
+    QString data;        // the data file's lines ("" none)
+    Unreadable unreadable;  // else 3.0 mm of 23:59 waits for it (observed before a restart)
+    float threshold;     // the day's level-1 alarm
+    QString dayShown;    // the day's row after the first close
+    QString logValue;    // the alarm log's value ("" no line)
   };
   const QString before = QStringLiteral("2004/05/01,22:59,0.0,,,\r\n2004/05/01,23:59,3.0,,,\r\n");
   const Case cases[] = {
-      {"the hour on disk", before, false, 2.0f, QStringLiteral("3.5"), QStringLiteral("3.5")},
-      {"no rain on disk", QStringLiteral("2004/05/01,23:59,0.0,,,\r\n"), false, 0.5f, QStringLiteral("0.5"),
+      {"the hour on disk", before, Readable, 2.0f, QStringLiteral("3.5"), QStringLiteral("3.5")},
+      {"no rain on disk", QStringLiteral("2004/05/01,23:59,0.0,,,\r\n"), Readable, 0.5f, QStringLiteral("0.5"),
        QStringLiteral("0.5")},
-      {"a data file that cannot be read", QString(), true, 2.0f, QStringLiteral("0.5"), QString()},
+      // The hours that wait for a file that cannot be read count all the
+      // same: this is when that rain is nowhere else.
+      {"a data file that cannot be read", QString(), FolderInItsPlace, 2.0f, QStringLiteral("3.5"),
+       QStringLiteral("3.5")},
+      {"the data file's folder missing", QString(), FolderMissing, 2.0f, QStringLiteral("3.5"),
+       QStringLiteral("3.5")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingVars& v = vars();
-    v.DataFile[0] = path(QString::fromUtf8(c.name).replace(u' ', u'_') + QStringLiteral(".csv"));
-    v.LogFile[0] = path(QString::fromUtf8(c.name).replace(u' ', u'_') + QStringLiteral(".log"));
+    const QString name = QString::fromUtf8(c.name).replace(u' ', u'_').replace(u'\'', u'_');
+    v.DataFile[0] = c.unreadable == FolderMissing ? path(name + QStringLiteral("/disk/rData.csv"))
+                                                  : path(name + QStringLiteral(".csv"));
+    v.LogFile[0] = path(name + QStringLiteral(".log"));
     v.SekiAlarmOn[2] = 0;
     setAlarm(3, 0, c.threshold, 0.0f);
-    if (c.unreadable) {
-      ASSERT_TRUE(QDir().mkdir(v.DataFile[0]));
+    if (c.unreadable != Readable) {
+      if (c.unreadable == FolderInItsPlace) {
+        ASSERT_TRUE(QDir().mkdir(v.DataFile[0]));
+      }
       waitingRecords().keep(v.DataFile[0], RecordFile::RainData, {QStringLiteral("2004/05/01,23:59,3.0,,,")},
-                            ErrPathFileAccess);
+                            c.unreadable == FolderInItsPlace ? ErrPathFileAccess : ErrPathNotFound);
     } else {
       writeText(v.DataFile[0], c.data);
     }
@@ -287,20 +301,18 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
     EXPECT_EQ(window->lblDisp(2)->text(), QStringLiteral("0.5")) << "the hour before was dry";
     EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown);
     const QStringList log = readAllLines(v.LogFile[0]);
-    if (c.logValue.isEmpty()) {
-      EXPECT_TRUE(log.isEmpty());
-      EXPECT_TRUE(notifier->ons.isEmpty());
-      EXPECT_TRUE(notifier->mails.isEmpty());
+    EXPECT_EQ(log, QStringList{QStringLiteral("#2004-05-02#,\"09:00\",\"") + c.logValue +
+                               QStringLiteral("\",\"24時間\",\"1次\",\"積算\"")});
+    ASSERT_FALSE(notifier->ons.isEmpty());
+    EXPECT_EQ(notifier->ons.front().text, QStringLiteral("積算 1次 24時間\r\n"));
+    ASSERT_EQ(notifier->mails.size(), 1);
+    EXPECT_EQ(notifier->mails[0].text,
+              QStringLiteral("積算1次警報  24時間  ") + c.logValue + QStringLiteral("mm\r\n"));
+    if (c.unreadable != Readable) {
+      // Told by its one box; the hour waits on.
       ASSERT_EQ(messages->shown.size(), 1);
       EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
     } else {
-      EXPECT_EQ(log, QStringList{QStringLiteral("#2004-05-02#,\"09:00\",\"") + c.logValue +
-                                 QStringLiteral("\",\"24時間\",\"1次\",\"積算\"")});
-      ASSERT_FALSE(notifier->ons.isEmpty());
-      EXPECT_EQ(notifier->ons.front().text, QStringLiteral("積算 1次 24時間\r\n"));
-      ASSERT_EQ(notifier->mails.size(), 1);
-      EXPECT_EQ(notifier->mails[0].text,
-                QStringLiteral("積算1次警報  24時間  ") + c.logValue + QStringLiteral("mm\r\n"));
       EXPECT_TRUE(messages->shown.isEmpty());
       tickTo(at(2004, 5, 2, 10, 0, 0));
       EXPECT_EQ(readAllLines(v.DataFile[0]).last(), QStringLiteral("2004/05/02,09:59,0.5,,,"));
@@ -308,7 +320,102 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
     obs->mnuFileMeaStop_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(obs->isOpen());
-    if (c.unreadable) waitingRecords().clear();
+    if (c.unreadable != Readable) waitingRecords().clear();
+  }
+}
+
+// Files as operators edit them: hours up to 12/12 08:59, 3.0 mm in the hour
+// ending 12/11 23:59, a day's level-1 alarm at 2.0 mm and one press after a
+// start at 09:00. Every hour on disk counts once wherever and however it
+// stands (a past hour typed at the end or in the middle, a last line typed
+// without its trailing fields, a spreadsheet's times and dates, a file
+// sorted newest first, a header row), the alarm rises once with the right
+// value, and neither the opening's fill nor the next hour writes an hour the
+// file holds. A header row is told by the box of a load that skipped lines,
+// once, and the file is written on soundly.
+TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
+  QStringList hours;  // 12/11 00:59 .. 12/12 08:59
+  for (int h = 0; h < 33; ++h)
+    hours << rainHourRecord(day(2026, 12, 11).addSecs(int64_t(h / 24) * 86400), h % 24, 59, h == 23 ? 3.0f : 0.0f);
+  auto edited = [&](const std::function<void(QStringList&)>& edit) {
+    QStringList lines = hours;
+    edit(lines);
+    return lines;
+  };
+  const QString typed = QStringLiteral("2026/11/01,10:59,0.0,,,");
+  struct Case {
+    const char* name;
+    QStringList lines;
+    QString hourShown, dayShown;
+    QString box;  // the start of the one box shown ("" none)
+  };
+  const QString skipped = QStringLiteral("このﾌｧｲﾙには読み込めない行があります。");
+  const Case cases[] = {
+      {"a past hour typed at the end", edited([&](QStringList& l) { l << typed; }), "0.5", "3.5", {}},
+      {"a past hour typed in the middle", edited([&](QStringList& l) { l.insert(24, typed); }), "0.5", "3.5", {}},
+      {"a last line typed without its trailing fields",
+       edited([](QStringList& l) { l.last() = QStringLiteral("2026/12/12,08:59,1.5"); }), "2.0", "5.0", {}},
+      {"times and dates as a spreadsheet saves them", edited([](QStringList& l) {
+         for (QString& line : l) {
+           line.replace(QRegularExpression(QStringLiteral(",0(\\d):")), QStringLiteral(",\\1:"));
+           line.replace(u'/', u'-');
+         }
+       }),
+       "0.5", "3.5", {}},
+      {"a file sorted newest first", edited([](QStringList& l) { std::reverse(l.begin(), l.end()); }), "0.5", "3.5",
+       {}},
+      {"a header row", edited([](QStringList& l) { l.prepend(QStringLiteral("日付,時刻,雨量,,,")); }), "0.5", "3.5",
+       skipped},
+  };
+  auto noHourTwice = [](const QStringList& lines) {
+    std::set<int64_t> seen;
+    for (const QString& l : lines)
+      if (const auto k = dataRecordKey(l)) {
+        EXPECT_TRUE(seen.insert(*k).second) << "twice: " << l.toStdString();
+      }
+    return seen.size();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingVars& v = vars();
+    const QString name = QString::fromUtf8(c.name).replace(u' ', u'_');
+    v.DataFile[0] = path(name + QStringLiteral(".csv"));
+    v.LogFile[0] = path(name + QStringLiteral(".log"));
+    v.SekiAlarmOn[2] = 0;
+    setAlarm(3, 0, 2.0f, 0.0f);
+    ASSERT_EQ(writeLinesAtomic(v.DataFile[0], c.lines), 0);
+    notifier->ons.clear();
+    notifier->mails.clear();
+    messages->shown.clear();
+    prgClock().restore(at(2026, 12, 12, 9, 0, 0));
+    openAndStart();
+    window->cmdPals()->click();
+    tickTo(at(2026, 12, 12, 9, 5, 0));
+    runQueuedCalls();
+    EXPECT_EQ(window->lblDisp(2)->text(), c.hourShown) << "an hour";
+    EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown) << "a day";
+    EXPECT_EQ(readAllLines(v.LogFile[0]), QStringList{QStringLiteral("#2026-12-12#,\"09:00\",\"") + c.dayShown +
+                                                      QStringLiteral("\",\"24時間\",\"1次\",\"積算\"")});
+    EXPECT_EQ(notifier->mails.size(), 1);
+    // Nothing filled: the file holds every hour up to the start.
+    EXPECT_EQ(readAllLines(v.DataFile[0]), c.lines);
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(messages->shown.isEmpty());
+    } else {
+      ASSERT_EQ(messages->shown.size(), 1);
+      EXPECT_TRUE(messages->shown[0].text.startsWith(c.box)) << messages->shown[0].text.toStdString();
+      EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("読み飛ばした行: 1行 (最初の行: 1行目)")));
+    }
+    // The next hour goes on after the newest, once.
+    tickTo(at(2026, 12, 12, 10, 0, 0));
+    runQueuedCalls();
+    const QStringList after = readAllLines(v.DataFile[0]);
+    EXPECT_EQ(after, c.lines + QStringList{QStringLiteral("2026/12/12,09:59,0.5,,,")});
+    EXPECT_EQ(noHourTwice(after), 34 + (c.lines.size() > 33 && c.box.isEmpty() ? 1 : 0));
+    EXPECT_EQ(messages->shown.size(), c.box.isEmpty() ? 0 : 1) << "told once";
+    obs->mnuFileMeaStop_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(obs->isOpen());
   }
 }
 

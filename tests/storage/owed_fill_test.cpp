@@ -97,6 +97,13 @@ TEST_F(OwedFillTest, TheRainFillGoesOnFromTheFilesLastRecord) {
       {"wind records", "2026/12/12,08:50-00,1.0,0.5,北,0\r\n", {}, {}, 0, true},
       {"nothing but damaged lines", "garbage\r\n", {}, {}, 0, true},
       {"a last record after the opening", rainRow(day, 13) + "\r\n", {}, {}, 0},
+      // The newest record before the clock, wherever it stands: not a past
+      // hour typed at the end, nor the last line of a file sorted newest
+      // first.
+      {"a past hour typed at the end", rainRow(day, 8) + "\r\n2026/11/01,10:59,0.0,,,\r\n", {},
+       {rainRow(day, 9), rainRow(day, 10)}, 2},
+      {"a file sorted newest first", rainRow(day, 8) + "\r\n" + rainRow(day, 7, "0.5") + "\r\n", {},
+       {rainRow(day, 9), rainRow(day, 10)}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

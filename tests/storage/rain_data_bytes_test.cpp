@@ -80,7 +80,12 @@ TEST_F(RainDataBytesTest, RecordsReadAsTheGeneralRulesReadThem) {
       {"impossible date", "2004/02/30,13:59,1.5,,,", false},
       {"letters in the time", "2004/05/01,1a:59,1.5,,,", false},
       {"Japanese in the value", "2004/05/01,13:59,１.5,,,", false},
-      {"only five fields", "2004/05/01,13:59,1.5,,", false},
+      // An operator's line: the date, the time and the rain are a record.
+      {"only five fields", "2004/05/01,13:59,1.5,,", true, 13, 59},
+      {"only date, time and rain", "2004/05/01,13:59,1.5", true, 13, 59},
+      {"a time of one digit", "2004/05/01,8:59,1.5", true, 8, 59},
+      {"only date and time", "2004/05/01,13:59", false},
+      {"an alarm log's date and time, cut short", "#2004-05-01#,\"13:59\",\"1.5\",", false},
   };
   for (const auto& c : cases) {
     const QString file = path(QStringLiteral("r.csv"));

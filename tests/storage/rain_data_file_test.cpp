@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -146,6 +147,10 @@ TEST_F(RainDataFileTest, DamagedFilesKeepEveryRowRead) {
       {"last line cut off", good + "2004/05/01,15:5", 2, 0, 14},
       {"last line without its trailing fields", good + "2004/05/01,15:59,1.0", 2, 0, 14},
       {"last line without its line end", good + "2004/05/01,15:59,1.0,,,", 3, 0, 15},
+      // A line with its line end was not cut: a short one is told.
+      {"a short last line with its line end", good + "2004/05/01,15:59\r\n", 2, 1, 14},
+      {"a last line typed without its trailing fields", good + "2004/05/01,15:59,1.0\r\n", 3, 0, 15},
+      {"a header row", "日付,時刻,雨量\r\n" + good, 2, 1, 14},
       {"garbage in the middle", "2004/05/01,13:59,1.5,,,\r\n\x01\x02garbage\r\n2004/05/01,14:59,0.5,,,\r\n", 2, 1, 14},
       {"short line in the middle", "2004/05/01,13:59,1.5,,,\r\n2004/05/01,14:59\r\n2004/05/01,15:59,0.5,,,\r\n", 2, 1,
        15},
@@ -410,12 +415,86 @@ TEST_F(RainDataFileTest, AnAppendPassesOverOnlyTheHoursTheFileHolds) {
   EXPECT_FALSE(dataRecordKey(QStringLiteral("junk")).has_value());
 }
 
-// The hours a screen's opening counts: the data file read back from its end
-// to where they are wanted, and the records that wait for it.
-TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesLastRecordsAndThoseThatWait) {
+// The newest record a file holds at or before the clock, wherever it stands
+// (the opening's fill goes on after it): not the file's last line when a
+// past hour was typed after it or the file is sorted newest first, not a
+// line dated ahead; a last line with its line end is read whatever items it
+// lacks past the rain, one without it only when whole (a power cut's cut
+// line is none).
+TEST_F(RainDataFileTest, TheNewestRecordBeforeTheClockIsFoundWhereverItStands) {
+  const QByteArray seven = "2026/12/12,07:59,0.5,,,\r\n", eight = "2026/12/12,08:59,1.5,,,\r\n";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString newest;  // "" none
+  } cases[] = {
+      {"in order", seven + eight, "2026/12/12,08:59,1.5,,,"},
+      {"a past hour typed at the end", seven + eight + "2026/11/01,10:59,0.0,,,\r\n", "2026/12/12,08:59,1.5,,,"},
+      {"a past hour typed in the middle", seven + "2026/11/01,10:59,0.0,,,\r\n" + eight, "2026/12/12,08:59,1.5,,,"},
+      {"sorted newest first", eight + seven, "2026/12/12,08:59,1.5,,,"},
+      {"a line dated ahead at the end", seven + eight + "2027/01/01,00:59,0.0,,,\r\n", "2026/12/12,08:59,1.5,,,"},
+      {"a last line without its trailing fields", seven + "2026/12/12,08:59,1.5\r\n", "2026/12/12,08:59,1.5"},
+      {"a spreadsheet's time and date", seven + "2026-12-12,8:59,1.5,,,\r\n", "2026-12-12,8:59,1.5,,,"},
+      {"a cut-off last line", seven + "2026/12/12,08:59,1", "2026/12/12,07:59,0.5,,,"},
+      {"a whole last line without its line end", seven + "2026/12/12,08:59,1.5,,,", "2026/12/12,08:59,1.5,,,"},
+      {"only lines ahead", "2027/01/01,00:59,0.0,,,\r\n", ""},
+  };
+  const QString f = path(QStringLiteral("rData.csv"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(f, c.bytes);
+    const RecordLine r = lastRecordBefore(f, RecordKind::Rain, at(2026, 12, 12, 9, 0, 0));
+    EXPECT_EQ(r.kind, c.newest.isEmpty() ? RecordKind::None : RecordKind::Rain);
+    EXPECT_EQ(r.text, c.newest);
+  }
+}
+
+// An append passes over every hour the file holds, wherever it stands (a
+// file sorted newest first, a past hour typed at the end): an equal record
+// is written already, another record of its hour is in its way (a fill's
+// row then gives way); an hour after the file's last line that the file
+// does not hold is written once.
+TEST_F(RainDataFileTest, AnAppendPassesOverTheHoursAFileOutOfOrderHolds) {
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QStringList newestFirst = {"2026/12/12,08:59,1.5,,,", "2026/12/12,07:59,0.0,,,", "2026/12/12,06:59,2.0,,,"};
+  ASSERT_EQ(writeLinesAtomic(f, newestFirst), 0);
+  QStringList written;
+  std::vector<RecordBehind> behind;
+  EXPECT_EQ(DataAppendLines(f,
+                            {"2026/12/12,07:59,0.0,,,", "2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,0.5,,,",
+                             "2026/12/12,09:59,0.5,,,"},
+                            &written, &behind),
+            0);
+  EXPECT_EQ(written, QStringList{"2026/12/12,09:59,0.5,,,"});
+  ASSERT_EQ(behind.size(), 1u);
+  EXPECT_EQ(behind[0].record, QStringLiteral("2026/12/12,08:59,0.0,,,"));
+  EXPECT_EQ(behind[0].held, QStringLiteral("2026/12/12,08:59,1.5,,,"));
+  EXPECT_EQ(readAllLines(f), newestFirst + QStringList{"2026/12/12,09:59,0.5,,,"});
+  // A past hour typed at the end: the hours before it that the file holds
+  // are held all the same; the next hour goes after it.
+  ASSERT_EQ(writeLinesAtomic(f, {"2026/12/12,07:59,0.0,,,", "2026/12/12,08:59,1.5,,,", "2026/11/01,10:59,0.0,,,"}), 0);
+  EXPECT_EQ(DataAppendLines(f, {"2026/12/12,08:59,1.5,,,", "2026/12/12,09:59,0.0,,,"}, &written, &behind), 0);
+  EXPECT_EQ(written, QStringList{"2026/12/12,09:59,0.0,,,"});
+  EXPECT_TRUE(behind.empty());
+  // A last line typed without its trailing fields, with its line end, is
+  // the hour's record: not cut away, and a fill's row of its hour gives way.
+  writeBytes(f, "2026/12/12,07:59,0.0,,,\r\n2026/12/12,08:59,1.5\r\n");
+  EXPECT_EQ(DataAppendLines(f, {"2026/12/12,08:59,0.0,,,", "2026/12/12,09:59,0.0,,,"}, &written, &behind), 0);
+  EXPECT_EQ(written, QStringList{"2026/12/12,09:59,0.0,,,"});
+  EXPECT_EQ(readAllLines(f), (QStringList{"2026/12/12,07:59,0.0,,,", "2026/12/12,08:59,1.5", "2026/12/12,09:59,0.0,,,"}));
+  RainLoadInfo info;
+  EXPECT_EQ(load(f, &info), 3);
+  EXPECT_EQ(info.damagedLines, 0);
+  EXPECT_TRUE(info.message.isEmpty());
+}
+
+// The hours a screen's opening counts: every record of the data file within
+// reach, wherever it stands, and the records that wait for it.
+TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesRecordsWithinReachAndThoseThatWait) {
   const QString f = path(QStringLiteral("rData.csv"));
   QStringList lines;
-  // A record out of order far back: the read stops before it.
+  // A record out of order far back (more than the first stretch read from
+  // the end before it) counts all the same.
   lines << QStringLiteral("2004/05/02,00:30,5.0,,,");
   // A long past, more than the first stretch read from the end.
   for (int d = 1; d <= 120; ++d)
@@ -436,7 +515,7 @@ TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesLastRecordsAndThoseThatWait) {
       out << DateTime::fromSecs(h.minute).format(QStringLiteral("MM/dd HH:mm ")) + numberText(h.rain);
     return out;
   };
-  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 3", "05/02 00:59 1.5", "05/02 01:59 2"}));
+  EXPECT_EQ(hours(), (QStringList{"05/01 23:59 3", "05/02 00:30 5", "05/02 00:59 1.5", "05/02 01:59 2"}));
   // A file that cannot be read gives what waits for it.
   ASSERT_TRUE(QFile::remove(f));
   ASSERT_TRUE(QDir().mkdir(f));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "common/alarm_notify.h"
 #include "common/app_state.h"
@@ -16,6 +17,7 @@
 #include "shell/main_window.h"
 #include "storage/alarm_log_file.h"
 #include "storage/clock_on_disk.h"
+#include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -475,6 +477,11 @@ TEST_F(WeatherTest, ACutAtAnyWriteOfACloseFindsItsRecords) {
 // The rain side counts the hours on disk from before the opening as the rain
 // screen does: 3.0 mm in the hour ending 23:59, a day's level-1 alarm at
 // 2.0 mm, one press at 09:00: the alarm rises once at the first close.
+// The rain side counts every hour on disk once, wherever and however it
+// stands, as the rain screen does: a past hour typed at the end, a file
+// sorted newest first, a header row (told once by the box of a load that
+// skipped lines), and the hour that waits for a file whose folder is away
+// (told by its box). The fill writes no hour the file holds.
 TEST_F(WeatherTest, TheRainSidesLongerTotalsCountTheHoursOnDiskFromBeforeTheOpening) {
   SettingVars& v = vars();
   v.DispPeriod = {10, 60, 1440, 0, 0, 0, 0, 0, 0, 0};
@@ -483,22 +490,67 @@ TEST_F(WeatherTest, TheRainSidesLongerTotalsCountTheHoursOnDiskFromBeforeTheOpen
   v.SekiAlarm1[3] = 2.0f;
   v.SekiAlarm2[3] = 0.0f;
   v.MailFlag[0] = -1;
-  clockAt(at(2007, 4, 11, 9, 0, 0));
-  writeFile(QStringLiteral("rData.csv"),
-            {QStringLiteral("2007/04/10,22:59,0.0,,,"), QStringLiteral("2007/04/10,23:59,3.0,,,")});
-  writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/11,08:50-00,0.0,0.0,カーム,0")});
-  open();
-  ASSERT_EQ(obs().MeaFlag(), 1);
-  obs().cmdPals_Click();
-  runTo(at(2007, 4, 11, 9, 3, 1));
-  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[1], 0.5f);
-  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[2], 0.5f);
-  EXPECT_FLOAT_EQ(obs().rain.SekiTotal[3], 3.5f);
-  EXPECT_EQ(lines(QStringLiteral("rLog.csv")),
-            QStringList{QStringLiteral("#2007-04-11#,\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"")});
-  ASSERT_FALSE(notifier->ons.isEmpty());
-  EXPECT_EQ(notifier->ons.back().text, QStringLiteral("積算 1次 24時間\r\n"));
-  EXPECT_EQ(notifier->mails, QStringList{QStringLiteral("rain 09:00 積算1次警報  24時間  3.5mm\r\n")});
+  QStringList hours = {QStringLiteral("2007/04/10,22:59,0.0,,,"), QStringLiteral("2007/04/10,23:59,3.0,,,")};
+  for (int h = 0; h <= 8; ++h) hours << rainHourRecord(at(2007, 4, 11), h, 59, 0.0f);
+  QStringList reversed = hours;
+  std::reverse(reversed.begin(), reversed.end());
+  const QString typed = QStringLiteral("2007/03/01,10:59,0.0,,,");
+  const struct {
+    const char* name;
+    QStringList lines;
+    bool folderAway;  // the hour of 23:59 waits for the file instead
+    QString box;      // the start of the one box ("" none)
+  } cases[] = {
+      {"the hours on disk", hours, false, {}},
+      {"a past hour typed at the end", hours + QStringList{typed}, false, {}},
+      {"a file sorted newest first", reversed, false, {}},
+      {"a header row", QStringList{QStringLiteral("日付,時刻,雨量,,,")} + hours, false,
+       QStringLiteral("このﾌｧｲﾙには読み込めない行があります。")},
+      {"the data file's folder away", {}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name).replace(u' ', u'_').replace(u'\'', u'_');
+    v.DataFile[0] = c.folderAway ? path(name + QStringLiteral("/rData.csv")) : path(name + QStringLiteral(".csv"));
+    v.LogFile[0] = path(name + QStringLiteral(".log"));
+    clockAt(at(2007, 4, 11, 9, 0, 0));
+    if (c.folderAway)
+      waitingRecords().keep(v.DataFile[0], RecordFile::RainData, {QStringLiteral("2007/04/10,23:59,3.0,,,")},
+                            ErrPathNotFound);
+    else
+      ASSERT_EQ(writeLinesAtomic(v.DataFile[0], c.lines), 0);
+    writeFile(QStringLiteral("aData0704.csv"), {QStringLiteral("2007/04/11,08:50-00,0.0,0.0,カーム,0")});
+    notifier->ons.clear();
+    notifier->mails.clear();
+    messages->clear();
+    open();
+    ASSERT_EQ(obs().MeaFlag(), 1);
+    obs().cmdPals_Click();
+    runTo(at(2007, 4, 11, 9, 3, 1));
+    runQueuedCalls();
+    EXPECT_FLOAT_EQ(obs().rain.SekiTotal[1], 0.5f);
+    EXPECT_FLOAT_EQ(obs().rain.SekiTotal[2], 0.5f);
+    EXPECT_FLOAT_EQ(obs().rain.SekiTotal[3], 3.5f);
+    EXPECT_EQ(readAllLines(v.LogFile[0]),
+              QStringList{QStringLiteral("#2007-04-11#,\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"")});
+    ASSERT_FALSE(notifier->ons.isEmpty());
+    EXPECT_EQ(notifier->ons.back().text, QStringLiteral("積算 1次 24時間\r\n"));
+    EXPECT_EQ(notifier->mails, QStringList{QStringLiteral("rain 09:00 積算1次警報  24時間  3.5mm\r\n")});
+    if (c.folderAway) {
+      ASSERT_EQ(messages->shown.size(), 1);
+      EXPECT_EQ(messages->shown[0].title, QStringLiteral("読み込みｴﾗｰ"));
+    } else {
+      // Nothing filled: the file holds every hour up to the start.
+      EXPECT_EQ(readAllLines(v.DataFile[0]), c.lines);
+      ASSERT_EQ(messages->shown.size(), c.box.isEmpty() ? 0 : 1);
+      if (!c.box.isEmpty()) {
+        EXPECT_TRUE(messages->shown[0].text.startsWith(c.box));
+        EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("(最初の行: 1行目)")));
+      }
+    }
+    obs().Form_Unload();
+    waitingRecords().clear();
+  }
 }
 
 TEST_F(WeatherTest, AlarmTextJoinsRainAndWindAndKeepsAcknowledgedStates) {

@@ -168,7 +168,7 @@ TEST_F(WeatherUnderABoxTest, TheScreenObservesOnWhileAWriteFailureWaitsForItsAns
   const auto look = [&] {
     const WeatherObservation& o = obs();
     return Seen{prgClock().now(), o.wind.SampleCnt, o.windList.rows(),
-                *std::max_element(o.rain.SekiTotal.begin(), o.rain.SekiTotal.end()), notifier->ons, o.timeText};
+                static_cast<float>(*std::max_element(o.rain.SekiTotal.begin(), o.rain.SekiTotal.end())), notifier->ons, o.timeText};
   };
   Seen before, after;
   int boxes = 0;
