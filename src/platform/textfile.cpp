@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <typeinfo>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -369,10 +371,91 @@ std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
 // the CR around it.
 QStringView recordText(const QString& line) { return QStringView(line).trimmed(); }
 
+// The greatest key of each file an append looked through whole, with the
+// file as the program left it after its write (device, inode, size and
+// times), for the rules that read it (their byte reader's type). An append
+// that finds the file so, and whose records all come after that key, has
+// no record of the file's to pass over or be in its way: it reads back from
+// the end for the last one only. Any other change to the file (an edit, a
+// save, a copy put back) shows in its size or times, and the next append
+// looks through it whole again.
+struct WholeLook {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime {}, ctime {};
+  size_t tailHash = 0;  // of its last bytes: a change within the times' grain shows there
+  const std::type_info* kind = nullptr;
+  bool any = false;  // the file held a record
+  int64_t maxKey = 0;
+};
+// The hash of a file's last few bytes.
+size_t tailHashOf(int fd, off_t size) {
+  const off_t from = std::max<off_t>(0, size - 4096);
+  QByteArray bytes;
+  if (!readAt(fd, from, size - from, bytes)) return 0;
+  return qHash(bytes);
+}
+std::mutex& wholeLooksMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<WholeLook>& wholeLooks() {
+  static std::vector<WholeLook> looks;
+  return looks;
+}
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+const std::type_info* lookKind(const AppendRules& rules) {
+  return rules.orderKeyOfBytes ? &rules.orderKeyOfBytes.target_type() : nullptr;
+}
+// The look kept for the file open at 'fd' as it is now, if any.
+std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
+  const std::type_info* kind = lookKind(rules);
+  struct stat st {};
+  if (!kind || ::fstat(fd, &st) != 0) return std::nullopt;
+  std::optional<WholeLook> found;
+  {
+    const std::lock_guard<std::mutex> lock(wholeLooksMutex());
+    for (const WholeLook& l : wholeLooks())
+      if (l.dev == st.st_dev && l.ino == st.st_ino && l.size == st.st_size && sameTime(l.mtime, st.st_mtim) &&
+          sameTime(l.ctime, st.st_ctim) && *l.kind == *kind)
+        found = l;
+  }
+  if (found && found->tailHash != tailHashOf(fd, st.st_size)) found.reset();
+  return found;
+}
+// Keeps (or, with 'look' empty, forgets) what the file open at 'fd' holds as
+// it is now.
+void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
+  struct stat st {};
+  if (!lookKind(rules) || ::fstat(fd, &st) != 0) return;
+  const std::lock_guard<std::mutex> lock(wholeLooksMutex());
+  std::vector<WholeLook>& looks = wholeLooks();
+  looks.erase(std::remove_if(looks.begin(), looks.end(),
+                             [&](const WholeLook& l) { return l.dev == st.st_dev && l.ino == st.st_ino; }),
+              looks.end());
+  if (!look) return;
+  look->dev = st.st_dev;
+  look->ino = st.st_ino;
+  look->size = st.st_size;
+  look->mtime = st.st_mtim;
+  look->ctime = st.st_ctim;
+  look->tailHash = tailHashOf(fd, st.st_size);
+  look->kind = lookKind(rules);
+  // A few files are appended to at a time (a data file, a month file, the
+  // logs): an old look of a file written no more goes.
+  if (looks.size() >= 16) looks.erase(looks.begin());
+  looks.push_back(*look);
+}
+
 // The lines of an append that the order rule lets through (see AppendRules)
-// in 'toWrite'; the records it holds back in 'behind'.
+// in 'toWrite'; the records it holds back in 'behind'. 'look' gets what the
+// file holds after the write (its greatest key), where it was looked
+// through whole or was known so.
 void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
-                  std::vector<RecordBehind>& behind) {
+                  std::vector<RecordBehind>& behind, std::optional<WholeLook>* look = nullptr) {
   std::optional<int64_t> first;
   for (const QString& l : lines)
     if (const auto k = rules.orderKey(l); k && (!first || *k < *first)) first = k;
@@ -388,15 +471,36 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
   // record again.
   std::vector<TailRecord> held;
   std::optional<TailRecord> lastOfFile;
-  if (canRead &&
-      !recordsForward(
-          fd, rules,
-          [&](int64_t key, QByteArrayView line) {
-            if (key >= *first) held.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
-          },
-          &lastOfFile)) {
-    held.clear();
-    lastOfFile.reset();
+  if (canRead && rules.sameKeyFollows) {
+    // A file of several records a minute (an alarm log) is written in the
+    // order of its closes and grows for years: its records from the first
+    // key on are those back from its end.
+    held = tailRecords(fd, rules, *first);
+    if (!held.empty()) lastOfFile = held.front();
+    std::reverse(held.begin(), held.end());
+  } else if (canRead) {
+    std::optional<WholeLook> kept = keptLook(fd, rules);
+    if (kept && (!kept->any || *first > kept->maxKey)) {
+      // Every record of the call comes after all the file holds: only its
+      // last record counts.
+      const std::vector<TailRecord> tail = tailRecords(fd, rules, *first);
+      if (!tail.empty()) lastOfFile = tail.front();
+    } else {
+      WholeLook seen;
+      const auto take = [&](int64_t key, QByteArrayView line) {
+        if (!seen.any || key > seen.maxKey) seen.maxKey = key;
+        seen.any = true;
+        if (key >= *first) held.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
+      };
+      if (recordsForward(fd, rules, take, &lastOfFile)) {
+        kept = seen;
+      } else {
+        kept.reset();
+        held.clear();
+        lastOfFile.reset();
+      }
+    }
+    if (look) *look = kept;
   }
   const size_t fromFile = held.size();
   std::vector<bool> matched(held.size(), false);
@@ -535,8 +639,15 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
 
   QStringList toWrite;
   std::vector<RecordBehind> notWritten;
-  if (rules.orderKey) orderedLines(fd, canRead, lines, rules, toWrite, notWritten);
+  std::optional<WholeLook> look;
+  if (rules.orderKey) orderedLines(fd, canRead, lines, rules, toWrite, notWritten, &look);
   else toWrite = lines;
+  if (look)
+    for (const QString& l : toWrite)
+      if (const auto k = rules.orderKey(l); k && (!look->any || *k > look->maxKey)) {
+        look->maxKey = *k;
+        look->any = true;
+      }
   // Nobody to hand them to: nothing is written rather than a line lost.
   if (!behind && !notWritten.empty()) {
     const bool otherKind = std::any_of(notWritten.begin(), notWritten.end(),
@@ -545,8 +656,15 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
     return otherKind ? ErrRecordKind : ErrRecordOrder;
   }
   const QByteArray bytes = encodeLines(toWrite);
-  if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) return fail(e);
-  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
+  if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) {
+    keepLook(fd, rules, std::nullopt);
+    return fail(e);
+  }
+  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    keepLook(fd, rules, std::nullopt);
+    return fail(errno);
+  }
+  keepLook(fd, rules, look);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
   if (written) *written = toWrite;
   if (behind) *behind = std::move(notWritten);

@@ -389,6 +389,13 @@ const AppendRules& windDataAppendRules() {
   static const AppendRules rules = [] {
     AppendRules r;
     r.orderKey = windRecordKey;
+    // An append looks through the whole month file: its lines are read
+    // from their bytes.
+    r.orderKeyOfBytes = [](QByteArrayView line) -> std::optional<int64_t> {
+      const auto w = parseWindRecord(line);
+      if (!w) return std::nullopt;
+      return w->endTime().secs();
+    };
     return r;
   }();
   return rules;

@@ -448,6 +448,26 @@ TEST_F(LineFiles, ARecordTheFileHoldsFarBackIsFoundAndDropped) {
   EXPECT_EQ(behind[0].held, old);
 }
 
+// An append whose records all come after what it found the file to hold
+// the last time reads back from the end only; a file changed since in any
+// other way (here in place, to the same size, at once) is looked through
+// whole again, so a record it holds now is not written twice.
+TEST_F(LineFiles, AFileChangedSinceTheLastAppendIsLookedThroughAgain) {
+  AppendRules rules = valueRecords(false);
+  rules.orderKeyOfBytes = [key = rules.orderKey](QByteArrayView line) {
+    return key(QString::fromLatin1(line.data(), line.size()));
+  };
+  const QString f = path("changed.txt");
+  writeBytes(f, "R100=a\r\nR150=b\r\n");
+  QStringList written;
+  EXPECT_EQ(appendLines(f, {"R160=d"}, rules, &written), 0);
+  EXPECT_EQ(written, QStringList{"R160=d"});
+  writeBytes(f, "R100=a\r\nR170=z\r\nR160=d\r\n");
+  EXPECT_EQ(appendLines(f, {"R170=z", "R180=e"}, rules, &written), 0);
+  EXPECT_EQ(written, QStringList{"R180=e"});
+  EXPECT_EQ(readBytes(f), QByteArray("R100=a\r\nR170=z\r\nR160=d\r\nR180=e\r\n"));
+}
+
 // An append that has nobody to hand a line back to loses none in silence:
 // it writes nothing and says why.
 TEST_F(LineFiles, WithoutRoomForWhatCannotFollowNothingIsWritten) {
