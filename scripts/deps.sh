@@ -5,7 +5,8 @@ set -euo pipefail
 pkgs=(g++ cmake make qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-translations-l10n libcups2-dev
       fonts-ipafont-gothic gstreamer1.0-plugins-good)
 if [ "${1:-}" = "test" ]; then
-  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth poppler-utils msmtp python3-aiosmtpd)
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth poppler-utils msmtp python3-aiosmtpd
+        ninja-build lld)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
