@@ -14,7 +14,6 @@
 #include <vector>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "platform/durable_file.h"
 #include "platform/file_open.h"
 #include "platform/textfile.h"
+#include "support/capability.h"
 #include "support/files.h"
 #include "support/other_user.h"
 #include "support/write_limit.h"
@@ -452,23 +452,9 @@ TEST(DurableFile, EachWriteFlushesItsBytesAndItsFolderInTurn) {
 // While it lives, this thread keeps the sticky folder's rule as any user's
 // program does, the superuser's too: it sets aside its right to rename over
 // or remove another user's file there (a capability is a thread's own).
-class StickyRuleBindsThisThread {
+class StickyRuleBindsThisThread : public tvtest::CapabilitySetAside {
  public:
-  StickyRuleBindsThisThread() {
-    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-    __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
-    bound[CAP_TO_INDEX(CAP_FOWNER)].effective &= ~CAP_TO_MASK(CAP_FOWNER);
-    ok_ = ok_ && ::syscall(SYS_capset, &header_, bound) == 0;
-  }
-  ~StickyRuleBindsThisThread() {
-    if (ok_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2] = {};
-  bool ok_ = false;
+  StickyRuleBindsThisThread() : CapabilitySetAside(CAP_FOWNER) {}
 };
 
 // What another user puts at a whole file's name between the look at it and

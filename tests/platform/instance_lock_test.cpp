@@ -15,14 +15,12 @@
 #include <condition_variable>
 #include <functional>
 #include <csignal>
-#include <linux/capability.h>
 #include <memory>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +28,7 @@
 
 #include "platform/file_open.h"
 #include "platform/instance_lock.h"
+#include "support/capability.h"
 #include "support/no_sockets.h"
 #include "support/other_user.h"
 
@@ -43,23 +42,9 @@ namespace {
 // While it lives, this thread opens no file for writing that its mode
 // does not let it write, root or not: it sets aside its right to override
 // a file's mode (a capability is a thread's own).
-class ModesBindThisThread {
+class ModesBindThisThread : public tvtest::CapabilitySetAside {
  public:
-  ModesBindThisThread() {
-    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-    __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
-    bound[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-    ok_ = ok_ && ::syscall(SYS_capset, &header_, bound) == 0;
-  }
-  ~ModesBindThisThread() {
-    if (ok_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2] = {};
-  bool ok_ = false;
+  ModesBindThisThread() : CapabilitySetAside(CAP_DAC_OVERRIDE) {}
 };
 
 // A lock file that is there and that this user may only read.

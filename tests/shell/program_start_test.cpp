@@ -150,6 +150,32 @@ class ProgramStart : public tvtest::ProgramTest {
   }
   QString iniFile() const { return config.filePath("Tarvelo/Tarvelo.ini"); }
   // A folder for the station's files, below the data folder.
+  // A run that wrote the hour to 22:59 and ended at 23:00, then a run
+  // whose data folder ('station') went away while 2.0 mm fell in the hour
+  // to 23:59: that hour waits for the data file. The second run's main
+  // window is left as a kill leaves it, and the folder stays away.
+  MainWindow* runWhoseDataFolderWentAway(MainWindow* w, const QString& station) {
+    vars().DataFile[0] = station + QStringLiteral("/rData.csv");
+    vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
+    vars().AutoSave[0] = 1;
+    EXPECT_EQ(DataAppendLines(vars().DataFile[0], {kHourBefore}), 0);
+    prgClock().restore(DateTime::fromParts(2026, 12, 12, 23, 0, 0).value());
+    exitProgram(w);
+    restartProcess();
+    installRainScreen();
+    MainWindow* killed = Main();
+    if (!killed) return nullptr;
+    killed->trigger(QStringLiteral("mnuViewRainMea"));
+    RainObservation* rain = rainObservation();
+    if (!rain || !rain->MeaFlag()) return nullptr;
+    EXPECT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
+    while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 23, 30, 0).value()) rain->timRs_Timer();
+    for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
+    while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
+    return killed;
+  }
+  static inline const QString kHourBefore = QStringLiteral("2026/12/12,22:59,0.0,,,");
+  static inline const QString kHourThatWaits = QStringLiteral("2026/12/12,23:59,2.0,,,");
   static QString makeStation() {
     const QString station = QDir::current().filePath(QStringLiteral("station"));
     EXPECT_TRUE(QDir().mkpath(station));
@@ -552,28 +578,11 @@ TEST_F(ProgramStart, AnHourThatWaitedWhenTheRunWasKilledIsWrittenWithItsRainAtTh
   MainWindow* w = Main();
   ASSERT_NE(w, nullptr);
   const QString station = makeStation();
-  vars().DataFile[0] = station + QStringLiteral("/rData.csv");
-  vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
-  vars().AutoSave[0] = 1;
-  const QString before = QStringLiteral("2026/12/12,22:59,0.0,,,");
-  ASSERT_EQ(DataAppendLines(vars().DataFile[0], {before}), 0);
-  prgClock().restore(DateTime::fromParts(2026, 12, 12, 23, 0, 0).value());
-  exitProgram(w);
-
-  restartProcess();
-  installRainScreen();
-  MainWindow* killed = Main();
-  ASSERT_NE(killed, nullptr);
-  killed->trigger(QStringLiteral("mnuViewRainMea"));
-  RainObservation* rain = rainObservation();
-  ASSERT_TRUE(rain && rain->MeaFlag());
   // The station's folder goes away; 2.0 mm fall in the hour, whose close
   // makes 23:59 wait.
-  ASSERT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
-  while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 23, 30, 0).value()) rain->timRs_Timer();
-  for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
-  while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
-  const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
+  MainWindow* killed = runWhoseDataFolderWentAway(w, station);
+  ASSERT_NE(killed, nullptr);
+  const QString before = kHourBefore, hour = kHourThatWaits;
   ASSERT_EQ(waitingRecords().records(vars().DataFile[0], RecordFile::RainData), QStringList{hour});
   // Killed: nothing of the run is left but its files; the state file is
   // one of them.
@@ -620,28 +629,11 @@ TEST_F(ProgramStart, AStateFolderOfAnotherUsersPutsNothingIntoTheDataFileAndIsTo
   const QString station = QDir::current().filePath(QStringLiteral("station-of-another-users-state"));
   ASSERT_TRUE(QDir(station).removeRecursively());
   ASSERT_TRUE(QDir().mkpath(station));
-  vars().DataFile[0] = station + QStringLiteral("/rData.csv");
-  vars().LogFile[0] = station + QStringLiteral("/rLog.csv");
-  vars().AutoSave[0] = 1;
-  const QString before = QStringLiteral("2026/12/12,22:59,0.0,,,");
-  ASSERT_EQ(DataAppendLines(vars().DataFile[0], {before}), 0);
-  prgClock().restore(DateTime::fromParts(2026, 12, 12, 23, 0, 0).value());
-  exitProgram(w);
-
   // A journal in the form the program writes, an hour of 2.0 mm waiting
   // for the data file: made by a run whose data folder went away.
-  restartProcess();
-  installRainScreen();
-  MainWindow* killed = Main();
+  MainWindow* killed = runWhoseDataFolderWentAway(w, station);
   ASSERT_NE(killed, nullptr);
-  killed->trigger(QStringLiteral("mnuViewRainMea"));
-  RainObservation* rain = rainObservation();
-  ASSERT_TRUE(rain && rain->MeaFlag());
-  ASSERT_TRUE(QDir().rename(station, station + QStringLiteral(".away")));
-  while (prgClock().now() < DateTime::fromParts(2026, 12, 12, 23, 30, 0).value()) rain->timRs_Timer();
-  for (int i = 0; i < 4; ++i) rain->cmdPals_Click();
-  while (prgClock().now() < DateTime::fromParts(2026, 12, 13, 0, 5, 0).value()) rain->timRs_Timer();
-  const QString hour = QStringLiteral("2026/12/12,23:59,2.0,,,");
+  const QString before = kHourBefore, hour = kHourThatWaits;
   const QByteArray journal = tvtest::readBytes(waitingRecordsStateFile());
   ASSERT_TRUE(journal.contains(hour.toUtf8())) << journal.toStdString();
   const QString dataFile = vars().DataFile[0];
