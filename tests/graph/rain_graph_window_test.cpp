@@ -326,18 +326,25 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
   }
 }
 
-// A menu print through a print system that answers the questions and holds
-// the job: a hand-over begun within the job's bound is waited for and told
-// as it ends; one held past its own bound too is told as a print system
-// that does not answer, and its job is cancelled once the print system
-// lets it go. The box tells what the queue holds.
-TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
+namespace {
+// Prints go to the print system the test runs, its dialogs answered OK.
+void printThroughThePrintSystem() {
   struct AnsweringPrintDialogs : PrintDialogSeam {
     bool printDialog(QPrinter&) override { return true; }
     bool pageSetup(QPrinter&) override { return true; }
   };
   seams().print = std::make_shared<AnsweringPrintDialogs>();
   seams().printers = std::make_shared<RealPrinterSeam>();
+}
+}  // namespace
+
+// A menu print through a print system that answers the questions and holds
+// the job: a hand-over begun within the job's bound is waited for and told
+// as it ends; one held past its own bound too is told as a print system
+// that does not answer, and its job is cancelled once the print system
+// lets it go. The box tells what the queue holds.
+TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
+  printThroughThePrintSystem();
   RainGraphWindow* w = rainyDayGraph();
   constexpr int kJobMs = 1000;
   struct Case {
@@ -389,12 +396,7 @@ TEST_F(GraphWindowTest, AMenuPrintWhoseHandOverBeganIsToldAsItEnds) {
 // its hand-over decides what is taken back: its own job, or nothing when it
 // made none. The earlier job stays either way.
 TEST_F(GraphWindowTest, AMenuPrintToldFailedTakesBackOnlyTheJobItMade) {
-  struct AnsweringPrintDialogs : PrintDialogSeam {
-    bool printDialog(QPrinter&) override { return true; }
-    bool pageSetup(QPrinter&) override { return true; }
-  };
-  seams().print = std::make_shared<AnsweringPrintDialogs>();
-  seams().printers = std::make_shared<RealPrinterSeam>();
+  printThroughThePrintSystem();
   RainGraphWindow* w = rainyDayGraph();
   struct Case {
     const char* name;
