@@ -527,7 +527,7 @@ TEST_F(WeatherTest, TheRainSidesLongerTotalsCountTheHoursOnDiskFromBeforeTheOpen
     ASSERT_EQ(obs().MeaFlag(), 1);
     obs().cmdPals_Click();
     runTo(at(2007, 4, 11, 9, 3, 1));
-    runQueuedCalls();
+    tvtest::runQueuedCalls();
     EXPECT_FLOAT_EQ(obs().rain.SekiTotal[1], 0.5f);
     EXPECT_FLOAT_EQ(obs().rain.SekiTotal[2], 0.5f);
     EXPECT_FLOAT_EQ(obs().rain.SekiTotal[3], 3.5f);
