@@ -221,15 +221,6 @@ RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const Date
   return lastRecordWhere(fileName, kind, [&](const RecordLine& r) { return r.start <= clock; });
 }
 
-RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock) {
-  RecordLine latest;
-  for (const QString& f : files) {
-    RecordLine l = lastRecordBefore(f, kind, clock);
-    if (l.kind != RecordKind::None && (latest.kind == RecordKind::None || l.end > latest.end)) latest = std::move(l);
-  }
-  return latest;
-}
-
 QStringList windFilesInUse(const QString& baseName, const DateTime& clock) {
   if (baseName.isEmpty()) return {};
   QStringList files{windNewestMonthFile(baseName, clock)};

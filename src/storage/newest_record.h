@@ -88,8 +88,6 @@ struct RecordFiles {
 // of the program's own records: the opening's fill goes on after it. The
 // file is read whole. kind None when there is none.
 RecordLine lastRecordBefore(const QString& fileName, RecordKind kind, const DateTime& clock);
-// The latest of them among several files (a wind data file's months).
-RecordLine lastRecordBefore(const QStringList& files, RecordKind kind, const DateTime& clock);
 
 // The wind monthly files a screen that opens at 'clock' reads and writes:
 // the newest one, and the one of the clock's month (once when the same).

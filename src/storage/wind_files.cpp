@@ -16,10 +16,10 @@
 #include "platform/vbtext.h"
 #include "storage/file_messages.h"
 #include "storage/named_files.h"
-#include "storage/record_fields.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
 #include "storage/record_append.h"
+#include "storage/record_fields.h"
 #include "storage/registry.h"
 #include "storage/waiting_records.h"
 
