@@ -109,8 +109,10 @@ const QString& RainDisplay::boxText(size_t row, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   if (!b.known || b.bits != bits) {
-    b.text = rainTotalText(value);
-    b.number = shownValue(b.text);
+    b.text = rainBoxText(value);
+    // The bar and the scale take the total as one decimal shows it, also
+    // where the box shows it in the exponent form.
+    b.number = shownValue(rainTotalText(value));
     b.bits = bits;
     b.known = true;
   }

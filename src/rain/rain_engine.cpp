@@ -311,6 +311,13 @@ QString rainTotalText(double total) {
   return Format(total, pattern);
 }
 
+QString rainBoxText(double total) {
+  constexpr qsizetype kBoxCharacters = 7;  // "99999.9"
+  QString text = rainTotalText(total);
+  if (text.size() <= kBoxCharacters) return text;
+  return QString::number(total, 'E', 1);
+}
+
 RainEngine::RainEngine(RainAlarmTable* states) : states_(states ? states : &app().RainAlarmState) {}
 
 void RainEngine::reset() {

@@ -157,9 +157,14 @@ class RainEngine {
 
 // Number of display slots in use (DispPeriodCnt, kept within 0..9).
 int rainSlotCount();
-// A total as the screens, the alarm log and the mail show it ("##0.0"): the
-// same text as of a single-precision value for every total that is one, and
-// the whole sum of one beyond it.
+// A total as the alarm log and the mail write it ("##0.0"): the same text
+// as of a single-precision value for every total that is one, and the whole
+// sum of one beyond it.
 QString rainTotalText(double total);
+// A total as a screen's value box shows it: rainTotalText up to 99999.9 mm
+// (seven characters, more than any gauge gives), beyond that in the
+// exponent form, whose every character a box shows ("6.0E+38"): never the
+// right end of a longer number.
+QString rainBoxText(double total);
 
 }  // namespace tv

@@ -25,6 +25,23 @@ void fitText(QLabel* l) {
   l->setGeometry(left, g.top(), need, g.height());
 }
 
+// A value box's text in the box's own size, or smaller where the text is
+// wider than the box: a number is shown whole, never cut at its left.
+constexpr double kValuePoints = 20.25;
+void fitValue(QLabel* l, const QString& text) {
+  if (l->text() == text) return;
+  l->setText(text);
+  QFont f = l->font();
+  // A framed label keeps half an "x" of its font clear at the aligned side.
+  auto fits = [&](double points) {
+    f.setPointSizeF(points);
+    const QFontMetrics m(f);
+    return m.horizontalAdvance(text) <= l->contentsRect().width() - m.horizontalAdvance(u'x') / 2;
+  };
+  for (double points = kValuePoints; !fits(points) && points > 4;) points -= 0.75;
+  l->setFont(f);
+}
+
 // A label named 'name', or 'name'_index for one of a set (index >= 0).
 QLabel* label(QWidget* parent, const char* name, int index, int left, int top, int width, int height, double points,
               bool bold, Qt::Alignment align) {
@@ -49,7 +66,7 @@ RainFramePanel::RainFramePanel(const QString& name, QWidget* parent) : QGroupBox
   for (size_t k = 0; k <= 9; ++k) {
     const int i = int(k);
     title_[k] = label(this, "lblTitle", i, 120, 480 + 600 * i, 855, 255, 11.25, false, Qt::AlignHCenter);
-    disp_[k] = label(this, "lblDisp", i, 960, 360 + 600 * i, 1215, 495, 20.25, true, Qt::AlignRight);
+    disp_[k] = label(this, "lblDisp", i, 960, 360 + 600 * i, 1215, 495, kValuePoints, true, Qt::AlignRight);
     disp_[k]->setFrameShape(QFrame::Box);
     tani_[k] = label(this, "lblTani", i, 2280, 600 + 600 * i, k == 0 ? 510 : 300, 195, 9.75, false, Qt::AlignLeft);
     tani_[k]->setText(k == 0 ? QStringLiteral("mm/h") : QStringLiteral("mm"));
@@ -90,7 +107,7 @@ void RainFramePanel::applyLayout(const RainDisplay& d) {
 void RainFramePanel::applyDisplay(const RainDisplay& d) {
   for (size_t k = 0; k <= 9; ++k) {
     const RainRow& r = d.rows[k];
-    disp_[k]->setText(r.text);
+    fitValue(disp_[k], r.text);
     formBackground(disp_[k], r.box);
     if (k >= 1) {
       formBackground(bar_[k], r.bar);

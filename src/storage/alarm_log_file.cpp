@@ -76,7 +76,10 @@ struct LogRow {
   DateTime date;
   QString time, value, type, level, kind;
   int timeKey = 0, typeKey = 0;
-  float valueKey = 0;
+  // In double: the screens write a total of any size (hours typed as huge
+  // values add up beyond single precision), and every record they write
+  // reads back.
+  double valueKey = 0;
 };
 
 Line parseLine(const QString& line, LogRow& row) {
@@ -105,7 +108,7 @@ Line parseLine(const QString& line, LogRow& row) {
   auto hhmm = toInt32(row.time.left(colon) + row.time.mid(colon + 1, 2));
   if (!hhmm) return Line::Damaged;
   row.timeKey = *hhmm;
-  auto v = toSingle(row.value);
+  auto v = toDouble(row.value);
   if (!v) return Line::Damaged;
   row.valueKey = *v;
   auto t = typeKey(row.type);
@@ -281,7 +284,7 @@ bool RecordCells::read(QByteArrayView line, RowCells& out) {
   if (!kind) return false;
   auto it = values_.find(valueBytes);
   if (it == values_.end()) {
-    const auto value = toSingle(QString::fromLatin1(v, valueLength));
+    const auto value = toDouble(QString::fromLatin1(v, valueLength));
     if (!value) return false;
     Value entry;
     entry.key = grid_.nameIndex(numberText(*value));
@@ -437,7 +440,9 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
     // The texts of a line read the general way.
     QString generalTime;
     QByteArrayView bytes;
+    int lineNumber = 0;
     while (reader.nextBytes(bytes)) {
+      ++lineNumber;
       ProgressBarStep(bar, 1);
       if (window && window->isClosed()) {
         stopped = true;
@@ -455,7 +460,8 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
         if (l == Line::Damaged) {
           // Only a last line without its line end (a record a power cut left
           // unfinished) ends the file quietly; a whole line is damaged.
-          if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
+          if (!(reader.atEnd() && !reader.lastLineComplete()) && ++in.damagedLines == 1)
+            in.firstDamagedLine = lineNumber;
           continue;
         }
         const int unit = unitOf(row.type);
@@ -504,8 +510,15 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
   setFrameBusy(false);
   if (stopped) return true;
   if (!refused && i == 0 && in.damagedLines > 0) refused = true;
-  if (refused || in.damagedLines > 0) MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
-  if (refused) return true;
+  if (refused) {
+    MsgDisp(readErrorText(), MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
+    return true;
+  }
+  // The records read stand; the box tells the lines skipped as a data
+  // file's load tells them.
+  if (in.damagedLines > 0)
+    MsgDisp(dataLoadMessage({0, i, in.damagedLines, in.firstDamagedLine}, RecordFile::AlarmLog, fileName),
+            MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
 
   w.showList(true);
   if (grid.rows() > 32) {

@@ -87,14 +87,16 @@ class AlarmLogTarget {
 struct AlarmLogReadInfo {
   int records = 0;
   int damagedLines = 0;
+  int firstDamagedLine = 0;  // the first damaged line's number, from 1; 0 when none
   bool windTitles = false;
 };
 
 // Reads a log into the window's grid line by line. True when the file was
 // refused (missing or unreadable, not an alarm log, or nothing but damaged
 // lines; the message is shown) or the window was closed while it was read
-// (nothing shown); False when it loaded. A damaged line is
-// skipped and reported once; the records read are kept.
+// (nothing shown); False when it loaded. Damaged lines are
+// skipped and told once as a data file's load tells them (the file, how
+// many, the first one's line number); the records read are kept.
 bool AlarmLogRead(const QString& fileName, AlarmLogTarget& logWindow, AlarmLogReadInfo* info = nullptr);
 
 // Writes grid rows firstRow..lastRow as a new log, finding the columns by

@@ -206,10 +206,15 @@ TEST_F(RainStoredHoursTest, TotalsOfHugeHoursHoldTheirSum) {
   EXPECT_TRUE(log[1].contains(QStringLiteral("\"") + threeDays + QStringLiteral("\",\"72時間\",\"2次\""))) << log[1].toStdString();
   EXPECT_TRUE(app().AlarmMailText.contains(threeDays + QStringLiteral("mm"))) << app().AlarmMailText.toStdString();
   EXPECT_EQ(engine.states()[3][AlarmKindSeki][1], 1);
+  // The screen's box shows it in the exponent form, every character of
+  // which a box holds.
   RainDisplay shown;
   shown.DispRefresh(engine, 0);
-  EXPECT_EQ(shown.rows[3].text, threeDays);
+  EXPECT_EQ(shown.rows[2].text, QStringLiteral("3.0E+38"));
+  EXPECT_EQ(shown.rows[3].text, QStringLiteral("6.0E+38"));
   EXPECT_GT(shown.rows[3].barWidth, 0.0f);
+  EXPECT_EQ(rainBoxText(99999.94), QStringLiteral("99999.9"));
+  EXPECT_EQ(rainBoxText(99999.96), QStringLiteral("1.0E+05"));
   // A total within single precision reads as before.
   EXPECT_EQ(rainTotalText(2.45), Format(2.45f, QStringLiteral("##0.0")));
   EXPECT_EQ(rainTotalText(double(0.1f) + double(0.2f)), Format(0.1f + 0.2f, QStringLiteral("##0.0")));

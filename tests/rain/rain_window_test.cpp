@@ -18,10 +18,12 @@
 #include "graph/rain_graph_window.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
+#include "rain/rain_engine.h"
 #include "rain/rain_window.h"
 #include "rain_support.h"
 #include "shell/main_window.h"
 #include "platform/textfile.h"
+#include "storage/alarm_log_file.h"
 #include "storage/rain_data_file.h"
 #include "storage/waiting_records.h"
 #include "support/files.h"
@@ -413,6 +415,75 @@ TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
     EXPECT_EQ(after, c.lines + QStringList{QStringLiteral("2026/12/12,09:59,0.5,,,")});
     EXPECT_EQ(noHourTwice(after), 34 + (c.lines.size() > 33 && c.box.isEmpty() ? 1 : 0));
     EXPECT_EQ(messages->shown.size(), c.box.isEmpty() ? 0 : 1) << "told once";
+    obs->mnuFileMeaStop_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(obs->isOpen());
+  }
+}
+
+// Totals beyond what a value box holds: the box shows every character of
+// its number, in the exponent form beyond 99999.9 mm and in a smaller type
+// where the number is wider than the box, never the right end of a longer
+// one; the alarm log takes the whole sum and reads it back, so no alarm
+// line waits for it and none reads 0.0.
+TEST_F(RainWindowTest, ATotalWiderThanItsBoxIsShownWholeAndItsAlarmLinesReachTheLog) {
+  struct ProgramType {
+    const QFont was = QApplication::font();
+    ProgramType() { QApplication::setFont(programFont()); }
+    ~ProgramType() { QApplication::setFont(was); }
+  } type;
+  struct Case {
+    const char* name;
+    QString hour;      // the value of the hours 07:59 and 08:59
+    QString dayShown;  // the day's box
+    QString dayLog;    // the day's value in the alarm log
+  };
+  const Case cases[] = {
+      {"two hours typed as 3E38", QStringLiteral("3E38"), QStringLiteral("6.0E+38"),
+       rainTotalText(2 * double(3e38f) + 0.5)},
+      {"a heavy rain", QStringLiteral("617.0"), QStringLiteral("1234.5"), QStringLiteral("1234.5")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingVars& v = vars();
+    const QString name = QString::fromUtf8(c.name).replace(u' ', u'_');
+    v.DataFile[0] = path(name + QStringLiteral(".csv"));
+    v.LogFile[0] = path(name + QStringLiteral(".log"));
+    setAlarm(3, 0, 10.0f, 1000.0f);
+    ASSERT_EQ(writeLinesAtomic(v.DataFile[0], {QStringLiteral("2026/12/12,07:59,") + c.hour + QStringLiteral(",,,"),
+                                               QStringLiteral("2026/12/12,08:59,") + c.hour + QStringLiteral(",,,")}),
+              0);
+    messages->shown.clear();
+    prgClock().restore(at(2026, 12, 12, 9, 0, 0));
+    openAndStart();
+    window->cmdPals()->click();
+    tickTo(at(2026, 12, 12, 9, 5, 0));
+    runQueuedCalls();
+    EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown);
+    for (int k = 1; k <= 3; ++k) {
+      QLabel* box = window->lblDisp(k);
+      const QFontMetrics m(box->font());
+      EXPECT_LE(m.horizontalAdvance(box->text()), box->contentsRect().width() - m.horizontalAdvance(u'x') / 2)
+          << "row " << k << ": " << box->text().toStdString();
+    }
+    const QStringList log = readAllLines(v.LogFile[0]);
+    EXPECT_TRUE(log.contains(QStringLiteral("#2026-12-12#,\"09:00\",\"") + c.dayLog +
+                             QStringLiteral("\",\"24時間\",\"2次\",\"積算\"")))
+        << log.join(u'\n').toStdString();
+    for (const QString& line : log) {
+      EXPECT_EQ(alarmLogRecordLog(line), std::optional<int16_t>(0)) << line.toStdString();
+      EXPECT_FALSE(line.contains(QStringLiteral("\"0.0\""))) << line.toStdString();
+    }
+    EXPECT_TRUE(waitingRecords().records(v.LogFile[0], RecordFile::AlarmLog).isEmpty()) << "no alarm line waits";
+    EXPECT_TRUE(messages->shown.isEmpty());
+    obs->mnuFileMeaStop_Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(obs->isOpen());
+    // The next opening finds nothing waiting and tells nothing.
+    messages->shown.clear();
+    openAndStart();
+    runQueuedCalls();
+    EXPECT_TRUE(messages->shown.isEmpty());
     obs->mnuFileMeaStop_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(obs->isOpen());

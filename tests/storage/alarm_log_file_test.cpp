@@ -2,13 +2,16 @@
 
 #include "common/app_state.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "common/list_grid.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
+#include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
 #include "storage/settings_vars.h"
+#include "storage/waiting_records.h"
 #include "support/box_titles.h"
 #include "support/files.h"
 #include "support/fixture.h"
@@ -359,6 +362,76 @@ TEST_F(AlarmLogFileTest, ALineReadsTheSameWithABlankBeforeIt) {
                                     "2", "0"}));
   EXPECT_EQ(r.rows[3].mid(3), (QStringList{"10分", "ｲﾁ次", "ｾｷｻﾝ", "38108", "1325", "12.5", "10", "2", "0"}));
   EXPECT_EQ(r.rows[4].mid(0, 1) + r.rows[4].mid(6, 1), (QStringList{"1899/12/30", "0"}));
+}
+
+// Lines the list cannot take (a spreadsheet's header row, a typed line) are
+// told by the box a data file's load gives: the file, how many lines, the
+// first one's number (a blank line counts as a line of the file); the
+// records around them are listed, a time with seconds among them.
+TEST_F(AlarmLogFileTest, SkippedLinesAreToldWithTheFileTheCountAndTheFirstLine) {
+  const QString rec = QStringLiteral("#2026-12-12#,\"09:00\",\"3.5\",\"24時間\",\"1次\",\"積算\"");
+  const QString withSeconds = QStringLiteral("#2026-12-12#,\"09:10:15\",\"12.3\",\"瞬間\",\"2次\",\"\"");
+  const QString header = QStringLiteral("日付,時間,雨量ﾃﾞｰﾀ,警報種類,1次／2次,積算／連続");
+  struct Case {
+    const char* name;
+    QStringList lines;
+    int records, skipped, first;
+  } cases[] = {
+      {"a header row", {header, rec, withSeconds, rec}, 3, 1, 1},
+      {"a typed line after a blank one", {rec, QString(), QStringLiteral("2026/12/12 9:30 雨"), withSeconds, header},
+       2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->clear();
+    ASSERT_EQ(writeLinesAtomic(vars().LogFile[0], c.lines), 0);
+    FakeLogWindow w;
+    AlarmLogReadInfo info;
+    EXPECT_FALSE(AlarmLogRead(vars().LogFile[0], w, &info));
+    EXPECT_EQ(info.records, c.records);
+    EXPECT_EQ(w.row(2).mid(0, 3), (QStringList{"2026/12/12", "09:10:15", "12.3m/s"}));
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].title, kReadTitle);
+    EXPECT_EQ(messages->shown[0].text,
+              QStringLiteral("このﾌｧｲﾙには読み込めない行があります。読み込めない行は読み飛ばしました。\r\n"
+                             "警報ﾛｸﾞﾌｧｲﾙ: ") +
+                  QDir::toNativeSeparators(vars().LogFile[0]) +
+                  QStringLiteral("\r\n読み飛ばした行: %1行 (最初の行: %2行目)").arg(c.skipped).arg(c.first));
+  }
+}
+
+// A total of hours typed as huge values is written whole (41 characters
+// for two hours of 3E38): the log reads back every record the screens
+// write, so the next append keeps it (no cut-off record), the list shows
+// it, and a record that waited for the log is known as the rain log's.
+TEST_F(AlarmLogFileTest, ARecordOfAHugeTotalReadsBack) {
+  const QString huge = Format(2 * double(3e38f) + 0.5, QStringLiteral("##0.0"));
+  ASSERT_GT(huge.size(), 40);
+  for (const QString& value : {huge, QStringLiteral("123456789.25"), QStringLiteral("3.5")}) {
+    SCOPED_TRACE(value.toStdString());
+    const QString f = vars().LogFile[0];
+    QFile::remove(f);
+    messages->clear();
+    const QString line = alarmLogRecord(day(2026, 12, 12), QStringLiteral("09:00"), value,
+                                        QStringLiteral("72時間"), 2, 0);
+    EXPECT_EQ(alarmLogRecordLog(line), std::optional<int16_t>(0));
+    EXPECT_EQ(alarmLogRecordStamp(line), QStringLiteral("2026/12/12 09:00"));
+    AlarmLogWrite(day(2026, 12, 12), QStringLiteral("09:00"), value, QStringLiteral("72時間"), 2, 0, 0);
+    AlarmLogWrite(day(2026, 12, 12), QStringLiteral("10:00"), value, QStringLiteral("72時間"), 2, 0, 0);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_TRUE(waitingRecords().records(f, RecordFile::AlarmLog).isEmpty());
+    const QStringList lines = readAllLines(f);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], line);
+    FakeLogWindow w;
+    AlarmLogReadInfo info;
+    EXPECT_FALSE(AlarmLogRead(f, w, &info));
+    EXPECT_EQ(info.records, 2);
+    EXPECT_EQ(info.damagedLines, 0);
+    EXPECT_EQ(w.row(1)[2], value + QStringLiteral("mm"));
+    EXPECT_EQ(toDouble(w.row(1)[8]), toDouble(value));
+    EXPECT_TRUE(messages->shown.isEmpty());
+  }
 }
 
 }  // namespace
