@@ -130,7 +130,12 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (::fstat(node.get(), &st) != 0) return errno;
     if (S_ISLNK(st.st_mode)) {
       if (++followed > kLinkBound) return ELOOP;
-      if (links != Links::Any && !linkTrusted(st.st_uid, folder.get())) return EACCES;
+      if (links != Links::Any && !linkTrusted(st.st_uid, folder.get())) {
+        out.folder = std::move(folder);
+        out.name = part;
+        out.st = st;
+        return EACCES;
+      }
       const std::optional<QByteArray> text = linkText(node.get(), "");
       if (!text) return errno;
       const QByteArray& target = *text;
