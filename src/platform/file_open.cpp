@@ -152,13 +152,12 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
       if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
-      if (links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get()))
-        return kOtherUsersFileError;
+      const bool refused = links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get());
       out.folder = std::move(folder);
       out.name = part;
       out.exists = true;
       out.st = st;
-      return 0;
+      return refused ? kOtherUsersFileError : 0;
     }
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     folder = std::move(node);

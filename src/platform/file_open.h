@@ -103,7 +103,7 @@ struct FilePlace {
 // followed), kOtherUsersFileError (a regular file a write does not go
 // into), EISDIR (the path names a folder: ".", "/", "dir/.."). For a link
 // not followed, 'out' holds the link: the folder it stands in, its name,
-// and the link itself in 'st'.
+// and the link itself in 'st'; for kOtherUsersFileError, the file.
 int findFilePlace(const QString& path, Links links, FilePlace& out);
 
 // The errno that tells what stands at a name is no regular file: EISDIR

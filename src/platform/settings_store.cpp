@@ -154,12 +154,14 @@ SettingsPlaceFault claimFolder(const QString& folder) {
 SettingsPlaceFault lookAt(Place place, const QString& path, FilePlace& at) {
   const int e = findFilePlace(path, Links::Trusted, at);
   const auto fault = [&](bool link) {
-    return SettingsPlaceFault{place, link, folderPath(at.folder.get()) + u'/' + QFile::decodeName(at.name),
-                              at.st.st_uid};
+    // A link on the way to the file stands at a folder's name.
+    const bool onTheWay = link && at.name != QFile::encodeName(QFileInfo(path).fileName());
+    return SettingsPlaceFault{onTheWay ? Place::Folder : place, link,
+                              folderPath(at.folder.get()) + u'/' + QFile::decodeName(at.name), at.st.st_uid};
   };
   if (e == EACCES && at.folder.valid() && S_ISLNK(at.st.st_mode)) return fault(true);
+  if ((e == 0 || e == kOtherUsersFileError) && at.exists && at.st.st_uid != ::geteuid()) return fault(false);
   if (e != 0) at.folder.reset();
-  if (e == 0 && at.exists && at.st.st_uid != ::geteuid()) return fault(false);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
@@ -532,11 +533,13 @@ TEST_F(ModelDialog, WhatAnotherUserPlantedAtTheSettingsNamesEndsTheStartSayingWh
     const QStringList othersBefore = entriesOf(elsewhere);
     messages->clear();
     store->map.clear();
+    const auto release = qScopeGuard([] { programLock().release(); });
     EXPECT_FALSE(TakeProgramLock());
-    ASSERT_EQ(messages->shown.size(), 1);
-    EXPECT_EQ(messages->shown[0].text,
+    EXPECT_EQ(messages->shown.size(), 1);
+    const auto box = messages->shown.value(0);
+    EXPECT_EQ(box.text,
               QString::fromUtf8(c.text).arg(QDir::toNativeSeparators(config + u'/' + QString::fromUtf8(c.inTheWay))));
-    EXPECT_EQ(messages->shown[0].title, QStringLiteral("起動"));
+    EXPECT_EQ(box.title, QStringLiteral("起動"));
     EXPECT_FALSE(programLock().inStateFolder().held());
     EXPECT_TRUE(store->map.isEmpty()) << "no setting read";
     EXPECT_EQ(entriesOf(elsewhere), othersBefore) << "nothing made in the other user's folder";
@@ -551,7 +554,6 @@ TEST_F(ModelDialog, WhatAnotherUserPlantedAtTheSettingsNamesEndsTheStartSayingWh
       ASSERT_EQ(::lstat(folderName.constData(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, 0700u);
     }
-    programLock().release();
   }
 }
 
@@ -566,6 +568,7 @@ TEST_F(ModelDialog, ALinkOfTheUsersOwnIntoAnotherUsersFolderEndsTheStartSayingWh
   ASSERT_TRUE(QFile::link(others.filePath(QStringLiteral("station.ini")), settingsFilePath()));
   ASSERT_EQ(::chown(QFile::encodeName(others.path()).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
   messages->clear();
+  const auto release = qScopeGuard([] { programLock().release(); });
   EXPECT_FALSE(TakeProgramLock());
   ASSERT_EQ(messages->shown.size(), 1);
   EXPECT_EQ(messages->shown[0].text,
@@ -574,7 +577,6 @@ TEST_F(ModelDialog, ALinkOfTheUsersOwnIntoAnotherUsersFolderEndsTheStartSayingWh
                            "気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。")
                 .arg(QDir::toNativeSeparators(others.path())));
   EXPECT_FALSE(programLock().inStateFolder().held());
-  programLock().release();
 }
 
 // What a kill left in the settings folder under the names the program and
@@ -620,12 +622,12 @@ TEST_F(ModelDialog, WhatAKillLeftInTheSettingsFolderIsClearedAtTheStart) {
     if (c.kind != OfThisRun) tvtest::madeBeforeThisRun(at);
     if (!c.cleared) left << QString::fromUtf8(c.name);
   }
+  const auto release = qScopeGuard([] { programLock().release(); });
   EXPECT_TRUE(TakeProgramLock());
   QStringList found = entriesOf(folder);
   found.sort();
   left.sort();
   EXPECT_EQ(found, left);
-  programLock().release();
 }
 
 // Another user made its own lock file beside the settings file, in a
