@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
@@ -69,11 +70,9 @@ bool leftBeforeThisRun(const struct stat& st) {
   return changed < kRunBegan;
 }
 
-// What a kill left in 'folder' under the program's own names for a new
-// file (beside whichever file it was for): this user's regular files alone,
-// made before this run, are removed; anything else there (another user's,
-// a link, a pipe, a folder) is left alone.
-void removeLeftNewFiles(int folder) {
+}  // namespace
+
+void removeLeftNewFiles(int folder, const std::function<bool(const QByteArray&)>& alsoLeft) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
@@ -85,7 +84,7 @@ void removeLeftNewFiles(int folder) {
   while (const dirent* entry = ::readdir(dir)) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     const QByteArray entryName(entry->d_name);
-    if (isTemporaryName(entryName)) left << entryName;
+    if (isTemporaryName(entryName) || (alsoLeft && alsoLeft(entryName))) left << entryName;
   }
   ::closedir(dir);
   for (const QByteArray& entryName : left) {
@@ -95,6 +94,8 @@ void removeLeftNewFiles(int folder) {
       ::unlinkat(folder, entryName.constData(), 0);
   }
 }
+
+namespace {
 
 // Whether 'folder' is written into for the first time in this run: what a
 // kill left there is looked for then (the folder read through), and not at

@@ -6,6 +6,7 @@
 // is written, and links are followed as a write follows them (file_open.h).
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 #include "platform/file_open.h"
@@ -34,6 +35,14 @@ int writeAllBytes(int fd, const char* p, qsizetype n);
 // (beside any file), of this user's and from before this run, is removed
 // at the run's first write into the folder.
 int replaceFileDurably(const QString& path, const QByteArray& bytes, Replace modes);
+// What a kill left in 'folder' (open, or open as a place only) under the
+// program's own names for a new file (beside whichever file it was for),
+// and under the names 'alsoLeft' knows (those another writer of the
+// program's gives its new files): this user's regular files alone, made
+// before this run, are removed; anything else there (another user's, a
+// link, a pipe, a folder) is left alone. A run's first write into a folder
+// does it there.
+void removeLeftNewFiles(int folder, const std::function<bool(const QByteArray&)>& alsoLeft = {});
 // The same for a file of the program's own: a private file, in a private
 // folder (makePrivateFolder; another user's folder is EPERM).
 int writeFileDurably(const QString& path, const QByteArray& bytes);

@@ -130,7 +130,12 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (::fstat(node.get(), &st) != 0) return errno;
     if (S_ISLNK(st.st_mode)) {
       if (++followed > kLinkBound) return ELOOP;
-      if (links != Links::Any && !linkTrusted(st.st_uid, folder.get())) return EACCES;
+      if (links != Links::Any && !linkTrusted(st.st_uid, folder.get())) {
+        out.folder = std::move(folder);
+        out.name = part;
+        out.st = st;
+        return EACCES;
+      }
       const std::optional<QByteArray> text = linkText(node.get(), "");
       if (!text) return errno;
       const QByteArray& target = *text;
@@ -147,13 +152,12 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
       if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
-      if (links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get()))
-        return kOtherUsersFileError;
+      const bool refused = links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get());
       out.folder = std::move(folder);
       out.name = part;
       out.exists = true;
       out.st = st;
-      return 0;
+      return refused ? kOtherUsersFileError : 0;
     }
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     folder = std::move(node);

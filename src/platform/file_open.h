@@ -101,7 +101,9 @@ struct FilePlace {
 // through the links 'links' allows. 0, or the errno: ENOENT (a folder on
 // the way missing), ENOTDIR, ELOOP (links without end), EACCES (a link not
 // followed), kOtherUsersFileError (a regular file a write does not go
-// into), EISDIR (the path names a folder: ".", "/", "dir/..").
+// into), EISDIR (the path names a folder: ".", "/", "dir/.."). For a link
+// not followed, 'out' holds the link: the folder it stands in, its name,
+// and the link itself in 'st'; for kOtherUsersFileError, the file.
 int findFilePlace(const QString& path, Links links, FilePlace& out);
 
 // The errno that tells what stands at a name is no regular file: EISDIR
@@ -122,7 +124,8 @@ int openRegularFile(const QString& path, int flags, Links links, mode_t mode = 0
 // folder (open as a place) and the file's name in it.
 extern void (*betweenLookAndOpen)(int folder, const char* name);
 // The same between the look at a whole file's name and the rename of its
-// new bytes over it (replaceFileDurably).
+// new bytes over it (replaceFileDurably), or of a new lock file over one
+// others could open (InstanceLock).
 extern void (*betweenLookAndRename)(int folder, const char* name);
 
 // Opens 'file' for reading on the regular file at 'path' (any link, or as

@@ -113,6 +113,7 @@ int openLockFile(const QByteArray& path) {
   }
   if (fd < 0) return -1;
   int e = ::fchmod(fd, modes) != 0 ? errno : 0;
+  if (e == 0 && betweenLookAndRename) betweenLookAndRename(folder.get(), name.constData());
   if (e == 0 && ::renameat(folder.get(), fresh.constData(), folder.get(), name.constData()) != 0) e = errno;
   if (e != 0) {
     ::unlinkat(folder.get(), fresh.constData(), 0);

@@ -4,9 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/durable_file.h"
+#include "platform/file_open.h"
+#include "platform/instance_lock.h"
 
 namespace tv {
 
@@ -106,6 +113,91 @@ QString settingsFilePath() {
   // configuration folder as they took it), without reading the file.
   const QSettings names(nameOnlyFormat(), QSettings::UserScope, kOrganization, kApplication);
   return names.fileName().chopped(kNameOnlyEnding.size());
+}
+
+namespace {
+
+using Place = SettingsPlaceFault::Place;
+
+// The path of the folder open (as a place or not) at 'fd'.
+QString folderPath(int fd) {
+  const std::optional<QByteArray> path = linkText(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData());
+  return path ? QFile::decodeName(*path) : QString();
+}
+
+// Whether 'entry' is a name the settings' save gives its new file beside
+// the settings file 'name': the name, a dot and six letters or digits.
+bool isSettingsSaveName(const QByteArray& entry, const QByteArray& name) {
+  constexpr qsizetype kLetters = 6;
+  if (entry.size() != name.size() + 1 + kLetters || !entry.startsWith(name + '.')) return false;
+  const QByteArrayView rest = QByteArrayView(entry).last(kLetters);
+  return std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The folder 'folder' made where missing and closed to others' writing; a
+// fault where it is another user's, or another user's link stands at its
+// name.
+SettingsPlaceFault claimFolder(const QString& folder) {
+  uid_t owner = 0;
+  const int e = makeOwnFolder(folder, FolderModes::ClosedToOthersWriting, &owner);
+  if (e == EPERM) return {Place::Folder, false, resolvedPath(folder), owner};
+  struct stat st {};
+  if (e == EACCES && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+    return {Place::Folder, true, folder, st.st_uid};
+  return {};
+}
+
+// The entry at 'path', through the links a write follows, once its folder
+// is closed: a fault where another user's link stands on the way or
+// another user's entry at its name. 'at' is where the path leads (no
+// folder where it leads nowhere).
+SettingsPlaceFault lookAt(Place place, const QString& path, FilePlace& at) {
+  const int e = findFilePlace(path, Links::Trusted, at);
+  const auto fault = [&](bool link) {
+    // A link on the way to the file stands at a folder's name.
+    const bool onTheWay = link && at.name != QFile::encodeName(QFileInfo(path).fileName());
+    return SettingsPlaceFault{onTheWay ? Place::Folder : place, link,
+                              folderPath(at.folder.get()) + u'/' + QFile::decodeName(at.name), at.st.st_uid};
+  };
+  if (e == EACCES && at.folder.valid() && S_ISLNK(at.st.st_mode)) return fault(true);
+  if ((e == 0 || e == kOtherUsersFileError) && at.exists && at.st.st_uid != ::geteuid()) return fault(false);
+  if (e != 0) at.folder.reset();
+  return {};
+}
+
+// Whether the folders open at 'a' and at 'b' are one.
+bool sameFolder(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+SettingsPlaceFault claimSettingsPlace(const QString& file) {
+  const QString named = QFileInfo(file).absolutePath();
+  if (SettingsPlaceFault fault = claimFolder(named); fault.place != Place::None) return fault;
+  FilePlace settings, lock;
+  SettingsPlaceFault fault = lookAt(Place::File, file, settings);
+  if (fault.place != Place::None) return fault;
+  // A link of the user's own leads the file into another folder: that one
+  // is closed too, and the file looked at again.
+  const FileDescriptor namedFolder(::open(QFile::encodeName(named).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (settings.folder.valid() && namedFolder.valid() && !sameFolder(settings.folder.get(), namedFolder.get())) {
+    if (fault = claimFolder(folderPath(settings.folder.get())); fault.place != Place::None) return fault;
+    if (fault = lookAt(Place::File, file, settings); fault.place != Place::None) return fault;
+  }
+  if (fault = lookAt(Place::LockFile, file + QStringLiteral(".lock"), lock); fault.place != Place::None) return fault;
+  // What a kill left: the new files of the program's lock file beside the
+  // file as reached, and of the settings' save beside it (it writes the
+  // file a link leads to), and those beside its name where that is
+  // elsewhere.
+  const auto sweep = [](const FilePlace& at, const QByteArray& name) {
+    removeLeftNewFiles(at.folder.get(), [&name](const QByteArray& entry) { return isSettingsSaveName(entry, name); });
+  };
+  if (settings.folder.valid()) sweep(settings, settings.name);
+  if (lock.folder.valid() && !(settings.folder.valid() && sameFolder(settings.folder.get(), lock.folder.get())))
+    sweep(lock, QFile::encodeName(QFileInfo(file).fileName()));
+  return {};
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 
 class QSettings;
 
@@ -44,6 +45,33 @@ class QSettingsStore : public SettingsStore {
 // reading it (a second copy of the program is told apart by it before any
 // setting is read).
 QString settingsFilePath();
+
+// Something of another user's at a place of the settings, which keeps the
+// settings from being used: what the settings file names (the data files,
+// the mailer) and what the settings' save reads is the user's word alone.
+struct SettingsPlaceFault {
+  enum class Place {
+    None,      // nothing in the way
+    Folder,    // the settings file's folder
+    File,      // the settings file
+    LockFile,  // the lock file the settings' save takes beside the file
+  };
+  Place place = Place::None;
+  bool link = false;  // a link another user made at the name (never followed)
+  QString path;       // the folder, file or link, as the system names it
+  uid_t owner = 0;
+};
+
+// Readies the places of the settings file 'file' before anything in them
+// is read: its folder is made where missing and closed to others' writing
+// first (and so is the folder a link of the user's own leads the file
+// into), then the settings file and the settings' lock file beside it are
+// looked at on the entries as opened, never through a link another user
+// made: another user's folder, file or link there is the fault returned
+// (nothing in it read, changed or followed). What a kill left in those
+// folders under the names the program and the settings' save give their
+// new files is removed (removeLeftNewFiles).
+SettingsPlaceFault claimSettingsPlace(const QString& file);
 
 // The store in use (the user's INI file unless a test installed another).
 SettingsStore& settingsStore();

@@ -146,6 +146,24 @@ QString lockFailure(const PathNameLock& lock) {
 
 namespace {
 
+// What keeps the settings from being used, and what the operator can do.
+QString settingsPlaceFaultText(const SettingsPlaceFault& fault) {
+  using Place = SettingsPlaceFault::Place;
+  const QString what = fault.place == Place::Folder ? QStringLiteral("設定ﾌｧｲﾙのﾌｫﾙﾀﾞ")
+                       : fault.place == Place::File ? QStringLiteral("設定ﾌｧｲﾙ")
+                                                    : QStringLiteral("設定ﾌｧｲﾙのﾛｯｸﾌｧｲﾙ");
+  const QString start = QStringLiteral("気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。");
+  QString text = what + QStringLiteral(" %1 は他のﾕｰｻﾞｰ (%2) ").arg(nativeFilePath(fault.path), userName(fault.owner));
+  // A link, or a file in the user's own folder, the user can remove; another
+  // user's folder only with the administrator's rights.
+  if (fault.link)
+    return text + QStringLiteral("が作成したﾘﾝｸのため、使用できません。\r\nこのﾘﾝｸを削除してから、") + start;
+  if (fault.place == Place::Folder)
+    return text + QStringLiteral("のﾌｫﾙﾀﾞのため、使用できません。\r\n"
+                                 "このﾌｫﾙﾀﾞを削除するか名前を変えてから (管理者の権限が必要です)、") + start;
+  return text + QStringLiteral("のﾌｧｲﾙのため、使用できません。\r\nこのﾌｧｲﾙを削除するか名前を変えてから、") + start;
+}
+
 // The box of a start that ends before it reads a setting: placed as on the
 // first run, by the running system's version, from a store of its own.
 void RefusedStartBox(const QString& text, int icon) {
@@ -157,17 +175,14 @@ void RefusedStartBox(const QString& text, int icon) {
 }  // namespace
 
 bool TakeProgramLock() {
-  // The settings file names every file the station writes: one in a folder
-  // of another user's (who can change it at will) is neither read nor
-  // written, and the start ends, saying what to mend.
-  const QString settingsFolder = QFileInfo(resolvedPath(settingsFilePath())).absolutePath();
-  uid_t owner = 0;
-  if (otherUsersFolder(settingsFolder, &owner)) {
-    RefusedStartBox(QStringLiteral("設定ﾌｧｲﾙのﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (%2) のﾌｫﾙﾀﾞのため、使用できません。\r\n"
-                                   "このﾌｫﾙﾀﾞを削除するか名前を変えてから (管理者の権限が必要です)、"
-                                   "気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。")
-                        .arg(nativeFilePath(settingsFolder), userName(owner)),
-                    MsgIconStop);
+  // The settings file names every file the station writes and the mailer
+  // it runs: one that another user could have written or chosen (in that
+  // user's folder, another user's file or link in the user's own, closed
+  // first) is neither read nor written, and the start ends, saying what
+  // to mend.
+  if (const SettingsPlaceFault fault = claimSettingsPlace(settingsFilePath());
+      fault.place != SettingsPlaceFault::Place::None) {
+    RefusedStartBox(settingsPlaceFaultText(fault), MsgIconStop);
     return false;
   }
   ProgramLock& lock = programLock();

@@ -221,19 +221,6 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   ::umask(umask);
 }
 
-namespace {
-// Dates what stands at 'path' (not through a link) an hour back: made
-// before this run.
-void madeBeforeThisRun(const QString& path) {
-  struct timespec times[2];
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
-  times[1] = times[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
-      << path.toStdString();
-}
-}  // namespace
-
 // What a kill left in a folder under any of the program's names for a new
 // file (the first, a numbered one of an earlier version, one no one knew
 // beforehand), beside the file written or beside any other (a day file
@@ -287,7 +274,7 @@ TEST(DurableFile, WhatAKillLeftUnderTheProgramsNamesIsClearedAndNothingElse) {
         }));
         break;
     }
-    if (c.kind != FileOfThisRun) madeBeforeThisRun(at);
+    if (c.kind != FileOfThisRun) tvtest::madeBeforeThisRun(at);
     if (!c.cleared) left << c.name;
   }
   ASSERT_EQ(replaceFileDurably(file, "new\n", Replace::KeepingModes), 0);

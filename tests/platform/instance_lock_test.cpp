@@ -775,6 +775,38 @@ TEST(InstanceLockTest, ALockFileAnotherUserOpenedWhileItCouldKeepsNothingFromSta
   }
 }
 
+// Two copies starting together that both find a lock file others could
+// open replace it one after the other: the folder is held while one
+// replaces it, so that the other, coming at that moment, waits for the
+// folder (its hold is refused) and then finds the first one's own file and
+// meets it there, rather than renaming a file of its own over it (both
+// copies would then hold a lock, each on a file of its own).
+TEST(InstanceLockTest, TheFolderIsHeldWhileALockFileIsReplaced) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("running.lock");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+  // -1: the replacement was not seen; else whether another copy's hold of
+  // the folder was refused at the moment of the rename.
+  static int holdRefused;
+  holdRefused = -1;
+  tv::betweenLookAndRename = [](int folder, const char*) {
+    const int other = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    holdRefused = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 1 : 0;
+    ::close(other);
+  };
+  InstanceLock first;
+  const Outcome taken = first.acquire(path);
+  tv::betweenLookAndRename = nullptr;
+  EXPECT_EQ(taken, Outcome::Held);
+  EXPECT_EQ(holdRefused, 1) << "replaced while another copy could take the folder";
+  InstanceLock second;
+  EXPECT_EQ(second.acquire(path), Outcome::OtherCopy);
+}
+
 // Another user who made its own lock file beside the settings file in a
 // settings folder others may write, before the first start, and holds
 // every name of the station's: the start makes the folder private again

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
@@ -447,6 +448,186 @@ TEST_F(ModelDialog, ASettingsFolderOfAnotherUsersEndsTheStartSayingWhatToMend) {
   EXPECT_EQ(QFileInfo(folder).permissions() & QFile::WriteOther, QFile::WriteOther) << "left as it was";
   EXPECT_FALSE(programLock().inStateFolder().held());
   programLock().release();
+}
+
+namespace {
+
+// The other user's folder (its own, open to all) at 'path', and a mailer
+// of its own in it that leaves a mark where it runs.
+void makeOtherUsersFolder(const QString& path) {
+  ASSERT_TRUE(QDir().mkpath(path));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  const QString mailer = path + QStringLiteral("/mailer.sh");
+  tvtest::writeBytes(mailer, "#!/bin/sh\nid -u > \"$(dirname \"$0\")/mailer-ran\"\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(mailer).constData(), 0755), 0);
+}
+
+}  // namespace
+
+// In the user's own settings folder, open to all before the first start
+// (1777, and the folder above it for a link at the folder's name), another
+// user planted the settings file (its own: the data files in its folder, a
+// demonstration date, an alarm mailed through a mailer of its own), a link
+// at the file's name or at the folder's into its folder, or the lock file
+// the settings' save takes. The settings folder is closed first; nothing
+// planted is read, followed or changed (no setting comes from it, nothing
+// is made in the other user's folder, its mailer never runs); and the start
+// ends with a box that names what is in the way and its owner and says to
+// remove it, which the user can do in a folder of its own.
+TEST_F(ModelDialog, WhatAnotherUserPlantedAtTheSettingsNamesEndsTheStartSayingWhatToRemove) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  enum Planted { File, LinkAtTheFile, LinkAtTheFolder, LockFile };
+  const struct {
+    const char* what;
+    Planted planted;
+    const char* inTheWay;  // below the settings' folder above ("cfg")
+    const char* text;
+  } cases[] = {
+      {"settings file", File, "Tarvelo/Tarvelo.ini",
+       "設定ﾌｧｲﾙ %1 は他のﾕｰｻﾞｰ (nobody) のﾌｧｲﾙのため、使用できません。\r\n"
+       "このﾌｧｲﾙを削除するか名前を変えてから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。"},
+      {"link at the file's name", LinkAtTheFile, "Tarvelo/Tarvelo.ini",
+       "設定ﾌｧｲﾙ %1 は他のﾕｰｻﾞｰ (nobody) が作成したﾘﾝｸのため、使用できません。\r\n"
+       "このﾘﾝｸを削除してから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。"},
+      {"link at the folder's name", LinkAtTheFolder, "Tarvelo",
+       "設定ﾌｧｲﾙのﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (nobody) が作成したﾘﾝｸのため、使用できません。\r\n"
+       "このﾘﾝｸを削除してから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。"},
+      {"lock file of the settings' save", LockFile, "Tarvelo/Tarvelo.ini.lock",
+       "設定ﾌｧｲﾙのﾛｯｸﾌｧｲﾙ %1 は他のﾕｰｻﾞｰ (nobody) のﾌｧｲﾙのため、使用できません。\r\n"
+       "このﾌｧｲﾙを削除するか名前を変えてから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);  // the other user reaches in
+    const QString config = home.filePath(QStringLiteral("cfg")), elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    const QString folder = config + QStringLiteral("/Tarvelo");
+    ASSERT_TRUE(QDir().mkpath(c.planted == LinkAtTheFolder ? config : folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), c.planted == LinkAtTheFolder ? 01777 : 0755), 0);
+    if (c.planted != LinkAtTheFolder) {
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    }
+    makeOtherUsersFolder(elsewhere);
+    SettingsBelow below(config);
+    ASSERT_EQ(settingsFilePath(), folder + QStringLiteral("/Tarvelo.ini"));
+    const QByteArray planted = "[Settings]\r\nFile1=" + QFile::encodeName(elsewhere) + "/aData.csv\r\nFile3=" +
+                               QFile::encodeName(elsewhere) + "/aLog.csv\r\nDemoDate=2001/02/03 04:05:06\r\n"
+                               "MailFlag0=True\r\n[Mail]\r\nSendmail=" + QFile::encodeName(elsewhere) + "/mailer.sh\r\n";
+    const QByteArray file = QFile::encodeName(settingsFilePath()), otherFile = QFile::encodeName(elsewhere + "/Tarvelo.ini");
+    const QByteArray lockFile = file + ".lock", folderName = QFile::encodeName(folder);
+    const QByteArray otherFolder = QFile::encodeName(elsewhere);
+    ASSERT_TRUE(tvtest::asOtherUser([&] {
+      const auto plant = [&](const QByteArray& at) {
+        const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        return fd >= 0 && ::write(fd, planted.constData(), size_t(planted.size())) == planted.size() && ::close(fd) == 0;
+      };
+      switch (c.planted) {
+        case File: return plant(file);
+        case LinkAtTheFile: return plant(otherFile) && ::symlink(otherFile.constData(), file.constData()) == 0;
+        case LinkAtTheFolder: return plant(otherFile) && ::symlink(otherFolder.constData(), folderName.constData()) == 0;
+        case LockFile: return plant(lockFile);
+      }
+      return false;
+    })) << "planted";
+    const QStringList othersBefore = entriesOf(elsewhere);
+    messages->clear();
+    store->map.clear();
+    const auto release = qScopeGuard([] { programLock().release(); });
+    EXPECT_FALSE(TakeProgramLock());
+    EXPECT_EQ(messages->shown.size(), 1);
+    const auto box = messages->shown.value(0);
+    EXPECT_EQ(box.text,
+              QString::fromUtf8(c.text).arg(QDir::toNativeSeparators(config + u'/' + QString::fromUtf8(c.inTheWay))));
+    EXPECT_EQ(box.title, QStringLiteral("起動"));
+    EXPECT_FALSE(programLock().inStateFolder().held());
+    EXPECT_TRUE(store->map.isEmpty()) << "no setting read";
+    EXPECT_EQ(entriesOf(elsewhere), othersBefore) << "nothing made in the other user's folder";
+    EXPECT_EQ(tvtest::readBytes(elsewhere + QStringLiteral("/Tarvelo.ini")),
+              c.planted == LinkAtTheFile || c.planted == LinkAtTheFolder ? planted : QByteArray());
+    EXPECT_EQ(QFileInfo(elsewhere).permissions() & QFile::WriteOther, QFile::WriteOther) << "left as it was";
+    EXPECT_TRUE(mail->sent.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/mailer-ran")));
+    if (c.planted != LinkAtTheFolder) {
+      // Closed first: the settings' own folder, not the one a link leads to.
+      struct stat st {};
+      ASSERT_EQ(::lstat(folderName.constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+  }
+}
+
+// A link of the user's own at the settings file's name leads it into a
+// folder of another user's: as for a settings folder of another user's,
+// the start ends with a box that names the folder the link leads into.
+TEST_F(ModelDialog, ALinkOfTheUsersOwnIntoAnotherUsersFolderEndsTheStartSayingWhatToMend) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir config, others;
+  SettingsBelow below(config.path());
+  ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("Tarvelo"))));
+  ASSERT_TRUE(QFile::link(others.filePath(QStringLiteral("station.ini")), settingsFilePath()));
+  ASSERT_EQ(::chown(QFile::encodeName(others.path()).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  messages->clear();
+  const auto release = qScopeGuard([] { programLock().release(); });
+  EXPECT_FALSE(TakeProgramLock());
+  ASSERT_EQ(messages->shown.size(), 1);
+  EXPECT_EQ(messages->shown[0].text,
+            QStringLiteral("設定ﾌｧｲﾙのﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (nobody) のﾌｫﾙﾀﾞのため、使用できません。\r\n"
+                           "このﾌｫﾙﾀﾞを削除するか名前を変えてから (管理者の権限が必要です)、"
+                           "気象観測ﾌﾟﾛｸﾞﾗﾑを起動してください。")
+                .arg(QDir::toNativeSeparators(others.path())));
+  EXPECT_FALSE(programLock().inStateFolder().held());
+}
+
+// What a kill left in the settings folder under the names the program and
+// the settings' save give their new files (the program's lock file's new
+// file, the save's "Tarvelo.ini.<6 letters>") is cleared at the start, as
+// in the state folder: only this user's own regular files from before this
+// run, nothing under any other name, no link, no file of this run.
+TEST_F(ModelDialog, WhatAKillLeftInTheSettingsFolderIsClearedAtTheStart) {
+  QTemporaryDir config;
+  SettingsBelow below(config.path());
+  const QString folder = config.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  enum Kind { Left, Link, OfThisRun, OtherUsers };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool cleared;
+  } cases[] = {
+      {".Tarvelo.ini.running.lock.tarvelo-newAb3dE6gH9j", Left, true},
+      {".Tarvelo.ini.running.lock.tarvelo-newq8ZkP2xR0a", Left, true},
+      {"Tarvelo.ini.TESYlN", Left, true},
+      {"Tarvelo.ini.a1b2c3", Left, true},
+      {"Tarvelo.ini", Left, false},
+      {"Tarvelo.ini.lock", Left, false},
+      {"Tarvelo.ini.backup1", Left, false},
+      {"Tarvelo.ini.bak", Left, false},
+      {"Other.ini.Ab12Cd", Left, false},
+      {"Tarvelo.ini.Zz12Cd", Link, false},
+      {"Tarvelo.ini.Yy12Cd", OfThisRun, false},
+      {"Tarvelo.ini.Xx12Cd", OtherUsers, false},
+  };
+  QStringList left{QStringLiteral("Tarvelo.ini.running.lock")};
+  for (const auto& c : cases) {
+    const QString at = folder + u'/' + QString::fromUtf8(c.name);
+    if (c.kind == OtherUsers && ::geteuid() != 0) continue;  // only the superuser plays another user
+    if (c.kind == Link)
+      ASSERT_TRUE(QFile::link(settingsFilePath(), at));
+    else
+      tvtest::writeBytes(at, "[Settings]\r\n");
+    if (c.kind == OtherUsers) {
+      ASSERT_EQ(::chown(QFile::encodeName(at).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+    }
+    if (c.kind != OfThisRun) tvtest::madeBeforeThisRun(at);
+    if (!c.cleared) left << QString::fromUtf8(c.name);
+  }
+  const auto release = qScopeGuard([] { programLock().release(); });
+  EXPECT_TRUE(TakeProgramLock());
+  QStringList found = entriesOf(folder);
+  found.sort();
+  left.sort();
+  EXPECT_EQ(found, left);
 }
 
 // Another user made its own lock file beside the settings file, in a

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include "platform/cp932.h"
 #include "platform/datetime.h"
@@ -23,6 +26,17 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(bytes);
+}
+
+// Dates what stands at 'path' (not through a link) an hour back: made
+// before this run.
+inline void madeBeforeThisRun(const QString& path) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+      << path.toStdString();
 }
 
 // Writes a text in code page 932, as the program's files are.
