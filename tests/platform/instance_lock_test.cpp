@@ -775,6 +775,78 @@ TEST(InstanceLockTest, ALockFileAnotherUserOpenedWhileItCouldKeepsNothingFromSta
   }
 }
 
+namespace {
+
+// Two copies that find a lock file others could open at once: the first
+// stops just before it renames its new file over the old one, and the
+// second starts then, on a thread of its own; the first goes on once the
+// second waits for the folder or is about to rename its own new file
+// (within 10 seconds, else it goes on all the same and says so).
+struct ReplacingTogether {
+  QString lockFile;
+  std::thread::id first;
+  InstanceLock second;
+  Outcome secondOutcome = Outcome::Unavailable;
+  std::thread secondCopy;
+  std::mutex mutex;
+  std::condition_variable reached;
+  bool secondReached = false;
+  bool late = false;
+};
+ReplacingTogether* together = nullptr;
+
+void replacingStep(tv::LockReplaceStep step) {
+  ReplacingTogether& t = *together;
+  if (std::this_thread::get_id() != t.first) {
+    std::lock_guard<std::mutex> hold(t.mutex);
+    t.secondReached = true;
+    t.reached.notify_all();
+    return;
+  }
+  if (step != tv::LockReplaceStep::Renaming || t.secondCopy.joinable()) return;
+  t.secondCopy = std::thread([&t] { t.secondOutcome = t.second.acquire(t.lockFile); });
+  std::unique_lock<std::mutex> hold(t.mutex);
+  t.late = !t.reached.wait_for(hold, std::chrono::seconds(10), [&t] { return t.secondReached; });
+}
+
+}  // namespace
+
+// Two copies that start together and both find a lock file others could
+// open replace it one after the other, the folder held meanwhile: the
+// second finds the first's new file and meets the first there, never a
+// file of its own renamed over the first's (both would then hold a lock,
+// and only the names, which another user may hold, would part them).
+TEST(InstanceLockTest, TwoCopiesReplacingALockFileTogetherMeetAtTheNewOne) {
+  QTemporaryDir dir;
+  const StateFolder state{dir.filePath("state")};
+  ASSERT_TRUE(QDir().mkpath(state.folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(state.folder).constData(), 0700), 0);
+  {
+    QFile f(state.lockFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(state.lockFile()).constData(), 0644), 0);
+  ReplacingTogether t;
+  t.lockFile = state.lockFile();
+  t.first = std::this_thread::get_id();
+  together = &t;
+  tv::lockReplaceStep = replacingStep;
+  InstanceLock first;
+  const Outcome firstOutcome = first.acquire(state.lockFile());
+  if (t.secondCopy.joinable()) t.secondCopy.join();
+  tv::lockReplaceStep = nullptr;
+  together = nullptr;
+  EXPECT_FALSE(t.late) << "the second copy reached neither step";
+  // One holds it (whichever locks first), the other meets it.
+  EXPECT_TRUE((firstOutcome == Outcome::Held && t.secondOutcome == Outcome::OtherCopy) ||
+              (firstOutcome == Outcome::OtherCopy && t.secondOutcome == Outcome::Held))
+      << int(firstOutcome) << " " << int(t.secondOutcome);
+  // The file at the name is the one held.
+  InstanceLock third;
+  EXPECT_EQ(third.acquire(state.lockFile()), Outcome::OtherCopy);
+  EXPECT_EQ(modesAt(state.lockFile()), 0600u);
+}
+
 // Another user who made its own lock file beside the settings file in a
 // settings folder others may write, before the first start, and holds
 // every name of the station's: the start makes the folder private again
