@@ -29,8 +29,6 @@
 
 namespace tv {
 
-void (*lockReplaceStep)(LockReplaceStep step) = nullptr;
-
 namespace {
 
 constexpr int kLockFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -75,7 +73,6 @@ bool othersCouldOpen(const struct stat& st) { return st.st_uid != ::geteuid() ||
 void holdFolderAWhile(int folder) {
   for (int tries = 0; tries < 100; ++tries) {
     if (::flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    if (tries == 0 && lockReplaceStep) lockReplaceStep(LockReplaceStep::FolderHeld);
     ::usleep(10000);
   }
 }
@@ -116,7 +113,6 @@ int openLockFile(const QByteArray& path) {
   }
   if (fd < 0) return -1;
   int e = ::fchmod(fd, modes) != 0 ? errno : 0;
-  if (e == 0 && lockReplaceStep) lockReplaceStep(LockReplaceStep::Renaming);
   if (e == 0 && ::renameat(folder.get(), fresh.constData(), folder.get(), name.constData()) != 0) e = errno;
   if (e != 0) {
     ::unlinkat(folder.get(), fresh.constData(), 0);

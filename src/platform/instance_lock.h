@@ -170,11 +170,4 @@ QByteArray pathLockName(const QString& path);
 // The lock of this process, held until it ends.
 ProgramLock& programLock();
 
-// For the tests alone: where set, called as a lock file others could have
-// opened is replaced, at the step reached: the folder found held by
-// another copy replacing it (once each time it is waited for), and the new
-// file made, just before it is renamed over the old one.
-enum class LockReplaceStep { FolderHeld, Renaming };
-extern void (*lockReplaceStep)(LockReplaceStep step);
-
 }  // namespace tv
