@@ -746,7 +746,7 @@ TEST_F(ProgramStart, ADefaultDataFolderOfAnotherUsersIsNeitherReadNorWrittenAndI
       QStringLiteral("2026/12/12,09:59,0.0,,,")));
   // The folder holds what the other user left, as it left it.
   EXPECT_EQ(entriesIn(data), QStringList{QStringLiteral("rData.csv")});
-  EXPECT_EQ(tvtest::readBytes(forgedFile), forged);
+  EXPECT_EQ(QString::fromLatin1(tvtest::readBytes(forgedFile)), QString::fromLatin1(forged));
   EXPECT_EQ(startBoxes(*messages).size(), 1) << "told once";
   exitProgram(w);
   EXPECT_EQ(entriesIn(data), QStringList{QStringLiteral("rData.csv")});
