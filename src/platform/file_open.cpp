@@ -91,7 +91,7 @@ RefusedFolders& refusedFolders() {
   return r;
 }
 
-bool refused(int folder) {
+bool inRefusedFolder(int folder) {
   RefusedFolders& r = refusedFolders();
   if (!r.any.load()) return false;
   struct stat st {};
@@ -161,7 +161,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (!node.valid()) {
       const int e = errno;
       if (e == ENOENT && rest.isEmpty()) {
-        if (refused(folder.get())) return EACCES;
+        if (inRefusedFolder(folder.get())) return EACCES;
         if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
         out.folder = std::move(folder);
         out.name = part;
@@ -189,7 +189,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     }
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
-      if (refused(folder.get())) return EACCES;
+      if (inRefusedFolder(folder.get())) return EACCES;
       if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
       if (links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get()))
         return kOtherUsersFileError;

@@ -225,51 +225,6 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   ::umask(umask);
 }
 
-// The folders above a folder of the program's in which another user could
-// put a folder of its own in the place of the program's: from the nearest
-// up to the home folder (not above it), those that users other than this
-// user and the superuser may write and that are not sticky, another
-// user's, and those a group of others may write.
-TEST(DurableFile, TheFoldersAboveThatOthersMayChangeAreFound) {
-  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
-  QTemporaryDir dir;
-  const QByteArray savedHome = qgetenv("HOME");
-  const QString home = dir.filePath("home");
-  qputenv("HOME", QFile::encodeName(home));
-  const QString folder = home + "/.local/state/Tarvelo";
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString local = home + "/.local", state = local + "/state";
-  const auto set = [](const QString& path, mode_t modes, uid_t owner = 0, gid_t group = 0) {
-    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0 &&
-           ::chmod(QFile::encodeName(path).constData(), modes) == 0;
-  };
-  const struct {
-    const char* what;
-    mode_t stateModes;
-    uid_t stateOwner;
-    gid_t stateGroup;
-    mode_t homeModes;
-    QStringList found;
-  } cases[] = {
-      {"none open", 0755, 0, 0, 0755, {}},
-      {"others may write", 0777, 0, 0, 0755, {state}},
-      {"sticky", 01777, 0, 0, 0755, {}},
-      {"another user's", 0755, tvtest::kOtherUser, 0, 0755, {state}},
-      {"another user's, sticky", 01777, tvtest::kOtherUser, 0, 0755, {state}},
-      {"a group of others may write", 0775, 0, tvtest::kOtherUser, 0755, {state}},
-      {"the home folder too", 0777, 0, 0, 0777, {state, home}},
-  };
-  ASSERT_TRUE(set(local, 0755));
-  ASSERT_TRUE(set(dir.path(), 0777));  // above the home folder: not looked at
-  for (const auto& c : cases) {
-    ASSERT_TRUE(set(state, c.stateModes, c.stateOwner, c.stateGroup)) << c.what;
-    ASSERT_TRUE(set(home, c.homeModes)) << c.what;
-    EXPECT_EQ(foldersOthersMayChangeAbove(folder), c.found) << c.what;
-  }
-  ASSERT_TRUE(set(dir.path(), 0700));
-  qputenv("HOME", savedHome);
-}
-
 namespace {
 // Dates what stands at 'path' (not through a link) an hour back: made
 // before this run.
@@ -564,3 +519,48 @@ TEST(DurableFile, ARenameRefusedOverAnotherUsersFileIsToldAsSuch) {
 }
 
 }  // namespace
+
+// The folders above a folder of the program's in which another user could
+// put a folder of its own in the place of the program's: from the nearest
+// up to the home folder (not above it), those that users other than this
+// user and the superuser may write and that are not sticky, another
+// user's, and those a group of others may write.
+TEST(DurableFile, TheFoldersAboveThatOthersMayChangeAreFound) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dir;
+  const QByteArray savedHome = qgetenv("HOME");
+  const QString home = dir.filePath("home");
+  qputenv("HOME", QFile::encodeName(home));
+  const QString folder = home + "/.local/state/Tarvelo";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString local = home + "/.local", state = local + "/state";
+  const auto set = [](const QString& path, mode_t modes, uid_t owner = 0, gid_t group = 0) {
+    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0 &&
+           ::chmod(QFile::encodeName(path).constData(), modes) == 0;
+  };
+  const struct {
+    const char* what;
+    mode_t stateModes;
+    uid_t stateOwner;
+    gid_t stateGroup;
+    mode_t homeModes;
+    QStringList found;
+  } cases[] = {
+      {"none open", 0755, 0, 0, 0755, {}},
+      {"others may write", 0777, 0, 0, 0755, {state}},
+      {"sticky", 01777, 0, 0, 0755, {}},
+      {"another user's", 0755, tvtest::kOtherUser, 0, 0755, {state}},
+      {"another user's, sticky", 01777, tvtest::kOtherUser, 0, 0755, {state}},
+      {"a group of others may write", 0775, 0, tvtest::kOtherUser, 0755, {state}},
+      {"the home folder too", 0777, 0, 0, 0777, {state, home}},
+  };
+  ASSERT_TRUE(set(local, 0755));
+  ASSERT_TRUE(set(dir.path(), 0777));  // above the home folder: not looked at
+  for (const auto& c : cases) {
+    ASSERT_TRUE(set(state, c.stateModes, c.stateOwner, c.stateGroup)) << c.what;
+    ASSERT_TRUE(set(home, c.homeModes)) << c.what;
+    EXPECT_EQ(foldersOthersMayChangeAbove(folder), c.found) << c.what;
+  }
+  ASSERT_TRUE(set(dir.path(), 0700));
+  qputenv("HOME", savedHome);
+}
