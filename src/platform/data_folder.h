@@ -9,6 +9,8 @@
 // ~/.local/state/Tarvelo).
 #include <QString>
 
+#include "platform/durable_file.h"
+
 namespace tv {
 
 // The data folder's path (it need not exist yet).
@@ -16,8 +18,18 @@ QString dataFolderPath();
 
 // Creates the data folder when it is missing and makes it the working
 // folder. False, with the reason in *error, when it cannot be created or
-// entered.
+// entered. A data folder of another user's (or another user's link at its
+// name, which a write does not follow), made where the folder above lets
+// others write, is entered all the same, so that the names without a
+// folder lead where they always do, but no file in it is read, written or
+// made for the rest of the run (refuseFolder, file_open.h): what is
+// written there waits as for a folder that cannot be written.
 bool enterDataFolder(QString* error);
+// What the last enterDataFolder found of another user's at the data
+// folder's name (none where the folder is the user's own).
+OthersEntry othersDataFolder();
+// Forgets it, and lets the folder it refused be used again (tests).
+void forgetDataFolderEntered();
 
 // The state folder's path (it need not exist yet; whoever writes into it
 // creates it).

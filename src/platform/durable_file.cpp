@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <functional>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -217,6 +218,34 @@ FirstThere firstThere(const QString& folder) {
   }
 }
 
+// Whether a write follows the link 'link' at 'path': this user's own, or
+// the owner's of the folder it stands in.
+bool writeFollows(const struct stat& link, const QString& path) {
+  struct stat above {};
+  const QByteArray up = QFile::encodeName(QFileInfo(path).absolutePath());
+  return link.st_uid == ::geteuid() || (::stat(up.constData(), &above) == 0 && above.st_uid == link.st_uid);
+}
+
+// Whether users other than this user and the superuser may write into
+// the folder 'st' (make, rename or remove an entry): another user's (its
+// owner may, or may give itself the right), or one that others may write,
+// or a group that is not this user's own group of this user alone.
+bool othersMayWrite(const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return true;
+  if ((st.st_mode & S_IWOTH) != 0) return true;
+  if ((st.st_mode & S_IWGRP) == 0) return false;
+  if (st.st_gid != ::getegid()) return true;
+  // The user's own group, written by its members: only this user's alone.
+  group entry {};
+  group* found = nullptr;
+  char buffer[16384];
+  if (::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || !found) return true;
+  const QString me = userName(::geteuid());
+  for (char** member = found->gr_mem; member && *member; ++member)
+    if (QString::fromLocal8Bit(*member) != me) return true;
+  return false;
+}
+
 }  // namespace
 
 int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner) {
@@ -241,10 +270,7 @@ int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner) {
   if (::lstat(name.constData(), &link) != 0) return errno;
   bool follow = false;
   if (S_ISLNK(link.st_mode)) {
-    struct stat above {};
-    const QByteArray up = QFile::encodeName(QFileInfo(folder).absolutePath());
-    if (link.st_uid != ::geteuid() && (::stat(up.constData(), &above) != 0 || above.st_uid != link.st_uid))
-      return EACCES;
+    if (!writeFollows(link, folder)) return EACCES;
     follow = true;
   }
   const FileDescriptor fd(
@@ -258,7 +284,14 @@ int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner) {
   }
   const mode_t now = st.st_mode & 07777;
   const bool change = modes == FolderModes::Private ? now != 0700 : (now & (S_IWGRP | S_IWOTH)) != 0;
-  if (change && ::fchmod(fd.get(), 0700) != 0) return errno;
+  if (change && ::fchmod(fd.get(), 0700) != 0) {
+    // What others can do decides, not whether the modes changed: a file
+    // system that keeps no modes (mounted for this user) shows the same
+    // ones whatever is asked, and where they let nobody else write, the
+    // folder is this user's alone.
+    const int e = errno;
+    if (::fstat(fd.get(), &st) != 0 || othersMayWrite(st)) return e;
+  }
   return 0;
 }
 
@@ -270,6 +303,46 @@ bool otherUsersFolder(const QString& folder, uid_t* owner) {
     return false;
   if (owner) *owner = st.st_uid;
   return true;
+}
+
+OthersEntry othersEntryAt(const QString& folder) {
+  OthersEntry out;
+  out.path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+  const QByteArray name = QFile::encodeName(out.path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return out;
+  if (S_ISLNK(st.st_mode)) {
+    if (!writeFollows(st, out.path)) {
+      out.kind = OthersEntry::Kind::Link;
+      out.owner = st.st_uid;
+      return out;
+    }
+    if (::stat(name.constData(), &st) != 0) return out;
+  }
+  if (S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()) {
+    out.kind = OthersEntry::Kind::Folder;
+    out.owner = st.st_uid;
+  }
+  return out;
+}
+
+QStringList foldersOthersMayChangeAbove(const QString& folder) {
+  const QString home = QDir::cleanPath(QDir::homePath());
+  QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+  const bool belowHome = home != QStringLiteral("/") && path.startsWith(home + u'/');
+  QStringList found;
+  while (!(belowHome && path == home)) {
+    const QString up = QFileInfo(path).absolutePath();
+    if (up == path) break;
+    path = up;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    // A sticky folder of this user's or the superuser's keeps each entry
+    // its owner's: nobody else renames the program's folder in it.
+    const bool keepsEntries = (st.st_mode & S_ISVTX) != 0 && (st.st_uid == ::geteuid() || st.st_uid == 0);
+    if (!keepsEntries && othersMayWrite(st)) found << path;
+  }
+  return found;
 }
 
 QString userName(uid_t user) {

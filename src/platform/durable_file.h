@@ -6,6 +6,7 @@
 // is written, and links are followed as a write follows them (file_open.h).
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <sys/types.h>
 
@@ -59,7 +60,9 @@ enum class FolderModes {
 // or the errno: ENOTDIR (a file in its place or on the way), EACCES (a
 // link a write does not follow), EPERM (another user's folder: its owner
 // in *owner; nothing is changed in it), or that of a folder that cannot be
-// made or whose modes cannot be changed.
+// made, or whose modes cannot be changed where others may write it (modes
+// the system does not change, on a file system that keeps none, are no
+// fault where nobody else may write the folder).
 int makeOwnFolder(const QString& path, FolderModes modes, uid_t* owner = nullptr);
 // makeOwnFolder(path, FolderModes::Private).
 int makePrivateFolder(const QString& path);
@@ -68,6 +71,25 @@ int makePrivateFolder(const QString& path);
 bool otherUsersFolder(const QString& folder, uid_t* owner = nullptr);
 // A user's login name, or the number where the system knows none.
 QString userName(uid_t user);
+// What another user put at the name of a folder of the program's own (in
+// a folder above that lets others write): the folder itself, or a link
+// there that a write does not follow (file_open.h). Kind None where the
+// name is free, the user's own, or anything else.
+struct OthersEntry {
+  enum class Kind { None, Folder, Link };
+  Kind kind = Kind::None;
+  QString path;    // the name, absolute and cleaned
+  uid_t owner = 0;
+  explicit operator bool() const { return kind != Kind::None; }
+};
+OthersEntry othersEntryAt(const QString& folder);
+// The folders above 'folder' (absolute and cleaned; up to the home folder
+// where it lies below it, else up to the root) in which users other than
+// this user and the superuser may put, rename or remove an entry: another
+// user's folder (but the superuser's), or one others or a group of others
+// may write that is not sticky (a sticky folder of this user's or the
+// superuser's keeps each entry its owner's). The nearest first.
+QStringList foldersOthersMayChangeAbove(const QString& folder);
 // Appends 'bytes' to the existing file 'path' and flushes them to the disk.
 // A write that fails is cut away again, so the file holds its old bytes or
 // all of the new ones, through the links 'links' allows. 0 or the system

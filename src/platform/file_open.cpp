@@ -2,10 +2,15 @@
 
 #include <QFile>
 #include <QList>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tv {
 
@@ -74,7 +79,44 @@ bool ownFolder(int folder) {
   return ::fstat(folder, &st) == 0 && st.st_uid == ::geteuid();
 }
 
+// The folders refused (refuseFolder), by the system's numbers: a name given
+// again to another folder, or another name of the same, changes nothing.
+struct RefusedFolders {
+  std::mutex mutex;
+  std::vector<std::pair<dev_t, ino_t>> folders;
+  std::atomic<bool> any{false};
+};
+RefusedFolders& refusedFolders() {
+  static RefusedFolders r;
+  return r;
+}
+
+bool inRefusedFolder(int folder) {
+  RefusedFolders& r = refusedFolders();
+  if (!r.any.load()) return false;
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return true;
+  const std::lock_guard<std::mutex> hold(r.mutex);
+  return std::find(r.folders.begin(), r.folders.end(), std::make_pair(st.st_dev, st.st_ino)) != r.folders.end();
+}
+
 }  // namespace
+
+void refuseFolder(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  RefusedFolders& r = refusedFolders();
+  const std::lock_guard<std::mutex> hold(r.mutex);
+  r.folders.emplace_back(st.st_dev, st.st_ino);
+  r.any = true;
+}
+
+void refuseNoFolder() {
+  RefusedFolders& r = refusedFolders();
+  const std::lock_guard<std::mutex> hold(r.mutex);
+  r.folders.clear();
+  r.any = false;
+}
 
 std::optional<QByteArray> linkText(int at, const char* name) {
   QByteArray target(256, Qt::Uninitialized);
@@ -119,6 +161,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     if (!node.valid()) {
       const int e = errno;
       if (e == ENOENT && rest.isEmpty()) {
+        if (inRefusedFolder(folder.get())) return EACCES;
         if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
         out.folder = std::move(folder);
         out.name = part;
@@ -151,6 +194,7 @@ int findFilePlace(const QString& path, Links links, FilePlace& out) {
     }
     if (rest.isEmpty()) {
       if (part == "..") return EISDIR;
+      if (inRefusedFolder(folder.get())) return EACCES;
       if (links == Links::Own && !ownFolder(folder.get())) return EPERM;
       const bool refused = links == Links::Trusted && S_ISREG(st.st_mode) && !fileTrusted(st, folder.get());
       out.folder = std::move(folder);

@@ -100,11 +100,19 @@ struct FilePlace {
 // Follows 'path' (relative to the working folder) to the place of its file,
 // through the links 'links' allows. 0, or the errno: ENOENT (a folder on
 // the way missing), ENOTDIR, ELOOP (links without end), EACCES (a link not
-// followed), kOtherUsersFileError (a regular file a write does not go
+// followed, or a file in a folder refused: refuseFolder), kOtherUsersFileError (a regular file a write does not go
 // into), EISDIR (the path names a folder: ".", "/", "dir/.."). For a link
 // not followed, 'out' holds the link: the folder it stands in, its name,
 // and the link itself in 'st'; for kOtherUsersFileError, the file.
 int findFilePlace(const QString& path, Links links, FilePlace& out);
+
+// Refuses, for the rest of the run, every file in the folder open at
+// 'folder', by whatever name it is reached: findFilePlace gives EACCES for
+// it, so none is read, written or made (the station's default data folder
+// where it is another user's: data_folder.h). refuseNoFolder() lets every
+// folder be used again (forgetDataFolderEntered, data_folder.h).
+void refuseFolder(int folder);
+void refuseNoFolder();
 
 // The errno that tells what stands at a name is no regular file: EISDIR
 // for a folder, EINVAL for a named pipe, a device or a socket.

@@ -22,6 +22,8 @@
 
 namespace tv {
 
+void (*appendTimesSeen)(struct timespec& modified, struct timespec& changed) = nullptr;
+
 int fileErrorFromErrno(int err, const QString& path) {
   switch (err) {
     case 0: return ErrNone;
@@ -389,6 +391,12 @@ struct WholeLook {
   bool any = false;  // the file held a record
   int64_t maxKey = 0;
 };
+// The file open at 'fd' as an append's memory of it sees it.
+bool statForLook(int fd, struct stat& st) {
+  if (::fstat(fd, &st) != 0) return false;
+  if (appendTimesSeen) appendTimesSeen(st.st_mtim, st.st_ctim);
+  return true;
+}
 // The hash of a file's last few bytes.
 size_t tailHashOf(int fd, off_t size) {
   const off_t from = std::max<off_t>(0, size - 4096);
@@ -414,7 +422,7 @@ const std::type_info* lookKind(const AppendRules& rules) {
 std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
   const std::type_info* kind = lookKind(rules);
   struct stat st {};
-  if (!kind || ::fstat(fd, &st) != 0) return std::nullopt;
+  if (!kind || !statForLook(fd, st)) return std::nullopt;
   std::optional<WholeLook> found;
   {
     const std::lock_guard<std::mutex> lock(wholeLooksMutex());
@@ -430,7 +438,7 @@ std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
 // it is now.
 void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
   struct stat st {};
-  if (!lookKind(rules) || ::fstat(fd, &st) != 0) return;
+  if (!lookKind(rules) || !statForLook(fd, st)) return;
   const std::lock_guard<std::mutex> lock(wholeLooksMutex());
   std::vector<WholeLook>& looks = wholeLooks();
   looks.erase(std::remove_if(looks.begin(), looks.end(),

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace tv {
@@ -225,6 +226,10 @@ struct RecordBehind {
 // ErrRecordKind (a line of another kind) or ErrRecordOrder.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
+// For the tests alone: where set, changes what an append's memory of a
+// file it looked through sees of the file's times (a file system that keeps
+// them in a coarse grain, or keeps none).
+extern void (*appendTimesSeen)(struct timespec& modified, struct timespec& changed);
 // Whether lines could be appended to 'path' now, without writing any: the
 // file opens for appending (created when missing, as an append creates it)
 // and is no folder. 0 or the error number appendLines would give.

@@ -8,6 +8,8 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/app_state.h"
 #include "common/exit_notice.h"
@@ -221,7 +223,72 @@ bool EnterDataFolder() {
   return false;
 }
 
+namespace {
+
+// What the operator can do about another user's entry at the name of a
+// folder of the program's: rename the folder or remove the link, which the
+// owner of the folder above may do (else with the administrator's rights).
+QString remedyFor(const OthersEntry& entry) {
+  struct stat above {};
+  const bool own = ::stat(QFile::encodeName(QFileInfo(entry.path).absolutePath()).constData(), &above) == 0 &&
+                   above.st_uid == ::geteuid();
+  const QString rights = own ? QString() : QStringLiteral(" (管理者の権限が必要です)");
+  return (entry.kind == OthersEntry::Kind::Link ? QStringLiteral("このﾘﾝｸを削除してから")
+                                                 : QStringLiteral("このﾌｫﾙﾀﾞの名前を変えてから")) +
+         rights + QStringLiteral("、気象観測ﾌﾟﾛｸﾞﾗﾑを起動し直してください。");
+}
+
+}  // namespace
+
+QString placesOthersCanChangeText() {
+  QStringList told;
+  // The data folder: names without a folder lead into it.
+  if (const OthersEntry data = othersDataFolder()) {
+    const QString what = data.kind == OthersEntry::Kind::Link ? QStringLiteral("が作成したﾘﾝｸ")
+                                                               : QStringLiteral("のﾌｫﾙﾀﾞ");
+    told << QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (%2) %3のため、その中のﾌｧｲﾙは読み書きしません。")
+                    .arg(nativeFilePath(data.path), userName(data.owner), what) +
+                QStringLiteral("\r\nそのﾌｧｲﾙに書き込む記録は、書き込みを待ちます。\r\n") + remedyFor(data);
+  }
+  // The state folder: what another user put at its name.
+  if (const OthersEntry state = othersEntryAt(stateFolderPath());
+      state && entryInPlaceOfFolder(stateFolderPath()).isEmpty()) {
+    told << stateFolderInTheWayText() + QStringLiteral("\r\n") + remedyFor(state);
+    stateFolderToldAtStart();
+  }
+  // The folders above the program's own that others may change: another
+  // user may put a folder of its own in the place of the program's there.
+  const QString ownFolders[] = {QFileInfo(resolvedPath(settingsFilePath())).absolutePath(), stateFolderPath(),
+                                dataFolderPath()};
+  QStringList above;
+  for (const QString& folder : ownFolders)
+    for (const QString& up : foldersOthersMayChangeAbove(folder)) {
+      if (above.contains(up)) continue;
+      above << up;
+      struct stat st {};
+      const bool others = ::stat(QFile::encodeName(up).constData(), &st) == 0 && st.st_uid != ::geteuid() &&
+                          st.st_uid != 0;
+      const QString whose = others ? QStringLiteral("他のﾕｰｻﾞｰ (%1) のﾌｫﾙﾀﾞ").arg(userName(st.st_uid))
+                                   : QStringLiteral("他のﾕｰｻﾞｰも書き込みできるﾌｫﾙﾀﾞ");
+      told << QStringLiteral("ﾌｫﾙﾀﾞ %1 は%2のため、その中の %3 を他のﾕｰｻﾞｰが置き換えることができます。")
+                      .arg(nativeFilePath(up), whose, nativeFilePath(folder)) +
+                  QStringLiteral("\r\n") +
+                  (others ? QStringLiteral("管理者に相談して、このﾌｫﾙﾀﾞを他のﾕｰｻﾞｰが書き込みできないようにしてください。")
+                          : QStringLiteral("このﾌｫﾙﾀﾞを他のﾕｰｻﾞｰが書き込みできないようにしてください (chmod go-w %1)。")
+                                .arg(nativeFilePath(up)));
+    }
+  return told.join(QStringLiteral("\r\n\r\n"));
+}
+
+void TellPlacesOthersCanChange() {
+  const QString text = placesOthersCanChangeText();
+  if (!text.isEmpty()) MsgDisp(text, MsgIconWarn, QStringLiteral("起動"));
+}
+
 MainWindow* Main() {
+  // What another user could change of the program's own places is told
+  // first, whether or not a screen opens.
+  TellPlacesOthersCanChange();
   // Records an earlier run could not write wait again before the clock
   // resumes (after them too: they are its own) and any screen opens, so
   // its fill lists them; a note about the state file reaches the new

@@ -55,8 +55,19 @@ bool TakeProgramLock();
 // why it cannot be created or entered; the program then ends.
 bool EnterDataFolder();
 
-// The whole start-up; returns the shown main window, or null when the
-// operator closed the model dialog.
+// What another user could change of the program's own places, as the
+// start tells it: another user's default data folder (or link at its
+// name), whose files are then neither read nor written; another user's
+// state folder or link at its name; each folder above the settings, state
+// and data folders that users other than this user and the superuser may
+// write and that is not sticky. Each names what is in the way, its owner,
+// and what the operator can do. Empty when nothing is.
+QString placesOthersCanChangeText();
+// Tells it once, in one box ("起動"), where there is anything to tell.
+void TellPlacesOthersCanChange();
+
+// The whole start-up, which tells TellPlacesOthersCanChange first; returns
+// the shown main window, or null when the operator closed the model dialog.
 MainWindow* Main();
 
 }  // namespace tv

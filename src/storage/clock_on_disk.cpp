@@ -99,8 +99,8 @@ void readRecordsEnd(ClockOnDisk& c, bool tell) {
   if (kept.error == ENOTDIR || !inTheWay.isEmpty()) {
     if (inTheWay.isEmpty())
       inTheWay = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません。").arg(nativeFilePath(stateFolderPath()));
-    tellOnce(inTheWay + QStringLiteral("\r\n") + resumed);
-    c.stateFolderTold = true;
+    // Not again where the start told it.
+    if (!std::exchange(c.stateFolderTold, true)) tellOnce(inTheWay + QStringLiteral("\r\n") + resumed);
     return;
   }
   const QString why = kept.error != 0 ? fileErrorText(fileErrorFromErrno(kept.error, recordsEndFile()))
@@ -141,6 +141,8 @@ void clockOnDiskIs(const DateTime& saved) {
 }
 
 void forgetClockOnDisk() { clockOnDisk() = ClockOnDisk{}; }
+
+void stateFolderToldAtStart() { clockOnDisk().stateFolderTold = true; }
 
 bool clockNotKept() { return clockOnDisk().failed; }
 

@@ -115,6 +115,10 @@ void journalOnDisk();
 
 // The clock found on disk at start (the rules above count from it).
 void clockOnDiskIs(const DateTime& saved);
+// The start told what keeps the state folder from being made
+// (stateFolderInTheWayText): the records' end tells it no more, until a
+// write there works again.
+void stateFolderToldAtStart();
 // Forgets what the run knows of the clock on disk (a new run; tests): the
 // rules then count from what the settings hold.
 void forgetClockOnDisk();

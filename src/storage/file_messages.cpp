@@ -25,10 +25,13 @@ QString foreignFileText() {
 QString stateFolderInTheWayText() {
   const QString folder = stateFolderPath();
   const QString inTheWay = entryInPlaceOfFolder(folder);
-  uid_t owner = 0;
-  if (inTheWay.isEmpty() && otherUsersFolder(folder, &owner))
+  const OthersEntry others = inTheWay.isEmpty() ? othersEntryAt(folder) : OthersEntry{};
+  if (others.kind == OthersEntry::Kind::Link)
+    return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (%2) が作成したﾘﾝｸです。")
+        .arg(nativeFilePath(folder), userName(others.owner));
+  if (others)
     return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (%2) のﾌｫﾙﾀﾞです。")
-        .arg(nativeFilePath(folder), userName(owner));
+        .arg(nativeFilePath(folder), userName(others.owner));
   if (inTheWay.isEmpty()) return {};
   const QString why = inTheWay == folder
                           ? QStringLiteral(": 同じ名前のﾌｧｲﾙがあります。")

@@ -50,7 +50,8 @@ QString waitingStateFileLine(const QString& stateFile);
 // The text for a file of another kind.
 QString foreignFileText();
 // What keeps the state folder (stateFolderPath) from being made, as the
-// boxes tell it: a file in its place, or in the place of a folder above it
+// boxes tell it: a file in its place, or in the place of a folder above it,
+// another user's folder or another user's link at its name, with its owner
 // ("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ … を作成できません: …"). Empty when nothing
 // is in its way. While a file is, no state file can be written, whatever
 // error its write met: this is the cause a failed one tells.

@@ -12,8 +12,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <vector>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "support/capability.h"
 #include "support/files.h"
 #include "support/other_user.h"
+#include "support/refused_calls.h"
 #include "support/write_limit.h"
 
 // Every flush to the disk made while a FlushWatch lives is noted (the
@@ -118,7 +117,7 @@ TEST(DurableFile, AnAppendIsWrittenWholeOrNotAtAll) {
 // above it are made as usual. The settings folder is only closed to
 // others' writing. A link at the folder's name is not followed, another
 // user's folder is neither changed nor written into, and a failed change of
-// modes is an error.
+// modes is an error where others may write the folder.
 TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
   const mode_t umask = ::umask(022);
   QTemporaryDir dir;
@@ -198,25 +197,30 @@ TEST(DurableFile, AFolderOfTheProgramsOwnIsItsUsersAlone) {
     EXPECT_FALSE(otherUsersFolder(dir.filePath("state")));
     EXPECT_EQ(userName(tvtest::kOtherUser), QStringLiteral("nobody"));
   }
-  // A folder whose modes cannot be changed (made immutable, where the file
-  // system lets the superuser do so) is not taken for a private one.
+  // A folder whose modes the system will not change (a file system that
+  // keeps none, mounted for the user) is judged by what others may do: no
+  // fault where nobody else may write it, else not taken for a private one.
   const QString fixed = dir.filePath("fixed");
   ASSERT_TRUE(QDir().mkdir(fixed));
-  ASSERT_TRUE(setModes(fixed, 0755));
-  if (const int fd = ::open(QFile::encodeName(fixed).constData(), O_RDONLY | O_DIRECTORY); fd >= 0) {
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                           ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
-    if (immutable) {
+  const struct {
+    mode_t modes;
+    gid_t group;  // the folder's group: this user's, or another of others
+    int made;
+  } fixedCases[] = {{0755, ::getegid(), 0}, {0757, ::getegid(), EPERM}, {0770, tvtest::kOtherUser, EPERM}};
+  for (const auto& c : fixedCases) {
+    ASSERT_TRUE(setModes(fixed, c.modes));
+    if (c.group != ::getegid() && ::geteuid() != 0) continue;
+    ASSERT_EQ(::chown(QFile::encodeName(fixed).constData(), ::geteuid(), c.group), 0);
+    for (const FolderModes how : {FolderModes::Private, FolderModes::ClosedToOthersWriting}) {
+      if (how == FolderModes::ClosedToOthersWriting && c.made == 0) continue;  // nothing to change there
       uid_t owner = 12345;
-      EXPECT_EQ(makePrivateFolder(fixed), EPERM);
-      EXPECT_EQ(makeOwnFolder(fixed, FolderModes::Private, &owner), EPERM);
+      int made = -1;
+      ASSERT_TRUE(tvtest::withCallsRefused({__NR_chmod, __NR_fchmod, __NR_fchmodat}, EPERM,
+                                           [&] { made = makeOwnFolder(fixed, how, &owner); }));
+      EXPECT_EQ(made, c.made) << c.modes;
       EXPECT_EQ(owner, 12345u) << "its own user's: no owner told";
-      EXPECT_EQ(modes(fixed), 0755u);
-      flags &= ~FS_IMMUTABLE_FL;
-      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      EXPECT_EQ(modes(fixed), c.modes);
     }
-    ::close(fd);
   }
   ::umask(umask);
 }
@@ -502,3 +506,48 @@ TEST(DurableFile, ARenameRefusedOverAnotherUsersFileIsToldAsSuch) {
 }
 
 }  // namespace
+
+// The folders above a folder of the program's in which another user could
+// put a folder of its own in the place of the program's: from the nearest
+// up to the home folder (not above it), those that users other than this
+// user and the superuser may write and that are not sticky, another
+// user's, and those a group of others may write.
+TEST(DurableFile, TheFoldersAboveThatOthersMayChangeAreFound) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dir;
+  const QByteArray savedHome = qgetenv("HOME");
+  const QString home = dir.filePath("home");
+  qputenv("HOME", QFile::encodeName(home));
+  const QString folder = home + "/.local/state/Tarvelo";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString local = home + "/.local", state = local + "/state";
+  const auto set = [](const QString& path, mode_t modes, uid_t owner = 0, gid_t group = 0) {
+    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0 &&
+           ::chmod(QFile::encodeName(path).constData(), modes) == 0;
+  };
+  const struct {
+    const char* what;
+    mode_t stateModes;
+    uid_t stateOwner;
+    gid_t stateGroup;
+    mode_t homeModes;
+    QStringList found;
+  } cases[] = {
+      {"none open", 0755, 0, 0, 0755, {}},
+      {"others may write", 0777, 0, 0, 0755, {state}},
+      {"sticky", 01777, 0, 0, 0755, {}},
+      {"another user's", 0755, tvtest::kOtherUser, 0, 0755, {state}},
+      {"another user's, sticky", 01777, tvtest::kOtherUser, 0, 0755, {state}},
+      {"a group of others may write", 0775, 0, tvtest::kOtherUser, 0755, {state}},
+      {"the home folder too", 0777, 0, 0, 0777, {state, home}},
+  };
+  ASSERT_TRUE(set(local, 0755));
+  ASSERT_TRUE(set(dir.path(), 0777));  // above the home folder: not looked at
+  for (const auto& c : cases) {
+    ASSERT_TRUE(set(state, c.stateModes, c.stateOwner, c.stateGroup)) << c.what;
+    ASSERT_TRUE(set(home, c.homeModes)) << c.what;
+    EXPECT_EQ(foldersOthersMayChangeAbove(folder), c.found) << c.what;
+  }
+  ASSERT_TRUE(set(dir.path(), 0700));
+  qputenv("HOME", savedHome);
+}

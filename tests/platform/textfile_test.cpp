@@ -448,24 +448,40 @@ TEST_F(LineFiles, ARecordTheFileHoldsFarBackIsFoundAndDropped) {
   EXPECT_EQ(behind[0].held, old);
 }
 
+namespace {
+// A file system that keeps no times: every file shows the same ones.
+void noTimesKept(struct timespec& modified, struct timespec& changed) { modified = changed = {}; }
+}  // namespace
+
 // An append whose records all come after what it found the file to hold
 // the last time reads back from the end only; a file changed since in any
 // other way (here in place, to the same size, at once) is looked through
-// whole again, so a record it holds now is not written twice.
+// whole again, so a record it holds now is not written twice: also where
+// the file's times do not show the change (a file system that keeps them
+// coarsely, or none), by its last bytes.
 TEST_F(LineFiles, AFileChangedSinceTheLastAppendIsLookedThroughAgain) {
   AppendRules rules = valueRecords(false);
   rules.orderKeyOfBytes = [key = rules.orderKey](QByteArrayView line) {
     return key(QString::fromLatin1(line.data(), line.size()));
   };
-  const QString f = path("changed.txt");
-  writeBytes(f, "R100=a\r\nR150=b\r\n");
-  QStringList written;
-  EXPECT_EQ(appendLines(f, {"R160=d"}, rules, &written), 0);
-  EXPECT_EQ(written, QStringList{"R160=d"});
-  writeBytes(f, "R100=a\r\nR170=z\r\nR160=d\r\n");
-  EXPECT_EQ(appendLines(f, {"R170=z", "R180=e"}, rules, &written), 0);
-  EXPECT_EQ(written, QStringList{"R180=e"});
-  EXPECT_EQ(readBytes(f), QByteArray("R100=a\r\nR170=z\r\nR160=d\r\nR180=e\r\n"));
+  struct Case {
+    const char* name;
+    void (*times)(struct timespec&, struct timespec&);
+  } cases[] = {{"times kept", nullptr}, {"no times kept", noTimesKept}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    appendTimesSeen = c.times;
+    const QString f = path(QStringLiteral("changed-%1.txt").arg(c.name));
+    writeBytes(f, "R100=a\r\nR150=b\r\n");
+    QStringList written;
+    EXPECT_EQ(appendLines(f, {"R160=d"}, rules, &written), 0);
+    EXPECT_EQ(written, QStringList{"R160=d"});
+    writeBytes(f, "R100=a\r\nR170=z\r\nR160=d\r\n");
+    EXPECT_EQ(appendLines(f, {"R170=z", "R180=e"}, rules, &written), 0);
+    EXPECT_EQ(written, QStringList{"R180=e"});
+    EXPECT_EQ(readBytes(f), QByteArray("R100=a\r\nR170=z\r\nR160=d\r\nR180=e\r\n"));
+  }
+  appendTimesSeen = nullptr;
 }
 
 // An append that has nobody to hand a line back to loses none in silence:

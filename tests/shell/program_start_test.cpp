@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/app_state.h"
 #include "common/msgbox.h"
@@ -674,6 +677,149 @@ TEST_F(ProgramStart, AStateFolderOfAnotherUsersPutsNothingIntoTheDataFileAndIsTo
   programLock().release();
   exitProgram(again);
   ASSERT_TRUE(QDir(folder).removeRecursively());
+}
+
+namespace {
+// The start's boxes ("起動") shown so far.
+QStringList startBoxes(const tvtest::ScriptedMessages& messages) {
+  QStringList texts;
+  for (const auto& shown : messages.shown)
+    if (shown.title == QStringLiteral("起動")) texts << shown.text;
+  return texts;
+}
+QStringList entriesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+// The default data folder, made by another user before the first start
+// where the folder above lets others write it, with a rain data file of
+// its own holding a day of 40.0 mm hours: the settings name no data file,
+// so the first run proposes that folder. None of its files is read or
+// written: the start tells once that the folder is another user's, naming
+// it and its owner; the rain screen counts none of those hours (no total
+// of 960.0, no alarm from them), and the hour it closes waits as for a
+// folder that cannot be written; nothing of the station's is made there.
+TEST_F(ProgramStart, ADefaultDataFolderOfAnotherUsersIsNeitherReadNorWrittenAndIsTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  QTemporaryDir dataHome;
+  const KeepDataHome kept;
+  ASSERT_EQ(::chmod(QFile::encodeName(dataHome.path()).constData(), 01777), 0);
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  const QString data = dataHome.filePath(QStringLiteral("Tarvelo"));
+  ASSERT_TRUE(QDir().mkpath(data));
+  const DateTime clock = DateTime::fromParts(2026, 12, 12, 9, 0, 0).value();
+  QByteArray forged;
+  for (int h = 24; h >= 1; --h)
+    forged += clock.addSecs(-3600 * h + 3540).format(QStringLiteral("yyyy/MM/dd,HH:mm")).toLatin1() + ",40.0,,,\r\n";
+  const QString forgedFile = data + QStringLiteral("/rData.csv");
+  tvtest::writeBytes(forgedFile, forged);
+  for (const QString& path : {data, forgedFile})
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
+
+  setSettingsStore(std::make_shared<QSettingsStore>());
+  SaveDemoDate(clock);
+  ASSERT_TRUE(settingsStore().sync());
+  installRainScreen();
+  messages->clear();
+  ASSERT_TRUE(EnterDataFolder());
+  MainWindow* w = Main();
+  ASSERT_NE(w, nullptr);
+  const QStringList told = startBoxes(*messages);
+  ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
+  EXPECT_TRUE(told[0].startsWith(
+      QStringLiteral("ﾃﾞｰﾀﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰ (nobody) のﾌｫﾙﾀﾞのため、その中のﾌｧｲﾙは読み書きしません。").arg(data)))
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("このﾌｫﾙﾀﾞの名前を変えてから、"))) << told[0].toStdString();
+  ASSERT_EQ(vars().DataFile[0], forgedFile);
+  EXPECT_EQ(prgClock().now(), clock) << "the forged hours moved no clock";
+
+  w->trigger(QStringLiteral("mnuViewRainMea"));
+  RainObservation* rain = rainObservation();
+  ASSERT_TRUE(rain && rain->MeaFlag());
+  const DateTime after = DateTime::fromParts(2026, 12, 12, 10, 1, 0).value();
+  while (prgClock().now() < after) rain->timRs_Timer();
+  for (double total : rain->engine.SekiTotal) EXPECT_LT(total, 40.0);
+  for (double total : rain->engine.RenTotal) EXPECT_LT(total, 40.0);
+  EXPECT_TRUE(waitingRecords().records(forgedFile, RecordFile::RainData).contains(
+      QStringLiteral("2026/12/12,09:59,0.0,,,")));
+  // The folder holds what the other user left, as it left it.
+  EXPECT_EQ(entriesIn(data), QStringList{QStringLiteral("rData.csv")});
+  EXPECT_EQ(QString::fromLatin1(tvtest::readBytes(forgedFile)), QString::fromLatin1(forged));
+  EXPECT_EQ(startBoxes(*messages).size(), 1) << "told once";
+  exitProgram(w);
+  EXPECT_EQ(entriesIn(data), QStringList{QStringLiteral("rData.csv")});
+}
+
+// What another user could change of the program's own places is told once
+// as the program starts, also where no screen ever opens: another user's
+// state folder, another user's link at its name (as a link, with its
+// owner, and no promise of a save that cannot be), a folder above that
+// others may write and that is not sticky; each names what is in the way,
+// its owner and what the operator can do. A sticky folder above tells
+// nothing.
+TEST_F(ProgramStart, WhatAnotherUserCouldChangeOfTheProgramsPlacesIsToldOnceAtTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user is played by the superuser";
+  const QString folder = stateFolderPath();
+  const QString stateHome = QFileInfo(folder).absolutePath();
+  QTemporaryDir elsewhere;
+  const QString native = QDir::toNativeSeparators(folder);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    QStringList told;  // the lines of the one box, in order; none: no box
+  } cases[] = {
+      {"another user's state folder",
+       [&] {
+         ASSERT_TRUE(QDir().mkpath(folder));
+         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+       },
+       {QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (nobody) のﾌｫﾙﾀﾞです。").arg(native),
+        QStringLiteral("このﾌｫﾙﾀﾞの名前を変えてから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動し直してください。")}},
+      {"another user's link at its name",
+       [&] {
+         ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+         ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), tvtest::kOtherUser, tvtest::kOtherUser), 0);
+       },
+       {QStringLiteral("ﾌﾟﾛｸﾞﾗﾑの状態を保存するﾌｫﾙﾀﾞ %1 を作成できません: 他のﾕｰｻﾞｰ (nobody) が作成したﾘﾝｸです。")
+            .arg(native),
+        QStringLiteral("このﾘﾝｸを削除してから、気象観測ﾌﾟﾛｸﾞﾗﾑを起動し直してください。")}},
+      {"a folder above that others may write",
+       [&] { ASSERT_EQ(::chmod(QFile::encodeName(stateHome).constData(), 0777), 0); },
+       {QStringLiteral("ﾌｫﾙﾀﾞ %1 は他のﾕｰｻﾞｰも書き込みできるﾌｫﾙﾀﾞのため、その中の %2 を他のﾕｰｻﾞｰが置き換えることができます。")
+            .arg(QDir::toNativeSeparators(stateHome), native),
+        QStringLiteral("このﾌｫﾙﾀﾞを他のﾕｰｻﾞｰが書き込みできないようにしてください (chmod go-w %1)。")
+            .arg(QDir::toNativeSeparators(stateHome))}},
+      {"a sticky folder above",
+       [&] { ASSERT_EQ(::chmod(QFile::encodeName(stateHome).constData(), 01777), 0); },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restartProcess();
+    QFile::remove(folder);  // a link goes, not what it leads to
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    c.make();
+    MainWindow* w = Main();
+    ASSERT_NE(w, nullptr);
+    const QStringList told = startBoxes(*messages);
+    if (c.told.isEmpty()) {
+      EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    } else {
+      ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
+      EXPECT_EQ(told[0].split(QStringLiteral("\r\n")), c.told);
+    }
+    // Not again, at the clock's resume or at any write.
+    const QStringList later = takeToldOnce();
+    for (const QString& line : c.told)
+      EXPECT_TRUE(later.filter(line).isEmpty()) << later.join(QStringLiteral(" / ")).toStdString();
+    exitProgram(w);
+    EXPECT_TRUE(entriesIn(elsewhere.path()).isEmpty()) << "nothing written through the link";
+    ASSERT_EQ(::chmod(QFile::encodeName(stateHome).constData(), 0700), 0);
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+  }
 }
 
 // The same hour when the operator mended the file under another name and

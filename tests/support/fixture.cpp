@@ -46,6 +46,7 @@ void resetProgramState() {
   tv::waitingRecords().clear();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
+  tv::forgetDataFolderEntered();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();
