@@ -1,4 +1,5 @@
-// Files whose lines end in CR alone, or in a mix of line ends, read as
+// Files whose lines end in CR alone, or in a mix of line ends, or that
+// begin with a byte-order mark (a spreadsheet's "CSV UTF-8" save), read as
 // their CR LF twins: every record, the same cells, no message.
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace tvtest;
 namespace {
 
 // The same lines with other line ends: CR alone, and one of CR LF, LF and
-// CR by turns.
+// CR by turns; and behind a byte-order mark.
 struct Twin {
   const char* name;
   QByteArray bytes;
@@ -34,7 +35,7 @@ std::vector<Twin> twins(const QStringList& lines) {
     cr += l + "\r";
     mixed += l + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
   }
-  return {{"CR LF", crlf}, {"CR alone", cr}, {"mixed", mixed}};
+  return {{"CR LF", crlf}, {"CR alone", cr}, {"mixed", mixed}, {"a byte-order mark", "\xEF\xBB\xBF" + crlf}};
 }
 
 class RainTarget : public RainLoadTarget {

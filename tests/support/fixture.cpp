@@ -19,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "platform/print_worker.h"
 #include "platform/seams.h"
+#include "platform/textfile.h"
 #include "shell/menu_rules.h"
 #include "storage/clock_on_disk.h"
 #include "storage/registry.h"
@@ -46,6 +47,7 @@ void resetProgramState() {
   tv::waitingRecords().clear();
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
+  tv::forgetAppendsEndedWhole();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();
