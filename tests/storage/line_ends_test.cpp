@@ -7,6 +7,7 @@
 #include "common/list_grid.h"
 #include "platform/cp932.h"
 #include "storage/alarm_log_file.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
@@ -86,6 +87,10 @@ TEST_F(LineEndsTest, RainDataReadsEveryRecord) {
     EXPECT_EQ(fileVars().LastHour, 15);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
+  // A file of one record behind a byte-order mark is a rain data file: no
+  // wind record goes into it.
+  writeBytes(file, QByteArray("\xEF\xBB\xBF") + "2004/05/01,00:59,0.0,,,\r\n");
+  EXPECT_TRUE(recordsOfAnotherKind(file, RecordKind::Wind));
 }
 
 TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
@@ -115,6 +120,9 @@ TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
     EXPECT_EQ(gridCells(grid), first);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
+  // A file of one period behind a byte-order mark ends with that period.
+  writeBytes(windMonthFileName(base, now), QByteArray("\xEF\xBB\xBF") + cp932::encode(lines[0]) + "\r\n");
+  EXPECT_EQ(windFileLastEnd(windMonthFileName(base, now)), *DateTime::fromParts(2004, 5, 1, 0, 10));
 }
 
 TEST_F(LineEndsTest, AlarmLogReadsEveryRecord) {
