@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,6 +89,7 @@ int LineReader::open(const QString& path) {
   error_ = 0;
   eof_ = true;
   complete_ = true;
+  bom_ = false;
   if (path.isEmpty()) return ErrBadFileName;
   fd_ = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd_ < 0) return fileErrorFromErrno(errno, path);
@@ -102,6 +104,8 @@ int LineReader::open(const QString& path) {
     error_ = 0;
     return e;
   }
+  pos_ = byteOrderMarkAt(data_.constData(), end_);
+  bom_ = pos_ > 0;
   return ErrNone;
 }
 
@@ -215,9 +219,14 @@ off_t fileLineStartBefore(int fd, off_t end) {
   return 0;
 }
 
+// The key of the last line with one before 'end' (a line start), among the
+// lines the append rules look back at; nullopt when none.
+std::optional<int64_t> recordKeyBefore(int fd, off_t end, const AppendRules& rules);
+
 // Looks at the last line of a file that does not end in a line end and
-// cuts it or ends it. 0 or an errno.
-int repairTail(int fd, const AppendRules& rules) {
+// cuts it (a write of the program's cut short, kept elsewhere first where
+// the rules keep one) or ends it. 0 or an errno.
+int repairTail(int fd, const QString& path, const AppendRules& rules) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   const off_t size = st.st_size;
@@ -244,10 +253,16 @@ int repairTail(int fd, const AppendRules& rules) {
     QByteArray tail;
     if (contentEnd - lineStart <= kLongestRecord) {
       if (!readAt(fd, lineStart, contentEnd - lineStart, tail)) return EIO;
+      if (lineStart == 0) tail.remove(0, byteOrderMarkAt(tail.constData(), tail.size()));
       tail.replace('\0', QByteArray());
       if (tail.endsWith('\r')) tail.chop(1);
-      if (tail.isEmpty()) cut = true;
-      else if (rules.tail) cut = rules.tail(cp932::decode(tail)) == TailKind::CutOff;
+      if (tail.isEmpty()) {
+        cut = true;
+      } else if (rules.tail) {
+        const QString text = cp932::decode(tail);
+        cut = tailCutWrite(path, rules, text, recordKeyBefore(fd, lineStart, rules));
+        if (cut && rules.keepCut && !rules.keepCut(text)) cut = false;
+      }
     }
   }
   if (cut) return ::ftruncate(fd, lineStart) == 0 ? 0 : errno;
@@ -273,9 +288,11 @@ Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
     const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
     const qsizetype lineStart = lineStartBefore(buf.constData(), lineEnd);
     if (lineStart == 0 && start > 0) break;
-    const qsizetype len = lineEnd - lineStart;
+    // The file's first line begins after its byte-order mark.
+    const qsizetype textStart = lineStart > 0 ? lineStart : byteOrderMarkAt(buf.constData(), lineEnd);
+    const qsizetype len = lineEnd - textStart;
     if (len > 0) {
-      QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + lineStart, len));
+      QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + textStart, len));
       if (auto k = rules.orderKey(text))
         if (!take(*k, std::move(text))) return Scan::Stopped;
     }
@@ -312,7 +329,8 @@ std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t fr
 // without its line end that the rules take for a cut-off record is none;
 // the first line of a stretch that starts inside the file may be a piece of
 // one and is not read. False on a read error.
-bool recordsForward(int fd, const AppendRules& rules, const std::function<void(int64_t key, QByteArrayView line)>& take,
+bool recordsForward(int fd, const QString& path, const AppendRules& rules,
+                    const std::function<void(int64_t key, QByteArrayView line)>& take,
                     std::optional<TailRecord>* last = nullptr) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
@@ -322,17 +340,18 @@ bool recordsForward(int fd, const AppendRules& rules, const std::function<void(i
   if (!readAt(fd, start, st.st_size - start, buf)) return false;
   const char* p = buf.constData();
   const qsizetype n = buf.size();
+  std::optional<int64_t> above;  // the key of the last record before the line
   auto keyOf = [&](QByteArrayView line, bool ended) -> std::optional<int64_t> {
     if (!ended && rules.tail) {
       QByteArray tail = line.toByteArray();
       tail.replace('\0', QByteArray());
       if (tail.endsWith('\r')) tail.chop(1);
-      if (tail.isEmpty() || rules.tail(cp932::decode(tail)) == TailKind::CutOff) return std::nullopt;
+      if (tail.isEmpty() || tailCutWrite(path, rules, cp932::decode(tail), above)) return std::nullopt;
     }
     if (rules.orderKeyOfBytes) return rules.orderKeyOfBytes(line);
     return rules.orderKey(cp932::decode(QByteArray::fromRawData(line.data(), line.size())));
   };
-  qsizetype pos = 0, lastAt = -1, lastLength = 0;
+  qsizetype pos = start > 0 ? 0 : byteOrderMarkAt(p, n), lastAt = -1, lastLength = 0;
   int64_t lastKey = 0;
   bool first = start > 0;
   while (pos < n) {
@@ -345,6 +364,7 @@ bool recordsForward(int fd, const AppendRules& rules, const std::function<void(i
         lastAt = pos;
         lastLength = length;
         lastKey = *k;
+        above = k;
       }
     }
     first = false;
@@ -357,16 +377,40 @@ bool recordsForward(int fd, const AppendRules& rules, const std::function<void(i
   return true;
 }
 
-// The key of the last record among the file's last lines.
-std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size == 0) return std::nullopt;
+std::optional<int64_t> recordKeyBefore(int fd, off_t end, const AppendRules& rules) {
   std::optional<int64_t> last;
-  recordsBack(fd, st.st_size, kLastRecordReach, rules, [&](int64_t key, QString&&) {
+  if (end <= 0 || !rules.orderKey) return last;
+  recordsBack(fd, end, kLastRecordReach, rules, [&](int64_t key, QString&&) {
     last = key;
     return false;
   });
   return last;
+}
+
+// The key of the last record among the file's last lines.
+std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size == 0) return std::nullopt;
+  return recordKeyBefore(fd, st.st_size, rules);
+}
+
+// The files whose last append in this run ended whole (by their absolute
+// paths): a last line without its line end found in one since is no write
+// of the program's cut short.
+std::mutex& endedWholeMutex() {
+  static std::mutex m;
+  return m;
+}
+QSet<QString>& endedWhole() {
+  static QSet<QString> files;
+  return files;
+}
+QString endedWholeKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+void rememberEndedWhole(const QString& path, bool whole) {
+  const QString key = endedWholeKey(path);
+  const std::lock_guard<std::mutex> lock(endedWholeMutex());
+  if (whole) endedWhole().insert(key);
+  else endedWhole().remove(key);
 }
 
 // The text of a record as compared with another: without the blanks and
@@ -462,7 +506,7 @@ void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
 // in 'toWrite'; the records it holds back in 'behind'. 'look' gets what the
 // file holds after the write (its greatest key), where it was looked
 // through whole or was known so.
-void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
+void orderedLines(int fd, const QString& path, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
                   std::vector<RecordBehind>& behind, std::optional<WholeLook>* look = nullptr) {
   std::optional<int64_t> first;
   for (const QString& l : lines)
@@ -500,7 +544,7 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
         seen.any = true;
         if (key >= *first) held.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
       };
-      if (recordsForward(fd, rules, take, &lastOfFile)) {
+      if (recordsForward(fd, path, rules, take, &lastOfFile)) {
         kept = seen;
       } else {
         kept.reset();
@@ -553,6 +597,24 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
 
 }  // namespace
 
+void forgetAppendsEndedWhole() {
+  const std::lock_guard<std::mutex> lock(endedWholeMutex());
+  endedWhole().clear();
+}
+
+bool tailCutWrite(const QString& path, const AppendRules& rules, const QString& tail,
+                  std::optional<int64_t> aboveKey) {
+  if (!rules.tail || rules.tail(tail) != TailKind::CutOff) return false;
+  {
+    const QString key = endedWholeKey(path);
+    const std::lock_guard<std::mutex> lock(endedWholeMutex());
+    if (endedWhole().contains(key)) return false;
+  }
+  if (!aboveKey || !rules.orderKey) return true;
+  const std::optional<int64_t> key = rules.orderKey(tail);
+  return !key || *key > *aboveKey || (*key == *aboveKey && rules.sameKeyFollows);
+}
+
 std::vector<TailRecord> fileTailRecords(const QString& path,
                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
                                         int64_t from) {
@@ -572,7 +634,7 @@ std::vector<TailRecord> fileRecordsWithin(const QString& path, const AppendRules
   if (path.isEmpty() || !rules.orderKey) return records;
   const int fd = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd < 0) return records;
-  const bool ok = recordsForward(fd, rules, [&](int64_t key, QByteArrayView line) {
+  const bool ok = recordsForward(fd, path, rules, [&](int64_t key, QByteArrayView line) {
     if (key >= from && key <= until)
       records.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
   });
@@ -628,7 +690,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   bool canRead = true;
   if (const int e = openForAppend(path, fd, canRead)) return e;
   if (canRead) {
-    if (int e = repairTail(fd, rules)) {
+    if (int e = repairTail(fd, path, rules)) {
       ::close(fd);
       return fileErrorFromErrno(e, path);
     }
@@ -639,7 +701,10 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   auto fail = [&](int e) {
     if (oldSize >= 0 && ::ftruncate(fd, oldSize) != 0) {
-      // Nothing more can be done; the error below is what the caller reports.
+      // Nothing more can be done; the error below is what the caller
+      // reports. A piece of a line may be left: this run's write did not
+      // end whole.
+      rememberEndedWhole(path, false);
     }
     ::close(fd);
     return fileErrorFromErrno(e, path);
@@ -648,7 +713,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   QStringList toWrite;
   std::vector<RecordBehind> notWritten;
   std::optional<WholeLook> look;
-  if (rules.orderKey) orderedLines(fd, canRead, lines, rules, toWrite, notWritten, &look);
+  if (rules.orderKey) orderedLines(fd, path, canRead, lines, rules, toWrite, notWritten, &look);
   else toWrite = lines;
   if (look)
     for (const QString& l : toWrite)
@@ -673,6 +738,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
     return fail(errno);
   }
   keepLook(fd, rules, look);
+  rememberEndedWhole(path, true);
   if (::close(fd) != 0) return fileErrorFromErrno(errno, path);
   if (written) *written = toWrite;
   if (behind) *behind = std::move(notWritten);

@@ -106,10 +106,19 @@ inline qsizetype lineEndBefore(const char* p, qsizetype at) {
   return at;
 }
 
+// A UTF-8 byte-order mark (EF BB BF), as a spreadsheet's "CSV UTF-8" save
+// begins a file: no part of the file's first line, for every reader. Its
+// length at the start of the 'n' bytes at 'p' (the file's first bytes): 3,
+// else 0.
+inline qsizetype byteOrderMarkAt(const char* p, qsizetype n) {
+  return n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF' ? 3 : 0;
+}
+
 // Reads a file line by line, a block at a time into one reused buffer (a
 // large file never lands in memory whole); lines end as splitLine tells; a
-// last line without its line end is still returned and lastLineComplete()
-// tells so. A read that fails part way ends the lines there and error()
+// byte-order mark at the file's start is passed over (byteOrderMark() tells
+// it was there); a last line without its line end is still returned and
+// lastLineComplete() tells so. A read that fails part way ends the lines there and error()
 // tells why.
 class LineReader {
  public:
@@ -141,6 +150,7 @@ class LineReader {
   qsizetype size() const { return size_; }   // the file's size at open
   qsizetype position() const { return base_ + pos_; }  // bytes of the file consumed
   int error() const { return error_; }       // 0, or why a read failed part way
+  bool byteOrderMark() const { return bom_; }  // the file began with a UTF-8 byte-order mark
 
  private:
   // Reads on until the buffer holds a line end past pos_ (or the rest of
@@ -157,6 +167,7 @@ class LineReader {
   int error_ = 0;
   bool eof_ = true;
   bool complete_ = true;
+  bool bom_ = false;
 };
 
 // Convenience: every line of a file. 'error' gets 0 or the error number.
@@ -201,7 +212,30 @@ struct AppendRules {
   // the call: then that copy is passed over, each held copy once. Equal
   // records of one call are then written each.
   bool sameKeyFollows = false;
+  // Hears of a last line an append is to cut away (a write of the
+  // program's cut short: tailCutWrite) before it is cut: true when the line
+  // was kept elsewhere, and it is cut; false, and it stays, ended with CR LF
+  // (a line is never lost). Without it such a line is cut.
+  std::function<bool(const QString& line)> keepCut;
 };
+
+// Whether the last line of the file at 'path', without its line end
+// ('tail': decoded, its NUL bytes and a final CR taken out), is a write of
+// the program's cut short (a power cut's, or a kill's), which no reader
+// takes and the next append cuts away: the file's rules take it for the
+// start of a record cut off (rules.tail), and it can be the program's own
+// write: no append of the program's to the file in this run ended whole
+// (the program ends every write whole, or takes it back, while it runs),
+// and, when the line reads as a record (rules.orderKey), it lies after the
+// record above it ('aboveKey': the key of the last line before it that has
+// one), as a write the program appends does (or at it, where records of one
+// key follow each other). Any other such line is the operator's (typed by
+// hand, saved by an editor that ends no last line): it is read as it is.
+bool tailCutWrite(const QString& path, const AppendRules& rules, const QString& tail,
+                  std::optional<int64_t> aboveKey);
+// Forgets the appends of this run that ended whole, as a new run starts
+// without them (tests play a run that follows a power cut).
+void forgetAppendsEndedWhole();
 
 // A record an append could not write: at or before the file's last record,
 // and not held by the file.

@@ -77,7 +77,7 @@ RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
   LineReader reader;
   if (reader.open(fileName) != 0) return found;
   const AppendRules rain = kind == RecordKind::Rain ? rainDataAppendRules() : AppendRules{};
-  std::optional<int64_t> best;
+  std::optional<int64_t> best, above;
   std::string bestBytes;
   QByteArrayView bytes;
   while (reader.nextBytes(bytes)) {
@@ -85,8 +85,10 @@ RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
     if (v.isEmpty()) continue;
     RecordLine r;
     if (kind == RecordKind::Rain) {
-      const auto k = reader.lastLineComplete() ? rain.orderKeyOfBytes(v) : dataRecordKey(v, false);
+      if (!reader.lastLineComplete() && tailCutWrite(fileName, rain, cp932::decode(v.toByteArray()), above)) continue;
+      const auto k = rain.orderKeyOfBytes(v);
       if (!k) continue;
+      above = k;
       r.kind = RecordKind::Rain;
       r.start = DateTime::fromSecs(*k);
       r.end = DateTime::fromSecs(*k + 60);
@@ -162,8 +164,9 @@ RecordEdges fileRecordEdges(const QString& fileName) {
   if (openForReading(f, fileName) != 0) return edges;
   const qint64 size = f.size();
   if (size <= 0) return edges;
-  const QByteArray head = f.read(std::min(size, kEdgeReach));
+  QByteArray head = f.read(std::min(size, kEdgeReach));
   const bool whole = head.size() >= size;
+  head.remove(0, byteOrderMarkAt(head.constData(), head.size()));
   for (QByteArrayView line : linesOf(head, false, !whole)) {
     edges.first = recordLineOf(line);
     if (edges.first.kind != RecordKind::None) break;

@@ -94,6 +94,12 @@ bool timeOf(QStringView t, Record& r) {
   return true;
 }
 
+// A record's values as its kind holds them: no gauge gives less than no
+// rain, so a rain record of a negative rain is none (skipped and told, as
+// any line no reader takes, by every reader alike); a wind record's values
+// are read as they stand.
+bool valuesHold(const Record& r) { return r.period || !(r.v3 < 0); }
+
 // The records this program writes: "YYYY/MM/DD,HH:MM,v,x,y,z" with plain
 // fields. Anything else goes through the general item rules.
 Parse parseFast(QStringView s, Record& r, bool& handled) {
@@ -114,7 +120,7 @@ Parse parseFast(QStringView s, Record& r, bool& handled) {
   if (!d) return Parse::Damaged;
   r.date = *d;
   if (!timeOf(s.mid(11, 5), r)) return Parse::Damaged;
-  if (!valueOf(rest.left(c1), r.v3)) return Parse::Damaged;
+  if (!valueOf(rest.left(c1), r.v3) || !valuesHold(r)) return Parse::Damaged;
   if (!valueOf(rest.mid(c1 + 1, c2 - c1 - 1), r.v4)) return Parse::Damaged;
   // Blanks around the item go, as the general item rules drop them.
   r.item5 = rest.mid(c2 + 1, c3 - c2 - 1).trimmed().toString();
@@ -142,15 +148,15 @@ Parse parseRecord(const QString& line, Record& r, bool wholeForm = false) {
     d = recordDateField(i1.text);
   }
   if (items.size() < (wholeForm ? 6 : 3)) return Parse::Short;
-  // Fewer items than the program writes: the form an operator types, its
-  // date and time plain (an alarm-log record cut short is dated "#...#"
-  // and quoted: no rain record).
-  if (items.size() < 6 && (i1.kind != SeqItem::Plain || items[1].kind != SeqItem::Plain)) return Parse::Short;
+  // Fewer items than the program writes: the form an operator types, or a
+  // spreadsheet saves with its texts quoted ("2026/11/29","18:59",13). An
+  // alarm-log record cut short is dated "#...#": no rain record.
+  if (items.size() < 6 && (i1.kind == SeqItem::Date || items[1].kind == SeqItem::Date)) return Parse::Short;
   if (!d) return Parse::Damaged;
   r.date = *d;
   if (!timeOf(items[1].text, r)) return Parse::Damaged;
   if (r.period && items.size() < 6) return Parse::Short;
-  if (!valueOf(items[2].text, r.v3)) return Parse::Damaged;
+  if (!valueOf(items[2].text, r.v3) || !valuesHold(r)) return Parse::Damaged;
   if (items.size() > 3 && !valueOf(items[3].text, r.v4)) return Parse::Damaged;
   if (items.size() > 4) r.item5 = items[4].text;
   return Parse::Ok;
@@ -407,7 +413,8 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
     }
   }
   if (!c3) return false;
-  if (!plainValue(c0 + 1, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4)) return false;
+  r.period = c0 != s + 16;
+  if (!plainValue(c0 + 1, c1, r.v3) || !plainValue(c1 + 1, c2, r.v4) || !valuesHold(r)) return false;
   uint64_t text8;
   uint16_t text2;
   std::memcpy(&text8, s, 8);
@@ -481,12 +488,6 @@ std::optional<RainHourOnDisk> rainHourOf(const QString& line) {
   // A wind record (its time names a period) is no rain record.
   if (parseRecord(line, r) != Parse::Ok || r.period) return std::nullopt;
   return RainHourOnDisk{r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60, r.v3};
-}
-
-std::optional<int64_t> dataRecordKey(QByteArrayView line, bool lineEnded) {
-  if (!lineEnded && tailKindOf(cp932::decode(line.toByteArray())) == TailKind::CutOff) return std::nullopt;
-  BytesMemo memo;
-  return bytesKey(line, memo);
 }
 
 std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until) {
@@ -578,6 +579,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     DayMemo memo;
     RainColorMemo colors;
     NameMemo names;
+    std::optional<int64_t> above;  // the key of the last rain record read
     const bool weather = window.isWeather();
     // The status line names the day being read. It changes on the screen
     // only when the user interface runs, so the text is made and set then.
@@ -619,15 +621,17 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       }
       if (p == Parse::Blank) continue;
       in.anyContent = true;
-      // A record cut off at the end of the file (what a power cut leaves;
-      // the next append cuts it away). A line with its line end was not
-      // cut: it is read as any other.
-      if (!plain && !reader.lastLineComplete() && tailKindOf(line) == TailKind::CutOff) break;
+      // A write of the program's cut short at the end of the file (what a
+      // power cut leaves; the next append keeps it aside and cuts it away).
+      // A line with its line end was not cut, nor one the program cannot
+      // have written so: it is read as any other.
+      if (!plain && !reader.lastLineComplete() && tailCutWrite(fileName, rainDataAppendRules(), line, above)) break;
       if (p != Parse::Ok) {
         if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
         continue;
       }
       ++in.records;
+      if (!r.period) above = r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
       fv.LastDate = r.date;
       fv.LastHour = static_cast<int16_t>(r.hour);
       fv.LastMinute = static_cast<int16_t>(r.minute);

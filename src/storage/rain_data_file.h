@@ -52,11 +52,6 @@ AppendRules rainDataAppendRules();
 // nullopt for a line that is no rain record (a wind record's time names a
 // period, "10:00-10": it is none).
 std::optional<int64_t> dataRecordKey(const QString& line);
-// The same from a line's bytes as in the file (no line end), fast for the
-// records the program writes. 'lineEnded' false: the file's last line,
-// without its line end, is no record when it is a record cut short (a
-// power cut's, which the next append cuts away).
-std::optional<int64_t> dataRecordKey(QByteArrayView line, bool lineEnded);
 // The hour of a rain data record; nullopt for a line that is no rain record.
 std::optional<RainHourOnDisk> rainHourOf(const QString& line);
 // The hours on disk whose record's minute ends after 'from' and no later

@@ -72,8 +72,10 @@ int appendRecordLines(const QString& file, RecordFile kind, const QStringList& r
   if (const auto end = lastRecordEnd(records)) clockBeforeRecords(*end);
   QStringList done;
   if (!written) written = &done;
+  AppendRules rules = rulesOf(kind);
+  rules.keepCut = [&](const QString& line) { return keepCutLine(file, kind, line); };
   setFrameBusy(true);
-  const int e = appendLines(file, records, rulesOf(kind), written, behind);
+  const int e = appendLines(file, records, rules, written, behind);
   setFrameBusy(false);
   // In their file: the records' end follows them.
   if (e == 0)
@@ -86,6 +88,20 @@ QString setAsideFilePath() { return stateFolderPath() + QStringLiteral("/set-asi
 namespace {
 
 const QString kHeldMark = QStringLiteral("# ﾌｧｲﾙの記録: ");
+const QString kCutMark = QStringLiteral("# 途中で切れた最後の行:");
+
+// The set-aside file's lines for 'fileLine' (recordFileLine), after the
+// line that names the file and when: appended, the file made when missing.
+// 0 or an errno.
+int writeSetAside(const QString& fileLine, const QString& lines) {
+  const QString text = QStringLiteral("# ") + prgClock().now().format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' +
+                       fileLine + u'\n' + lines;
+  const QString aside = setAsideFilePath();
+  const QByteArray bytes = text.toUtf8();
+  int e = appendFileDurably(aside, bytes, Links::Own);
+  if (e == ENOENT) e = writeFileDurably(aside, bytes);
+  return e;
+}
 
 // The records in the way (file key and kind -> the file's record) of
 // records that could not be kept aside.
@@ -147,14 +163,10 @@ std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const 
   // The set-aside file names the file and, for each record, the file's
   // record in its way; the records themselves stand as their file has them,
   // ready to be copied in.
-  QString text = QStringLiteral("# ") + prgClock().now().format(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u' ' +
-                 fileLine + u'\n';
+  QString text;
   for (const RecordBehind* b : observed) text += kHeldMark + b->held + u'\n' + b->record + u'\n';
   const QString aside = setAsideFilePath();
-  const QByteArray bytes = text.toUtf8();
-  int e = appendFileDurably(aside, bytes, Links::Own);
-  if (e == ENOENT) e = writeFileDurably(aside, bytes);
-  if (e != 0) {
+  if (writeSetAside(fileLine, text) != 0) {
     // They wait; the write box names the first one's record in its way.
     inTheWay().insert(inTheWayKey(file, kind), observed.front()->held);
     WaitAgain order{{}, ErrRecordOrder};
@@ -174,6 +186,16 @@ std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const 
   box += QStringLiteral("\r\n保存したﾌｧｲﾙ: ") + nativeFilePath(aside);
   tellOnce(box);
   return again;
+}
+
+bool keepCutLine(const QString& file, RecordFile kind, const QString& line) {
+  const QString fileLine = recordFileLine(file, kind);
+  if (writeSetAside(fileLine, kCutMark + u'\n' + line + u'\n') != 0) return false;
+  tellOnce(QStringLiteral("ﾌｧｲﾙの最後の行は改行で終わっていない途中で切れた記録 (停電などで書き込みが中断した記録) "
+                          "のため、\r\nﾌｧｲﾙから除いて別に保存しました。\r\n") +
+           fileLine + QStringLiteral("\r\n除いた行: ") + line + QStringLiteral("\r\n保存したﾌｧｲﾙ: ") +
+           nativeFilePath(setAsideFilePath()));
+  return true;
 }
 
 }  // namespace tv

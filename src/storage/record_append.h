@@ -53,7 +53,9 @@ std::optional<DateTime> lastRecordEnd(const QStringList& records);
 // "set-aside-records.txt" in the state folder. It is UTF-8 text: for each
 // file a line "# <when> <the file>", then for each record a line
 // "# ﾌｧｲﾙの記録: <the file's record in its way>" and the record's own line,
-// its text as the file has it (in UTF-8, where the file is code page 932).
+// its text as the file has it (in UTF-8, where the file is code page 932);
+// a last line an append cut away (keepCutLine) stands after the line
+// "# 途中で切れた最後の行:".
 QString setAsideFilePath();
 
 // Records a write left behind that wait for their file again, and why.
@@ -70,6 +72,12 @@ struct WaitAgain {
 // the records that could not be kept aside either.
 std::vector<WaitAgain> settleBehind(const QString& file, RecordFile kind, const std::vector<RecordBehind>& behind,
                                     const QSet<QString>& filled);
+// Keeps the last line of 'file' that an append cuts away (a write of the
+// program's cut short, tailCutWrite) in the set-aside file, under the mark
+// "# 途中で切れた最後の行:", and tells it once with its text; false when it
+// could not be kept there (the append then leaves it in the file, ended):
+// an operator's line never goes without a word.
+bool keepCutLine(const QString& file, RecordFile kind, const QString& line);
 // The file's record in the way of the first record of 'file' that could
 // not be kept aside at the last try (what its write box names), "" when
 // none.

@@ -61,11 +61,18 @@ std::optional<RecordTimeField> recordTimeField(QByteArrayView v) {
   RecordTimeField t;
   const auto h = digitsOf(v, 2);
   if (!h || !takeSeparator(v, ':')) return std::nullopt;
+  const qsizetype minuteAt = v.size();
   const auto m = digitsOf(v, 2);
-  if (!m || *h > 23 || *m > 59) return std::nullopt;
+  if (!m || minuteAt - v.size() != 2 || *h > 23 || *m > 59) return std::nullopt;
   t.hour = *h;
   t.minute = *m;
   if (v.isEmpty()) return t;
+  if (takeSeparator(v, ':')) {
+    const qsizetype secondAt = v.size();
+    const auto s = digitsOf(v, 2);
+    if (!s || secondAt - v.size() != 2 || *s > 59 || !v.isEmpty()) return std::nullopt;
+    return t;
+  }
   if (!takeSeparator(v, '-')) return std::nullopt;
   const auto e = digitsOf(v, 2);
   if (!e || *e > 59 || !v.isEmpty()) return std::nullopt;

@@ -20,8 +20,11 @@ std::optional<DateTime> recordDateField(QByteArrayView field);
 std::optional<DateTime> recordDateField(QStringView field);
 
 // A record's time: "H:MM" or "HH:MM" (a rain record: the minute the hour
-// closed), with "-E" or "-EE" after it for a wind record's period (its end
-// minute).
+// closed; the minute always of two digits, so "8:5" is none), or either
+// with ":SS" after it as a spreadsheet saves a time ("08:59:00": the
+// seconds are read past, the record names its hour and minute); or "H:MM"
+// or "HH:MM" with "-E" or "-EE" after it for a wind record's period (its
+// end minute).
 struct RecordTimeField {
   int hour = 0;          // 0..23
   int minute = 0;        // 0..59

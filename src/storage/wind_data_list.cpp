@@ -86,7 +86,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     bool newestBefore = false;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype pos = 0;
+    qsizetype pos = byteOrderMarkAt(data, size);
     int lineNumber = 0;
     while (pos < size) {
       qsizetype length = 0, next = 0;

@@ -231,7 +231,7 @@ bool eachFileRecord(const QString& fileName, F&& f) {
   if (openForReading(file, fileName) != 0) return false;
   const QByteArray bytes = file.readAll();
   const char* data = bytes.constData();
-  for (qsizetype pos = 0, length = 0, next = 0; pos < bytes.size(); pos += next) {
+  for (qsizetype pos = byteOrderMarkAt(data, bytes.size()), length = 0, next = 0; pos < bytes.size(); pos += next) {
     splitLine(data + pos, bytes.size() - pos, true, length, next);
     const QByteArrayView line = trimmed(QByteArrayView(data + pos, length));
     if (line.isEmpty()) continue;
@@ -535,7 +535,8 @@ int writeWindDayFile(const QString& fileName, const WindDayFile& day) {
 WindDayFile parseWindDayFile(const QByteArray& bytes) {
   WindDayFile day;
   int n = 0;
-  for (qsizetype pos = 0, length = 0, next = 0; pos < bytes.size(); pos += next) {
+  for (qsizetype pos = byteOrderMarkAt(bytes.constData(), bytes.size()), length = 0, next = 0; pos < bytes.size();
+       pos += next) {
     splitLine(bytes.constData() + pos, bytes.size() - pos, true, length, next);
     const QString line = cp932::decode(bytes.mid(pos, length));
     const QVector<SeqItem> items = parseSeqItems(line);

@@ -66,6 +66,7 @@ class FileSizeLimit {
 class LineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    forgetAppendsEndedWhole();
     ASSERT_TRUE(tmp.isValid());
     // Open to the ordinary user of the permission cases.
     ::chmod(QFile::encodeName(tmp.path()).constData(), 0777);
@@ -340,6 +341,7 @@ TEST_F(LineFiles, AnAppendRepairsTheEndOfTheFileItContinues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    forgetAppendsEndedWhole();  // the file as a power cut left it
     const QString f = path("tail.txt");
     writeBytes(f, c.before);
     QStringList written;
@@ -351,6 +353,37 @@ TEST_F(LineFiles, AnAppendRepairsTheEndOfTheFileItContinues) {
     // A second append finds a clean end.
     ASSERT_EQ(appendLines(f, {"R300;"}, threeDigitRecords()), 0);
     EXPECT_EQ(readBytes(f), c.after + "R300;\r\n");
+  }
+}
+
+// A last line the rules take for a record cut off is the program's write
+// cut short only while no append of this run to the file ended whole: one
+// found after such an append is the operator's, ended and kept. One that
+// is cut is first heard by the rules' keeper (keepCut); where it could not
+// be kept elsewhere it stays, ended.
+TEST_F(LineFiles, ACutOffLineIsCutOnlyWhereItCanBeTheProgramsWrite) {
+  const QString f = path("tail.txt");
+  writeBytes(f, "R100;\r\n");
+  ASSERT_EQ(appendLines(f, {"R200;"}, threeDigitRecords()), 0);
+  writeBytes(f, readBytes(f) + "R25");  // typed since, without a line end
+  EXPECT_FALSE(tailCutWrite(f, threeDigitRecords(), QStringLiteral("R25"), 200));
+  ASSERT_EQ(appendLines(f, {"R300;"}, threeDigitRecords()), 0);
+  EXPECT_EQ(readBytes(f), QByteArray("R100;\r\nR200;\r\nR25\r\nR300;\r\n"));
+  // A run after a power cut: the same line can be a write cut short.
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept elsewhere" : "not kept elsewhere");
+    forgetAppendsEndedWhole();
+    writeBytes(f, "R100;\r\nR2");
+    EXPECT_TRUE(tailCutWrite(f, threeDigitRecords(), QStringLiteral("R2"), 100));
+    AppendRules rules = threeDigitRecords();
+    QStringList heard;
+    rules.keepCut = [&](const QString& line) {
+      heard << line;
+      return kept;
+    };
+    ASSERT_EQ(appendLines(f, {"R300;"}, rules), 0);
+    EXPECT_EQ(heard, QStringList{"R2"});
+    EXPECT_EQ(readBytes(f), kept ? QByteArray("R100;\r\nR300;\r\n") : QByteArray("R100;\r\nR2\r\nR300;\r\n"));
   }
 }
 
@@ -538,4 +571,28 @@ TEST_F(LineFiles, AFileInUseByALoadIsNotReplaced) {
   }
   EXPECT_FALSE(fileInUse(file));
   EXPECT_EQ(writeLinesAtomic(file, {"new"}), 0);
+}
+
+// A byte-order mark at the start of a file is no part of its first line:
+// the reader passes over it, and an append finds the first record there,
+// looking forward through the file or back from its end.
+TEST_F(LineFiles, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const QString f = path("bom.txt");
+  writeBytes(f, "\xEF\xBB\xBFR100=a\r\n");
+  LineReader r;
+  ASSERT_EQ(r.open(f), 0);
+  QString line;
+  ASSERT_TRUE(r.next(line));
+  EXPECT_EQ(line, QStringLiteral("R100=a"));
+  EXPECT_TRUE(r.byteOrderMark());
+  for (const bool sameKeyFollows : {false, true}) {
+    SCOPED_TRACE(sameKeyFollows ? "back from the end" : "forward");
+    writeBytes(f, "\xEF\xBB\xBFR100=a\r\n");
+    QStringList written;
+    ASSERT_EQ(appendLines(f, {"R100=a", "R101=b"}, valueRecords(sameKeyFollows), &written), 0);
+    EXPECT_EQ(written, QStringList{"R101=b"}) << "the file's first record is held";
+  }
+  writeBytes(f, "R100=a\r\n");
+  ASSERT_EQ(r.open(f), 0);
+  EXPECT_FALSE(r.byteOrderMark());
 }

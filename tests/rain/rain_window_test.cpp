@@ -331,10 +331,12 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
 // start at 09:00. Every hour on disk counts once wherever and however it
 // stands (a past hour typed at the end or in the middle, a last line typed
 // without its trailing fields, a spreadsheet's times and dates, a file
-// sorted newest first, a header row), the alarm rises once with the right
-// value, and neither the opening's fill nor the next hour writes an hour the
-// file holds. A header row is told by the box of a load that skipped lines,
-// once, and the file is written on soundly.
+// sorted newest first, a header row, times with seconds, texts quoted in a
+// line of three items, a byte-order mark), the alarm rises once with the
+// right value, and neither the opening's fill nor the next hour writes an
+// hour the file holds. A header row, and an hour of less than no rain, are
+// told by the box of a load that skipped lines, once, and the file is
+// written on soundly.
 TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
   QStringList hours;  // 12/11 00:59 .. 12/12 08:59
   for (int h = 0; h < 33; ++h)
@@ -350,6 +352,7 @@ TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
     QStringList lines;
     QString hourShown, dayShown;
     QString box;  // the start of the one box shown ("" none)
+    bool bom = false;  // the file begins with a UTF-8 byte-order mark
   };
   const QString skipped = QStringLiteral("このﾌｧｲﾙには読み込めない行があります。");
   const Case cases[] = {
@@ -368,6 +371,25 @@ TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
        {}},
       {"a header row", edited([](QStringList& l) { l.prepend(QStringLiteral("日付,時刻,雨量,,,")); }), "0.5", "3.5",
        skipped},
+      {"times with seconds as a spreadsheet saves them", edited([](QStringList& l) {
+         l.last() = QStringLiteral("2026/12/12,08:59,1.5,,,");
+         for (QString& line : l) line.replace(QStringLiteral(":59,"), QStringLiteral(":59:00,"));
+       }),
+       "2.0", "5.0", {}},
+      {"three items with the texts quoted", edited([](QStringList& l) {
+         for (QString& line : l) {
+           const QStringList f = line.split(u',');
+           line = u'"' + f[0] + QStringLiteral("\",\"") + f[1] + QStringLiteral("\",") + f[2];
+         }
+       }),
+       "0.5", "3.5", {}},
+      {"a byte-order mark before the hour of 3.0 mm", edited([](QStringList& l) {
+         l.last() = QStringLiteral("2026/12/12,08:59,1.5,,,");
+         l.move(23, 0);
+       }),
+       "2.0", "5.0", {}, true},
+      {"an hour of less than no rain",
+       edited([](QStringList& l) { l.prepend(QStringLiteral("2026/12/10,23:59,-1.0,,,")); }), "0.5", "3.5", skipped},
   };
   auto noHourTwice = [](const QStringList& lines) {
     std::set<int64_t> seen;
@@ -386,6 +408,7 @@ TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
     v.SekiAlarmOn[2] = 0;
     setAlarm(3, 0, 2.0f, 0.0f);
     ASSERT_EQ(writeLinesAtomic(v.DataFile[0], c.lines), 0);
+    if (c.bom) writeBytes(v.DataFile[0], "\xEF\xBB\xBF" + readBytes(v.DataFile[0]));
     notifier->ons.clear();
     notifier->mails.clear();
     messages->shown.clear();

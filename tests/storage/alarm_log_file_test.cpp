@@ -253,6 +253,7 @@ TEST_F(AlarmLogFileTest, AnAppendAfterADamagedEndLeavesWholeRecords) {
   };
   for (const auto& e : ends) {
     SCOPED_TRACE(e.name);
+    forgetAppendsEndedWhole();  // the file as a power cut left it
     const QString f = vars().LogFile[0];
     writeBytes(f, cp932::encode(rec1) + "\r\n" + e.tail);
     messages->clear();

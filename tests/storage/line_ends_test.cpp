@@ -1,4 +1,5 @@
-// Files whose lines end in CR alone, or in a mix of line ends, read as
+// Files whose lines end in CR alone, or in a mix of line ends, or that
+// begin with a byte-order mark (a spreadsheet's "CSV UTF-8" save), read as
 // their CR LF twins: every record, the same cells, no message.
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "common/list_grid.h"
 #include "platform/cp932.h"
 #include "storage/alarm_log_file.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
@@ -21,7 +23,7 @@ using namespace tvtest;
 namespace {
 
 // The same lines with other line ends: CR alone, and one of CR LF, LF and
-// CR by turns.
+// CR by turns; and behind a byte-order mark.
 struct Twin {
   const char* name;
   QByteArray bytes;
@@ -34,7 +36,7 @@ std::vector<Twin> twins(const QStringList& lines) {
     cr += l + "\r";
     mixed += l + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
   }
-  return {{"CR LF", crlf}, {"CR alone", cr}, {"mixed", mixed}};
+  return {{"CR LF", crlf}, {"CR alone", cr}, {"mixed", mixed}, {"a byte-order mark", "\xEF\xBB\xBF" + crlf}};
 }
 
 class RainTarget : public RainLoadTarget {
@@ -85,6 +87,10 @@ TEST_F(LineEndsTest, RainDataReadsEveryRecord) {
     EXPECT_EQ(fileVars().LastHour, 15);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
+  // A file of one record behind a byte-order mark is a rain data file: no
+  // wind record goes into it.
+  writeBytes(file, QByteArray("\xEF\xBB\xBF") + "2004/05/01,00:59,0.0,,,\r\n");
+  EXPECT_TRUE(recordsOfAnotherKind(file, RecordKind::Wind));
 }
 
 TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
@@ -114,6 +120,9 @@ TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
     EXPECT_EQ(gridCells(grid), first);
     EXPECT_TRUE(messages->shown.isEmpty());
   }
+  // A file of one period behind a byte-order mark ends with that period.
+  writeBytes(windMonthFileName(base, now), QByteArray("\xEF\xBB\xBF") + cp932::encode(lines[0]) + "\r\n");
+  EXPECT_EQ(windFileLastEnd(windMonthFileName(base, now)), *DateTime::fromParts(2004, 5, 1, 0, 10));
 }
 
 TEST_F(LineEndsTest, AlarmLogReadsEveryRecord) {

@@ -36,15 +36,17 @@ TEST_F(RainDataBytesTest, ValuesReadAsTheGeneralRulesReadThem) {
   };
   for (const char* f : fields) {
     const QString field = QString::fromLatin1(f);
-    // What the general rules make of the field.
+    // What the general rules make of the field; a rain of less than none is
+    // no record.
     std::optional<float> want = field.isEmpty() ? std::optional<float>(0.0f) : toSingle(field);
+    const bool negative = field.startsWith(u'-') && want && *want != 0.0f;
     const QString file = path(QStringLiteral("v.csv"));
     writeBytes(file, "2004/05/01,13:59," + QByteArray(f) + ",2.5,,\r\n");
     RecordingTarget t;
     messages->clear();
     RainLoadInfo info;
     RainDataLoad(file, t, 2, nullptr, &info);
-    if (!want) {
+    if (!want || negative) {
       EXPECT_EQ(info.damagedLines, 1) << f;
       EXPECT_TRUE(t.got.empty()) << f;
       continue;

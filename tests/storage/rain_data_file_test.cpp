@@ -2,15 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <set>
 
 #include "common/app_state.h"
 #include "common/list_grid.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/cp932.h"
+#include "platform/data_folder.h"
 #include "platform/textfile.h"
 #include "platform/vbtext.h"
 #include "storage/newest_record.h"
+#include "storage/record_append.h"
+#include "storage/write_faults.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -158,6 +162,14 @@ TEST_F(RainDataFileTest, DamagedFilesKeepEveryRowRead) {
        good + "2004/05/01,16:59,abc,,,\r\n2004/05/01,25:59,1.0,,,\r\n2004/05/01,17:59,1.0,,,\r\n", 3, 1, 17},
       {"an impossible date", "2004/02/30,13:59,1.5,,,\r\n" + good, 2, 1, 14},
       {"an alarm log", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", 0, 1, -1},
+      {"an alarm-log record cut short", "#2004-05-01#,\"13:25\",\"12.5\"\r\n", 0, 1, -1},
+      // A spreadsheet told to quote its texts saves the short form so.
+      {"three items with the texts quoted", good + "\"2004/05/01\",\"15:59\",1.0\r\n\"2004/05/01\",\"16:59\",\"2\"\r\n",
+       4, 0, 16},
+      // No gauge gives less than no rain: no record, told (the screens'
+      // totals, the graph and the reports read the same).
+      {"an hour of less than no rain", good + "2004/05/01,15:59,-1.0,,,\r\n2004/05/01,16:59,-0.5\r\n", 2, 1, 14},
+      {"an hour of no rain written with its sign", good + "2004/05/01,15:59,-0.0,,,\r\n", 3, 0, 15},
       {"extra fields are ignored", "2004/05/01,13:59,1.5,,,,extra\r\n", 1, 0, 13},
       {"quoted and blank items", " 2004/05/01 , 13:59 ,\"1.5\",,,\r\n", 1, 0, 13},
   };
@@ -358,6 +370,7 @@ TEST_F(RainDataFileTest, AnAppendAfterADamagedEndLeavesWholeRecords) {
   };
   for (const auto& e : ends) {
     SCOPED_TRACE(e.name);
+    forgetAppendsEndedWhole();  // the file as a power cut left it
     const QString f = path(QStringLiteral("rData.csv"));
     const bool empty = std::string_view(e.name) == "empty file";
     writeBytes(f, empty ? QByteArray() : head + e.tail);
@@ -521,6 +534,92 @@ TEST_F(RainDataFileTest, HoursOnDiskAreTheFilesRecordsWithinReachAndThoseThatWai
   ASSERT_TRUE(QDir().mkdir(f));
   EXPECT_EQ(hours(), (QStringList{"05/01 23:59 7", "05/02 01:59 2"}));
   waitingRecords().clear();
+}
+
+// A last line without its line end is a write of the program's cut short
+// only where it can be one: no append of this run to the file ended whole,
+// and it lies after the record above it (or its time is cut off). Such a
+// line is no record to any reader, and the next append keeps it aside and
+// tells it once, with its text, before it cuts it away (where it cannot be
+// kept aside it stays, ended). Any other such line is the operator's: every
+// reader takes it and the append ends it and keeps it.
+TEST_F(RainDataFileTest, ALastLineWithoutItsLineEndIsCutOnlyWhereItCanBeTheProgramsCutWrite) {
+  const QStringList head = {"2026/11/30,09:59,0.0,,,", "2026/11/30,10:59,0.0,,,"};
+  enum Before { Nothing, OwnAppend, AsideBlocked };
+  const struct {
+    const char* name;
+    QString tail;    // the last line, without its line end
+    Before before;   // what happened before the tail was typed
+    bool cut;
+  } cases[] = {
+      {"an hour after the record above", "2026/11/30,11:59,1.5", Nothing, true},
+      {"a time cut off", "2026/11/30,11:5", Nothing, true},
+      {"a correction before the record above", "2026/11/30,03:59,1.0", Nothing, false},
+      {"the hour of the record above", "2026/11/30,10:59,1.5", Nothing, false},
+      {"after an append of this run that ended whole", "2026/11/30,11:59,1.5", OwnAppend, false},
+      {"a cut write that cannot be kept aside", "2026/11/30,11:59,1.5", AsideBlocked, true},
+  };
+  const QString f = path(QStringLiteral("rData.csv"));
+  const QString next = QStringLiteral("2026/11/30,12:59,0.5,,,");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forgetAppendsEndedWhole();  // a run that follows a power cut
+    takeToldOnce();
+    QFile::remove(setAsideFilePath());
+    QFile::remove(f);
+    QStringList lines = head;
+    if (c.before == OwnAppend) {
+      ASSERT_EQ(DataAppendLines(f, head), 0);
+    } else {
+      writeBytes(f, crlfLines(head));
+    }
+    writeBytes(f, readBytes(f) + cp932::encode(c.tail));
+    if (c.before == AsideBlocked) {
+      ASSERT_TRUE(QDir(stateFolderPath()).removeRecursively());
+      writeBytes(stateFolderPath(), "in the way");
+    }
+    const auto key = dataRecordKey(c.tail);
+    const bool read = !c.cut && key;
+    // Every reader: the list (the graph and the reports read it), the
+    // hours an opening counts, the newest record before the clock.
+    RainLoadInfo info;
+    EXPECT_EQ(load(f, &info), 2 + (read ? 1 : 0));
+    EXPECT_EQ(info.damagedLines, 0);
+    const int64_t from = at(2026, 11, 30).secs(), until = at(2026, 12, 1).secs();
+    std::set<int64_t> hours{*dataRecordKey(head[0]), *dataRecordKey(head[1])};
+    if (read) hours.insert(*key);
+    EXPECT_EQ(rainHoursOnDisk(f, from, until).size(), hours.size());
+    const QString newest = lastRecordBefore(f, RecordKind::Rain, at(2026, 12, 1)).text;
+    EXPECT_EQ(newest, read && *key >= *dataRecordKey(head[1]) ? c.tail : head.last());
+    // The next append.
+    EXPECT_EQ(DataAppendLines(f, {next}), 0);
+    const QStringList told = takeToldOnce();
+    if (c.before == AsideBlocked) {
+      QFile::remove(stateFolderPath());
+      EXPECT_FALSE(told.join(u'\n').contains(QStringLiteral("除いた行"))) << "not kept aside";
+      EXPECT_EQ(readAllLines(f), head + QStringList({c.tail, next})) << "never lost";
+      continue;
+    }
+    EXPECT_EQ(readAllLines(f), head + (c.cut ? QStringList() : QStringList({c.tail})) + QStringList({next}));
+    if (!c.cut) {
+      EXPECT_TRUE(told.isEmpty());
+      EXPECT_FALSE(QFile::exists(setAsideFilePath()));
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("除いた行: ") + c.tail)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(f)));
+    QFile aside(setAsideFilePath());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    const QStringList kept = QString::fromUtf8(aside.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_TRUE(kept[0].contains(QDir::toNativeSeparators(f)));
+    EXPECT_EQ(kept[1], QStringLiteral("# 途中で切れた最後の行:"));
+    EXPECT_EQ(kept[2], c.tail);
+    // Told once: the next append says nothing.
+    EXPECT_EQ(DataAppendLines(f, {QStringLiteral("2026/11/30,13:59,0.0,,,")}), 0);
+    EXPECT_TRUE(takeToldOnce().isEmpty());
+  }
 }
 
 }  // namespace

@@ -45,7 +45,12 @@ TEST(RecordFieldsTest, TimesOfAnHourAndOfAPeriod) {
       {"9:09-10", true, 9, 9, true, 10}, {"9:09-5", true, 9, 9, true, 5},   {"24:59", false},
       {"13:60", false},                  {"1a:59", false},                  {"13:59-60", false},
       {"13:59-", false},                 {"13:59x", false},                 {"135:9", false},
-      {":59", false},                    {"13:59:00", false},
+      {":59", false},
+      // A spreadsheet's time form: the seconds are read past.
+      {"13:59:00", true, 13, 59, false, 0}, {"8:59:00", true, 8, 59, false, 0}, {"08:59:0", false},
+      {"08:59:60", false},                  {"08:59:00-10", false},             {"08:59:00x", false},
+      // The minute is always of two digits: "8:5" is no time (08:05? 08:50?).
+      {"8:5", false},                       {"08:5", false},                    {"8:5-10", false},
   };
   for (const Case& c : cases) {
     const auto t = recordTimeField(QByteArrayView(c.field));

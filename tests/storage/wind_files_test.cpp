@@ -283,6 +283,11 @@ TEST_F(WindFilesTest, DayFileRoundTrip) {
   next.counts[0] = 1;
   ASSERT_EQ(writeWindDayFile(f, next), 0);
   EXPECT_EQ(readWindDayFile(f).counts[0], 1);
+  // Behind a byte-order mark (a spreadsheet's "CSV UTF-8" save) the first
+  // line reads all the same.
+  writeBytes(f, "\xEF\xBB\xBF" + readBytes(f));
+  EXPECT_EQ(readWindDayFile(f).names[0], day.names[0]);
+  EXPECT_EQ(readWindDayFile(f).counts[0], 1);
 }
 
 TEST_F(WindFilesTest, ShortOrMissingDayFileGivesWhatItHolds) {

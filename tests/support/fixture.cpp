@@ -19,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "platform/print_worker.h"
 #include "platform/seams.h"
+#include "platform/textfile.h"
 #include "shell/menu_rules.h"
 #include "storage/clock_on_disk.h"
 #include "storage/registry.h"
@@ -47,6 +48,7 @@ void resetProgramState() {
   tv::forgetOwedFills();
   tv::forgetClockOnDisk();
   tv::forgetDataFolderEntered();
+  tv::forgetAppendsEndedWhole();
   tv::PortDevices::clearOverrides();
   tv::resetCommonDialogs();
   tv::resetProgressYield();
