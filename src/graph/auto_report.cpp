@@ -39,13 +39,20 @@ AutoPrintDue AutoPrintChk(DateTime now, const AutoPrintSettings& settings, AutoP
   return due;
 }
 
-ReportRows dailyReportRows(const RainGraphLists& lists, int16_t prnDate) {
-  ReportRows r;
-  const int32_t totalMax = lists.hourCount() + 1;
-  r.end = std::max(1, totalMax - std::max<int16_t>(prnDate, 0));
-  r.first = std::max(1, r.end - 24);
-  r.last = r.end - 1;
-  return r;
+RainGraphLists dailyReportLists(const RainGraphLists& lists, DateTime now) {
+  const DateTime day = DateTime::fromDate(now.addDays(-1).date());
+  RainGraphLists out;
+  out.hours.resize(24);
+  for (int h = 0; h < 24; ++h) {
+    out.hours[static_cast<size_t>(h)].time = day.addSecs(3600LL * h);
+    out.hours[static_cast<size_t>(h)].hasValue = false;
+  }
+  for (const RainHourRow& row : lists.hours) {
+    const int64_t since = row.time.secs() - day.secs();
+    if (since < 0 || since >= 24 * 3600) continue;
+    out.hours[static_cast<size_t>(since / 3600)] = row;
+  }
+  return out;
 }
 
 ReportRows monthlyReportRows(const RainGraphLists& lists, DateTime now, int16_t prnMonth) {
@@ -74,10 +81,10 @@ ReportRows monthlyReportRows(const RainGraphLists& lists, DateTime now, int16_t 
 
 // The report counts from the newest row the graph holds, also when its view
 // was scrolled back and stopped following new rows.
-void prepareDailyReport(RainGraphView& view, const RainGraphLists& lists, int16_t prnDate) {
-  view.TotalMax = lists.hourCount() + 1;
+void prepareDailyReport(RainGraphView& view, const RainGraphLists& dayLists) {
+  view.TotalMax = dayLists.hourCount() + 1;
   view.mnuViewDay_Click();
-  view.showEnd(dailyReportRows(lists, prnDate).end);
+  view.showEnd(view.TotalMax);
 }
 
 void prepareMonthlyReport(RainGraphView& view, const RainGraphLists& lists, DateTime now, int16_t prnMonth) {

@@ -8,7 +8,9 @@
 // on the 1st. Each is printed once per print minute: a mark is set when the
 // report is due and cleared by any check outside that minute. The screen
 // then prints from its real-time graph or from a hidden graph made for the
-// report, prepared by prepareDailyReport / prepareMonthlyReport.
+// report, prepared by prepareDailyReport / prepareMonthlyReport. Each
+// report holds its own period's hours, found by date: the daily report the
+// 24 hours of the day before, the monthly report the month before.
 #include <QString>
 #include <cstdint>
 
@@ -45,23 +47,28 @@ AutoPrintDue AutoPrintChk(DateTime now, const AutoPrintSettings& settings, AutoP
 QString dailyReportTitle(DateTime today);
 QString monthlyReportTitle(DateTime today);
 
+// The daily report's own list: the 24 hours of the report's day (the day
+// before 'now'), found by the rows' dates wherever they stand in the list;
+// hour h is row h + 1. An hour the list lacks (a line skipped or deleted)
+// is a row with its value cell empty: no bar, no value, nothing counted.
+// Of an hour the list holds twice, the later row stands.
+RainGraphLists dailyReportLists(const RainGraphLists& lists, DateTime now);
+
 // The hourly rows a report shows: the view ends before row 'end'.
 struct ReportRows {
   int32_t end = 1;
   int32_t first = 0, last = -1;  // rows of the report (empty when last < first)
   bool byDate = false;           // found by the rows' dates
 };
-// Daily: the 24 hours that end hh rows before the newest row (at hh:02 the
-// newest row is hour hh - 1, so the view ends at hour 23 of yesterday).
-ReportRows dailyReportRows(const RainGraphLists& lists, int16_t prnDate);
 // Monthly: the rows of the previous month, found by date, also when the list
 // begins in that month and it has fewer than 31 days; when the list holds
 // none of them, the view ends hh rows before the newest row.
 ReportRows monthlyReportRows(const RainGraphLists& lists, DateTime now, int16_t prnMonth);
 
 // Switches the view to the report's view and rows (hourly bars kept as
-// the view has them).
-void prepareDailyReport(RainGraphView& view, const RainGraphLists& lists, int16_t prnDate);
+// the view has them): the day view of a daily report's own list
+// (dailyReportLists), the month view of the list's month.
+void prepareDailyReport(RainGraphView& view, const RainGraphLists& dayLists);
 void prepareMonthlyReport(RainGraphView& view, const RainGraphLists& lists, DateTime now, int16_t prnMonth);
 // Brings a real-time graph back after a report: newest rows, its former bar
 // kind and view.

@@ -508,17 +508,18 @@ bool printPages(QPrinter& printer, std::vector<DisplayList> pages, QString* erro
   }
   // The hand-over: the print system is asked several times over.
   const bool ended = painter.end() && printer.printerState() != QPrinter::Error;
-  const bool taken = ended && printers.taken(printer, &refused);
-  // A job told as failed is taken back from the print system: one taken
-  // with a broken page, still within the hand-over's bound (a print system
-  // that does not answer then has the job told as not back), and whatever
-  // the print system made of a hand-over whose bound passed meanwhile (a
-  // job made before its document failed to follow included), once it lets
+  const bool taken = ended && printers.taken(printer, mark, &refused);
+  // A job told as failed is taken back from the print system: one with a
+  // broken page, one the print system did not take or whose document it
+  // did not confirm (a job made before its document failed to follow),
+  // still within the hand-over's bound (a print system that does not
+  // answer then has the job told as not back), and whatever the print
+  // system made of a hand-over whose bound passed meanwhile, once it lets
   // the thread go.
-  const bool takeBackBroken = taken && !broken.isEmpty();
-  if (takeBackBroken) printers.withdraw(printer, mark);
+  const bool failed = !taken || !broken.isEmpty();
+  if (failed) printers.withdraw(printer, mark);
   const bool inTime = !call.turn || call.turn->endHandOver();
-  if (!inTime && !takeBackBroken) printers.withdraw(printer, mark);
+  if (!inTime && !failed) printers.withdraw(printer, mark);
   if (!broken.isEmpty()) return fail(broken);
   if (!inTime) return fail(notWanted);
   if (!ended) return fail(QStringLiteral("The printer could not finish the job."));

@@ -138,16 +138,21 @@ void RainAutoPrintChk(const ListGrid& hourList, ChildWindow* window, RainReportM
     if (!lists.RainRowCopy(i, rainHourRowOf(hourList, i))) break;
     lists.copiedRow = i;
   }
-  RainGraphView view(lists, rainGraphColors());
-  if (auto* rt = qobject_cast<RainGraphWindow*>(realTimeRainGraph())) view.hourlyBars = rt->view.hourlyBars;
-  view.GraphDispMain(lists.hourCount() + 1);
+  bool hourlyBars = true;
+  if (auto* rt = qobject_cast<RainGraphWindow*>(realTimeRainGraph())) hourlyBars = rt->view.hourlyBars;
 
   // The pages are drawn here; the print system takes them beside the screens.
   if (due.daily) {
-    prepareDailyReport(view, lists, settings.PrnDate);
-    printReport(window, Daily, due.dailyTitle, rainPrintPage(rainPageFor(view, lists, GraphTypeDay, due.dailyTitle)));
+    const RainGraphLists day = dailyReportLists(lists, now);
+    RainGraphView view(day, rainGraphColors());
+    view.hourlyBars = hourlyBars;
+    prepareDailyReport(view, day);
+    printReport(window, Daily, due.dailyTitle, rainPrintPage(rainPageFor(view, day, GraphTypeDay, due.dailyTitle)));
   }
   if (due.monthly) {
+    RainGraphView view(lists, rainGraphColors());
+    view.hourlyBars = hourlyBars;
+    view.GraphDispMain(lists.hourCount() + 1);
     prepareMonthlyReport(view, lists, now, settings.PrnMonth);
     printReport(window, Monthly, due.monthlyTitle,
                 rainPrintPage(rainPageFor(view, lists, GraphTypeMonth, due.monthlyTitle)));

@@ -4,8 +4,8 @@
 //
 // A due report prints from a copy of the observing screen's hourly list
 // made for the report (never from whichever rain graph window is the
-// current one): the day view of the 24 hours before the set hour, or the
-// month view of the previous month. The real-time graph, when one is open,
+// current one): the day view of the previous day's 24 hours, or the month
+// view of the previous month, each found by date. The real-time graph, when one is open,
 // is left as the operator has it; its bar kind is taken over. The check
 // draws the page and hands it to the print system beside the screens
 // (graph_printer.h): the tick goes on at once. The screen's status bar says

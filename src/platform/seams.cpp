@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <ctime>
 
 #include "platform/file_open.h"
@@ -168,17 +169,6 @@ bool RealPrinterSeam::admit(QPrinter& printer, QString* error) {
   return true;
 }
 
-bool RealPrinterSeam::taken(QPrinter& printer, QString* error) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return true;
-  // The hand-over is the last request to the print system on this thread:
-  // its status is still the thread's last one.
-  if (cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE) return true;
-  if (error)
-    *error = QStringLiteral("The print system did not take the job on %1 (%2).")
-                 .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
-  return false;
-}
-
 bool PrinterSeam::markJobs(QPrinter&, int* mark, QString*) {
   if (mark) *mark = 0;
   return true;
@@ -197,7 +187,103 @@ QByteArray queueUri(const QByteArray& queue) {
                    queue.constData());
   return QByteArray(uri);
 }
+
+// A job of the user's on a queue, as the print system lists it.
+struct QueueJob {
+  int id = 0;
+  QByteArray name;
+  int state = IPP_JSTATE_PENDING;
+  bool incoming = false;  // made, and waiting for its document
+};
+
+// Every job of the user's on 'queue', done or not; false, with *error
+// saying why, when the print system did not list them.
+bool userJobs(const QByteArray& queue, std::vector<QueueJob>* jobs, QString* error) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response || cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+    ippDelete(response);
+    if (error) *error = QString::fromUtf8(cupsLastErrorString());
+    return false;
+  }
+  // Each job is a group of its own: a job's attributes end where another
+  // group (or the separator between two jobs) begins.
+  QueueJob job;
+  auto close = [&] {
+    if (job.id > 0) jobs->push_back(job);
+    job = QueueJob();
+  };
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    const char* name = ippGetName(a);
+    if (ippGetGroupTag(a) != IPP_TAG_JOB || !name) {
+      close();
+      continue;
+    }
+    if (qstrcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+      job.id = ippGetInteger(a, 0);
+    } else if (qstrcmp(name, "job-name") == 0) {
+      job.name = ippGetString(a, 0, nullptr);
+    } else if (qstrcmp(name, "job-state") == 0 && ippGetValueTag(a) == IPP_TAG_ENUM) {
+      job.state = ippGetInteger(a, 0);
+    } else if (qstrcmp(name, "job-state-reasons") == 0) {
+      for (int i = 0; i < ippGetCount(a); ++i)
+        if (qstrcmp(ippGetString(a, i, nullptr), "job-incoming") == 0) job.incoming = true;
+    }
+  }
+  close();
+  ippDelete(response);
+  return true;
+}
+
+// The newest of 'jobs' that a hand-over of 'name' made after the mark was
+// taken, that 'also' admits; null for none.
+template <typename Admit>
+const QueueJob* newestSince(const std::vector<QueueJob>& jobs, const QByteArray& name, int mark, Admit also) {
+  const QueueJob* newest = nullptr;
+  for (const QueueJob& j : jobs)
+    if (j.id > mark && j.name == name && also(j) && (!newest || j.id > newest->id)) newest = &j;
+  return newest;
+}
 }  // namespace
+
+// The print system's library reads a hand-over that failed as such when
+// the print system answered it so; one whose answer never came (the wait
+// ran out, the connection dropped) leaves the status of the job's making,
+// a success, and the job it made waits for its document for good. So a
+// success is taken only once the print system shows the job with its
+// document: a job of the hand-over's still waiting for its document is
+// not taken, nor is one the print system will not say anything of.
+bool RealPrinterSeam::taken(QPrinter& printer, int mark, QString* error) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return true;
+  auto refuse = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // The hand-over is the last request to the print system on this thread:
+  // its status is still the thread's last one.
+  if (cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+    return refuse(QStringLiteral("The print system did not take the job on %1 (%2).")
+                      .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString())));
+  std::vector<QueueJob> jobs;
+  QString why;
+  if (!userJobs(queueOf(printer), &jobs, &why))
+    return refuse(QStringLiteral("The print system did not say whether it took the job on %1 (%2).")
+                      .arg(printer.printerName(), why));
+  // No job of the hand-over's listed: none was made, or it is done and
+  // forgotten already.
+  const QueueJob* job = newestSince(jobs, printer.docName().toUtf8(), mark, [](const QueueJob&) { return true; });
+  if (job && job->incoming)
+    return refuse(QStringLiteral("The print system did not confirm the document of job %1 on %2.")
+                      .arg(job->id)
+                      .arg(printer.printerName()));
+  return true;
+}
 
 // The print system numbers its jobs upwards: a job the hand-over makes is
 // newer than every job the user had on the queue before it, whatever became
@@ -207,26 +293,15 @@ bool RealPrinterSeam::markJobs(QPrinter& printer, int* mark, QString* error) {
   if (printer.outputFormat() == QPrinter::PdfFormat) return true;
   const QByteArray queue = queueOf(printer);
   if (queue.isEmpty()) return true;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  if (!response || cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
-    ippDelete(response);
+  std::vector<QueueJob> jobs;
+  QString why;
+  if (!userJobs(queue, &jobs, &why)) {
     if (error)
-      *error = QStringLiteral("The print system did not list its jobs on %1 (%2).")
-                   .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
+      *error = QStringLiteral("The print system did not list its jobs on %1 (%2).").arg(printer.printerName(), why);
     return false;
   }
   int newest = 0;
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
-    if (ippGetGroupTag(a) == IPP_TAG_JOB && ippGetValueTag(a) == IPP_TAG_INTEGER && ippGetName(a) &&
-        qstrcmp(ippGetName(a), "job-id") == 0)
-      newest = std::max(newest, ippGetInteger(a, 0));
-  ippDelete(response);
+  for (const QueueJob& j : jobs) newest = std::max(newest, j.id);
   if (mark) *mark = newest;
   return true;
 }
@@ -238,24 +313,30 @@ bool RealPrinterSeam::withdraw(QPrinter& printer, int mark) {
   if (queue.isEmpty() || name.isEmpty()) return false;
   // The user's job of that name on the queue not yet done that is newer
   // than the mark: the one the hand-over made, if it made one.
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
-  int id = 0;
-  for (int i = 0; i < count; ++i)
-    if (jobs[i].id > mark && jobs[i].title && name == jobs[i].title) id = std::max(id, jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  return id > 0 && cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 0) == IPP_STATUS_OK;
+  std::vector<QueueJob> jobs;
+  if (!userJobs(queue, &jobs, nullptr)) return false;
+  const QueueJob* job =
+      newestSince(jobs, name, mark, [](const QueueJob& j) { return j.state < IPP_JSTATE_CANCELED; });
+  return job && cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job->id, 0) == IPP_STATUS_OK;
 }
 
+// The default printer by the print system's own rule, as its commands
+// take it: the LPDEST or PRINTER variable, then the user's default
+// (lpoptions), then the print server's. The printer list Qt reads its
+// default from holds only the queues the print system lists, so a queue
+// named by a variable may not be found there.
 bool RealPrinterSeam::useDefaultPrinter(QPrinter& printer) {
   // Asked of the print system every time, never remembered.
-  const QString name = QPrinterInfo::defaultPrinterName();
-  if (name.isEmpty()) return false;
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!dest) return false;
+  QString name = QString::fromLocal8Bit(dest->name);
+  if (dest->instance) name += QLatin1Char('/') + QString::fromLocal8Bit(dest->instance);
+  cupsFreeDests(1, dest);
   printer.setOutputFormat(QPrinter::NativeFormat);
   // Naming a printer asks the print system for its description again, even
   // when it is the one the printer has (a new printer starts on the default).
   if (printer.printerName() != name) printer.setPrinterName(name);
-  return printer.isValid();
+  return printer.printerName() == name && printer.isValid();
 }
 
 namespace {

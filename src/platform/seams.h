@@ -64,10 +64,13 @@ class PrinterSeam {
   // The last word before a job starts on 'printer': false refuses it, with
   // *error saying why (no such printer, a queue that accepts no jobs).
   virtual bool admit(QPrinter& printer, QString* error) = 0;
-  // Asked once a job has been handed over on 'printer': whether the print
-  // system took it. The printer itself may report success for a job the
-  // print system refused; false, with *error saying why, when it did.
-  virtual bool taken(QPrinter& printer, QString* error) = 0;
+  // Asked once a job has been handed over on 'printer', with the mark
+  // markJobs() gave before it: whether the print system took the job and
+  // its document. The printer itself may report success for a job the
+  // print system refused, or whose document it never confirmed (its
+  // library takes a hand-over whose answer never came for one that went
+  // through); false, with *error saying why, unless it took it.
+  virtual bool taken(QPrinter& printer, int mark, QString* error) = 0;
   // Notes what the print system holds on the queue of 'printer' just
   // before a job is handed over there (*mark: the newest job of the user's
   // on it, 0 for none), so that withdraw() takes back only a job that
@@ -187,7 +190,7 @@ class RealPrinterSeam : public PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
-  bool taken(QPrinter& printer, QString* error) override;
+  bool taken(QPrinter& printer, int mark, QString* error) override;
   bool markJobs(QPrinter& printer, int* mark, QString* error) override;
   bool withdraw(QPrinter& printer, int mark) override;
   bool useDefaultPrinter(QPrinter& printer) override;

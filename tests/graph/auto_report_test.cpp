@@ -59,37 +59,75 @@ TEST(AutoPrintChk, TitlesAndSwitchedOffReports) {
   EXPECT_FALSE(due.monthly);
 }
 
-TEST(AutoReport, DailyReportShowsYesterday) {
-  // Two days and eight hours; at 08:02 the newest row is 07:00.
+// The daily report holds the 24 hours of the day before, by the rows'
+// dates: a line skipped or deleted in that day leaves its hour empty (the
+// rows around it neither move nor bring in the day before), an hour typed
+// at the end of the list stands in its place, and a day the list holds
+// nothing of is a page of empty hours.
+TEST(AutoReport, DailyReportHoldsTheDaysHoursByDate) {
+  // 2024/05/01 00:00 .. 05/03 07:00; at 05/03 08:02 the report is of 05/02.
+  const std::vector<RainHourRow> whole = hourlyRows(at(2024, 5, 1), 56, 1.0f);
+  auto without = [&](DateTime hour) {
+    std::vector<RainHourRow> rows;
+    for (const RainHourRow& r : whole)
+      if (r.time != hour) rows.push_back(r);
+    return rows;
+  };
+  auto typedAtTheEnd = [&](DateTime hour) {
+    std::vector<RainHourRow> rows = without(hour);
+    rows.push_back({hour, 4.0f, true});
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<RainHourRow> rows;
+    DateTime now;
+    QList<int> emptyHours;
+    float total;
+  } cases[] = {
+      {"the whole day", whole, clock(2024, 5, 3, 8, 2), {}, 24.0f},
+      {"a line of the day skipped", without(at(2024, 5, 2, 14)), clock(2024, 5, 3, 8, 2), {14}, 23.0f},
+      {"the day's first hour deleted", without(at(2024, 5, 2, 0)), clock(2024, 5, 3, 8, 2), {0}, 23.0f},
+      {"an hour typed at the end", typedAtTheEnd(at(2024, 5, 2, 6)), clock(2024, 5, 3, 8, 2), {}, 27.0f},
+      {"a day the list holds nothing of", whole, clock(2024, 5, 6, 0, 2),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainGraphLists l;
+    l.hours = c.rows;
+    const RainGraphLists day = dailyReportLists(l, c.now);
+    ASSERT_EQ(day.hourCount(), 24);
+    const DateTime midnight = DateTime::fromDate(c.now.addDays(-1).date());
+    float total = 0.0f;
+    for (int h = 0; h < 24; ++h) {
+      const RainHourRow* row = day.hour(h + 1);
+      EXPECT_EQ(row->time, midnight.addSecs(3600LL * h)) << h;
+      EXPECT_EQ(row->hasValue, !c.emptyHours.contains(h)) << h;
+      if (row->hasValue) total += row->value;
+    }
+    EXPECT_FLOAT_EQ(total, c.total);
+
+    // The page is the day view of those 24 rows, whatever the graph showed.
+    RainGraphView v(day);
+    v.mnuViewWeek_Click();
+    prepareDailyReport(v, day);
+    EXPECT_EQ(v.GraphType, GraphTypeDay);
+    EXPECT_EQ(v.DispTop, 1);
+    EXPECT_EQ(v.DispEnd, 24);
+  }
+}
+
+TEST(AutoReport, TheGraphComesBackAfterAReport) {
   RainGraphLists l;
   l.hours = hourlyRows(at(2024, 5, 1), 56, 1.0f);
   RainGraphView v(l);
   v.GraphDispMain(57);
-  v.mnuViewWeek_Click();
-  prepareDailyReport(v, l, 8);
-  EXPECT_EQ(v.GraphType, GraphTypeDay);
-  EXPECT_EQ(v.DispTop, 25);
-  EXPECT_EQ(v.DispEnd, 48);
-  EXPECT_EQ(l.hour(v.DispEnd)->time, at(2024, 5, 2, 23));
-
+  v.setScrollValue(-10);
   restoreAfterReport(v, GraphTypeWeek, true);
   EXPECT_EQ(v.GraphType, GraphTypeWeek);
   EXPECT_EQ(v.scroll.value, 0);
   EXPECT_EQ(v.DispEnd, 56);
-}
-
-TEST(AutoReport, ScrolledBackGraphReportsFromItsNewestRow) {
-  RainGraphLists l;
-  std::vector<RainHourRow> src = hourlyRows(at(2024, 5, 1), 100, 1.0f);
-  RainGraphView v(l);
-  v.GraphDispMain(l.RainRowsAppend(src));
-  v.setScrollValue(-40);
-  // Rows keep arriving while the operator looks back (TotalMax stays).
-  src = hourlyRows(at(2024, 5, 1), 24 * 5 + 8, 1.0f);
-  l.RainRowsAppend(src);
-  prepareDailyReport(v, l, 8);
-  EXPECT_EQ(l.hour(v.DispTop)->time, at(2024, 5, 5, 0));
-  EXPECT_EQ(l.hour(v.DispEnd)->time, at(2024, 5, 5, 23));
 }
 
 TEST(AutoReport, FirstMonthlyReportAfterAFreshStartInAShortMonth) {

@@ -352,7 +352,7 @@ struct TakeBackHeld : PrinterSeam {
   std::atomic<bool> asked{false}, letGo{false};
   bool usable(QPrinter&) override { return true; }
   bool admit(QPrinter&, QString*) override { return true; }
-  bool taken(QPrinter&, QString*) override { return true; }
+  bool taken(QPrinter&, int, QString*) override { return true; }
   bool useDefaultPrinter(QPrinter&) override { return false; }
   bool withdraw(QPrinter&, int) override {
     asked = true;

@@ -298,15 +298,18 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
   struct Case {
     PrintSystemKind kind;
     QString title;
-    int documents;
+    int documents, cancelled;
   } cases[] = {
-      {PrintSystemKind::Accepting, QStringLiteral("印刷"), 1},
-      {PrintSystemKind::Refusing, QStringLiteral("印刷ｴﾗｰ"), 0},
-      {PrintSystemKind::RefusingAtHandOver, QStringLiteral("印刷ｴﾗｰ"), 0},
+      {PrintSystemKind::Accepting, QStringLiteral("印刷"), 1, 0},
+      {PrintSystemKind::Refusing, QStringLiteral("印刷ｴﾗｰ"), 0, 0},
+      {PrintSystemKind::RefusingAtHandOver, QStringLiteral("印刷ｴﾗｰ"), 0, 0},
       // What it holds before cannot be noted: a job of its could not be
       // told from this one's, so none is handed over.
-      {PrintSystemKind::NotListingJobs, QStringLiteral("印刷ｴﾗｰ"), 0},
-      {PrintSystemKind::Absent, QStringLiteral("印刷ｴﾗｰ"), 0},
+      {PrintSystemKind::NotListingJobs, QStringLiteral("印刷ｴﾗｰ"), 0, 0},
+      // The job made and its document never confirmed: a failure, and the
+      // job is taken back.
+      {PrintSystemKind::SilentAtTheDocument, QStringLiteral("印刷ｴﾗｰ"), 0, 1},
+      {PrintSystemKind::Absent, QStringLiteral("印刷ｴﾗｰ"), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(tvtest::kindName(c.kind));
@@ -320,7 +323,8 @@ TEST_F(GraphWindowTest, APrintThroughTheRealPrintCodeIsToldAsThePrintSystemAnswe
     ASSERT_EQ(messages->shown.size(), 1);
     EXPECT_EQ(messages->shown[0].title, c.title);
     EXPECT_EQ(system.documentsTaken(), c.documents);
-    if (c.documents > 0) {
+    EXPECT_EQ(system.jobsCancelled(), c.cancelled);
+    if (c.documents + c.cancelled > 0) {
       EXPECT_EQ(system.jobNames(), QStringList{w->windowTitle()}) << "the job carries the graph's name";
     }
   }
@@ -705,6 +709,32 @@ TEST_F(AutoReportTest, DailyReportPrintsOnceFromTheScreensRowsWhateverGraphIsCur
   EXPECT_EQ(main->children().size(), 2) << "no window made for the report remains";
 }
 
+// A line of the report's day skipped at the load (or deleted): the page
+// holds that day's 24 hours, the skipped one empty, and neither the hour
+// before the day nor its rain.
+TEST_F(AutoReportTest, ADailyReportWithALineOfItsDaySkippedHoldsThatDaysHoursOnly) {
+  vars().PrnDate = 8;
+  // 03/03 00:00 .. 03/05 07:00 at 1.0 mm, 03/03 23:00 at 2.0 mm, 03/04 14:00 skipped.
+  GridInit(hours, 2, 6);
+  hours.setFormatString(rainHourListFormat());
+  int row = 0;
+  for (DateTime t = at(2024, 3, 3); t < at(2024, 3, 5, 8); t = t.addSecs(3600)) {
+    if (t == at(2024, 3, 4, 14)) continue;
+    RainGridAdd(row++, t.datePart(), static_cast<int16_t>(t.hour()), t == at(2024, 3, 3, 23) ? 2.0f : 1.0f, hours);
+  }
+  marks.daily = false;
+  clockAt(at(2024, 3, 5, 8, 2, 0));
+  check();
+  ASSERT_TRUE(QFile::exists(pdf));
+  const auto words = readPdfWords(pdf);
+  EXPECT_TRUE(tvtest::hasWordContaining(words, QStringLiteral("2024/03/04の日報")));
+  EXPECT_NE(findWord(words, QStringLiteral("23.0mm")), nullptr) << "the day's 23 readable hours";
+  EXPECT_EQ(findWord(words, QStringLiteral("25.0mm")), nullptr) << "the hour before the day counted";
+  EXPECT_EQ(findWord(words, QStringLiteral("2024/03/03")), nullptr) << "an hour of the day before on the page";
+  EXPECT_NE(findWord(words, QStringLiteral("14:00")), nullptr) << "the skipped hour keeps its place, empty";
+  EXPECT_NE(findWord(words, QStringLiteral("23:00")), nullptr);
+}
+
 TEST_F(AutoReportTest, FirstMonthlyReportAfterAFreshStartShowsTheWholeShortMonth) {
   vars().PrnMonth = 0;
   // The list begins on 1 February (29 days in 2024) and runs into 1 March.
@@ -886,13 +916,14 @@ TEST_F(AutoReportTest, ReportsThroughTheRealPrintCodeAreToldBesideTheTicks) {
     PrintSystemKind kind;
     int boundMs;
     QString told;
-    int documents;
+    int documents, cancelled;
   } cases[] = {
-      {PrintSystemKind::Accepting, 60000, QString(), 2},
-      {PrintSystemKind::Refusing, 60000, bothFailed, 0},
-      {PrintSystemKind::RefusingAtHandOver, 60000, bothFailed, 0},
-      {PrintSystemKind::Absent, 60000, bothFailed, 0},
-      {PrintSystemKind::Silent, 700, bothFailed, 0},
+      {PrintSystemKind::Accepting, 60000, QString(), 2, 0},
+      {PrintSystemKind::Refusing, 60000, bothFailed, 0, 0},
+      {PrintSystemKind::RefusingAtHandOver, 60000, bothFailed, 0, 0},
+      {PrintSystemKind::SilentAtTheDocument, 60000, bothFailed, 0, 2},
+      {PrintSystemKind::Absent, 60000, bothFailed, 0, 0},
+      {PrintSystemKind::Silent, 700, bothFailed, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(tvtest::kindName(c.kind));
@@ -913,7 +944,8 @@ TEST_F(AutoReportTest, ReportsThroughTheRealPrintCodeAreToldBesideTheTicks) {
       EXPECT_TRUE(printWorker().threadRunning()) << "the print system still holds the day's report";
     }
     EXPECT_EQ(system->documentsTaken(), c.documents);
-    if (c.documents > 0) {
+    EXPECT_EQ(system->jobsCancelled(), c.cancelled) << "a job told failed is taken back";
+    if (c.documents + c.cancelled > 0) {
       EXPECT_EQ(system->jobNames(), (QStringList{QStringLiteral("2024/02/29の日報"), QStringLiteral("2024年02月の月報")}))
           << "each job carries its report's name";
     }

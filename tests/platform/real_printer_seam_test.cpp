@@ -1,10 +1,12 @@
 // The real printer seam against print systems the test stands in on the
 // loopback: the computer's default printer, whether it can take a job, the
 // queue's word before a job (admit), the print system's answer to the
-// hand-over (taken) and the take-back of a job told failed (withdraw), each
-// asked of the print system itself.
+// hand-over and its word on the job's document (taken) and the take-back of
+// a job told failed (withdraw), each asked of the print system itself.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <thread>
@@ -22,6 +24,7 @@ namespace {
 // What the seam made of one print, asked step by step as a job asks it.
 struct Asked {
   bool found = false, usable = false, admitted = false, taken = false;
+  int mark = 0;
   QString name, refusal, handOver;
 };
 
@@ -37,12 +40,12 @@ Asked askEveryStep() {
     a.name = printer.printerName();
     a.usable = seam.usable(printer);
     a.admitted = seam.admit(printer, &a.refusal);
-    if (!a.admitted) return;
+    if (!a.admitted || !seam.markJobs(printer, &a.mark, &a.refusal)) return;
     QPainter painter;
     if (!painter.begin(&printer)) return;
     painter.drawText(100, 100, QStringLiteral("日報"));
     painter.end();
-    a.taken = seam.taken(printer, &a.handOver);
+    a.taken = seam.taken(printer, a.mark, &a.handOver);
   }).join();
   return a;
 }
@@ -59,6 +62,10 @@ TEST(RealPrinterSeam, AsksThePrintSystemWhetherItsQueueTakesTheJobBeforeAndAfter
       {Kind::Refusing, true, false, false, 0, QStringLiteral("standin accepts no jobs"), {}},
       {Kind::RefusingAtHandOver, true, true, false, 0, {},
        QStringLiteral("The print system did not take the job on standin")},
+      // Its library reads the hand-over as done (the status of the job's
+      // making): the print system is asked for the job.
+      {Kind::SilentAtTheDocument, true, true, false, 0, {},
+       QStringLiteral("The print system did not confirm the document of job 7 on standin")},
       {Kind::Absent, false, false, false, 0, {}, {}},
   };
   for (const Case& c : cases) {
@@ -121,4 +128,51 @@ TEST(RealPrinterSeam, TakesBackOnlyAJobThatItsOwnHandOverMade) {
   }
 }
 
+// The default printer is the print system's own: a variable naming the
+// queue (LPDEST, then PRINTER), else the user's default (lpoptions), else
+// the print server's, found by its name also where the print server's list
+// of queues leaves it out; none of them: no printer.
+TEST(RealPrinterSeam, TakesTheDefaultPrinterByThePrintSystemsOwnRule) {
+  struct Case {
+    const char* name;
+    const char* variable;  // set to the queue's name
+    bool userDefault, serverDefault, listed;
+    bool found;
+  } cases[] = {
+      {"the server's default, listed", nullptr, false, true, true, true},
+      {"PRINTER, the queue left out of the list", "PRINTER", false, false, false, true},
+      {"LPDEST, the queue left out of the list", "LPDEST", false, false, false, true},
+      {"the user's default, the queue left out of the list", nullptr, true, false, false, true},
+      {"PRINTER, the queue listed", "PRINTER", false, false, true, true},
+      {"no default anywhere", nullptr, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInPrintSystem system(Kind::Accepting);
+    system.setServerDefault(c.serverDefault);
+    system.setListed(c.listed);
+    if (c.userDefault) {
+      ASSERT_TRUE(QDir(system.home()).mkpath(QStringLiteral(".cups")));
+      QFile options(system.home() + QStringLiteral("/.cups/lpoptions"));
+      ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+      options.write("Default standin\n");
+    }
+    if (c.variable) qputenv(c.variable, "standin");
+    bool found = false;
+    QString name;
+    std::thread([&] {
+      RealPrinterSeam seam;
+      QPrinter printer(QPrinter::HighResolution);
+      found = seam.useDefaultPrinter(printer);
+      name = printer.printerName();
+    }).join();
+    if (c.variable) qunsetenv(c.variable);
+    EXPECT_EQ(found, c.found);
+    if (c.found) {
+      EXPECT_EQ(name, QStringLiteral("standin"));
+    }
+  }
+}
+
 }  // namespace
+

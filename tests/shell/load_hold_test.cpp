@@ -47,7 +47,7 @@ struct CountingPrinters : PrinterSeam {
   int asked = 0;
   bool usable(QPrinter&) override { return ++asked, false; }
   bool admit(QPrinter&, QString*) override { return ++asked, false; }
-  bool taken(QPrinter&, QString*) override { return ++asked, false; }
+  bool taken(QPrinter&, int, QString*) override { return ++asked, false; }
   bool useDefaultPrinter(QPrinter&) override { return ++asked, false; }
 };
 struct CountingPrintDialogs : PrintDialogSeam {

@@ -59,7 +59,7 @@ bool FilePrinters::admit(QPrinter& printer, QString* error) {
   return false;
 }
 
-bool FilePrinters::taken(QPrinter&, QString* error) {
+bool FilePrinters::taken(QPrinter&, int, QString* error) {
   if (queue == Queue::Accepting) return true;
   if (error) *error = QStringLiteral("The print system did not take the job (not accepting jobs).");
   return false;

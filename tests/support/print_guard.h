@@ -12,7 +12,7 @@ class GuardPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
-  bool taken(QPrinter&, QString*) override { return true; }
+  bool taken(QPrinter&, int, QString*) override { return true; }
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 
@@ -42,7 +42,7 @@ class FilePrinters : public tv::PrinterSeam {
   enum class Queue { Accepting, Refusing, RefusingAtHandOver } queue = Queue::Accepting;
   bool usable(QPrinter& printer) override;
   bool admit(QPrinter& printer, QString* error) override;
-  bool taken(QPrinter& printer, QString* error) override;
+  bool taken(QPrinter& printer, int mark, QString* error) override;
   bool useDefaultPrinter(QPrinter& printer) override;
 };
 
@@ -51,7 +51,7 @@ class NoPrinters : public tv::PrinterSeam {
  public:
   bool usable(QPrinter&) override { return false; }
   bool admit(QPrinter&, QString* error) override;
-  bool taken(QPrinter&, QString*) override { return false; }
+  bool taken(QPrinter&, int, QString*) override { return false; }
   bool useDefaultPrinter(QPrinter&) override { return false; }
 };
 

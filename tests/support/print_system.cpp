@@ -180,7 +180,7 @@ bool StandInPrintSystem::Server::holdJob() {
 
 void StandInPrintSystem::Server::jobRequest(ipp_t* request, ipp_op_t op, bool withDocument, ipp_t* response) {
   if (!holdJob() || (owner->kind_ != Kind::Accepting && owner->kind_ != Kind::NotListingJobs &&
-                     owner->kind_ != Kind::HoldingTheJob)) {
+                     owner->kind_ != Kind::HoldingTheJob && owner->kind_ != Kind::SilentAtTheDocument)) {
     ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
     return;
   }
@@ -224,6 +224,8 @@ void StandInPrintSystem::Server::listJobs(ipp_t* request, ipp_t* response) {
                   j.cancelled ? IPP_JSTATE_CANCELED : IPP_JSTATE_PENDING);
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_URI, "job-printer-uri", nullptr, uri.c_str());
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, j.name.c_str());
+    ippAddString(response, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-state-reasons", nullptr,
+                 j.cancelled ? "job-canceled-by-user" : j.document ? "none" : "job-incoming");
     ippAddString(response, IPP_TAG_JOB, IPP_TAG_NAME, "job-originating-user-name", nullptr, cupsUser());
     ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "time-at-creation", static_cast<int>(time(nullptr)));
   }
@@ -253,11 +255,27 @@ std::string StandInPrintSystem::Server::answer(const std::string& body) {
   const ipp_op_t op = ippGetOperation(request);
   switch (op) {
     case IPP_OP_CUPS_GET_DEFAULT:
+      if (owner->serverDefault_) addQueue(response);
+      else ippSetStatusCode(response, IPP_STATUS_ERROR_NOT_FOUND);
+      break;
     case IPP_OP_CUPS_GET_PRINTERS:
+      if (owner->listed_) addQueue(response);
+      break;
     case IPP_OP_GET_PRINTER_ATTRIBUTES: addQueue(response); break;
     case IPP_OP_CREATE_JOB:
     case IPP_OP_PRINT_JOB:
-    case IPP_OP_SEND_DOCUMENT: jobRequest(request, op, withDocument, response); break;
+    case IPP_OP_SEND_DOCUMENT:
+      if (op == IPP_OP_SEND_DOCUMENT && owner->kind_ == Kind::SilentAtTheDocument) {
+        // The document is read and never answered: the connection goes
+        // after a while, as the library's own wait for the answer ends.
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, std::chrono::milliseconds(kDocumentSilenceMs), [this] { return letGo || stopping; });
+        ippDelete(response);
+        ippDelete(request);
+        return {};
+      }
+      jobRequest(request, op, withDocument, response);
+      break;
     case IPP_OP_GET_JOBS:
       if (owner->kind_ == Kind::NotListingJobs) ippSetStatusCode(response, IPP_STATUS_ERROR_FORBIDDEN);
       else listJobs(request, response);
@@ -344,6 +362,10 @@ void StandInPrintSystem::Server::serve(int fd) {
                   : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
     } else {
       reply = answer(body);
+      if (reply.empty()) {
+        ::shutdown(fd, SHUT_RDWR);
+        return;
+      }
     }
     if (!sendAll(fd, reply)) return;
   }
@@ -448,6 +470,12 @@ QStringList StandInPrintSystem::jobNames() const {
   return names;
 }
 
+void StandInPrintSystem::setServerDefault(bool named) { serverDefault_ = named; }
+
+void StandInPrintSystem::setListed(bool listed) { listed_ = listed; }
+
+QString StandInPrintSystem::home() const { return server_->home.path(); }
+
 QByteArray StandInPrintSystem::server() const { return "127.0.0.1:" + QByteArray::number(server_->port); }
 
 const char* kindName(StandInPrintSystem::Kind kind) {
@@ -457,6 +485,8 @@ const char* kindName(StandInPrintSystem::Kind kind) {
     case StandInPrintSystem::Kind::RefusingAtHandOver: return "a queue that refuses the job handed over";
     case StandInPrintSystem::Kind::NotListingJobs: return "a print system that takes jobs and lists none";
     case StandInPrintSystem::Kind::HoldingTheJob: return "a print system that answers and holds the job";
+    case StandInPrintSystem::Kind::SilentAtTheDocument:
+      return "a print system that makes the job and never answers its document";
     case StandInPrintSystem::Kind::Silent: return "a print system that never answers";
     case StandInPrintSystem::Kind::Absent: return "no print system there";
   }

@@ -7,11 +7,18 @@
 //   says it accepts them and refuses the job when it is handed over, or
 //   takes jobs and refuses to list them, or answers every question at once
 //   and holds the job handed over (its Create-Job, Send-Document,
-//   Print-Job) until the test releases it;
+//   Print-Job) until the test releases it, or makes the job and never
+//   answers its document (Send-Document): the connection is dropped after
+//   kDocumentSilenceMs, which the print system's library reads as it reads
+//   the end of its own wait for the answer (a minute), the job left
+//   waiting for its document ("job-incoming");
 // - one that takes every connection and never answers (a hung print server);
 // - one that is not there (every connection refused).
-// Its jobs can be listed, all or those not done (Get-Jobs), and cancelled
-// (Cancel-Job); a job not cancelled stays, as in a stopped queue.
+// Its jobs can be listed, all or those not done (Get-Jobs), with their
+// state's reasons, and cancelled (Cancel-Job); a job not cancelled stays,
+// as in a stopped queue. The queue is its default and in its list of
+// queues unless the test says otherwise; its home may hold the user's
+// printer options (.cups/lpoptions).
 // While one stands, threads started after it use it (CUPS_SERVER), with a
 // home of their own (no printer options of the machine's user); the test
 // thread's own cached choice is reset. Taking it down closes every
@@ -23,6 +30,7 @@
 // and held jobs are refused, so whoever waited in it comes back.
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <atomic>
 #include <memory>
@@ -31,8 +39,18 @@ namespace tvtest {
 
 class StandInPrintSystem {
  public:
-  enum class Kind { Accepting, Refusing, RefusingAtHandOver, NotListingJobs, HoldingTheJob, Silent, Absent };
+  enum class Kind {
+    Accepting,
+    Refusing,
+    RefusingAtHandOver,
+    NotListingJobs,
+    HoldingTheJob,
+    SilentAtTheDocument,
+    Silent,
+    Absent
+  };
   static constexpr int kWatchdogMs = 10000;
+  static constexpr int kDocumentSilenceMs = 300;
   explicit StandInPrintSystem(Kind kind, int watchdogMs = kWatchdogMs);
   ~StandInPrintSystem();
   StandInPrintSystem(const StandInPrintSystem&) = delete;
@@ -60,6 +78,12 @@ class StandInPrintSystem {
   QStringList jobNames() const;
   // For every job made, in order, whether it was cancelled.
   QList<bool> cancelled() const;
+  // Whether the print system names its queue as its default, and lists it
+  // among its queues (it is still found by its name).
+  void setServerDefault(bool named);
+  void setListed(bool listed);
+  // The home of the threads that use it.
+  QString home() const;
   // True once the watchdog let go.
   bool watchdogFired() const { return fired_; }
 
@@ -71,6 +95,8 @@ class StandInPrintSystem {
   std::atomic<int> connections_{0};
   std::atomic<int> held_{0};
   std::atomic<bool> fired_{false};
+  std::atomic<bool> serverDefault_{true};
+  std::atomic<bool> listed_{true};
   QByteArray oldServer_, oldHome_;
   bool hadServer_ = false, hadHome_ = false;
 };
