@@ -410,6 +410,25 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 const std::type_info* lookKind(const AppendRules& rules) {
   return rules.orderKeyOfBytes ? &rules.orderKeyOfBytes.target_type() : nullptr;
 }
+// What the file open at 'fd' holds as it is now, with 'look' (what an
+// append found it to hold, its own records added): its stamps and last
+// bytes. Taken right after the append's own write, before its flush, and
+// kept only where the flush found the file so (keepLook): another
+// program's change in between is no part of it.
+WholeLook stampLook(int fd, const struct stat& st, const AppendRules& rules, WholeLook look) {
+  look.dev = st.st_dev;
+  look.ino = st.st_ino;
+  look.size = st.st_size;
+  look.mtime = st.st_mtim;
+  look.ctime = st.st_ctim;
+  look.tailHash = tailHashOf(fd, st.st_size);
+  look.kind = lookKind(rules);
+  return look;
+}
+bool sameStamps(const WholeLook& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && l.size == st.st_size && sameTime(l.mtime, st.st_mtim) &&
+         sameTime(l.ctime, st.st_ctim);
+}
 // The look kept for the file open at 'fd' as it is now, if any.
 std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
   const std::type_info* kind = lookKind(rules);
@@ -419,15 +438,13 @@ std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
   {
     const std::lock_guard<std::mutex> lock(wholeLooksMutex());
     for (const WholeLook& l : wholeLooks())
-      if (l.dev == st.st_dev && l.ino == st.st_ino && l.size == st.st_size && sameTime(l.mtime, st.st_mtim) &&
-          sameTime(l.ctime, st.st_ctim) && *l.kind == *kind)
-        found = l;
+      if (sameStamps(l, st) && *l.kind == *kind) found = l;
   }
   if (found && found->tailHash != tailHashOf(fd, st.st_size)) found.reset();
   return found;
 }
-// Keeps (or, with 'look' empty, forgets) what the file open at 'fd' holds as
-// it is now.
+// Keeps 'look' for the file open at 'fd' where the file is still as 'look'
+// saw it, else (or with 'look' empty) forgets what was kept for it.
 void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
   struct stat st {};
   if (!lookKind(rules) || ::fstat(fd, &st) != 0) return;
@@ -436,14 +453,7 @@ void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
   looks.erase(std::remove_if(looks.begin(), looks.end(),
                              [&](const WholeLook& l) { return l.dev == st.st_dev && l.ino == st.st_ino; }),
               looks.end());
-  if (!look) return;
-  look->dev = st.st_dev;
-  look->ino = st.st_ino;
-  look->size = st.st_size;
-  look->mtime = st.st_mtim;
-  look->ctime = st.st_ctim;
-  look->tailHash = tailHashOf(fd, st.st_size);
-  look->kind = lookKind(rules);
+  if (!look || !sameStamps(*look, st)) return;
   // A few files are appended to at a time (a data file, a month file, the
   // logs): an old look of a file written no more goes.
   if (looks.size() >= 16) looks.erase(looks.begin());
@@ -612,6 +622,15 @@ int appendProbe(const QString& path) {
   return e;
 }
 
+namespace {
+std::function<void(const QString& path)>& beforeAppendFlush() {
+  static std::function<void(const QString& path)> run;
+  return run;
+}
+}  // namespace
+
+void setBeforeAppendFlush(std::function<void(const QString& path)> run) { beforeAppendFlush() = std::move(run); }
+
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
                 std::vector<RecordBehind>* behind) {
   if (behind) behind->clear();
@@ -655,11 +674,25 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
     ::close(fd);
     return otherKind ? ErrRecordKind : ErrRecordOrder;
   }
+  // What the look found holds only for the file as it was before the
+  // look: a change made meanwhile is no part of it.
+  struct stat atWrite {};
+  if (look && (::fstat(fd, &atWrite) != 0 || atWrite.st_size != st.st_size ||
+               !sameTime(atWrite.st_mtim, st.st_mtim) || !sameTime(atWrite.st_ctim, st.st_ctim)))
+    look.reset();
   const QByteArray bytes = encodeLines(toWrite);
   if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) {
     keepLook(fd, rules, std::nullopt);
     return fail(e);
   }
+  // The file as this write left it, taken at once: the look with the
+  // records written, where the file grew by this write's bytes alone.
+  struct stat after {};
+  if (look && oldSize >= 0 && ::fstat(fd, &after) == 0 && after.st_size == oldSize + bytes.size())
+    look = stampLook(fd, after, rules, *look);
+  else
+    look.reset();
+  if (beforeAppendFlush()) beforeAppendFlush()(path);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
     keepLook(fd, rules, std::nullopt);
     return fail(errno);

@@ -225,6 +225,9 @@ struct RecordBehind {
 // ErrRecordKind (a line of another kind) or ErrRecordOrder.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
+// Runs 'run' in every append between its write and its flush, or nothing
+// when empty: for tests, another program's change to the file just then.
+void setBeforeAppendFlush(std::function<void(const QString& path)> run);
 // Whether lines could be appended to 'path' now, without writing any: the
 // file opens for appending (created when missing, as an append creates it)
 // and is no folder. 0 or the error number appendLines would give.
