@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -71,6 +72,13 @@ namespace {
 constexpr qsizetype kReadBlock = 256 * 1024;
 }  // namespace
 
+namespace {
+std::atomic<int64_t> bytesRead{0};
+void countBytesRead(int64_t n) { bytesRead.fetch_add(n, std::memory_order_relaxed); }
+}  // namespace
+
+int64_t fileBytesRead() { return bytesRead.load(std::memory_order_relaxed); }
+
 LineReader::~LineReader() { close(); }
 
 void LineReader::close() {
@@ -90,7 +98,12 @@ int LineReader::open(const QString& path) {
   fd_ = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd_ < 0) return fileErrorFromErrno(errno, path);
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
+  stamp_ = {};
+  if (::fstat(fd_, &st) == 0) {
+    size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
+    stamp_ = {int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+              st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  }
   eof_ = false;
   if (data_.size() < kReadBlock) data_.resize(kReadBlock);
   // The first block is read now, so that a file that cannot be read at all
@@ -129,6 +142,7 @@ bool LineReader::fill() {
       close();
       return pos_ < end_;
     }
+    countBytesRead(n);
     const qsizetype from = end_;
     end_ += n;
     if (std::memchr(data_.constData() + from, '\n', static_cast<size_t>(n)) ||
@@ -176,6 +190,7 @@ bool readAt(int fd, off_t off, qsizetype len, QByteArray& out) {
     ssize_t n = ::pread(fd, out.data() + got, static_cast<size_t>(len - got), off + got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    countBytesRead(n);
     got += n;
   }
   return true;
@@ -554,6 +569,23 @@ void orderedLines(int fd, bool canRead, const QStringList& lines, const AppendRu
 }
 
 }  // namespace
+
+void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey) {
+  if (reader.error_ != 0 || !reader.eof_ || reader.pos_ < reader.end_ || reader.path_.isEmpty() || !lookKind(rules))
+    return;
+  const int fd = openRegularFile(reader.path_, O_RDONLY, Links::Any);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    const std::array<int64_t, 7> now{int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), st.st_mtim.tv_sec,
+                                     st.st_mtim.tv_nsec,  st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
+    WholeLook look;
+    look.any = maxKey.has_value();
+    look.maxKey = maxKey.value_or(0);
+    keepLook(fd, rules, now == reader.stamp_ ? std::optional<WholeLook>(stampLook(fd, st, rules, look)) : std::nullopt);
+  }
+  ::close(fd);
+}
 
 std::vector<TailRecord> fileTailRecords(const QString& path,
                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey,

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -110,6 +111,8 @@ inline qsizetype lineEndBefore(const char* p, qsizetype at) {
 // last line without its line end is still returned and lastLineComplete()
 // tells so. A read that fails part way ends the lines there and error()
 // tells why.
+struct AppendRules;
+
 class LineReader {
  public:
   LineReader() = default;
@@ -142,6 +145,7 @@ class LineReader {
   int error() const { return error_; }       // 0, or why a read failed part way
 
  private:
+  friend void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey);
   // Reads on until the buffer holds a line end past pos_ (or the rest of
   // the file); false when nothing is left or the read failed.
   bool fill();
@@ -156,6 +160,9 @@ class LineReader {
   int error_ = 0;
   bool eof_ = true;
   bool complete_ = true;
+  // The file as it was at open: device, inode, size, modification and
+  // change times.
+  std::array<int64_t, 7> stamp_{};
 };
 
 // Convenience: every line of a file. 'error' gets 0 or the error number.
@@ -225,6 +232,18 @@ struct RecordBehind {
 // ErrRecordKind (a line of another kind) or ErrRecordOrder.
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules = {},
                 QStringList* written = nullptr, std::vector<RecordBehind>* behind = nullptr);
+// Tells the appends what 'reader' found its file to hold, read through to
+// its end: its greatest record key by 'rules' ('maxKey', empty when it held
+// none). An append whose records all come after it then reads only the
+// file's end, as after an append of its own, so that an opening that read
+// the file once does not read it again to append. Nothing is kept when the
+// reader stopped before the end or the file is not as it was at the
+// reader's open.
+void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey);
+// The bytes the line readers and the appends' looks have read from files
+// since the program started (for tests and benchmarks: how often a file is
+// read).
+int64_t fileBytesRead();
 // Runs 'run' in every append between its write and its flush, or nothing
 // when empty: for tests, another program's change to the file just then.
 void setBeforeAppendFlush(std::function<void(const QString& path)> run);
