@@ -5,11 +5,14 @@
 //    screen's window (offscreen) and without one, each against a raw read of
 //    the same file (read it, count its lines) timed in the same run,
 //  - the cost per record and the bytes per stored row for 1, 10 and 100 years,
+//  - the rain screen's opening on twenty years of hours: its time and how
+//    many times over it reads the file,
 //  - thirty simulated days of observation: live heap and allocations per day.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -306,6 +310,55 @@ void BM_LoadHourlyWindow(benchmark::State& state) {
   state.counters["open_ms"] = median(open);
 }
 BENCHMARK(BM_LoadHourlyWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bytes this process has read from files so far (the system's count:
+// every read, whichever reader made it).
+long long bytesReadSoFar() {
+  QFile f(QStringLiteral("/proc/self/io"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return 0;
+}
+
+// The rain screen's opening without its window (the load, the fill, the
+// hours the totals count, the notices) on twenty years of hours (175,200
+// lines, 4.4 MB), the clock in the hour after the last record (nothing to
+// fill) or a day later (24 hours to fill), records saved. The time is the
+// opening's; read_x is how many times over it read the file (the bytes it
+// read against the file's size).
+void BM_OpenRainScreen(benchmark::State& state) {
+  loadSettings();
+  resetAppState();
+  vars().AutoSave = {1, 0, 0, 0};
+  const int years = 20;
+  const QString source = hourlyFile(benchDir(), years);
+  const QString file = benchDir().filePath(QStringLiteral("rDataOpen.csv"));
+  vars().DataFile[0] = file;
+  const DateTime last = at(1901, 1, 1).addSecs(int64_t(years) * 8760 * 3600 - 3600);
+  const int64_t fill = state.range(0);
+  const double size = static_cast<double>(QFileInfo(source).size());
+  std::vector<double> readX;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(file);
+    QFile::copy(source, file);
+    prgClock().restore(last.addSecs((fill + 1) * 3600 + 600));
+    auto obs = std::make_unique<RainObservation>();
+    const long long before = bytesReadSoFar();
+    state.ResumeTiming();
+    obs->FirstDataLoad();
+    state.PauseTiming();
+    readX.push_back(static_cast<double>(bytesReadSoFar() - before) / size);
+    if (app().RainDataCnt != years * 8760 + fill) state.SkipWithError("rows missing");
+    obs->Form_Unload();
+    obs.reset();
+    resetAppState();
+    state.ResumeTiming();
+  }
+  state.counters["read_x"] = median(readX);
+}
+BENCHMARK(BM_OpenRainScreen)->Arg(0)->Arg(24)->ArgName("fill_hours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Thirty simulated days of the headless screen with rain every day: the live
 // heap after each day and the allocations made per day. The hourly list

@@ -38,4 +38,9 @@ GapFill planGapFill(std::optional<int64_t> lastStored, int64_t clock, int64_t pe
   return f;
 }
 
+GapFill planGapFillAfter(std::optional<int64_t> lastEnd, int64_t clock, int64_t period) {
+  // The record's last second lies in the last period it touches.
+  return planGapFill(lastEnd ? std::optional<int64_t>(*lastEnd - 1) : std::nullopt, clock, period);
+}
+
 }  // namespace tv

@@ -27,5 +27,10 @@ struct GapFill {
 // clock: the program clock (seconds); period: its length in seconds (a
 // divisor of a day).
 GapFill planGapFill(std::optional<int64_t> lastStored, int64_t clock, int64_t period);
+// The same after a record that ends at 'lastEnd' (seconds), whatever its own
+// length (a file whose averaging time was changed): the fill starts at the
+// first whole period that begins at or after that end, so no filled period
+// spans a minute the file holds.
+GapFill planGapFillAfter(std::optional<int64_t> lastEnd, int64_t clock, int64_t period);
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -74,6 +75,13 @@ namespace {
 constexpr qsizetype kReadBlock = 256 * 1024;
 }  // namespace
 
+namespace {
+std::atomic<int64_t> bytesRead{0};
+void countBytesRead(int64_t n) { bytesRead.fetch_add(n, std::memory_order_relaxed); }
+}  // namespace
+
+int64_t fileBytesRead() { return bytesRead.load(std::memory_order_relaxed); }
+
 LineReader::~LineReader() { close(); }
 
 void LineReader::close() {
@@ -94,7 +102,12 @@ int LineReader::open(const QString& path) {
   fd_ = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd_ < 0) return fileErrorFromErrno(errno, path);
   struct stat st {};
-  if (::fstat(fd_, &st) == 0) size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
+  stamp_ = {};
+  if (::fstat(fd_, &st) == 0) {
+    size_ = st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 0;
+    stamp_ = {int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+              st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  }
   eof_ = false;
   if (data_.size() < kReadBlock) data_.resize(kReadBlock);
   // The first block is read now, so that a file that cannot be read at all
@@ -135,6 +148,7 @@ bool LineReader::fill() {
       close();
       return pos_ < end_;
     }
+    countBytesRead(n);
     const qsizetype from = end_;
     end_ += n;
     if (std::memchr(data_.constData() + from, '\n', static_cast<size_t>(n)) ||
@@ -182,6 +196,7 @@ bool readAt(int fd, off_t off, qsizetype len, QByteArray& out) {
     ssize_t n = ::pread(fd, out.data() + got, static_cast<size_t>(len - got), off + got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    countBytesRead(n);
     got += n;
   }
   return true;
@@ -462,6 +477,25 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 const std::type_info* lookKind(const AppendRules& rules) {
   return rules.orderKeyOfBytes ? &rules.orderKeyOfBytes.target_type() : nullptr;
 }
+// What the file open at 'fd' holds as it is now, with 'look' (what an
+// append found it to hold, its own records added): its stamps and last
+// bytes. Taken right after the append's own write, before its flush, and
+// kept only where the flush found the file so (keepLook): another
+// program's change in between is no part of it.
+WholeLook stampLook(int fd, const struct stat& st, const AppendRules& rules, WholeLook look) {
+  look.dev = st.st_dev;
+  look.ino = st.st_ino;
+  look.size = st.st_size;
+  look.mtime = st.st_mtim;
+  look.ctime = st.st_ctim;
+  look.tailHash = tailHashOf(fd, st.st_size);
+  look.kind = lookKind(rules);
+  return look;
+}
+bool sameStamps(const WholeLook& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && l.size == st.st_size && sameTime(l.mtime, st.st_mtim) &&
+         sameTime(l.ctime, st.st_ctim);
+}
 // The look kept for the file open at 'fd' as it is now, if any.
 std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
   const std::type_info* kind = lookKind(rules);
@@ -471,15 +505,13 @@ std::optional<WholeLook> keptLook(int fd, const AppendRules& rules) {
   {
     const std::lock_guard<std::mutex> lock(wholeLooksMutex());
     for (const WholeLook& l : wholeLooks())
-      if (l.dev == st.st_dev && l.ino == st.st_ino && l.size == st.st_size && sameTime(l.mtime, st.st_mtim) &&
-          sameTime(l.ctime, st.st_ctim) && *l.kind == *kind)
-        found = l;
+      if (sameStamps(l, st) && *l.kind == *kind) found = l;
   }
   if (found && found->tailHash != tailHashOf(fd, st.st_size)) found.reset();
   return found;
 }
-// Keeps (or, with 'look' empty, forgets) what the file open at 'fd' holds as
-// it is now.
+// Keeps 'look' for the file open at 'fd' where the file is still as 'look'
+// saw it, else (or with 'look' empty) forgets what was kept for it.
 void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
   struct stat st {};
   if (!lookKind(rules) || !statForLook(fd, st)) return;
@@ -488,14 +520,7 @@ void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
   looks.erase(std::remove_if(looks.begin(), looks.end(),
                              [&](const WholeLook& l) { return l.dev == st.st_dev && l.ino == st.st_ino; }),
               looks.end());
-  if (!look) return;
-  look->dev = st.st_dev;
-  look->ino = st.st_ino;
-  look->size = st.st_size;
-  look->mtime = st.st_mtim;
-  look->ctime = st.st_ctim;
-  look->tailHash = tailHashOf(fd, st.st_size);
-  look->kind = lookKind(rules);
+  if (!look || !sameStamps(*look, st)) return;
   // A few files are appended to at a time (a data file, a month file, the
   // logs): an old look of a file written no more goes.
   if (looks.size() >= 16) looks.erase(looks.begin());
@@ -615,6 +640,23 @@ bool tailCutWrite(const QString& path, const AppendRules& rules, const QString& 
   return !key || *key > *aboveKey || (*key == *aboveKey && rules.sameKeyFollows);
 }
 
+void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey) {
+  if (reader.error_ != 0 || !reader.eof_ || reader.pos_ < reader.end_ || reader.path_.isEmpty() || !lookKind(rules))
+    return;
+  const int fd = openRegularFile(reader.path_, O_RDONLY, Links::Any);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    const std::array<int64_t, 7> now{int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), st.st_mtim.tv_sec,
+                                     st.st_mtim.tv_nsec,  st.st_ctim.tv_sec,  st.st_ctim.tv_nsec};
+    WholeLook look;
+    look.any = maxKey.has_value();
+    look.maxKey = maxKey.value_or(0);
+    keepLook(fd, rules, now == reader.stamp_ ? std::optional<WholeLook>(stampLook(fd, st, rules, look)) : std::nullopt);
+  }
+  ::close(fd);
+}
+
 std::vector<TailRecord> fileTailRecords(const QString& path,
                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
                                         int64_t from) {
@@ -682,6 +724,15 @@ int appendProbe(const QString& path) {
   return e;
 }
 
+namespace {
+std::function<void(const QString& path)>& beforeAppendFlush() {
+  static std::function<void(const QString& path)> run;
+  return run;
+}
+}  // namespace
+
+void setBeforeAppendFlush(std::function<void(const QString& path)> run) { beforeAppendFlush() = std::move(run); }
+
 int appendLines(const QString& path, const QStringList& lines, const AppendRules& rules, QStringList* written,
                 std::vector<RecordBehind>* behind) {
   if (behind) behind->clear();
@@ -728,11 +779,25 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
     ::close(fd);
     return otherKind ? ErrRecordKind : ErrRecordOrder;
   }
+  // What the look found holds only for the file as it was before the
+  // look: a change made meanwhile is no part of it.
+  struct stat atWrite {};
+  if (look && (::fstat(fd, &atWrite) != 0 || atWrite.st_size != st.st_size ||
+               !sameTime(atWrite.st_mtim, st.st_mtim) || !sameTime(atWrite.st_ctim, st.st_ctim)))
+    look.reset();
   const QByteArray bytes = encodeLines(toWrite);
   if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) {
     keepLook(fd, rules, std::nullopt);
     return fail(e);
   }
+  // The file as this write left it, taken at once: the look with the
+  // records written, where the file grew by this write's bytes alone.
+  struct stat after {};
+  if (look && oldSize >= 0 && ::fstat(fd, &after) == 0 && after.st_size == oldSize + bytes.size())
+    look = stampLook(fd, after, rules, *look);
+  else
+    look.reset();
+  if (beforeAppendFlush()) beforeAppendFlush()(path);
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
     keepLook(fd, rules, std::nullopt);
     return fail(errno);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -120,6 +121,8 @@ inline qsizetype byteOrderMarkAt(const char* p, qsizetype n) {
 // it was there); a last line without its line end is still returned and
 // lastLineComplete() tells so. A read that fails part way ends the lines there and error()
 // tells why.
+struct AppendRules;
+
 class LineReader {
  public:
   LineReader() = default;
@@ -153,6 +156,7 @@ class LineReader {
   bool byteOrderMark() const { return bom_; }  // the file began with a UTF-8 byte-order mark
 
  private:
+  friend void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey);
   // Reads on until the buffer holds a line end past pos_ (or the rest of
   // the file); false when nothing is left or the read failed.
   bool fill();
@@ -168,6 +172,9 @@ class LineReader {
   bool eof_ = true;
   bool complete_ = true;
   bool bom_ = false;
+  // The file as it was at open: device, inode, size, modification and
+  // change times.
+  std::array<int64_t, 7> stamp_{};
 };
 
 // Convenience: every line of a file. 'error' gets 0 or the error number.
@@ -264,6 +271,21 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
 // file it looked through sees of the file's times (a file system that keeps
 // them in a coarse grain, or keeps none).
 extern void (*appendTimesSeen)(struct timespec& modified, struct timespec& changed);
+// Tells the appends what 'reader' found its file to hold, read through to
+// its end: its greatest record key by 'rules' ('maxKey', empty when it held
+// none). An append whose records all come after it then reads only the
+// file's end, as after an append of its own, so that an opening that read
+// the file once does not read it again to append. Nothing is kept when the
+// reader stopped before the end or the file is not as it was at the
+// reader's open.
+void rememberRecordsRead(const LineReader& reader, const AppendRules& rules, std::optional<int64_t> maxKey);
+// The bytes the line readers and the appends' looks have read from files
+// since the program started (for tests and benchmarks: how often a file is
+// read).
+int64_t fileBytesRead();
+// Runs 'run' in every append between its write and its flush, or nothing
+// when empty: for tests, another program's change to the file just then.
+void setBeforeAppendFlush(std::function<void(const QString& path)> run);
 // Whether lines could be appended to 'path' now, without writing any: the
 // file opens for appending (created when missing, as an append creates it)
 // and is no folder. 0 or the error number appendLines would give.

@@ -35,9 +35,19 @@ void RainHourBook::clear() {
 
 void RainHourBook::setLastStored(const DateTime& date, int hour) { lastHour_ = hourStart(date, hour); }
 
-void RainHourBook::goOnFromNewest(const QString& file, const DateTime& clock) {
+std::optional<DateTime> RainHourBook::goOnFromNewest(const QString& file, const DateTime& clock) {
   const RecordLine own = lastRecordBefore(file, RecordKind::Rain, clock);
-  if (own.kind == RecordKind::Rain) setLastStored(own.start.datePart(), own.start.hour());
+  if (own.kind != RecordKind::Rain) return std::nullopt;
+  setLastStored(own.start.datePart(), own.start.hour());
+  return DateTime::fromSecs(*lastHour_);
+}
+
+std::optional<DateTime> RainHourBook::goOnFromNewest(const QString& file, const RainOpeningRead& read) {
+  if (!read.whole) return goOnFromNewest(file, read.clock);
+  if (!read.newestBefore) return std::nullopt;
+  const DateTime own = DateTime::fromSecs(*read.newestBefore);
+  setLastStored(own.datePart(), own.hour());
+  return DateTime::fromSecs(*lastHour_);
 }
 
 namespace {
@@ -49,7 +59,7 @@ std::optional<std::pair<int64_t, float>> waitingHour(const QString& record) {
 }
 }  // namespace
 
-GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error) {
+GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error, QStringList* written) {
   const GapFill plan = planGapFill(lastHour_, clock.secs(), 3600);
   if (plan.count > 0)
     list.reserveRows(static_cast<int>(std::min<int64_t>(list.rows() + plan.count + 1, 1 << 24)));
@@ -89,6 +99,7 @@ GapFill RainHourBook::fillGap(ListGrid& list, const DateTime& clock, int* error)
   records += after;
   const int e = writeHours(records, filled);
   if (error) *error = e;
+  if (written) *written = std::move(records);
   return plan;
 }
 
@@ -146,10 +157,30 @@ int RainHourBook::flush(ListGrid& list) {
   return e;
 }
 
-void takeHoursOnDisk(RainEngine& engine, const DateTime& clock) {
+namespace {
+// The reach of takeHoursOnDisk at 'clock': the minutes of the ring.
+std::pair<int64_t, int64_t> hoursReach(const DateTime& clock) {
   const int64_t minute = clock.secs() - clock.second();
-  engine.takeStoredHours(rainHoursOnDisk(vars().DataFile[0], minute - int64_t(RainEngine::kRingMinutes) * 60, minute),
+  return {minute - int64_t(RainEngine::kRingMinutes) * 60, minute};
+}
+}  // namespace
+
+void takeHoursOnDisk(RainEngine& engine, const DateTime& clock, const RainOpeningRead* read,
+                     const QStringList& written) {
+  const auto [from, until] = hoursReach(clock);
+  const QString& file = vars().DataFile[0];
+  engine.takeStoredHours(read && read->whole && read->clock == clock
+                             ? rainHoursOnDisk(file, read->records, written, from, until)
+                             : rainHoursOnDisk(file, from, until),
                          clock);
+}
+
+RainOpeningRead rainOpeningRead(const DateTime& clock) {
+  RainOpeningRead read;
+  read.clock = clock;
+  // A record's key is the start of its minute, which ends within reach.
+  read.recordsFrom = hoursReach(clock).first - 59;
+  return read;
 }
 
 std::vector<RainHourBook::Hour> RainHourBook::unwrittenHours() {

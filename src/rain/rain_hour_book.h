@@ -24,6 +24,7 @@ namespace tv {
 
 class ListGrid;
 class RainEngine;
+struct RainOpeningRead;
 
 class RainHourBook {
  public:
@@ -45,15 +46,19 @@ class RainHourBook {
   // ahead), so the fill goes on after it and writes no hour the file holds
   // already. A file that ends with a line dated ahead is not continued: the
   // fill's hours wait with those observed until it was mended. Unchanged
-  // when the file holds no such hour.
-  void goOnFromNewest(const QString& file, const DateTime& clock);
+  // when the file holds no such hour. The start of that hour, empty when
+  // none.
+  std::optional<DateTime> goOnFromNewest(const QString& file, const DateTime& clock);
+  // The same from what the opening's load found, read through (the file
+  // is read again only where the load did not read it through).
+  std::optional<DateTime> goOnFromNewest(const QString& file, const RainOpeningRead& read);
   // The hours after the last one stored up to the last whole hour before
   // 'clock', by the one gap-fill rule, listed into 'list' (the count is
   // app().RainDataCnt) and written: an hour whose record waits for the data
   // file is listed with its rain and written once (with the waiting
   // records), every other hour with 0.0. Returns the plan and the write
-  // error.
-  GapFill fillGap(ListGrid& list, const DateTime& clock, int* error);
+  // error; 'records' (when given) gets the records the write took.
+  GapFill fillGap(ListGrid& list, const DateTime& clock, int* error, QStringList* records = nullptr);
   // The hourly close: 'ended' (when set) is the hour that just ended and its
   // sum; while the data file is busy the hours wait to be listed, their
   // records wait for the file (on disk at once, waitForBusyFile), and the
@@ -88,7 +93,13 @@ class RainHourBook {
 // 'clock': the data file's records and those that wait for it, fill rows
 // among them (rainHoursOnDisk, RainEngine::takeStoredHours). Whatever the
 // state of the data file: of a file that cannot be read, the hours that
-// wait for it count.
-void takeHoursOnDisk(RainEngine& engine, const DateTime& clock);
+// wait for it count. With 'read' (the opening's load, its clock the same)
+// and the records written since ('written': the fill's), the file is not
+// read again where the load read it through.
+void takeHoursOnDisk(RainEngine& engine, const DateTime& clock, const RainOpeningRead* read = nullptr,
+                     const QStringList& written = {});
+// What an opening at 'clock' asks of its load (RainDataLoad): the records
+// within the reach of takeHoursOnDisk among them.
+RainOpeningRead rainOpeningRead(const DateTime& clock);
 
 }  // namespace tv

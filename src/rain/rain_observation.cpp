@@ -24,6 +24,7 @@
 #include "storage/file_messages.h"
 #include "storage/newest_record.h"
 #include "storage/owed_fill.h"
+#include "storage/rain_data_file.h"
 #include "storage/registry.h"
 #include "storage/settings_vars.h"
 #include "storage/waiting_records.h"
@@ -147,7 +148,11 @@ bool RainObservation::FirstDataLoad() {
   // event loop run).
   const ObservationMessages::Hold hold;
   RainLoadInfo info;
-  const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info);
+  // The load is the opening's one read of the data file: what the fill
+  // goes on from, the hours the totals count and, for the fill's append,
+  // the file's records are learnt in it.
+  RainOpeningRead read = rainOpeningRead(prgClock().now());
+  const int32_t rows = RainDataLoad(vars().DataFile[0], *this, 2, &msfList, &info, &read);
   if (!loaded_ || !meaFlag_) return false;  // closed while the file was read
   app().RainDataCnt = rows;
 
@@ -169,7 +174,7 @@ bool RainObservation::FirstDataLoad() {
   // newest first). A file whose last record lies after the clock is not
   // continued, but the hours missing since then are filled all the same:
   // they wait with the hours observed until it was mended.
-  if (rows > 0) hours_.goOnFromNewest(vars().DataFile[0], prgClock().now());
+  if (rows > 0) hours_.goOnFromNewest(vars().DataFile[0], read);
   // A data file or log whose last record lies after the clock, or a data
   // file of wind records, is told once; the load's message waits too, until
   // observing runs.
@@ -179,11 +184,12 @@ bool RainObservation::FirstDataLoad() {
   // (owed_fill.h).
   const OpeningLoad opening = openingLoad(messages_, info, rows, v.AutoSave[0] == 1);
   if (opening.owesFill) oweRainFill(v.DataFile[0], prgClock().now());
-  if (opening.fillAllowed) HourGapFill(app().RainDataCnt);
+  QStringList filled;
+  if (opening.fillAllowed) HourGapFill(app().RainDataCnt, &filled);
   // The longer totals count the hours on disk from before the opening, as
   // if the program had run on (the fill's rows among them); of a file that
   // cannot be read, those that wait for it.
-  takeHoursOnDisk(engine, prgClock().now());
+  takeHoursOnDisk(engine, prgClock().now(), &read, filled);
 
   timeText = prgClock().PrgTime.standardText();
   dateText = prgClock().PrgDate.standardText();
@@ -209,10 +215,10 @@ void RainObservation::OfflineSet() {
   WaitTicks = 0;
 }
 
-void RainObservation::HourGapFill(int32_t& count) {
+void RainObservation::HourGapFill(int32_t& count, QStringList* written) {
   const ProgramClock& c = prgClock();
   int e = 0;
-  lastFill = hours_.fillGap(msfList, c.PrgDate.datePart().addSecs(c.PrgTime.secs()), &e);
+  lastFill = hours_.fillGap(msfList, c.PrgDate.datePart().addSecs(c.PrgTime.secs()), &e, written);
   count = app().RainDataCnt;
   postWriteFault(messages_, e, vars().DataFile[0], RecordFile::RainData, kRecordPeriod);
 }

@@ -144,8 +144,9 @@ class RainObservation : public RainScreen, public RainLoadTarget, public Observa
   void OfflineSet();
   // Zero records for the hours after the last stored one up to the last
   // whole hour of the program clock, within the days the gap-fill rule
-  // allows; count follows the rows added.
-  void HourGapFill(int32_t& count);
+  // allows; count follows the rows added, 'written' (when given) gets the
+  // records the write took.
+  void HourGapFill(int32_t& count, QStringList* written = nullptr);
   // What the last fill did (the status text names its first hour when
   // older hours were left unfilled).
   GapFill lastFill;

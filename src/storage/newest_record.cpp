@@ -110,26 +110,25 @@ RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
   return found;
 }
 
-// The end of the last record of a file whose records name a minute, read
-// back past the records that end after 'limit'.
-std::optional<DateTime> minuteFileLastEnd(const QString& fileName, RecordKind kind, const DateTime& limit) {
+// The end of the newest record of 'kind' of a file that ends no later than
+// 'limit', wherever it stands in the file: records that end after it are
+// passed over.
+std::optional<DateTime> fileLastEndBy(const QString& fileName, RecordKind kind, const DateTime& limit) {
   if (fileName.isEmpty() || recordsOfAnotherKind(fileName, kind)) return std::nullopt;
   const RecordLine last = lastRecordWhere(fileName, kind, [&](const RecordLine& r) { return r.end <= limit; });
   if (last.kind == RecordKind::None) return std::nullopt;
   return last.end;
 }
 
-// The end of the last record of the newest wind month file, from the month
-// of 'limit' back to the month of 'from', whose last record ends no later
-// than 'limit'.
+// The end of the newest record that ends no later than 'limit' of the
+// newest wind month file that holds one, from the month of 'limit' back to
+// the month of 'from'.
 std::optional<DateTime> windFilesLastEnd(const QString& baseName, const DateTime& from, const DateTime& limit) {
   if (baseName.isEmpty() || limit < from) return std::nullopt;
   const QDate first(from.year(), from.month(), 1);
   for (QDate month(limit.year(), limit.month(), 1); month >= first; month = month.addMonths(-1)) {
     const QString file = windMonthFileName(baseName, DateTime::fromDate(month));
-    if (recordsOfAnotherKind(file, RecordKind::Wind)) continue;
-    const auto end = windFileLastEnd(file);
-    if (end && *end <= limit) return end;
+    if (const auto end = fileLastEndBy(file, RecordKind::Wind, limit)) return end;
   }
   return std::nullopt;
 }
@@ -301,8 +300,8 @@ std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime
   auto take = [&](const std::optional<DateTime>& end) {
     if (end && *end > from && (!newest || *end > *newest)) newest = end;
   };
-  take(minuteFileLastEnd(files.rainData, RecordKind::Rain, limit));
-  for (const QString& log : files.logs) take(minuteFileLastEnd(log, RecordKind::AlarmLog, limit));
+  take(fileLastEndBy(files.rainData, RecordKind::Rain, limit));
+  for (const QString& log : files.logs) take(fileLastEndBy(log, RecordKind::AlarmLog, limit));
   take(windFilesLastEnd(files.windData, from, limit));
   return newest;
 }

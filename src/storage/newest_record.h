@@ -106,9 +106,10 @@ void postOpeningNotices(ObservationMessages& messages, const RecordFiles& files,
 
 // The latest record end among the files that lies within from..limit
 // (a month file is looked for from the month of 'from' to the month of
-// 'limit'). A record that ends after 'limit' is taken as damaged: the rain
-// data file and the alarm logs are read back to the last record before
-// it, a wind month file that ends with one is passed over. Missing,
+// 'limit'). A record that ends after 'limit' is taken as damaged: each
+// file gives its newest record that ends no later than 'limit', wherever
+// it stands in the file (a month file of none gives way to the month
+// before it), so one line dated ahead hides nothing before it. Missing,
 // unreadable and empty files and names, and files of another kind, give
 // nothing; nullopt when no file gives a record end after 'from'.
 std::optional<DateTime> newestRecordEnd(const RecordFiles& files, const DateTime& from, const DateTime& limit);

@@ -202,8 +202,8 @@ std::vector<WindRecord> owedWindFill(const QString& baseName, const std::vector<
   if (!last && std::any_of(files.begin(), files.end(), holdsSomething)) return {};
   const Owed owed = *it;
   owedFillsAtNamedFiles().erase(it);
-  const GapFill plan = planGapFill(last ? std::optional<int64_t>(last->secs() - owed.period) : std::nullopt,
-                                   owed.until, owed.period);
+  const GapFill plan = planGapFillAfter(last ? std::optional<int64_t>(last->secs()) : std::nullopt, owed.until,
+                                        owed.period);
   if (plan.count == 0) return {};
   // Periods that go with this write, and those that still wait for a month
   // file that cannot be written now, are no gaps.

@@ -446,6 +446,9 @@ inline bool parseBytes(QByteArrayView line, Record& r, DayMemo& memo, NameMemo& 
   return true;
 }
 
+// The instant a rain record names: the start of its minute (seconds).
+int64_t recordKey(const Record& r) { return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60; }
+
 // What the key of a rain record from its bytes keeps from line to line.
 struct BytesMemo {
   DayMemo day;
@@ -461,7 +464,7 @@ std::optional<int64_t> bytesKey(QByteArrayView line, BytesMemo& memo) {
       parseRecord(cp932::decode(QByteArray::fromRawData(line.data(), line.size())), r) != Parse::Ok)
     return std::nullopt;
   if (r.period) return std::nullopt;
-  return r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
+  return recordKey(r);
 }
 
 }  // namespace
@@ -487,10 +490,20 @@ std::optional<RainHourOnDisk> rainHourOf(const QString& line) {
   Record r;
   // A wind record (its time names a period) is no rain record.
   if (parseRecord(line, r) != Parse::Ok || r.period) return std::nullopt;
-  return RainHourOnDisk{r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60, r.v3};
+  return RainHourOnDisk{recordKey(r), r.v3};
 }
 
 std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until) {
+  // Every record of the file within reach, wherever it stands (a line
+  // typed out of order, a file sorted newest first).
+  QStringList records;
+  for (const TailRecord& r : fileRecordsWithin(fileName, rainDataAppendRules(), from - 59, until - 60))
+    records << r.text;
+  return rainHoursOnDisk(fileName, records, {}, from, until);
+}
+
+std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, const QStringList& fileRecords,
+                                            const QStringList& written, int64_t from, int64_t until) {
   // By the start of the record's minute: a minute ends 60 s after it.
   std::map<int64_t, float> hours;
   auto take = [&](const QString& line, bool fileFirst) {
@@ -500,10 +513,9 @@ std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t fro
     if (fileFirst) hours.insert_or_assign(h->minute, h->rain);
     else hours.try_emplace(h->minute, h->rain);
   };
-  // Every record of the file within reach, wherever it stands (a line
-  // typed out of order, a file sorted newest first), then those that wait.
-  for (const TailRecord& r : fileRecordsWithin(fileName, rainDataAppendRules(), from - 59, until - 60))
-    take(r.text, true);
+  // The file's records, then those written since and those that wait.
+  for (const QString& r : fileRecords) take(r, true);
+  for (const QString& r : written) take(r, false);
   for (const QString& r : waitingRecords().records(fileName, RecordFile::RainData)) take(r, false);
   std::vector<RainHourOnDisk> out;
   out.reserve(hours.size());
@@ -534,7 +546,7 @@ void DataAppend(const DateTime& date, const QString& t2, const QString& t3, cons
 }
 
 int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t rows, ListGrid* grid,
-                     RainLoadInfo* info) {
+                     RainLoadInfo* info, RainOpeningRead* opening) {
   RainLoadInfo local;
   RainLoadInfo& in = info ? *info : local;
   in = RainLoadInfo{};
@@ -602,6 +614,22 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     // it is asked again after each time it ran (and before the first line).
     bool askOpen = true;
     quint64 yieldsSeen = 0;
+    // What an opening learns besides: each record's key, as the appends
+    // read it (the same parse: rainDataAppendRules).
+    std::optional<int64_t> maxKey;
+    const int64_t clock = opening ? opening->clock.secs() : 0;
+    if (opening) {
+      opening->whole = false;
+      opening->newestBefore.reset();
+      opening->records.clear();
+    }
+    auto note = [&](const Record& r) {
+      if (!opening || r.period) return;
+      const int64_t k = recordKey(r);
+      if (!maxKey || k > *maxKey) maxKey = k;
+      if (k <= clock && (!opening->newestBefore || k >= *opening->newestBefore)) opening->newestBefore = k;
+      if (k >= opening->recordsFrom) opening->records << cp932::decode(bytes.toByteArray());
+    };
     while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!wind || askOpen || progressYieldCount() != yieldsSeen) {
@@ -630,6 +658,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
         continue;
       }
+      note(r);
       ++in.records;
       if (!r.period) above = r.date.secs() + int64_t(r.hour) * 3600 + int64_t(r.minute) * 60;
       fv.LastDate = r.date;
@@ -671,6 +700,10 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     // A read that failed part way is reported as one at open; the records
     // read before it stay.
     if (!stopped && reader.error() != 0) in.error = reader.error();
+    if (opening && !stopped && reader.error() == 0 && reader.atEnd()) {
+      opening->whole = true;
+      rememberRecordsRead(reader, rainDataAppendRules(), maxKey);
+    }
   }
 
   int32_t result = 0;

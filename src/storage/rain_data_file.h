@@ -62,6 +62,11 @@ std::optional<RainHourOnDisk> rainHourOf(const QString& line);
 // waits; of two in the file, the later), oldest first. A file that cannot
 // be read gives only what waits for it.
 std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, int64_t from, int64_t until);
+// The same from the file's records as a read found them ('fileRecords', in
+// file order) and the records written to it since ('written', which give
+// way to the file's own records of their minute), without reading it.
+std::vector<RainHourOnDisk> rainHoursOnDisk(const QString& fileName, const QStringList& fileRecords,
+                                            const QStringList& written, int64_t from, int64_t until);
 // Appends one record; a failure is shown once ("ﾌｧｲﾙの書き込み").
 void DataAppend(const DateTime& date, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
                 const QString& t6, const QString& fileName);
@@ -127,6 +132,20 @@ struct RainLoadInfo {
 // The load's message for a file of another kind.
 QString rainLoadErrorText();
 
+// What an observation screen's opening learns of its data file in the
+// load's one read, so that it reads the file no more: the newest record at
+// or before the clock (the fill goes on after it), the records from a
+// point on (the hours the totals count), and, for the appends, the file's
+// greatest record key (rememberRecordsRead: the first append then reads
+// only the file's end). The caller sets 'clock' and 'recordsFrom'.
+struct RainOpeningRead {
+  DateTime clock;           // the clock the screen opens at
+  int64_t recordsFrom = 0;  // the records whose key (seconds) is at least this are kept
+  bool whole = false;       // the load read the file through: what follows holds
+  std::optional<int64_t> newestBefore;  // the key of the newest record at or before the clock
+  QStringList records;      // the records from recordsFrom on (any time after), in file order
+};
+
 // Reads a rain (or, for the wind graph, wind) data file line by line into
 // the grid (laid out as the hourly rain list, starting with 'rows' rows) or
 // into the wind graph. A missing or empty file gives 0 rows quietly (a
@@ -135,8 +154,10 @@ QString rainLoadErrorText();
 // LastDate, LastHour and LastMinute from the last record taken and FileBusy
 // while it runs. Returns the rows added (0 when the window was closed
 // meanwhile or the file could not be read at all).
+// An observation screen's opening passes 'opening' to learn what it needs
+// of the file in this one read.
 int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t rows, ListGrid* grid,
-                     RainLoadInfo* info = nullptr);
+                     RainLoadInfo* info = nullptr, RainOpeningRead* opening = nullptr);
 
 // Writes rows firstRow..lastRow of a list of the hourly rain layout as a new
 // rain data file (stopping at a row without a year). The old file is

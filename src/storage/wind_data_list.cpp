@@ -81,9 +81,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     // begins at or before the clock, wherever it stands in the file (a
     // line typed out of order is no end of the file's periods); the newest
     // of all when none does.
-    const DateTime clock = prgClock().now();
-    std::optional<DateTime> newest;
-    bool newestBefore = false;
+    WindNewestBefore newest(prgClock().now());
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype pos = byteOrderMarkAt(data, size);
@@ -117,10 +115,7 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
         }
       }
       const DateTime endAt = r->endTime();
-      const bool before = endAt.addSecs(-60 * int64_t(r->periodMinutes())) <= clock;
-      if (!newest || (before && !newestBefore) || (before == newestBefore && endAt > *newest)) {
-        newest = endAt;
-        newestBefore = before;
+      if (newest.take(*r)) {
         fv.LastDate = r->date.datePart();
         fv.LastHour = r->lastHour();
         fv.LastMinute = r->endMinute;

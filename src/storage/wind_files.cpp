@@ -241,25 +241,21 @@ bool eachFileRecord(const QString& fileName, F&& f) {
 }
 }  // namespace
 
-std::optional<DateTime> windFileLastEnd(const QString& fileName) {
-  // Every line: one typed out of order may stand anywhere. A cut-off tail
-  // reads as no record.
-  std::optional<DateTime> newest;
-  eachFileRecord(fileName, [&](const WindRecord& r) {
-    const DateTime end = r.endTime();
-    if (!newest || end > *newest) newest = end;
-  });
-  return newest;
+bool WindNewestBefore::take(const WindRecord& r) {
+  const DateTime end = r.endTime();
+  const bool before = end.addSecs(-60 * int64_t(r.periodMinutes())) <= clock_;
+  if (newest_ && ((before_ && !before) || (before == before_ && end <= *newest_))) return false;
+  newest_ = end;
+  before_ = before;
+  return true;
 }
 
 std::optional<DateTime> windNewestEndBefore(const QStringList& files, const DateTime& clock) {
-  std::optional<DateTime> newest;
-  for (const QString& f : files)
-    eachFileRecord(f, [&](const WindRecord& r) {
-      const DateTime end = r.endTime();
-      if (end.addSecs(-60 * int64_t(r.periodMinutes())) <= clock && (!newest || end > *newest)) newest = end;
-    });
-  return newest;
+  // Every line: one typed out of order may stand anywhere. A cut-off tail
+  // reads as no record.
+  WindNewestBefore newest(clock);
+  for (const QString& f : files) eachFileRecord(f, [&](const WindRecord& r) { newest.take(r); });
+  return newest.end();
 }
 
 namespace {

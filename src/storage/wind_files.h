@@ -147,14 +147,29 @@ std::vector<WindRecord> waitingWindRecords(const QString& baseName);
 // The same, taken from the store: they wait no more.
 std::vector<WindRecord> takeWaitingWindRecords(const QString& baseName);
 
-// The end of the newest readable record of a monthly file, wherever it
-// stands in the file (a line typed out of order may follow newer ones);
-// empty when the file is missing or holds none.
-std::optional<DateTime> windFileLastEnd(const QString& fileName);
+// The newest of the records it is handed whose period begins at or before
+// 'clock' (a record of the running period counts), wherever each stands in
+// its file (a line typed out of order is no end of the file's periods):
+// the period a fill goes on from. The one rule of the screens' loads and
+// of the files in use.
+class WindNewestBefore {
+ public:
+  explicit WindNewestBefore(const DateTime& clock) : clock_(clock) {}
+  // Takes 'r': true when it is now the one to go on from, the newest before
+  // the clock or, while none is, the newest of all (a file whose every
+  // period lies ahead of the clock shows so).
+  bool take(const WindRecord& r);
+  // The end of the newest before the clock, empty when none is.
+  std::optional<DateTime> end() const { return before_ ? newest_ : std::nullopt; }
+
+ private:
+  DateTime clock_;
+  std::optional<DateTime> newest_;
+  bool before_ = false;
+};
 // The end of the newest record among the monthly files 'files' whose
-// period begins at or before 'clock' (a record of the running period
-// counts), wherever it stands in its file: the period a fill goes on from.
-// Empty when none holds one.
+// period begins at or before 'clock' (WindNewestBefore). Empty when none
+// holds one.
 std::optional<DateTime> windNewestEndBefore(const QStringList& files, const DateTime& clock);
 
 // The averaging time a monthly file was written with, from the period its

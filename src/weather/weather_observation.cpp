@@ -350,7 +350,9 @@ int16_t WeatherObservation::WeatherFileLoad() {
   const SettingVars& v = vars();
   RainLoad rainTarget(*this);
   RainLoadInfo rainInfo;
-  a.RainDataCnt = RainDataLoad(v.DataFile[0], rainTarget, 2, &rainList, &rainInfo);
+  // The opening's one read of the rain data file (as the rain screen's).
+  rainRead_ = std::make_unique<RainOpeningRead>(rainOpeningRead(prgClock().now()));
+  a.RainDataCnt = RainDataLoad(v.DataFile[0], rainTarget, 2, &rainList, &rainInfo, rainRead_.get());
   if (meaFlag_ != 2 || !loaded_) return 0;
   rainHasLast_ = a.RainDataCnt > 0;
   rainLastDate_ = fv.LastDate;
@@ -360,13 +362,11 @@ int16_t WeatherObservation::WeatherFileLoad() {
   // newest first), not its last line: the fill goes on after it. A file
   // that ends with an hour after the clock is filled from its last hour
   // before the clock, as the rain screen does.
-  if (rainHasLast_) {
-    const RecordLine own = lastRecordBefore(v.DataFile[0], RecordKind::Rain, prgClock().now());
-    if (own.kind == RecordKind::Rain) {
-      rainLastDate_ = own.start.datePart();
-      rainLastHour_ = static_cast<int16_t>(own.start.hour());
+  if (rainHasLast_)
+    if (const auto own = hours_.goOnFromNewest(v.DataFile[0], *rainRead_)) {
+      rainLastDate_ = own->datePart();
+      rainLastHour_ = static_cast<int16_t>(own->hour());
     }
-  }
   // A data file that cannot be read now owes the fill from the start of
   // observing, and is not filled now (owed_fill.h).
   const OpeningLoad rainOpening = openingLoad(messages_, rainInfo, a.RainDataCnt, v.AutoSave[0] == 1);
@@ -434,10 +434,12 @@ int16_t WeatherObservation::WeatherDataLoad() {
     wind.startRowsAt(start);
   }
   int error = 0;
-  if (rainFillAllowed_) hours_.fillGap(rainList, start, &error);
+  QStringList filled;
+  if (rainFillAllowed_) hours_.fillGap(rainList, start, &error, &filled);
   // The longer rain totals count the hours on disk, as the rain screen's
   // (of a file that cannot be read, those that wait for it).
-  takeHoursOnDisk(rain, start);
+  takeHoursOnDisk(rain, start, rainRead_.get(), filled);
+  rainRead_.reset();
   postWriteFault(messages_, error, vars().DataFile[0], RecordFile::RainData, kHourPeriod);
   rainList.visible = false;
   windList.visible = false;

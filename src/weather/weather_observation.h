@@ -41,6 +41,8 @@
 
 namespace tv {
 
+struct RainOpeningRead;
+
 // The window of the screen.
 class WeatherView {
  public:
@@ -225,6 +227,8 @@ class WeatherObservation : public WeatherScreen, public ObservationScreenBase<We
   bool rainOwesFill_ = false, windOwesFill_ = false;
   DateTime rainLastDate_;
   int16_t rainLastHour_ = 0;
+  // What the rain load of the opening found of the data file (rain_data_file.h).
+  std::unique_ptr<RainOpeningRead> rainRead_;
   std::unique_ptr<LineHost> lineHost_;
   std::unique_ptr<WeatherLink> line_;
   std::unique_ptr<WeatherStored> stored_;

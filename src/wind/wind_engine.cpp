@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/gap_fill.h"
 #include "common/helpers.h"
 #include "platform/vbtext.h"
 #include "storage/alarm_log_file.h"
@@ -403,14 +404,15 @@ void WindEngine::PeriodRows(const DateTime& now, WindTickResult& out) {
   const int64_t step = int64_t(set_.AveTime) * 60;
   const DateTime clockMinute = now.datePart().addSecs(int64_t(now.hour()) * 3600 + int64_t(now.minute()) * 60);
   if (!hasLast_) lastEnd_ = clockMinute.addSecs(-step);
-  // After a long gap no more than the last 366 days are filled.
-  const DateTime oldest = clockMinute.addDays(-366);
-  if (lastEnd_ < oldest) lastEnd_ = oldest;
   hasLast_ = true;
-  // One row per period that ended after the last row, up to the clock; none
-  // when the last row lies at or after the clock.
-  while (lastEnd_.addSecs(step) <= clockMinute) {
-    const DateTime end = lastEnd_.addSecs(step);
+  // One row per whole period that began at or after the last row's end (on
+  // the averaging time's grid: a file whose averaging time was changed ends
+  // off it), up to the clock; none when the last row lies at or after the
+  // clock. After a long gap no more than the last 366 days (the one
+  // gap-fill rule).
+  const GapFill rows = planGapFillAfter(lastEnd_.secs(), clockMinute.secs(), step);
+  for (int64_t k = 1; k <= rows.count; ++k) {
+    const DateTime end = DateTime::fromSecs(rows.first + k * step);
     const DateTime lastMinute = end.addSecs(-60);
     PeriodRowAdd(lastMinute.datePart(), lastMinute.hour(), lastMinute.minute() + 1, out);
     lastEnd_ = end;

@@ -37,8 +37,7 @@ int64_t fillWindGap(WindEngine& engine, ListGrid& list, WindPeriodEnd& lastEnd, 
   const int64_t step = int64_t(aveTime) * 60;
   const DateTime last = lastEnd.date.datePart().addSecs(int64_t(lastEnd.hour) * 3600 + int64_t(lastEnd.minute) * 60);
   // The one gap-fill rule of the observation screens.
-  const GapFill plan =
-      planGapFill(hasLast ? std::optional<int64_t>(last.secs() - step) : std::nullopt, start.secs(), step);
+  const GapFill plan = planGapFillAfter(hasLast ? std::optional<int64_t>(last.secs()) : std::nullopt, start.secs(), step);
   const int64_t periods = plan.count;
   const DateTime firstEnd = DateTime::fromSecs(plan.first + step);
   QProgressBar* bar = progress.bar;

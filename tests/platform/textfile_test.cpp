@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -515,6 +516,45 @@ TEST_F(LineFiles, AFileChangedSinceTheLastAppendIsLookedThroughAgain) {
     EXPECT_EQ(readBytes(f), QByteArray("R100=a\r\nR170=z\r\nR160=d\r\nR180=e\r\n"));
   }
   appendTimesSeen = nullptr;
+}
+
+// What an append remembers of a file is what its own write left: another
+// program's change between the write and the flush (here a line far from
+// the end rewritten in place, at the same length, its time set a little on
+// as a slow disk's flush lets it be) is seen by the next append, which
+// looks through the file again and writes no record twice.
+TEST_F(LineFiles, AChangeBetweenAnAppendsWriteAndItsFlushIsSeenByTheNext) {
+  AppendRules rules = valueRecords(false);
+  rules.orderKeyOfBytes = [key = rules.orderKey](QByteArrayView line) {
+    return key(QString::fromLatin1(line.data(), line.size()));
+  };
+  const QString f = path("edited.txt");
+  const QByteArray pad(100, 'v');
+  QByteArray text;
+  for (int k = 100; k < 400; ++k) text += "R" + QByteArray::number(k) + "=" + pad + "\r\n";
+  writeBytes(f, text);
+  const QByteArray edited = "R401=" + pad;  // in place of R105's line: far before the last bytes
+  setBeforeAppendFlush([&](const QString& file) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    out.seek(5 * (pad.size() + 7));
+    out.write(edited);
+    out.close();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+  });
+  QStringList written;
+  const int first = appendLines(f, {"R400=a"}, rules, &written);
+  setBeforeAppendFlush({});
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(written, QStringList{"R400=a"});
+  std::vector<RecordBehind> behind;
+  EXPECT_EQ(appendLines(f, {"R401=b", "R402=c"}, rules, &written, &behind), 0);
+  EXPECT_EQ(written, QStringList{"R402=c"});
+  ASSERT_EQ(behind.size(), 1u);
+  EXPECT_EQ(behind[0].held, QString::fromLatin1(edited));
 }
 
 // An append that has nobody to hand a line back to loses none in silence:

@@ -193,6 +193,32 @@ TEST_F(RainCycleTest, MissingHoursAreFilledUpToTheLastWholeHour) {
   }
 }
 
+// An opening reads its data file once: the list, the hour the fill goes on
+// from, the hours the totals count and what the fill's append needs are
+// learnt in the load's one read (the append then reads only the file's
+// end). The fill and the totals are those of the hours on disk all the
+// same: two years of hours, the last day's with 0.5 mm each, two hours to
+// fill.
+TEST_F(RainCycleTest, AnOpeningReadsItsDataFileOnce) {
+  const DateTime first = at(2002, 5, 3);
+  const DateTime lastDay = at(2004, 5, 2);
+  QByteArray text;
+  for (DateTime h = first; h <= lastDay.addSecs(23 * 3600); h = h.addSecs(3600))
+    text += cp932::encode(rainHourRecord(h.datePart(), h.hour(), 59, h >= lastDay ? 0.5f : 0.0f)) + "\r\n";
+  writeBytes(vars().DataFile[0], text);
+  setPeriods({1440});
+  clockAt(at(2004, 5, 3, 2, 10));
+  const int64_t before = fileBytesRead();
+  ASSERT_TRUE(obs.FirstDataLoad());
+  const int64_t read = fileBytesRead() - before;
+  EXPECT_LT(read, text.size() * 3 / 2) << "of " << text.size();
+  EXPECT_EQ(dataLines().mid(dataLines().size() - 3),
+            (QStringList{"2004/05/02,23:59,0.5,,,", "2004/05/03,00:59,0.0,,,", "2004/05/03,01:59,0.0,,,"}));
+  obs.engine.UryouCalc();
+  // The hours that end 02:59 .. 23:59 of the 2nd.
+  EXPECT_FLOAT_EQ(obs.engine.SekiTotal[1], 11.0f);
+}
+
 TEST_F(RainCycleTest, EmptyFileFillsTheMonthFromItsFirstHour) {
   writeText(vars().DataFile[0], QString());
   clockAt(at(2004, 5, 3, 2, 40));

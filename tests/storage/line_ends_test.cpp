@@ -115,7 +115,7 @@ TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
     EXPECT_EQ(info.damagedLines, 0);
     EXPECT_FALSE(target.refused);
     EXPECT_EQ(grid.text(40, 6), QStringLiteral("北東"));
-    EXPECT_EQ(windFileLastEnd(windMonthFileName(base, now)), *DateTime::fromParts(2004, 5, 1, 6, 40));
+    EXPECT_EQ(windNewestEndBefore({windMonthFileName(base, now)}, now), *DateTime::fromParts(2004, 5, 1, 6, 40));
     if (first.isEmpty()) first = gridCells(grid);
     EXPECT_EQ(gridCells(grid), first);
     EXPECT_TRUE(messages->shown.isEmpty());

@@ -162,7 +162,7 @@ TEST_F(WindFilesTest, AppenderPassesOverThePeriodsTheFileHoldsAndACutTail) {
   const QString f = path(QStringLiteral("aData0704.csv"));
   const QString held = QStringLiteral("2007/04/10,08:50-00,1.0,1.0,北,0");
   writeBytes(f, crlfLines({held}) + "2007/04/10,09:0");
-  EXPECT_EQ(windFileLastEnd(f), at(2007, 4, 10, 9, 0));
+  EXPECT_EQ(windNewestEndBefore({f}, at(2007, 4, 11)), at(2007, 4, 10, 9, 0));
   WindDataAppender app;
   const WindRecord next = WindRecord::fromPeriodEnd(at(2007, 4, 10), 9, 10, 10, 2.0f, 1.0f, QStringLiteral("北"));
   ASSERT_EQ(app.append(base(), {WindRecord::fromPeriodEnd(at(2007, 4, 10), 8, 60, 10, 1.0f, 1.0f, QStringLiteral("北")),

@@ -5,6 +5,7 @@
 #include "common/app_state.h"
 #include "common/list_grid.h"
 #include "platform/cp932.h"
+#include "storage/newest_record.h"
 #include "storage/rain_data_file.h"
 #include "storage/settings_vars.h"
 #include "storage/wind_data_list.h"
@@ -24,7 +25,7 @@ using Read = WindGraphRecorder::Record;
 // What every reader made of a file of these lines.
 struct Readings {
   std::vector<Read> parsed;        // parseWindRecord, line by line
-  std::optional<DateTime> lastEnd; // windFileLastEnd
+  std::optional<DateTime> lastEnd; // windNewestEndBefore, of every record
   WindFilePeriod period;           // windFilePeriod
   QStringList screen;              // the wind screen's list after its first load
   int screenRows = 0, screenDamaged = 0;
@@ -48,7 +49,7 @@ class WindReadersTest : public ProgramTest {
     const QString base = path(QStringLiteral("aData.csv"));
     const QString file = windMonthFileName(base, *DateTime::fromParts(2024, 3, 4));
     writeBytes(file, bytes);
-    out.lastEnd = windFileLastEnd(file);
+    out.lastEnd = windNewestEndBefore({file}, *DateTime::fromParts(9999, 12, 31));
     out.period = windFilePeriod(file);
 
     ListGrid grid;
@@ -193,7 +194,8 @@ TEST_F(WindReadersTest, DatesAndTimesInASpreadsheetsFormReadAsTheirPlainTwinsByE
 // the clock, wherever it stands in the month file (a line typed out of
 // order after newer ones, one dated ahead among them), as the screen's load
 // leaves it and as the files in use give it; the newest of all when every
-// period lies ahead, as the newest end of the file (windFileLastEnd) is.
+// period lies ahead. The clock's resume takes the newest period that ends
+// at or before its limit, wherever it stands: one dated ahead hides none.
 TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
   app().ModelCode = MdlWind;
   const DateTime clock = at(2024, 3, 4, 12, 0);
@@ -202,16 +204,16 @@ TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
     const char* name;
     QStringList periods;                 // "HH:MM-EE" of 2024/03/04, in file order
     DateTime loaded;                     // the load's last end
-    std::optional<DateTime> newest;      // windFileLastEnd, every record
+    std::optional<DateTime> resumed;     // newestRecordEnd up to the clock
     std::optional<DateTime> before;      // windNewestEndBefore
   } cases[] = {
       {"in order", {"09:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20)},
       {"typed out of order at the end", {"09:00-10", "09:10-20", "03:00-10"}, at(2024, 3, 4, 9, 20),
        at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20)},
-      {"dated ahead among them", {"09:00-10", "15:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 15, 10),
+      {"dated ahead among them", {"09:00-10", "15:00-10", "09:10-20"}, at(2024, 3, 4, 9, 20), at(2024, 3, 4, 9, 20),
        at(2024, 3, 4, 9, 20)},
-      {"every one ahead", {"15:00-10", "14:00-10"}, at(2024, 3, 4, 15, 10), at(2024, 3, 4, 15, 10), std::nullopt},
-      {"the running period", {"09:00-10", "12:00-10", "03:00-10"}, at(2024, 3, 4, 12, 10), at(2024, 3, 4, 12, 10),
+      {"every one ahead", {"15:00-10", "14:00-10"}, at(2024, 3, 4, 15, 10), std::nullopt, std::nullopt},
+      {"the running period", {"09:00-10", "12:00-10", "03:00-10"}, at(2024, 3, 4, 12, 10), at(2024, 3, 4, 9, 10),
        at(2024, 3, 4, 12, 10)},
   };
   for (const Case& c : cases) {
@@ -220,7 +222,8 @@ TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
     for (const QString& p : c.periods) lines << QStringLiteral("2024/03/04,") + p + QStringLiteral(",1.0,1.0,北,0");
     const Readings r = readAll(lines);
     EXPECT_EQ(r.screenLast, c.loaded);
-    EXPECT_EQ(r.lastEnd, c.newest);
+    EXPECT_EQ(newestRecordEnd(RecordFiles{QString(), path(QStringLiteral("aData.csv")), {}}, at(2024, 1, 1), clock),
+              c.resumed);
     const QString file = windMonthFileName(path(QStringLiteral("aData.csv")), clock);
     EXPECT_EQ(windNewestEndBefore({file, path(QStringLiteral("aData2402.csv"))}, clock), c.before);
   }

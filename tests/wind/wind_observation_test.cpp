@@ -224,6 +224,47 @@ TEST_F(WindScreenTest, TypedOrReSavedLinesAreReadAndNoPeriodIsWrittenTwice) {
   }
 }
 
+// A month file whose averaging time was changed within the month (10-minute
+// periods, then 1-minute ones up to 10:04-05), the screen observing 10
+// minutes: the fill and the periods observed after it begin at the first
+// whole period after the newest record's end, so that none spans a minute
+// the file holds.
+TEST_F(WindScreenTest, AfterAChangedAveragingTimeNoPeriodSpansAMinuteTheFileHolds) {
+  QStringList stored{QStringLiteral("2026/12/05,07:50-00,2.0,1.0,東,0")};
+  for (int m = 0; m < 5; ++m)
+    stored << QStringLiteral("2026/12/05,10:%1-%2,2.0,1.0,東,0").arg(m, 2, 10, QChar(u'0')).arg(m + 1, 2, 10, QChar(u'0'));
+  struct Case {
+    const char* name;
+    DateTime clock;
+    QStringList fill;      // the periods the opening fills
+    QStringList observed;  // then the periods written up to 10:40
+  } cases[] = {
+      {"periods to fill", at(2026, 12, 5, 10, 30, 0), {QStringLiteral("10:10-20"), QStringLiteral("10:20-30")},
+       {QStringLiteral("10:30-40")}},
+      {"none whole to fill", at(2026, 12, 5, 10, 12, 0), {},
+       {QStringLiteral("10:10-20"), QStringLiteral("10:20-30"), QStringLiteral("10:30-40")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    obs.reset();
+    messages->clear();
+    waitingRecords().clear();
+    writeFile(QStringLiteral("aData2612.csv"), stored);
+    clockAt(c.clock);
+    ASSERT_TRUE(open());
+    QStringList want = stored;
+    for (const QString& f : c.fill) want << QStringLiteral("2026/12/05,") + f + QStringLiteral(",0.0,0.0,カーム,0");
+    EXPECT_EQ(lines(QStringLiteral("aData2612.csv")), want);
+    runTo(at(2026, 12, 5, 10, 40, 2));
+    const QStringList l = lines(QStringLiteral("aData2612.csv"));
+    ASSERT_EQ(l.size(), want.size() + c.observed.size()) << l.join(u'|').toStdString();
+    for (qsizetype k = 0; k < c.observed.size(); ++k)
+      EXPECT_TRUE(l[want.size() + k].startsWith(QStringLiteral("2026/12/05,") + c.observed[k] + u','))
+          << l[want.size() + k].toStdString();
+    EXPECT_EQ(obs->unwrittenRecords(), 0);
+  }
+}
+
 // The newest month file holds only a period dated ahead (a slip of the
 // year): the fill goes on after the newest period before the clock among
 // the files in use, wherever it stands in the clock's month file.
