@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp932.h"
+
 namespace tv {
 
 // Error numbers used by the file routines.
@@ -105,11 +107,16 @@ inline qsizetype lineEndBefore(const char* p, qsizetype at) {
   return at;
 }
 
+// The code of the file open at 'fd', from its bytes (textCodeOf): read
+// from its start as far as it takes to tell (a code-page-932 file shows at
+// its first character beyond ASCII). Code page 932 when it cannot be read.
+TextCode fileTextCode(int fd);
+
 // Reads a file line by line, a block at a time into one reused buffer (a
 // large file never lands in memory whole); lines end as splitLine tells; a
 // last line without its line end is still returned and lastLineComplete()
 // tells so. A read that fails part way ends the lines there and error()
-// tells why.
+// tells why. Lines are texts of the file's code (textCode()).
 class LineReader {
  public:
   LineReader() = default;
@@ -119,6 +126,12 @@ class LineReader {
   // 0 on success, else the error number.
   int open(const QString& path);
   bool next(QString& line);    // false at the end
+  // A line's bytes as text (decodeLine with the file's code); *ok (when
+  // given) false when bytes formed no character.
+  QString decode(QByteArrayView line, bool* ok = nullptr);
+  // The file's code (fileTextCode), told the first time a line beyond ASCII
+  // is decoded: a file of ASCII lines is never looked through for it.
+  TextCode textCode();
   // The same, the line's bytes as they are in the file (no line end); they
   // stay valid until the next line is read.
   bool nextBytes(QByteArrayView& line) {
@@ -156,6 +169,7 @@ class LineReader {
   int error_ = 0;
   bool eof_ = true;
   bool complete_ = true;
+  std::optional<TextCode> code_;
 };
 
 // Convenience: every line of a file. 'error' gets 0 or the error number.
