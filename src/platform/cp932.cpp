@@ -98,3 +98,63 @@ QByteArray encode(const QString& text, bool* ok) {
 }
 
 }  // namespace tv::cp932
+
+namespace tv {
+
+void Utf8Check::feed(QByteArrayView bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end && !bad_) {
+    const unsigned char b = *p++;
+    if (need_ > 0) {
+      if (b < low_ || b > high_) {
+        bad_ = true;
+        break;
+      }
+      low_ = 0x80;
+      high_ = 0xBF;
+      --need_;
+      continue;
+    }
+    if (b < 0x80) continue;
+    beyondAscii_ = true;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need_ = 2;
+      wide_ = true;
+      if (b == 0xE0) low_ = 0xA0;        // no overlong form
+      else if (b == 0xED) high_ = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need_ = 3;
+      wide_ = true;
+      if (b == 0xF0) low_ = 0x90;
+      else if (b == 0xF4) high_ = 0x8F;  // nothing past U+10FFFF
+    } else {
+      bad_ = true;
+    }
+  }
+}
+
+TextCode textCodeOf(QByteArrayView bytes) {
+  if (startsWithUtf8Bom(bytes)) return TextCode::Utf8;
+  Utf8Check check;
+  check.feed(bytes);
+  return check.valid() && check.beyondAscii() ? TextCode::Utf8 : TextCode::Cp932;
+}
+
+QString decodeLine(QByteArrayView line, TextCode code, bool* ok) {
+  if (ok) *ok = true;
+  if (startsWithUtf8Bom(line)) line = line.sliced(3);
+  if (cp932::isAscii(line.data(), line.size())) return QString::fromLatin1(line);
+  Utf8Check check;
+  check.feed(line);
+  if (check.valid() && (code == TextCode::Utf8 || check.wide())) return QString::fromUtf8(line);
+  return cp932::decode(QByteArray::fromRawData(line.data(), line.size()), ok);
+}
+
+QByteArray encodeText(const QString& text, TextCode code) {
+  return code == TextCode::Utf8 ? text.toUtf8() : cp932::encode(text);
+}
+
+}  // namespace tv

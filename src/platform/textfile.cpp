@@ -59,11 +59,11 @@ int fileErrorFromErrno(int err, const QString& path) {
 }
 
 namespace {
-QByteArray encodeLines(const QStringList& lines) {
+QByteArray encodeLines(const QStringList& lines, TextCode code = TextCode::Cp932, const char* lineEnd = "\r\n") {
   QByteArray bytes;
   for (const QString& l : lines) {
-    bytes += cp932::encode(l);
-    bytes += "\r\n";
+    bytes += encodeText(l, code);
+    bytes += lineEnd;
   }
   return bytes;
 }
@@ -92,6 +92,7 @@ void LineReader::close() {
 int LineReader::open(const QString& path) {
   close();
   path_ = path;
+  code_.reset();
   base_ = pos_ = end_ = size_ = 0;
   line_ = 0;
   error_ = 0;
@@ -117,7 +118,12 @@ int LineReader::open(const QString& path) {
     error_ = 0;
     return e;
   }
-  pos_ = byteOrderMarkAt(data_.constData(), end_);
+  // A byte-order mark is no part of the first line; it tells the file's
+  // code (UTF-8).
+  if (startsWithUtf8Bom(QByteArrayView(data_.constData(), end_))) {
+    pos_ = 3;
+    code_ = TextCode::Utf8;
+  }
   bom_ = pos_ > 0;
   return ErrNone;
 }
@@ -144,8 +150,8 @@ bool LineReader::fill() {
       return false;
     }
     if (n == 0) {
+      // The file stays open: its code may be asked for after its last line.
       eof_ = true;
-      close();
       return pos_ < end_;
     }
     countBytesRead(n);
@@ -165,8 +171,20 @@ bool LineReader::atEnd() {
 bool LineReader::next(QString& line) {
   QByteArrayView bytes;
   if (!nextBytes(bytes)) return false;
-  line = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+  line = decode(bytes);
   return true;
+}
+
+TextCode LineReader::textCode() {
+  if (!code_) code_ = fd_ >= 0 ? fileTextCode(fd_) : TextCode::Cp932;
+  return *code_;
+}
+
+QString LineReader::decode(QByteArrayView line, bool* ok) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) return decodeLine(line, textCode(), ok);
+  if (ok) *ok = true;
+  return QString::fromLatin1(line);
 }
 
 QStringList readAllLines(const QString& path, int* error) {
@@ -182,6 +200,47 @@ QStringList readAllLines(const QString& path, int* error) {
 namespace {
 
 constexpr qsizetype kBlock = 65536;
+
+}  // namespace
+
+TextCode fileTextCode(int fd) {
+  Utf8Check check;
+  QByteArray buf(kBlock, Qt::Uninitialized);
+  for (off_t at = 0;; at += buf.size()) {
+    ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(buf.size()), at);
+    if (n < 0 && errno == EINTR) {
+      at -= buf.size();
+      continue;
+    }
+    if (n < 0) return TextCode::Cp932;
+    const QByteArrayView got(buf.constData(), n);
+    if (at == 0 && startsWithUtf8Bom(got)) return TextCode::Utf8;
+    if (n == 0) break;
+    check.feed(got);
+    if (check.failed()) return TextCode::Cp932;
+  }
+  return check.valid() && check.beyondAscii() ? TextCode::Utf8 : TextCode::Cp932;
+}
+
+namespace {
+
+// The lines of the file open at 'fd' as text: its code is looked for once,
+// when a line beyond ASCII first asks for it.
+struct FileText {
+  explicit FileText(int f) : fd(f) {}
+  int fd;
+  std::optional<TextCode> code;
+  TextCode textCode() {
+    if (!code) code = fileTextCode(fd);
+    return *code;
+  }
+  QString operator()(QByteArrayView line) {
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) >= 0x80) return decodeLine(line, textCode());
+    return QString::fromLatin1(line);
+  }
+};
+
 // No record of any file of the program is this long: a longer last line is
 // junk whatever it holds.
 constexpr off_t kLongestRecord = 4096;
@@ -236,12 +295,13 @@ off_t fileLineStartBefore(int fd, off_t end) {
 
 // The key of the last line with one before 'end' (a line start), among the
 // lines the append rules look back at; nullopt when none.
-std::optional<int64_t> recordKeyBefore(int fd, off_t end, const AppendRules& rules);
+std::optional<int64_t> recordKeyBefore(FileText& file, off_t end, const AppendRules& rules);
 
 // Looks at the last line of a file that does not end in a line end and
 // cuts it (a write of the program's cut short, kept elsewhere first where
 // the rules keep one) or ends it. 0 or an errno.
-int repairTail(int fd, const QString& path, const AppendRules& rules) {
+int repairTail(FileText& file, const QString& path, const AppendRules& rules) {
+  const int fd = file.fd;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
   const off_t size = st.st_size;
@@ -274,8 +334,8 @@ int repairTail(int fd, const QString& path, const AppendRules& rules) {
       if (tail.isEmpty()) {
         cut = true;
       } else if (rules.tail) {
-        const QString text = cp932::decode(tail);
-        cut = tailCutWrite(path, rules, text, recordKeyBefore(fd, lineStart, rules));
+        const QString text = file(tail);
+        cut = tailCutWrite(path, rules, text, recordKeyBefore(file, lineStart, rules));
         if (cut && rules.keepCut && !rules.keepCut(text)) cut = false;
       }
     }
@@ -293,11 +353,11 @@ int repairTail(int fd, const QString& path, const AppendRules& rules) {
 // be a piece of one and is not read. Stopped: 'take' had enough; Whole: the
 // stretch held the whole file; Short: it did not; Failed: a read error.
 enum class Scan { Stopped, Whole, Short, Failed };
-Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
+Scan recordsBack(FileText& file, off_t size, off_t reach, const AppendRules& rules,
                  const std::function<bool(int64_t key, QString&& text)>& take) {
   const off_t start = std::max<off_t>(0, size - reach);
   QByteArray buf;
-  if (!readAt(fd, start, size - start, buf)) return Scan::Failed;
+  if (!readAt(file.fd, start, size - start, buf)) return Scan::Failed;
   qsizetype end = buf.size();
   while (end > 0) {
     const qsizetype lineEnd = lineEndBefore(buf.constData(), end);
@@ -307,7 +367,7 @@ Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
     const qsizetype textStart = lineStart > 0 ? lineStart : byteOrderMarkAt(buf.constData(), lineEnd);
     const qsizetype len = lineEnd - textStart;
     if (len > 0) {
-      QString text = cp932::decode(QByteArray::fromRawData(buf.constData() + textStart, len));
+      QString text = file(QByteArrayView(buf.constData() + textStart, len));
       if (auto k = rules.orderKey(text))
         if (!take(*k, std::move(text))) return Scan::Stopped;
     }
@@ -323,13 +383,13 @@ Scan recordsBack(int fd, off_t size, off_t reach, const AppendRules& rules,
 // not reach is taken as not held.
 constexpr off_t kOrderReach = off_t(16) << 20;
 
-std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t from) {
+std::vector<TailRecord> tailRecords(FileText& file, const AppendRules& rules, int64_t from) {
   std::vector<TailRecord> out;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size == 0) return out;
+  if (::fstat(file.fd, &st) != 0 || st.st_size == 0) return out;
   for (off_t reach = kLastRecordReach;; reach *= 2) {
     out.clear();
-    const Scan scan = recordsBack(fd, st.st_size, reach, rules, [&](int64_t key, QString&& text) {
+    const Scan scan = recordsBack(file, st.st_size, reach, rules, [&](int64_t key, QString&& text) {
       out.push_back({key, std::move(text)});
       return key >= from;
     });
@@ -344,9 +404,10 @@ std::vector<TailRecord> tailRecords(int fd, const AppendRules& rules, int64_t fr
 // without its line end that the rules take for a cut-off record is none;
 // the first line of a stretch that starts inside the file may be a piece of
 // one and is not read. False on a read error.
-bool recordsForward(int fd, const QString& path, const AppendRules& rules,
+bool recordsForward(FileText& file, const QString& path, const AppendRules& rules,
                     const std::function<void(int64_t key, QByteArrayView line)>& take,
                     std::optional<TailRecord>* last = nullptr) {
+  const int fd = file.fd;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   if (st.st_size == 0) return true;
@@ -361,12 +422,12 @@ bool recordsForward(int fd, const QString& path, const AppendRules& rules,
       QByteArray tail = line.toByteArray();
       tail.replace('\0', QByteArray());
       if (tail.endsWith('\r')) tail.chop(1);
-      if (tail.isEmpty() || tailCutWrite(path, rules, cp932::decode(tail), above)) return std::nullopt;
+      if (tail.isEmpty() || tailCutWrite(path, rules, file(tail), above)) return std::nullopt;
     }
     if (rules.orderKeyOfBytes) return rules.orderKeyOfBytes(line);
-    return rules.orderKey(cp932::decode(QByteArray::fromRawData(line.data(), line.size())));
+    return rules.orderKey(file(line));
   };
-  qsizetype pos = start > 0 ? 0 : byteOrderMarkAt(p, n), lastAt = -1, lastLength = 0;
+  qsizetype pos = start == 0 ? firstLineStart(QByteArrayView(p, n)) : 0, lastAt = -1, lastLength = 0;
   int64_t lastKey = 0;
   bool first = start > 0;
   while (pos < n) {
@@ -387,15 +448,15 @@ bool recordsForward(int fd, const QString& path, const AppendRules& rules,
   }
   if (last) {
     last->reset();
-    if (lastAt >= 0) *last = TailRecord{lastKey, cp932::decode(QByteArray(p + lastAt, lastLength))};
+    if (lastAt >= 0) *last = TailRecord{lastKey, file(QByteArrayView(p + lastAt, lastLength))};
   }
   return true;
 }
 
-std::optional<int64_t> recordKeyBefore(int fd, off_t end, const AppendRules& rules) {
+std::optional<int64_t> recordKeyBefore(FileText& file, off_t end, const AppendRules& rules) {
   std::optional<int64_t> last;
   if (end <= 0 || !rules.orderKey) return last;
-  recordsBack(fd, end, kLastRecordReach, rules, [&](int64_t key, QString&&) {
+  recordsBack(file, end, kLastRecordReach, rules, [&](int64_t key, QString&&) {
     last = key;
     return false;
   });
@@ -403,10 +464,10 @@ std::optional<int64_t> recordKeyBefore(int fd, off_t end, const AppendRules& rul
 }
 
 // The key of the last record among the file's last lines.
-std::optional<int64_t> lastRecordKey(int fd, const AppendRules& rules) {
+std::optional<int64_t> lastRecordKey(FileText& file, const AppendRules& rules) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size == 0) return std::nullopt;
-  return recordKeyBefore(fd, st.st_size, rules);
+  if (::fstat(file.fd, &st) != 0 || st.st_size == 0) return std::nullopt;
+  return recordKeyBefore(file, st.st_size, rules);
 }
 
 // The files whose last append in this run ended whole (by their absolute
@@ -531,7 +592,7 @@ void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
 // in 'toWrite'; the records it holds back in 'behind'. 'look' gets what the
 // file holds after the write (its greatest key), where it was looked
 // through whole or was known so.
-void orderedLines(int fd, const QString& path, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
+void orderedLines(FileText& file, const QString& path, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
                   std::vector<RecordBehind>& behind, std::optional<WholeLook>* look = nullptr) {
   std::optional<int64_t> first;
   for (const QString& l : lines)
@@ -552,24 +613,24 @@ void orderedLines(int fd, const QString& path, bool canRead, const QStringList& 
     // A file of several records a minute (an alarm log) is written in the
     // order of its closes and grows for years: its records from the first
     // key on are those back from its end.
-    held = tailRecords(fd, rules, *first);
+    held = tailRecords(file, rules, *first);
     if (!held.empty()) lastOfFile = held.front();
     std::reverse(held.begin(), held.end());
   } else if (canRead) {
-    std::optional<WholeLook> kept = keptLook(fd, rules);
+    std::optional<WholeLook> kept = keptLook(file.fd, rules);
     if (kept && (!kept->any || *first > kept->maxKey)) {
       // Every record of the call comes after all the file holds: only its
       // last record counts.
-      const std::vector<TailRecord> tail = tailRecords(fd, rules, *first);
+      const std::vector<TailRecord> tail = tailRecords(file, rules, *first);
       if (!tail.empty()) lastOfFile = tail.front();
     } else {
       WholeLook seen;
       const auto take = [&](int64_t key, QByteArrayView line) {
         if (!seen.any || key > seen.maxKey) seen.maxKey = key;
         seen.any = true;
-        if (key >= *first) held.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
+        if (key >= *first) held.push_back({key, file(line)});
       };
-      if (recordsForward(fd, path, rules, take, &lastOfFile)) {
+      if (recordsForward(file, path, rules, take, &lastOfFile)) {
         kept = seen;
       } else {
         kept.reset();
@@ -665,7 +726,8 @@ std::vector<TailRecord> fileTailRecords(const QString& path,
   if (fd < 0) return {};
   AppendRules rules;
   rules.orderKey = orderKey;
-  std::vector<TailRecord> records = tailRecords(fd, rules, from);
+  FileText file(fd);
+  std::vector<TailRecord> records = tailRecords(file, rules, from);
   ::close(fd);
   return records;
 }
@@ -676,9 +738,9 @@ std::vector<TailRecord> fileRecordsWithin(const QString& path, const AppendRules
   if (path.isEmpty() || !rules.orderKey) return records;
   const int fd = openRegularFile(path, O_RDONLY, Links::Any);
   if (fd < 0) return records;
-  const bool ok = recordsForward(fd, path, rules, [&](int64_t key, QByteArrayView line) {
-    if (key >= from && key <= until)
-      records.push_back({key, cp932::decode(QByteArray::fromRawData(line.data(), line.size()))});
+  FileText file(fd);
+  const bool ok = recordsForward(file, path, rules, [&](int64_t key, QByteArrayView line) {
+    if (key >= from && key <= until) records.push_back({key, file(line)});
   });
   ::close(fd);
   if (!ok) records.clear();
@@ -692,7 +754,8 @@ std::optional<int64_t> fileLastRecordKey(const QString& path,
   if (fd < 0) return std::nullopt;
   AppendRules rules;
   rules.orderKey = orderKey;
-  const std::optional<int64_t> key = lastRecordKey(fd, rules);
+  FileText file(fd);
+  const std::optional<int64_t> key = lastRecordKey(file, rules);
   ::close(fd);
   return key;
 }
@@ -713,6 +776,34 @@ int openForAppend(const QString& path, int& fd, bool& canRead) {
   }
   if (fd < 0) return fileErrorFromErrno(errno, path);
   return 0;
+}
+}  // namespace
+
+namespace {
+// How lines appended to a file are written: as the program writes its own
+// files (code page 932, CR LF), or, in a file saved in UTF-8, in UTF-8 with
+// the line end its last line has, so that the file stays of one code.
+struct AppendForm {
+  TextCode code = TextCode::Cp932;
+  const char* lineEnd = "\r\n";
+};
+AppendForm appendForm(FileText& file, const QStringList& lines) {
+  AppendForm form;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || st.st_size == 0) return form;
+  QByteArray end;
+  const bool lfOnly = readAt(file.fd, std::max<off_t>(0, st.st_size - 2), std::min<off_t>(2, st.st_size), end) &&
+                      end.endsWith('\n') && !end.endsWith("\r\n");
+  // ASCII lines are the same bytes in either code: the file is looked
+  // through for its code only when they hold more, or for its line end.
+  const bool ascii = std::all_of(lines.begin(), lines.end(), [](const QString& l) {
+    return std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; });
+  });
+  if ((!ascii || lfOnly) && file.textCode() == TextCode::Utf8) {
+    form.code = TextCode::Utf8;
+    if (lfOnly) form.lineEnd = "\n";
+  }
+  return form;
 }
 }  // namespace
 
@@ -740,8 +831,9 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   int fd = -1;
   bool canRead = true;
   if (const int e = openForAppend(path, fd, canRead)) return e;
+  FileText file(fd);
   if (canRead) {
-    if (int e = repairTail(fd, path, rules)) {
+    if (int e = repairTail(file, path, rules)) {
       ::close(fd);
       return fileErrorFromErrno(e, path);
     }
@@ -764,7 +856,7 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   QStringList toWrite;
   std::vector<RecordBehind> notWritten;
   std::optional<WholeLook> look;
-  if (rules.orderKey) orderedLines(fd, path, canRead, lines, rules, toWrite, notWritten, &look);
+  if (rules.orderKey) orderedLines(file, path, canRead, lines, rules, toWrite, notWritten, &look);
   else toWrite = lines;
   if (look)
     for (const QString& l : toWrite)
@@ -785,7 +877,8 @@ int appendLines(const QString& path, const QStringList& lines, const AppendRules
   if (look && (::fstat(fd, &atWrite) != 0 || atWrite.st_size != st.st_size ||
                !sameTime(atWrite.st_mtim, st.st_mtim) || !sameTime(atWrite.st_ctim, st.st_ctim)))
     look.reset();
-  const QByteArray bytes = encodeLines(toWrite);
+  const AppendForm form = canRead ? appendForm(file, toWrite) : AppendForm{};
+  const QByteArray bytes = encodeLines(toWrite, form.code, form.lineEnd);
   if (const int e = writeAllBytes(fd, bytes.constData(), bytes.size())) {
     keepLook(fd, rules, std::nullopt);
     return fail(e);

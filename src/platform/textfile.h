@@ -19,6 +19,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/cp932.h"
+
 namespace tv {
 
 // Error numbers used by the file routines.
@@ -111,16 +113,20 @@ inline qsizetype lineEndBefore(const char* p, qsizetype at) {
 // begins a file: no part of the file's first line, for every reader. Its
 // length at the start of the 'n' bytes at 'p' (the file's first bytes): 3,
 // else 0.
-inline qsizetype byteOrderMarkAt(const char* p, qsizetype n) {
-  return n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF' ? 3 : 0;
-}
+inline qsizetype byteOrderMarkAt(const char* p, qsizetype n) { return firstLineStart(QByteArrayView(p, n)); }
+
+// The code of the file open at 'fd', from its bytes (textCodeOf): read
+// from its start as far as it takes to tell (a code-page-932 file shows at
+// its first character beyond ASCII). Code page 932 when it cannot be read.
+TextCode fileTextCode(int fd);
 
 // Reads a file line by line, a block at a time into one reused buffer (a
 // large file never lands in memory whole); lines end as splitLine tells; a
 // byte-order mark at the file's start is passed over (byteOrderMark() tells
-// it was there); a last line without its line end is still returned and
-// lastLineComplete() tells so. A read that fails part way ends the lines there and error()
-// tells why.
+// it was there; it makes the file UTF-8); a last line without its line end
+// is still returned and lastLineComplete() tells so. A read that fails part
+// way ends the lines there and error() tells why. Lines are texts of the
+// file's code (textCode()).
 struct AppendRules;
 
 class LineReader {
@@ -132,6 +138,12 @@ class LineReader {
   // 0 on success, else the error number.
   int open(const QString& path);
   bool next(QString& line);    // false at the end
+  // A line's bytes as text (decodeLine with the file's code); *ok (when
+  // given) false when bytes formed no character.
+  QString decode(QByteArrayView line, bool* ok = nullptr);
+  // The file's code (fileTextCode), told the first time a line beyond ASCII
+  // is decoded: a file of ASCII lines is never looked through for it.
+  TextCode textCode();
   // The same, the line's bytes as they are in the file (no line end); they
   // stay valid until the next line is read.
   bool nextBytes(QByteArrayView& line) {
@@ -175,6 +187,7 @@ class LineReader {
   // The file as it was at open: device, inode, size, modification and
   // change times.
   std::array<int64_t, 7> stamp_{};
+  std::optional<TextCode> code_;
 };
 
 // Convenience: every line of a file. 'error' gets 0 or the error number.

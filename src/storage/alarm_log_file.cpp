@@ -158,7 +158,8 @@ int kindKey(const QString& kind) {
 // a line read here gives the cells the general way gives it.
 class RecordCells {
  public:
-  explicit RecordCells(ListGrid& grid) : grid_(grid) {
+  // 'reader' reads the texts in the log's code.
+  RecordCells(ListGrid& grid, LineReader& reader) : grid_(grid), reader_(reader) {
     // The tables never move their entries: room for all of them is held.
     types_.reserve(32);
     levels_.reserve(32);
@@ -182,6 +183,7 @@ class RecordCells {
   // it is no text the table takes.
   const Field* field(std::vector<Field>& fields, QByteArrayView bytes, int which);
   ListGrid& grid_;
+  LineReader& reader_;
   std::vector<Field> types_, levels_, kinds_;
   QString time_;  // a clock text no clock cell shows (hour above 23 or minute above 59)
   std::unordered_map<uint64_t, Value> values_;
@@ -197,7 +199,7 @@ const RecordCells::Field* RecordCells::field(std::vector<Field>& fields, QByteAr
   if (fields.size() >= 32) return nullptr;
   bool ok = true;
   Field f;
-  const QString text = cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size()), &ok);
+  const QString text = reader_.decode(bytes, &ok);
   if (!ok) return nullptr;
   if (which == 0) {
     // A date literal where the type belongs refuses the file: the general
@@ -436,7 +438,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
     // Room for the records of a log this program wrote (each takes at
     // least 44 bytes); a file of shorter lines makes the room grow.
     grid.reserveRows(static_cast<int>(std::min<qint64>(reader.size() / 44 + 2, 1 << 24)));
-    RecordCells records(grid);
+    RecordCells records(grid, reader);
     // The texts of a line read the general way.
     QString generalTime;
     QByteArrayView bytes;
@@ -451,7 +453,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
       RowCells cells;
       if (!records.read(bytes, cells)) {
         LogRow row;
-        const Line l = parseLine(cp932::decode(QByteArray::fromRawData(bytes.data(), bytes.size())), row);
+        const Line l = parseLine(reader.decode(bytes), row);
         if (l == Line::Blank) continue;
         if (l == Line::Refused) {
           refused = true;

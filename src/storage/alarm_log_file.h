@@ -1,6 +1,7 @@
 #pragma once
 // Alarm logs: one record per alarm that reached a new highest value, code
-// page 932 with CR LF, fields by the sequential write rules:
+// page 932 with CR LF (a log saved in UTF-8 is read and continued so:
+// platform/cp932.h), fields by the sequential write rules:
 //   #2004-05-01#,"13:25","12.5","1時間","1次","積算"
 // date, time "HH:MM" (the wind screens write "H:MM:SS"), value, type
 // (period name, or "瞬間"/"平均" for wind), level "1次"/"2次", kind

@@ -103,7 +103,7 @@ RecordLine lastRecordWhere(const QString& fileName, RecordKind kind,
   }
   if (best && kind == RecordKind::Rain) {
     found.kind = RecordKind::Rain;
-    found.text = cp932::decode(QByteArray(bestBytes.data(), qsizetype(bestBytes.size())));
+    found.text = reader.decode(QByteArrayView(bestBytes.data(), qsizetype(bestBytes.size())));
     found.start = DateTime::fromSecs(*best);
     found.end = DateTime::fromSecs(*best + 60);
   }
@@ -139,7 +139,8 @@ RecordLine recordLineOf(QByteArrayView bytes) {
   RecordLine r;
   const QByteArrayView v = withoutBlanks(bytes);
   if (v.isEmpty()) return r;
-  r.text = cp932::decode(v.toByteArray());
+  // Without the file, a line's code is told by the line alone.
+  r.text = decodeLine(v, TextCode::Cp932);
   if (const auto w = parseWindRecord(v)) {
     r.kind = RecordKind::Wind;
     r.end = w->endTime();

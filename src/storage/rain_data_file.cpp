@@ -323,6 +323,7 @@ struct NameMemo {
   std::array<int8_t, 64> place;  // by hash of length and head: a place to try first, -1 none
   int count = 0;
   QString spare;  // the text of a name beyond the places
+  LineReader* reader = nullptr;  // the file's, which reads its names in its code
   NameMemo() { place.fill(-1); }
   // The first eight bytes of a name (not empty) as a number, the bytes past
   // a shorter name zero. At least eight bytes of its line end with the
@@ -373,7 +374,7 @@ struct NameMemo {
   // A name's text without the blanks around it (a full-width blank, a
   // vertical tab or a form feed among them), as the general item rules read
   // it: the bytes taken here hold no plain blank or tab.
-  static QString textOf(const QByteArray& b) { return cp932::decode(b).trimmed(); }
+  QString textOf(const QByteArray& b) const { return (reader ? reader->decode(b) : cp932::decode(b)).trimmed(); }
 };
 
 // A plain record "YYYY/MM/DD,HH:MM,v,v,item5,..." or, for wind records,
@@ -592,6 +593,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
     RainColorMemo colors;
     NameMemo names;
     std::optional<int64_t> above;  // the key of the last rain record read
+    names.reader = &reader;
     const bool weather = window.isWeather();
     // The status line names the day being read. It changes on the screen
     // only when the user interface runs, so the text is made and set then.
@@ -644,7 +646,7 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       Parse p = Parse::Ok;
       const bool plain = parseBytes(bytes, r, memo, names);
       if (!plain) {
-        line = cp932::decode(bytes.toByteArray());
+        line = reader.decode(bytes);
         p = parseRecord(line, r);
       }
       if (p == Parse::Blank) continue;
@@ -654,6 +656,9 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       // A line with its line end was not cut, nor one the program cannot
       // have written so: it is read as any other.
       if (!plain && !reader.lastLineComplete() && tailCutWrite(fileName, rainDataAppendRules(), line, above)) break;
+      // A direction name whose bytes formed no character in the file's
+      // code is told, never shown as another name.
+      if (p == Parse::Ok && wind && (r.name ? *r.name : r.item5).contains(QChar(0xFFFD))) p = Parse::Damaged;
       if (p != Parse::Ok) {
         if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
         continue;

@@ -256,14 +256,13 @@ bool isEntry(const WaitingRecords::File& f, const QString& key, RecordFile kind)
 // come back to.
 QString placeKey(const QString& key, RecordFile kind) { return kindName(kind) + u' ' + key; }
 
-// A name beside 'path' that no file has yet: "<path>.bad", "<path>.bad2", ...
-QString asideName(const QString& path) {
+}  // namespace
+
+QString asideFileName(const QString& path) {
   QString name = path + QStringLiteral(".bad");
   for (int n = 2; QFileInfo::exists(name) && n < 1000; ++n) name = path + QStringLiteral(".bad") + QString::number(n);
   return name;
 }
-
-}  // namespace
 
 int appendBlocked(const QString& file, RecordFile kind) {
   if (const int e = appendObstacle(file, recordKindOf(kind), prgClock().now())) return e;
@@ -481,7 +480,7 @@ QString WaitingRecords::load() {
     return {};
   }
   // Kept aside, never deleted: someone may read it.
-  const QString aside = asideName(stateFile_);
+  const QString aside = asideFileName(stateFile_);
   const bool setAside =
       ::rename(QFile::encodeName(stateFile_).constData(), QFile::encodeName(aside).constData()) == 0;
   // What was taken is kept on disk anew.

@@ -165,6 +165,9 @@ bool waitingRecordsTaken();
 // The state file of the run's store: "waiting-records.txt" in the state
 // folder.
 QString waitingRecordsStateFile();
+// A name beside 'path' that no file has yet, for a file kept aside:
+// "<path>.bad", "<path>.bad2", ...
+QString asideFileName(const QString& path);
 // The full path, cleaned, that keys 'file' (two names of one file are one
 // key).
 QString waitingFileKey(const QString& file);

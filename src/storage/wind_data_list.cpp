@@ -84,7 +84,9 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
     WindNewestBefore newest(prgClock().now());
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype pos = byteOrderMarkAt(data, size);
+    // A file a spreadsheet saved in UTF-8 is read so.
+    const TextCode code = textCodeOf(bytes);
+    qsizetype pos = firstLineStart(bytes);
     int lineNumber = 0;
     while (pos < size) {
       qsizetype length = 0, next = 0;
@@ -99,8 +101,8 @@ int32_t AnemoFileLoad(const QString& baseName, WindLoadTarget& target, ListGrid&
         break;
       }
       if (line.trimmed().isEmpty()) continue;
-      const std::optional<WindRecord> r = parseWindRecord(line);
-      if (!r) {
+      const std::optional<WindRecord> r = parseWindRecord(line, code);
+      if (!r || !directionReadWhole(*r)) {
         // A record cut off at the end of the file is the mark of a power
         // cut, not damage.
         if (!last && in.damagedLines++ == 0) in.firstDamagedLine = lineNumber;

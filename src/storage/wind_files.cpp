@@ -6,9 +6,11 @@
 #include <QSet>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 
 #include "common/app_state.h"
 #include "common/frame.h"
+#include "common/helpers.h"
 #include "platform/cp932.h"
 #include "platform/file_open.h"
 #include "platform/seqfile.h"
@@ -160,8 +162,14 @@ struct RecordMemo {
   size_t lastName = 0;
   QByteArray dateBytes;
   std::optional<DateTime> day;
+  TextCode code = TextCode::Cp932;  // of the names kept
 
-  QString name(QByteArrayView b) {
+  QString name(QByteArrayView b, TextCode of) {
+    if (of != code) {
+      // The same bytes are another text in a file of another code.
+      nameCount = lastName = 0;
+      code = of;
+    }
     if (lastName < nameCount && nameBytes[lastName] == b) return names[lastName];
     for (size_t i = 0; i < nameCount; ++i)
       if (nameBytes[i] == b) {
@@ -170,7 +178,7 @@ struct RecordMemo {
       }
     // Without the blanks around it, a full-width blank among them, as a
     // text item reads.
-    QString text = cp932::decode(b.toByteArray()).trimmed();
+    QString text = decodeLine(b, code).trimmed();
     if (nameCount < kNames) {
       nameBytes[nameCount] = b.toByteArray();
       names[nameCount] = text;
@@ -187,7 +195,7 @@ RecordMemo& recordMemo() {
 
 }  // namespace
 
-std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
+std::optional<WindRecord> parseWindRecord(QByteArrayView line, TextCode code) {
   // The items as every data file is read: quotes dropped, blanks around
   // plain items dropped; the sixth and later are not read.
   std::array<SeqSpan, 5> spans;
@@ -218,9 +226,11 @@ std::optional<WindRecord> parseWindRecord(QByteArrayView line) {
   r.endMinute = static_cast<int16_t>(time->endMinute);
   r.peak = *peak;
   r.average = *ave;
-  r.direction = memo.name(f[4]);
+  r.direction = memo.name(f[4], code);
   return r;
 }
+
+bool directionReadWhole(const WindRecord& r) { return !r.direction.contains(QChar(0xFFFD)); }
 
 namespace {
 // Calls f(record) for each line of a monthly file that reads as a record,
@@ -231,7 +241,7 @@ bool eachFileRecord(const QString& fileName, F&& f) {
   if (openForReading(file, fileName) != 0) return false;
   const QByteArray bytes = file.readAll();
   const char* data = bytes.constData();
-  for (qsizetype pos = byteOrderMarkAt(data, bytes.size()), length = 0, next = 0; pos < bytes.size(); pos += next) {
+  for (qsizetype pos = firstLineStart(bytes), length = 0, next = 0; pos < bytes.size(); pos += next) {
     splitLine(data + pos, bytes.size() - pos, true, length, next);
     const QByteArrayView line = trimmed(QByteArrayView(data + pos, length));
     if (line.isEmpty()) continue;
@@ -528,24 +538,49 @@ int writeWindDayFile(const QString& fileName, const WindDayFile& day) {
   return writeLinesAtomic(fileName, windDayFileLines(day));
 }
 
+namespace {
+// A count of seconds as a day file holds it: a whole number, or a number a
+// spreadsheet wrote in its place (100.00, 1.0E+02), taken as the whole
+// number nearest it; none beyond the seconds of a day.
+std::optional<int32_t> daySeconds(const QString& text) {
+  const std::optional<double> v = toDouble(text);
+  if (!v || *v < 0 || *v > kDaySeconds + 1) return std::nullopt;
+  const int32_t seconds = CLng(*v);
+  if (seconds > kDaySeconds) return std::nullopt;
+  return seconds;
+}
+}  // namespace
+
 WindDayFile parseWindDayFile(const QByteArray& bytes) {
   WindDayFile day;
+  day.content = !QByteArrayView(bytes).trimmed().isEmpty();
+  const TextCode code = textCodeOf(bytes);
   int n = 0;
-  for (qsizetype pos = byteOrderMarkAt(bytes.constData(), bytes.size()), length = 0, next = 0; pos < bytes.size();
-       pos += next) {
+  bool titlesPassed = false;
+  for (qsizetype pos = 0, length = 0, next = 0; pos < bytes.size(); pos += next) {
     splitLine(bytes.constData() + pos, bytes.size() - pos, true, length, next);
-    const QString line = cp932::decode(bytes.mid(pos, length));
+    bool whole = true;
+    const QString line = decodeLine(QByteArrayView(bytes.constData() + pos, length), code, &whole);
     const QVector<SeqItem> items = parseSeqItems(line);
+    const std::optional<int32_t> count = items.size() >= 3 ? daySeconds(items[2].text) : std::nullopt;
+    if (n == 0 && !count && !titlesPassed && !items.isEmpty() &&
+        items[0].text != WindDirName(WindDirNo(items[0].text))) {
+      // A line of titles a spreadsheet put above the counts (a damaged
+      // count of the first direction is none: it ends the read).
+      titlesPassed = true;
+      continue;
+    }
     if (items.size() < 3) break;
     if (n < 17) {
-      const auto count = toInt32(items[2].text);
-      if (!count || *count < 0) break;
+      if (!count) break;
       day.names[size_t(n)] = items[0].text;
       day.shares[size_t(n)] = items[1].text;
       day.counts[size_t(n)] = *count;
       day.countLines = ++n;
       continue;
     }
+    // A direction whose bytes formed no character is no maximum to show.
+    if (!whole) break;
     QString speed = items[1].text;
     const qsizetype unit = speed.indexOf(QLatin1String("m/s"));
     if (unit >= 0) speed.truncate(unit);
@@ -566,6 +601,22 @@ WindDayFile readWindDayFile(const QString& fileName, int* error) {
   }
   if (error) *error = 0;
   return parseWindDayFile(f.readAll());
+}
+
+WindDayResume resumeWindDayFile(const QString& fileName) {
+  WindDayResume out;
+  out.day = readWindDayFile(fileName, &out.error);
+  if (out.error != 0 || !out.day.content || out.day.whole()) return out;
+  // Kept, never deleted: the operator may mend it or read what it held.
+  const QString aside = asideFileName(fileName);
+  QString text = QStringLiteral("風向頻度ﾌｧｲﾙに読み込めない部分がありました。読み込めた所までの風向頻度と最大値から続けます。\r\n") +
+                 recordFileLine(fileName, RecordFile::WindDay);
+  if (::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(aside).constData()) == 0)
+    text += QStringLiteral("\r\n元のﾌｧｲﾙは次の名前で残してあります: ") + nativeFilePath(aside);
+  else
+    text += QStringLiteral("\r\n元のﾌｧｲﾙを残せませんでした: ") + fileErrorText(fileErrorFromErrno(errno, aside));
+  out.message = text;
+  return out;
 }
 
 WindDayPanelTexts HindoRead(const QString& name, const DateTime& date) {

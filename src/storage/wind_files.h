@@ -1,8 +1,9 @@
 #pragma once
 // The wind files: the monthly wind data files (one CSV record per averaging
 // period), the day's direction-frequency file, and the one naming rule that
-// every reader and writer of them follows. Code page 932 with CR LF; no
-// widgets, no list grid: callers pass values and get values back.
+// every reader and writer of them follows. Code page 932 with CR LF (a file
+// saved in UTF-8 is read so, and an append keeps it so: platform/cp932.h);
+// no widgets, no list grid: callers pass values and get values back.
 //
 //   monthly data file  base + YYMM + ".csv"   2007/04/30,23:50-00,12.3,4.5,北東,0
 //   day file           base + yymmdd + ".tmp" 17 lines "北,12.34%, 123 " and
@@ -82,9 +83,14 @@ QString windRecordText(const WindRecord& r);
 // Reads one record line from the file's bytes (without its line end):
 // date "YYYY/MM/DD" or "YY/MM/DD" (2000 + yy), period "HH:MM-MM", peak and
 // average (numbers read as double, then rounded to single; an empty item is
-// 0), direction name (code page 932); the sixth field is not read. Blanks
-// around items are dropped. Empty when the line is not a wind record.
-std::optional<WindRecord> parseWindRecord(QByteArrayView line);
+// 0), direction name (a text of 'code', the file's: decodeLine); the sixth
+// field is not read. Blanks around items are dropped. Empty when the line
+// is not a wind record.
+std::optional<WindRecord> parseWindRecord(QByteArrayView line, TextCode code = TextCode::Cp932);
+// Whether a record's direction name was read whole: bytes that formed no
+// character in the file's code leave U+FFFD in it, and such a record is
+// told as a damaged line rather than shown with a name nobody wrote.
+bool directionReadWhole(const WindRecord& r);
 // How an append treats a monthly file: records go in order by the end of
 // their period.
 const AppendRules& windDataAppendRules();
@@ -187,6 +193,9 @@ bool windFileMatchesAveTime(const QString& fileName, int aveTime);
 
 // ---- day file (direction frequency and day maximum) ----
 
+// The seconds of a day: no count of a day file is larger.
+constexpr int32_t kDaySeconds = 86400;
+
 // The texts and counts of one day file, as the screen shows them.
 struct WindDayFile {
   std::array<QString, 17> names;     // direction names, codes 0..16
@@ -199,6 +208,9 @@ struct WindDayFile {
   // line was read. A short or damaged file keeps what was read before it.
   int countLines = 0;
   bool hasMax = false;
+  bool content = false;  // the file held more than blanks and line ends
+  // Read to its end as the program writes it: 17 counts and the maximum.
+  bool whole() const { return countLines == 17 && hasMax; }
 };
 
 // The 18 lines: "name,share, count " per code, then "time,speedm/s,name".
@@ -206,10 +218,26 @@ QStringList windDayFileLines(const WindDayFile& day);
 // Replaces the day file whole; the old file stays when the write fails.
 // 0 or the error number.
 int writeWindDayFile(const QString& fileName, const WindDayFile& day);
-// Reads a day file's bytes by the sequential-input rules.
+// Reads a day file's bytes by the sequential-input rules, in the file's
+// code (textCodeOf). A line of titles above the counts is passed over; a
+// count may be written as any number of whole seconds (100.00), at most
+// kDaySeconds. The read ends at the first line it cannot take, keeping
+// what was read before it.
 WindDayFile parseWindDayFile(const QByteArray& bytes);
 // Reads a day file; *error gets 0 or the error number (53 missing).
 WindDayFile readWindDayFile(const QString& fileName, int* error = nullptr);
+// The day file an observation screen goes on from at its opening: what it
+// read ('day', restored when 'error' is 0), and, for a file it could not
+// read to its end (the day's file is then written anew from what was
+// read, at the first period's end), the file kept aside under another name
+// first (".bad"), never written over, and 'message' that tells it ("" when
+// there is nothing to tell).
+struct WindDayResume {
+  WindDayFile day;
+  int error = 0;
+  QString message;
+};
+WindDayResume resumeWindDayFile(const QString& fileName);
 
 // What a wind graph shows of a day file (HindoRead): the 17 shares and the
 // day maximum; the defaults ("0.00%", "0:00:00", "0.0m/s", "カーム") when

@@ -283,9 +283,9 @@ void WeatherObservation::Form_Load() {
 
   wind = WindEngine(windSettingsFromVars(), WindCycle::Combined);
   wind.AnemoBufInit();
-  int error = 0;
-  const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
-  if (error == 0) wind.restoreDay(day);
+  const WindDayResume day = resumeWindDayFile(windDayFileName(v.DataFile[1], ClockDate()));
+  if (day.error == 0) wind.restoreDay(day.day);
+  if (!day.message.isEmpty()) messages_.post(day.message, MsgIconWarn, QStringLiteral("読み込みｴﾗｰ"));
   wind.setStamp(prgClock().now());
   windView = WindScreenView();
   windView.hindoText.fill(QStringLiteral("0.00%"));

@@ -126,9 +126,9 @@ void WindObservation::Form_Load() {
   aveTitle = windAverageTitle(engine.AveTime());
   engine.AnemoBufInit();
   // Today's frequency and maximum, when the screen observed earlier today.
-  int error = 0;
-  const WindDayFile day = readWindDayFile(windDayFileName(v.DataFile[1], ClockDate()), &error);
-  if (error == 0) engine.restoreDay(day);
+  const WindDayResume day = resumeWindDayFile(windDayFileName(v.DataFile[1], ClockDate()));
+  if (day.error == 0) engine.restoreDay(day.day);
+  if (!day.message.isEmpty()) messages_.post(day.message, MsgIconWarn, QStringLiteral("読み込みｴﾗｰ"));
   hindoText.fill(QStringLiteral("0.00%"));
   if (engine.SampleCnt > 0)
     for (int i = 0; i < 17; ++i) hindoText[size_t(i)] = engine.hindoText(i);

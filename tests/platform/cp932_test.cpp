@@ -48,3 +48,63 @@ TEST(Cp932, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(cp932::encode(QString()), QByteArray());
   EXPECT_EQ(cp932::decode(QByteArray()), QString());
 }
+
+// A file is taken for UTF-8 only where that is certain: its byte-order
+// mark, or bytes that are UTF-8 as a whole and hold more than ASCII. A file
+// of the program's own (code page 932) is never valid UTF-8 where it holds
+// kana or kanji.
+TEST(TextCode, AFileIsUtf8OnlyWhereThatIsCertain) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    TextCode want;
+  } cases[] = {
+      {"code page 932 names", cp932::encode(QStringLiteral("2024/03/04,10:00-10,2.5,1.5,北北東,0\r\n")), TextCode::Cp932},
+      {"half-width katakana", cp932::encode(QStringLiteral("ｶｰﾑ,ﾃﾞｰﾀ\r\n")), TextCode::Cp932},
+      {"UTF-8 names", QStringLiteral("2024/03/04,10:00-10,2.5,1.5,北北東,0\n").toUtf8(), TextCode::Utf8},
+      {"UTF-8 after many ASCII lines", QByteArray(200000, 'a') + "\n" + QStringLiteral("カーム").toUtf8(),
+       TextCode::Utf8},
+      {"a byte-order mark before ASCII", QByteArray("\xEF\xBB\xBF" "2024/03/04,10:59,1.0\r\n"), TextCode::Utf8},
+      {"ASCII only", QByteArray("2024/03/04,10:59,1.0\r\n"), TextCode::Cp932},
+      {"UTF-8 lines with a code page 932 line after them",
+       QStringLiteral("北\n").toUtf8() + cp932::encode(QStringLiteral("南\r\n")), TextCode::Cp932},
+      {"a UTF-8 character cut at the end", QStringLiteral("北").toUtf8().left(2), TextCode::Cp932},
+      {"an overlong form is no UTF-8", QByteArray("a\xC0\xAF"), TextCode::Cp932},
+      {"a surrogate is no UTF-8", QByteArray("a\xED\xA0\x80"), TextCode::Cp932},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textCodeOf(c.bytes), c.want) << c.name;
+}
+
+// Each line is read in its file's code; a line written in the other code
+// into a file (the program's own lines appended to a file a spreadsheet
+// saved in UTF-8, or one such line among code page 932 lines) is read as
+// what it is, and a byte-order mark is no part of the line.
+TEST(TextCode, ALineIsReadAsWhatItIs) {
+  const QString name = QStringLiteral("北北東,カーム");
+  struct Case {
+    const char* name;
+    QByteArray line;
+    TextCode code;
+    QString want;
+    bool ok;
+  } cases[] = {
+      {"code page 932 in its file", cp932::encode(name), TextCode::Cp932, name, true},
+      {"UTF-8 in its file", name.toUtf8(), TextCode::Utf8, name, true},
+      {"a UTF-8 line among code page 932 lines", name.toUtf8(), TextCode::Cp932, name, true},
+      {"a code page 932 line in a UTF-8 file", cp932::encode(name), TextCode::Utf8, name, true},
+      {"a byte-order mark", "\xEF\xBB\xBF" + name.toUtf8(), TextCode::Utf8, name, true},
+      // Half-width katakana in code page 932 that happen to form a two-byte
+      // UTF-8 character ("ﾅｶ" is C5 B6, "Ŷ" in UTF-8) stay katakana in a
+      // code-page-932 file.
+      {"katakana pairs stay katakana", cp932::encode(QStringLiteral("ﾅｶ")), TextCode::Cp932, QStringLiteral("ﾅｶ"),
+       true},
+      {"bytes of neither code", QByteArray("a\xFF"), TextCode::Utf8, QString::fromUtf16(u"a\uFFFD"), false},
+  };
+  for (const Case& c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(decodeLine(c.line, c.code, &ok), c.want) << c.name;
+    EXPECT_EQ(ok, c.ok) << c.name;
+  }
+  EXPECT_EQ(encodeText(name, TextCode::Utf8), name.toUtf8());
+  EXPECT_EQ(encodeText(name, TextCode::Cp932), cp932::encode(name));
+}

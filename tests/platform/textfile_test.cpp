@@ -636,3 +636,63 @@ TEST_F(LineFiles, AByteOrderMarkIsNoPartOfTheFirstLine) {
   ASSERT_EQ(r.open(f), 0);
   EXPECT_FALSE(r.byteOrderMark());
 }
+
+// A file saved in UTF-8 is read so line by line, even where its first
+// lines are ASCII and its first name comes past the reader's first block;
+// its byte-order mark is no part of its first line.
+TEST_F(LineFiles, AUtf8FileIsReadAsUtf8) {
+  const QString names = QStringLiteral("北北東,カーム");
+  const QByteArray ascii = QByteArray(300 * 1024, 'a') + "\n";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList want;
+  } cases[] = {
+      {"with a byte-order mark", "\xEF\xBB\xBF" + names.toUtf8() + "\r\n", {names}},
+      {"without one, past the first block", ascii + names.toUtf8() + "\n", {QString(ascii.chopped(1)), names}},
+      {"code page 932", cp932::encode(names) + "\r\n", {names}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(path("u.csv"), c.bytes);
+    int error = -1;
+    EXPECT_EQ(readAllLines(path("u.csv"), &error), c.want) << c.name;
+    EXPECT_EQ(error, 0);
+  }
+}
+
+// An append keeps the code of a file saved in UTF-8, and the line end its
+// last line has: the file never holds two codes. A record the file holds
+// is found as the same text, in either code. The program's own files
+// stay code page 932 with CR LF.
+TEST_F(LineFiles, AnAppendKeepsTheCodeOfAUtf8File) {
+  AppendRules rules;
+  rules.orderKey = [](const QString& l) -> std::optional<int64_t> {
+    static const QRegularExpression shape(QStringLiteral("^R(\\d{3})=.*$"));
+    const auto m = shape.match(l);
+    return m.hasMatch() ? std::optional<int64_t>(m.captured(1).toInt()) : std::nullopt;
+  };
+  const QString held = QStringLiteral("R100=北東");
+  const QString next = QStringLiteral("R110=カーム");
+  struct Case {
+    const char* name;
+    QByteArray file;
+    QByteArray added;
+  } cases[] = {
+      {"UTF-8 with LF", held.toUtf8() + "\n", next.toUtf8() + "\n"},
+      {"UTF-8 with a byte-order mark and CR LF", "\xEF\xBB\xBF" + held.toUtf8() + "\r\n", next.toUtf8() + "\r\n"},
+      {"code page 932 with LF", cp932::encode(held) + "\n", cp932::encode(next) + "\r\n"},
+      {"code page 932", cp932::encode(held) + "\r\n", cp932::encode(next) + "\r\n"},
+      {"a new file", QByteArray(), cp932::encode(held) + "\r\n" + cp932::encode(next) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = path("log.csv");
+    QFile::remove(f);
+    if (!c.file.isEmpty()) writeBytes(f, c.file);
+    QStringList written;
+    std::vector<RecordBehind> behind;
+    ASSERT_EQ(appendLines(f, {held, next}, rules, &written, &behind), 0);
+    EXPECT_TRUE(behind.empty());
+    EXPECT_EQ(readBytes(f), c.file + c.added);
+  }
+}

@@ -436,3 +436,23 @@ TEST_F(AlarmLogFileTest, ARecordOfAHugeTotalReadsBack) {
 }
 
 }  // namespace
+
+// An alarm log a spreadsheet saved in UTF-8 with LF reads its texts as they
+// are, and the program's records go on in UTF-8 with LF: the log never
+// holds two codes.
+TEST_F(AlarmLogFileTest, ALogSavedInUtf8IsReadAndContinuedInUtf8) {
+  const QString f = vars().LogFile[0];
+  const QString first = QStringLiteral("#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"");
+  writeBytes(f, first.toUtf8() + "\n");
+  AlarmLogWrite(day(2004, 5, 1), QStringLiteral("13:26"), QStringLiteral("30.0"), QStringLiteral("10分"), 2, 1, 0);
+  EXPECT_EQ(readBytes(f),
+            (first + QStringLiteral("\n#2004-05-01#,\"13:26\",\"30.0\",\"10分\",\"2次\",\"連続\"\n")).toUtf8());
+  FakeLogWindow w;
+  AlarmLogReadInfo info;
+  EXPECT_FALSE(AlarmLogRead(f, w, &info));
+  EXPECT_EQ(info.records, 2);
+  EXPECT_EQ(info.damagedLines, 0);
+  EXPECT_EQ(w.row(1).mid(0, 6), (QStringList{"2004/05/01", "13:25", "12.5mm", "1時間", "1次", "積算"}));
+  EXPECT_EQ(w.row(2).mid(0, 6), (QStringList{"2004/05/01", "13:26", "30.0mm", "10分", "2次", "連続"}));
+  EXPECT_TRUE(messages->shown.isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "common/app_state.h"
 #include "platform/cp932.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 #include "storage/waiting_records.h"
 #include "storage/wind_files.h"
 #include "storage/write_faults.h"
@@ -315,6 +316,111 @@ TEST_F(WindFilesTest, ShortOrMissingDayFileGivesWhatItHolds) {
   d = parseWindDayFile(crlfLines(all.mid(0, 17)));
   EXPECT_EQ(d.countLines, 17);
   EXPECT_FALSE(d.hasMax);
+}
+
+
+// A day file a spreadsheet saved again: counts written as numbers, a line
+// of titles above them, UTF-8 with LF. Each reads as the program's own.
+TEST_F(WindFilesTest, ADayFileASpreadsheetSavedReadsAsItsOwn) {
+  const WindDayFile want = sampleDay();
+  const QStringList own = windDayFileLines(want);
+  QStringList numbers = own;
+  numbers[0] = QStringLiteral("北,92.59%,40000.00");
+  numbers[16] = QStringLiteral("カーム,7.41%,3.2E+03");
+  const QString titles = QStringLiteral("方位,頻度,秒数");
+  auto utf8 = [](const QStringList& lines, const char* end) {
+    QByteArray b;
+    for (const QString& l : lines) b += l.toUtf8() + end;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"counts as numbers", crlfLines(numbers)},
+      {"a line of titles", crlfLines(QStringList{titles} + own)},
+      {"UTF-8 with LF", utf8(own, "\n")},
+      {"all of them, with a byte-order mark", "\xEF\xBB\xBF" + utf8(QStringList{titles} + numbers, "\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindDayFile d = parseWindDayFile(c.bytes);
+    EXPECT_TRUE(d.whole());
+    EXPECT_EQ(d.counts, want.counts);
+    EXPECT_EQ(d.names, want.names);
+    EXPECT_EQ(d.maxTime, want.maxTime);
+    EXPECT_EQ(d.maxSpeed, want.maxSpeed);
+    EXPECT_EQ(d.maxDirection, QStringLiteral("北東"));
+  }
+}
+
+// No count is more than the seconds of a day: a larger one ends the read
+// there, as a damaged count does, so that no sum of them can run over.
+TEST_F(WindFilesTest, ADayFilesCountsAreBoundedByTheSecondsOfADay) {
+  const QStringList own = windDayFileLines(sampleDay());
+  struct Case {
+    const char* count;
+    int countLines;
+  } cases[] = {
+      {"86400", 17},
+      {"86400.4", 17},
+      {"86401", 1},
+      {"2000000000", 1},
+      {"1E+300", 1},
+      {"-1", 1},
+  };
+  for (const Case& c : cases) {
+    QStringList lines = own;
+    lines[1] = QStringLiteral("北北東,0.00%,") + QString::fromLatin1(c.count);
+    EXPECT_EQ(parseWindDayFile(crlfLines(lines)).countLines, c.countLines) << c.count;
+  }
+  // The first direction's count too: no line after it takes its place.
+  QStringList lines = own;
+  lines[0] = QStringLiteral("北,0.00%,2000000000");
+  EXPECT_EQ(parseWindDayFile(crlfLines(lines)).countLines, 0);
+}
+
+// A day file the screen cannot read to its end is kept aside under another
+// name before the screen writes the day's file anew, and told once; a whole
+// file, an empty one and a missing one stay as they are, untold.
+TEST_F(WindFilesTest, ADayFileThatCannotBeReadIsKeptAsideAndToldOnce) {
+  const QString f = windDayFileName(base(), at(2007, 4, 30));
+  const QString aside = f + QStringLiteral(".bad");
+  ASSERT_EQ(writeWindDayFile(f, sampleDay()), 0);
+  WindDayResume r = resumeWindDayFile(f);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_TRUE(r.day.whole());
+  EXPECT_TRUE(r.message.isEmpty());
+  EXPECT_TRUE(QFile::exists(f));
+
+  QStringList damaged = windDayFileLines(sampleDay());
+  damaged[3] = QStringLiteral("東北東,0.00%,x");
+  const QByteArray bytes = crlfLines(damaged);
+  writeBytes(f, bytes);
+  r = resumeWindDayFile(f);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.day.countLines, 3);  // what was read before the damage is restored
+  EXPECT_EQ(r.day.counts[0], 40000);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("風向頻度ﾌｧｲﾙに読み込めない部分がありました。")));
+  EXPECT_TRUE(r.message.contains(nativeFilePath(f)));
+  EXPECT_TRUE(r.message.contains(QStringLiteral("元のﾌｧｲﾙは次の名前で残してあります: ") + nativeFilePath(aside)));
+  EXPECT_FALSE(QFile::exists(f));
+  EXPECT_EQ(readBytes(aside), bytes);
+  // Told once: the day's file is now missing until the screen writes it.
+  r = resumeWindDayFile(f);
+  EXPECT_EQ(r.error, ErrFileNotFound);
+  EXPECT_TRUE(r.message.isEmpty());
+  // A second damaged file keeps the first one kept aside.
+  writeBytes(f, QByteArray("x\r\n"));
+  r = resumeWindDayFile(f);
+  EXPECT_FALSE(r.message.isEmpty());
+  EXPECT_EQ(readBytes(aside), bytes);
+  EXPECT_EQ(readBytes(f + QStringLiteral(".bad2")), QByteArray("x\r\n"));
+  // An empty file holds nothing to lose.
+  writeBytes(f, QByteArray("\r\n"));
+  r = resumeWindDayFile(f);
+  EXPECT_TRUE(r.message.isEmpty());
+  EXPECT_TRUE(QFile::exists(f));
 }
 
 }  // namespace

@@ -37,12 +37,17 @@ struct Readings {
 class WindReadersTest : public ProgramTest {
  protected:
   Readings readAll(const QStringList& lines) {
-    Readings out;
     QByteArray bytes;
-    for (const QString& l : lines) {
-      const QByteArray b = cp932::encode(l);
-      bytes += b + "\r\n";
-      if (const auto r = parseWindRecord(b))
+    for (const QString& l : lines) bytes += cp932::encode(l) + "\r\n";
+    return readFile(bytes);
+  }
+  // The same for a file of these bytes.
+  Readings readFile(const QByteArray& bytes) {
+    Readings out;
+    const TextCode code = textCodeOf(bytes);
+    for (qsizetype pos = firstLineStart(bytes), length = 0, next = 0; pos < bytes.size(); pos += next) {
+      splitLine(bytes.constData() + pos, bytes.size() - pos, true, length, next);
+      if (const auto r = parseWindRecord(QByteArrayView(bytes.constData() + pos, length), code))
         out.parsed.push_back({r->date, r->startHour, r->startMinute, r->endMinute, r->peak, r->average,
                               r->direction});
     }
@@ -227,4 +232,53 @@ TEST_F(WindReadersTest, TheNewestPeriodBeforeTheClockWhereverItStands) {
     const QString file = windMonthFileName(path(QStringLiteral("aData.csv")), clock);
     EXPECT_EQ(windNewestEndBefore({file, path(QStringLiteral("aData2402.csv"))}, clock), c.before);
   }
+}
+
+// A month file a spreadsheet saved in UTF-8 (with or without its
+// byte-order mark, with LF or CR LF, or with the program's own code page
+// 932 lines appended to it since) reads its direction names as they are in
+// every reader: the screen's list, the graph of ﾌｧｲﾙ(F) > 開く and the
+// records the appends look at. A name whose bytes form no character is a
+// line told as skipped, never a name nobody wrote.
+TEST_F(WindReadersTest, AMonthFileSavedInUtf8ReadsItsDirectionNames) {
+  app().ModelCode = MdlWind;
+  const QStringList lines = {QStringLiteral("2024/03/04,10:00-10,2.5,1.5,北北東,0"),
+                             QStringLiteral("2024/03/04,10:10-20,3.5,2.5,カーム,0"),
+                             QStringLiteral("2024/03/04,10:20-30,4.5,3.5,南西,0")};
+  const Readings plain = readAll(lines);
+  ASSERT_EQ(plain.parsed.size(), 3u);
+  EXPECT_EQ(plain.parsed[0].direction, QStringLiteral("北北東"));
+  EXPECT_EQ(plain.parsed[1].direction, QStringLiteral("カーム"));
+  auto utf8 = [&](const char* end, int from, int to) {
+    QByteArray b;
+    for (int i = from; i < to; ++i) b += lines[i].toUtf8() + end;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"UTF-8 with LF", utf8("\n", 0, 3)},
+      {"UTF-8 with its byte-order mark and CR LF", "\xEF\xBB\xBF" + utf8("\r\n", 0, 3)},
+      {"UTF-8 with code page 932 lines after it", utf8("\n", 0, 2) + crlfLines(lines.mid(2))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Readings r = readFile(c.bytes);
+    EXPECT_EQ(r.parsed, plain.parsed);
+    EXPECT_EQ(r.screenRows, plain.screenRows);
+    EXPECT_EQ(r.screenDamaged, 0);
+    EXPECT_EQ(r.screen, plain.screen);
+    EXPECT_EQ(r.graph, plain.graph);
+    EXPECT_EQ(r.graphDamaged, 0);
+    EXPECT_EQ(r.lastEnd, plain.lastEnd);
+  }
+  // Bytes that are no character in either code where the name stands.
+  QByteArray broken = crlfLines(lines.mid(0, 2));
+  broken += "2024/03/04,10:20-30,4.5,3.5,\x93\xFF,0\r\n";
+  const Readings r = readFile(broken);
+  EXPECT_EQ(r.screenRows, 2);
+  EXPECT_EQ(r.screenDamaged, 1);
+  EXPECT_EQ(r.graph.size(), 2u);
+  EXPECT_EQ(r.graphDamaged, 1);
 }

@@ -529,6 +529,20 @@ TEST_F(WindEngineTest, FrequencyPercentagesAndDayFileRestore) {
   EXPECT_EQ(again.DayMaxTime, QStringLiteral("00:00:00"));
 }
 
+// Counts typed larger than a day's seconds end the restore where they
+// stand: the total never runs over, and the shares of what was read stay.
+TEST_F(WindEngineTest, ARestoreNeverRunsTheDaysTotalOver) {
+  WindEngine e(settings());
+  QStringList lines = windDayFileLines(e.dayFile());
+  lines[0] = QStringLiteral("北,100.00%, 100 ");
+  lines[1] = QStringLiteral("北北東,0.00%, 2000000000 ");
+  lines[2] = QStringLiteral("北東,0.00%, 2000000000 ");
+  WindEngine again(settings());
+  again.restoreDay(parseWindDayFile(tvtest::crlfLines(lines)));
+  EXPECT_EQ(again.SampleCnt, 100);
+  EXPECT_EQ(again.hindoText(0), QStringLiteral("100.00%"));
+}
+
 TEST_F(WindEngineTest, PercentagesReadAsTheNumberFormatWritesThem) {
   // Every share of a day count, against Format(p, "##0.00").
   WindEngine e(settings());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/helpers.h"
 #include "common/msgbox.h"
 #include "common/progress.h"
 #include "platform/cp932.h"
@@ -466,6 +467,61 @@ TEST_F(WindScreenTest, ReopeningTheSameDayRestoresTheFrequency) {
   EXPECT_EQ(obs->engine.HindoCnt, counts);
   EXPECT_EQ(obs->hindoText[4], obs->engine.hindoText(4));
   EXPECT_NE(obs->hindoText[4], QStringLiteral("0.00%"));
+}
+
+// The day's file as a spreadsheet saves it again (UTF-8, a line of titles,
+// counts as numbers): the screen goes on from its counts and maximum, and
+// writes it back as its own, the direction names whole.
+TEST_F(WindScreenTest, ADayFileASpreadsheetSavedIsRestoredAndWrittenBackWhole) {
+  QStringList day = {QStringLiteral("方位,頻度,秒数"), QStringLiteral("北,100.00%,1000.00")};
+  for (int i = 1; i < 17; ++i) day << WindDirName(i) + QStringLiteral(",0.00%,0.00");
+  day << QStringLiteral("09:30:15,12.3m/s,北東");
+  writeBytes(path(QStringLiteral("aData070410.tmp")), day.join(u'\n').toUtf8() + "\n");
+  clockAt(at(2007, 4, 10, 10, 5, 0));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(obs->engine.HindoCnt[0], 1000);
+  EXPECT_EQ(obs->engine.SampleCnt, 1000);
+  EXPECT_EQ(obs->engine.DayMaxTime, QStringLiteral("09:30:15"));
+  EXPECT_EQ(obs->engine.DayMaxSpeed, 12.3f);
+  EXPECT_EQ(obs->engine.DayMaxDir, QStringLiteral("北東"));
+  source->next = [](const DateTime&) { return WindSample{1.0f, 0}; };
+  runTo(at(2007, 4, 10, 10, 10, 1));
+  runQueuedCalls();
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 0);
+  const QByteArray bytes = readBytes(path(QStringLiteral("aData070410.tmp")));
+  EXPECT_TRUE(bytes.endsWith(cp932::encode(QStringLiteral("09:30:15,12.3m/s,北東\r\n"))));
+  const WindDayFile back = readWindDayFile(path(QStringLiteral("aData070410.tmp")));
+  EXPECT_TRUE(back.whole());
+  EXPECT_EQ(back.counts[0], 1000 + 5 * 60 + 1);
+  EXPECT_EQ(back.maxDirection, QStringLiteral("北東"));
+}
+
+// A day file the screen cannot read to its end: the screen goes on from
+// what it read, and the file is kept aside (told once) before the screen
+// writes the day's file anew.
+TEST_F(WindScreenTest, ADayFileThatCannotBeReadIsKeptAsideBeforeItIsWrittenOver) {
+  QStringList day = {QStringLiteral("北, 50.00%, 1000 "), QStringLiteral("北北東, 50.00%, 1000 "),
+                     QStringLiteral("北東, 0.00%, 1 000 ")};
+  const QByteArray bytes = crlfLines(day);
+  const QString file = path(QStringLiteral("aData070410.tmp"));
+  writeBytes(file, bytes);
+  clockAt(at(2007, 4, 10, 10, 5, 0));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(obs->engine.SampleCnt, 2000);
+  runQueuedCalls();
+  ASSERT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
+  EXPECT_TRUE(messages->shown.last().text.contains(nativeFilePath(file + QStringLiteral(".bad"))));
+  EXPECT_EQ(readBytes(file + QStringLiteral(".bad")), bytes);
+  source->next = [](const DateTime&) { return WindSample{1.0f, 0}; };
+  runTo(at(2007, 4, 10, 10, 10, 1));
+  EXPECT_EQ(readWindDayFile(file).counts[0], 1000 + 5 * 60 + 1);
+  EXPECT_EQ(readBytes(file + QStringLiteral(".bad")), bytes);
+  // Reopened, the screen reads the day's own file: nothing more to tell.
+  messages->answers = {MsgYes};
+  obs->mnuFileMeaStop_Click();
+  ASSERT_TRUE(open());
+  runQueuedCalls();
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1);
 }
 
 TEST_F(WindScreenTest, AlarmsRaiseAnewAndClearWithLogRecordsAndMailLines) {
