@@ -456,6 +456,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
           // Only a last line without its line end (a record a power cut left
           // unfinished) ends the file quietly; a whole line is damaged.
           if (!(reader.atEnd() && !reader.lastLineComplete())) ++in.damagedLines;
+          in.leftOut.add(reader.lineNumber());
           continue;
         }
         const int unit = unitOf(row.type);

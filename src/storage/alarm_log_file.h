@@ -14,6 +14,7 @@
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 
 class QProgressBar;
 
@@ -88,6 +89,9 @@ struct AlarmLogReadInfo {
   int records = 0;
   int damagedLines = 0;
   bool windTitles = false;
+  // The lines the window does not hold (the damaged ones, a record a power
+  // cut left unfinished at the end among them).
+  LinesLeftOut leftOut;
 };
 
 // Reads a log into the window's grid line by line. True when the file was
