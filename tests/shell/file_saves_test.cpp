@@ -205,6 +205,13 @@ TEST_F(FileSavesTest, OverwriteTellsTheLinesItWillNotKeep) {
                 .arg((i % 6 * 10 + 10) % 60, 2, 10, QChar('0'));
   QStringList windRepeat = wind;
   windRepeat << wind[3];
+  // Wind beyond the year a graph holds: two periods a day from 2024/01/01
+  // for 367 days; the graph takes 365 days.
+  QStringList windYears;
+  for (int d = 0; d < 367; ++d)
+    for (const char* period : {"00:00-10", "00:10-20"})
+      windYears << tvtest::at(2024, 1, 1).addDays(d).format(QStringLiteral("yy/MM/dd,")) + QLatin1String(period) +
+                       QStringLiteral(",2.5,1.5,北,0");
   // An alarm log with a value mistyped.
   QStringList log;
   for (int i = 0; i < 4; ++i)
@@ -219,6 +226,7 @@ TEST_F(FileSavesTest, OverwriteTellsTheLinesItWillNotKeep) {
       {"rain, two lines skipped", rain, "読み込まなかった行: 2行 (最初の行: 6行目)"},
       {"rain, read whole", whole, nullptr},
       {"wind, a period passed over", windRepeat, "読み込まなかった行: 1行 (最初の行: 13行目)"},
+      {"wind, beyond the graph's year", windYears, "読み込まなかった行: 4行 (最初の行: 731行目)"},
       {"alarm log, a line skipped", log, "読み込まなかった行: 1行 (最初の行: 3行目)", true},
   };
   for (const Case& c : cases) {
