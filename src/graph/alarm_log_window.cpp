@@ -190,7 +190,7 @@ void AlarmLogWindow::setProgressLeftTwips(int left) {
   if (QProgressBar* bar = progressBar()) bar->move(twipsToPixels(left), bar->y());
 }
 
-void AlarmLogWindow::LogLoaded(const QString& fileName) {
+void AlarmLogWindow::LogLoaded(const QString& fileName, const LinesLeftOut& leftOut) {
   list.resetOrder();
   // The five wind columns take the width of the six rain columns; the kind
   // column, empty for wind, lies beyond the shown width. Every column is
@@ -200,6 +200,7 @@ void AlarmLogWindow::LogLoaded(const QString& fileName) {
   formWidth_ = list.rows() < 33 ? 6060 : 6300;
   setWindowTitle(fileName + kAlarmLogSuffix);
   OverWrite = fileName;
+  OverWriteLeftOut = leftOut;
   menus().setEnabled(latin("mnuFileSave"), !MeaChk());
   refreshView();
   snapSize();
@@ -404,8 +405,7 @@ int AlarmLogWindow::save(const QString& fileName, int32_t first, int32_t last) {
 
 void AlarmLogWindow::mnuFileSave_Click() {
   if (OverWrite.isEmpty()) return;
-  if (MsgDisp(QStringLiteral("上書きしますがよろしいですか?"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) !=
-      MsgYes)
+  if (MsgDisp(overwriteQuestion(OverWriteLeftOut), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) != MsgYes)
     return;
   save(OverWrite, 1, list.rows() - 1);
 }
@@ -590,7 +590,8 @@ AlarmLogWindow* openAlarmLog(const QString& fileName) {
   // window meanwhile: the close is taken at once and ends the read, but the
   // window goes only once the reader is done with it.
   bool refused = true;
-  const bool stopped = loadHeld(w, [&] { refused = AlarmLogRead(fileName, *w); });
+  AlarmLogReadInfo info;
+  const bool stopped = loadHeld(w, [&] { refused = AlarmLogRead(fileName, *w, &info); });
   if (!guard) return nullptr;
   if (stopped) {
     if (!frame()) delete guard.data();
@@ -601,7 +602,7 @@ AlarmLogWindow* openAlarmLog(const QString& fileName) {
     if (!frame()) delete guard.data();
     return nullptr;
   }
-  w->LogLoaded(fileName);
+  w->LogLoaded(fileName, info.leftOut);
   return w;
 }
 

@@ -42,6 +42,7 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   AlarmLogList list;
   AlarmLogPreview preview{list};   // PageNo and LogPageTop live here
   QString OverWrite;   // the log this window was read from
+  LinesLeftOut OverWriteLeftOut;  // that log's lines the window does not hold
   QString lblTit;      // title of the printed pages
   int LogMouseCol = 0;
   bool LogMouseDown = false;
@@ -55,8 +56,9 @@ class AlarmLogWindow : public ChildWindow, public AlarmLogPrint, public AlarmLog
   void showList(bool shown) override;
   void setWindowWidthTwips(int width) override;
   void setProgressLeftTwips(int left) override;
-  // After the reader: file order, the view told, caption and file set.
-  void LogLoaded(const QString& fileName);
+  // After the reader: file order, the view told, caption and file set (with
+  // the lines of it the window does not hold, which the overwrite tells).
+  void LogLoaded(const QString& fileName, const LinesLeftOut& leftOut = {});
 
   // ---- printing (AlarmLogPrint) ----
   void setLblTit(const QString& title) override { lblTit = title; }

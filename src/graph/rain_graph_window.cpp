@@ -505,9 +505,10 @@ void RainGraphWindow::FileGraphSet(int32_t count) {
   refreshView();
 }
 
-void RainGraphWindow::setFileCaption(const QString& fileName) {
+void RainGraphWindow::setFileCaption(const QString& fileName, const LinesLeftOut& leftOut) {
   setWindowTitle(fileName + kFileGraphSuffix);
   OverWrite = fileName;
+  OverWriteLeftOut = leftOut;
   menus().setEnabled(latin("mnuFileSave"), !MeaChk());
 }
 
@@ -515,8 +516,7 @@ void RainGraphWindow::setFileCaption(const QString& fileName) {
 
 void RainGraphWindow::mnuFileSave_Click() {
   if (OverWrite.isEmpty()) return;
-  if (MsgDisp(QStringLiteral("上書きしますがよろしいですか?"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) !=
-      MsgYes)
+  if (MsgDisp(overwriteQuestion(OverWriteLeftOut), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) != MsgYes)
     return;
   // The writer reports a failure once; the window then stays open with its data.
   if (RainListSave(OverWrite, msfList, 1, msfList.rows() - 1, progressBar(), this) != 0) return;

@@ -22,6 +22,7 @@
 #include "graph/graph_print.h"
 #include "graph/graph_printer.h"
 #include "graph/rain_graph_model.h"
+#include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
 
 class QLabel;
@@ -63,6 +64,7 @@ class RainGraphWindow : public ChildWindow, public RainGraphLink, public RainGra
   ListGrid msfList;    // RainHourList
   ListGrid msfList24;  // RainDayList
   QString OverWrite;   // the rain data file this graph was opened from
+  LinesLeftOut OverWriteLeftOut;  // that file's lines the graph does not hold
   QTimer timReal;      // real-time refresh, 1000 ms
   int FormWidth = RainGraphGeometry::kFormWidthNoList;
   QString printTitle;  // title of the next printed page
@@ -83,8 +85,9 @@ class RainGraphWindow : public ChildWindow, public RainGraphLink, public RainGra
   // A rain download's graph: the converted hourly rows become the list,
   // the daily totals and the first view; caption "ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ".
   void LoggerGraphSet(const std::vector<LoggerRainRow>& rows);
-  // Caption "<name>のｸﾞﾗﾌ" and the overwrite save's file.
-  void setFileCaption(const QString& fileName);
+  // Caption "<name>のｸﾞﾗﾌ" and the overwrite save's file, with the lines of
+  // it the graph does not hold (the overwrite's question tells them).
+  void setFileCaption(const QString& fileName, const LinesLeftOut& leftOut = {});
 
   // ---- printing (RainGraphPrint) ----
   int16_t GraphType() const override { return view.GraphType; }

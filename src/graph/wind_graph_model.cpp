@@ -110,14 +110,26 @@ QString WindPeriodList::text(int32_t r, int col) const {
   }
 }
 
-void WindPeriodList::write(int32_t r, const WindGraphRow& row) {
+void WindPeriodList::write(int32_t r, const WindGraphRow& row, bool gapFill) {
   if (r < 1) return;
   if (r == count() + 1) {
     rows_.push_back(row);
+    gapFill_.push_back(gapFill);
     return;
   }
-  if (r > count()) rows_.resize(static_cast<size_t>(r));
+  if (r > count()) {
+    rows_.resize(static_cast<size_t>(r));
+    gapFill_.resize(static_cast<size_t>(r));
+  }
   rows_[static_cast<size_t>(r - 1)] = row;
+  gapFill_[static_cast<size_t>(r - 1)] = gapFill;
+}
+
+std::vector<int32_t> WindPeriodList::recordRows(int32_t first, int32_t last) const {
+  std::vector<int32_t> rows;
+  for (int32_t r = std::max(first, 1); r <= std::min(last, count()); ++r)
+    if (!gapFill(r)) rows.push_back(r);
+  return rows;
 }
 
 // ---- WindGraphData ----
@@ -165,10 +177,10 @@ bool WindGraphData::registerDayOf(int32_t row, int32_t day) {
   return true;
 }
 
-void WindGraphData::AnemoRowWrite(int32_t row, const WindGraphRow& r) {
+void WindGraphData::AnemoRowWrite(int32_t row, const WindGraphRow& r, bool gapFill) {
   if (full) return;
   if (row > list.count() && !registerDayOf(row, r.day)) return;
-  list.write(row, r);
+  list.write(row, r, gapFill);
 }
 
 int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_t b, float max, float ave,
@@ -220,7 +232,7 @@ int32_t WindGraphData::strGraph(const DateTime& dt, int16_t h, int16_t m, int16_
     calm.startMinute = static_cast<int8_t>(at.minute());
     calm.endMinute = static_cast<int8_t>(at.addSecs(int64_t(i) * 60).minute());
     calm.direction = kWindCalm;
-    AnemoRowWrite(row, calm);
+    AnemoRowWrite(row, calm, true);
     if (full) return row;
     ++row;
     at = at.addSecs(int64_t(i) * 60);

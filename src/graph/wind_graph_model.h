@@ -57,14 +57,26 @@ class WindPeriodList {
   DateTime start(int32_t r) const;
   DateTime end(int32_t r) const;
 
-  // Writes row r (r = count() + 1 appends; a row inside the list is replaced).
-  void write(int32_t r, const WindGraphRow& row);
+  // Writes row r (r = count() + 1 appends; a row inside the list is
+  // replaced). 'gapFill': a calm row the graph puts where its records leave
+  // a gap, no record of the data.
+  void write(int32_t r, const WindGraphRow& row, bool gapFill = false);
+  bool gapFill(int32_t r) const { return r >= 1 && r <= count() && gapFill_[static_cast<size_t>(r - 1)]; }
+  // Rows first..last that hold records (the gaps' calm rows left out): what
+  // a save writes.
+  std::vector<int32_t> recordRows(int32_t first, int32_t last) const;
   // The index of a direction name. 'key' (0 .. 31), when a reader gives
   // one, is where the name is kept among the names met before: a reader
   // gives one key to one name (a text of the same storage) at a time.
   uint8_t directionIndex(const QString& name, int key = -1);
-  void reserve(size_t n) { rows_.reserve(n); }
-  void clear() { rows_.clear(); }
+  void reserve(size_t n) {
+    rows_.reserve(n);
+    gapFill_.reserve(n);
+  }
+  void clear() {
+    rows_.clear();
+    gapFill_.clear();
+  }
 
   // Titles: nine for models with direction, eight without.
   bool withDirection = true;
@@ -77,6 +89,7 @@ class WindPeriodList {
   uint8_t directionIndexOf(const QString& name);
 
   std::vector<WindGraphRow> rows_;
+  std::vector<bool> gapFill_;   // by row, as rows_
   std::vector<QString> extraNames_;   // directions not among the 17 names, as read
   // Names met before, kept with their index by where their text is stored.
   // A reader hands the same text for every record of one direction: most
@@ -127,7 +140,7 @@ class WindGraphData {
   int32_t dayOf(int32_t r) const;
 
  private:
-  void AnemoRowWrite(int32_t row, const WindGraphRow& r);
+  void AnemoRowWrite(int32_t row, const WindGraphRow& r, bool gapFill = false);
   bool registerDayOf(int32_t row, int32_t day);
 };
 

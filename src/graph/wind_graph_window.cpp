@@ -399,9 +399,10 @@ void WindGraphWindow::readDayPanel(int32_t row) {
   view.panel.maxScp = t.maxScp;
 }
 
-void WindGraphWindow::setFileCaption(const QString& fileName, const DateTime& lastDate) {
+void WindGraphWindow::setFileCaption(const QString& fileName, const DateTime& lastDate, const LinesLeftOut& leftOut) {
   setWindowTitle(fileName + kFileGraphSuffix);
   OverWrite = fileName;
+  OverWriteLeftOut = leftOut;
   const WindDayPanelTexts t = HindoRead(fileName, lastDate);
   view.panel.hindo = t.hindo;
   view.panel.maxTime = t.maxTime;
@@ -522,13 +523,13 @@ void WindGraphWindow::mnuEditReset_Click() {
 
 void WindGraphWindow::mnuFileSave_Click() {
   if (OverWrite.isEmpty()) return;
-  if (MsgDisp(QStringLiteral("上書きしますがよろしいですか?"), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) !=
-      MsgYes)
+  if (MsgDisp(overwriteQuestion(OverWriteLeftOut), MsgBtnYesNo + MsgIconWarn, QStringLiteral("上書き保存")) != MsgYes)
     return;
   const WindPeriodList& list = data.list;
   const WindListCell cell = [&list](int32_t r, int c) { return list.text(r, c); };
+  // The records the graph holds, without the calm rows of the file's gaps.
   // The writer reports a failure once; the window then stays open with its data.
-  if (AnemoListSave(OverWrite, cell, 1, data.lastRow) != 0) return;
+  if (AnemoListSave(OverWrite, cell, list.recordRows(1, data.lastRow)) != 0) return;
   closeFor(CloseReason::Code);
 }
 

@@ -19,6 +19,7 @@
 #include "common/wind_graph_link.h"
 #include "graph/wind_graph_model.h"
 #include "graph/wind_graph_print.h"
+#include "storage/file_messages.h"
 #include "storage/rain_data_file.h"
 
 class QLabel;
@@ -42,6 +43,7 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
   WindGraphData data;
   WindGraphView view;
   QString OverWrite;     // the wind data file this graph was opened from
+  LinesLeftOut OverWriteLeftOut;  // that file's lines the graph does not hold
   int FormWidth = 14940;
   QTimer timBrink;       // the blinking marker, 500 ms
   QString printTitle;    // title of the next print (Title of the preview)
@@ -69,9 +71,10 @@ class WindGraphWindow : public ChildWindow, public AnemoGraphPrint, public RainL
   // The wind download's conversion: the rows one by one (up to the year the
   // day index holds), the last day shown, caption "ﾛｶﾞｰﾃﾞｰﾀｸﾞﾗﾌ".
   void LoggerGraphSet(const std::vector<LoggerWindRow>& rows);
-  // Caption "<name>のｸﾞﾗﾌ", the overwrite save's file and the frequency
-  // panel of 'lastDate' read from that file's day file.
-  void setFileCaption(const QString& fileName, const DateTime& lastDate);
+  // Caption "<name>のｸﾞﾗﾌ", the overwrite save's file with the lines of it
+  // the graph does not hold (the overwrite's question tells them), and the
+  // frequency panel of 'lastDate' read from that file's day file.
+  void setFileCaption(const QString& fileName, const DateTime& lastDate, const LinesLeftOut& leftOut = {});
 
   // ---- printing (AnemoGraphPrint) ----
   void setPrintTitle(const QString& title) override { printTitle = title; }

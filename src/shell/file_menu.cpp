@@ -48,10 +48,10 @@ RainGraphWindow* newRainGraph() {
 
 // Reads a file into a new graph window, held while it loads; the count
 // read, -1 when the window was closed meanwhile.
-int32_t loadInto(RainGraphWindow* w, const QString& fileName) {
+int32_t loadInto(RainGraphWindow* w, const QString& fileName, RainLoadInfo& info) {
   GraphLoadTarget target(w);
   int32_t n = 0;
-  const bool stopped = loadHeld(w, [&] { n = RainDataLoad(fileName, target, 25, &w->msfList); });
+  const bool stopped = loadHeld(w, [&] { n = RainDataLoad(fileName, target, 25, &w->msfList, &info); });
   return stopped ? -1 : n;
 }
 
@@ -85,12 +85,21 @@ int32_t lastFilledRow(const ListGrid& grid) {
   return r;
 }
 
+// The rows a wind graph saves: its records, without the calm rows that
+// fill the file's gaps.
+RowHour windGraphHourOf(const WindPeriodList& list) {
+  return [&list](int32_t r) -> std::optional<DateTime> {
+    const WindGraphRow* p = list.row(r);
+    if (!p || list.gapFill(r)) return std::nullopt;
+    return list.date(r).addSecs(3600LL * p->hour);
+  };
+}
+
 // Chooses a range of 'count' rows with the range dialog and a file name;
-// the rows chosen, or nothing when the operator stopped or no row lies in
-// the range (told).
-std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowHour& hourOf,
-                                                       const std::function<int16_t(int32_t)>& minuteOf,
-                                                       QString* fileName) {
+// the rows chosen, in the list's order, or nothing when the operator
+// stopped or no row lies in the range (told).
+std::optional<std::vector<int32_t>> chooseRange(int32_t count, const RowHour& hourOf,
+                                                const std::function<int16_t(int32_t)>& minuteOf, QString* fileName) {
   const std::optional<AriaRange> existing = AriaRangeGet(count, hourOf, minuteOf);
   if (!existing) {
     MsgDisp(QStringLiteral("保存するﾃﾞｰﾀがありません。"), MsgIconStop, kSaveTitle);
@@ -104,8 +113,8 @@ std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowH
   const AriaRange chosen = dlg.range();
   *fileName = FileSaveDlg(modelDataFile());
   if (fileName->isEmpty()) return std::nullopt;
-  const auto rows = AriaRowFind(count, hourOf, chosen);
-  if (rows.first < 1 || rows.first > rows.second) {
+  std::vector<int32_t> rows = AriaRowFind(count, hourOf, chosen);
+  if (rows.empty()) {
     MsgDisp(QStringLiteral("指定した範囲にﾃﾞｰﾀがありません。"), MsgIconStop, kSaveTitle);
     return std::nullopt;
   }
@@ -114,10 +123,13 @@ std::optional<std::pair<int32_t, int32_t>> chooseRange(int32_t count, const RowH
 
 // Save by range of an hourly rain list.
 void saveRainRange(const ListGrid& grid, ChildWindow* w) {
-  const RowHour hourOf = [&grid](int32_t r) { return rainHourRowOf(grid, r).time; };
+  const RowHour hourOf = [&grid](int32_t r) -> std::optional<DateTime> {
+    if (grid.text(r, 1).trimmed().isEmpty()) return std::nullopt;
+    return rainHourRowOf(grid, r).time;
+  };
   QString name;
   const auto rows = chooseRange(lastFilledRow(grid), hourOf, {}, &name);
-  if (rows) RainListSave(name, grid, rows->first, rows->second, w->progressBar(), w);
+  if (rows) RainListSave(name, grid, *rows, w->progressBar(), w);
 }
 
 // Save by range of a wind observation screen's period list (column 1
@@ -141,10 +153,11 @@ WindListCell windScreenCells(const ListGrid& grid) {
 }
 
 void saveWindListRange(const ListGrid& grid) {
-  const RowHour hourOf = [&grid](int32_t r) {
+  const RowHour hourOf = [&grid](int32_t r) -> std::optional<DateTime> {
     const auto day = DateTime::parse(grid.text(r, 1));
     const auto hour = toInt32(grid.text(r, 2).left(2));
-    return day && hour ? day->datePart().addSecs(3600LL * *hour) : DateTime();
+    if (!day || !hour) return std::nullopt;
+    return day->datePart().addSecs(3600LL * *hour);
   };
   const auto minuteOf = [&grid](int32_t r) {
     const auto minute = toInt32(grid.text(r, 2).mid(3, 2));
@@ -153,21 +166,22 @@ void saveWindListRange(const ListGrid& grid) {
   QString name;
   const auto rows = chooseRange(lastFilledRow(grid), hourOf, minuteOf, &name);
   if (!rows) return;
-  AnemoListSave(name, windScreenCells(grid), rows->first, rows->second);
+  AnemoListSave(name, windScreenCells(grid), *rows);
 }
 
 }  // namespace
 
 RainGraphWindow* openRainDataGraph(const QString& fileName) {
   RainGraphWindow* w = newRainGraph();
-  const int32_t n = loadInto(w, fileName);
+  RainLoadInfo info;
+  const int32_t n = loadInto(w, fileName, info);
   // Nothing read, or closed while it loaded.
   if (n + 1 < 2) {
     dropWindow(w);
     return nullptr;
   }
   w->FileGraphSet(n);
-  w->setFileCaption(fileName);
+  w->setFileCaption(fileName, info.leftOut);
   return w;
 }
 
@@ -175,7 +189,8 @@ WindGraphWindow* openWindDataGraph(const QString& fileName) {
   auto* w = new WindGraphWindow;
   if (Frame* f = frame()) f->addChild(w);
   int32_t n = 0;
-  if (loadHeld(w, [&] { n = RainDataLoad(fileName, *w, 0, nullptr); })) n = 0;
+  RainLoadInfo info;
+  if (loadHeld(w, [&] { n = RainDataLoad(fileName, *w, 0, nullptr, &info); })) n = 0;
   // n is the row after the last one read: a graph needs two periods (a
   // window closed while it loaded has none).
   if (n - 1 < 2) {
@@ -184,7 +199,7 @@ WindGraphWindow* openWindDataGraph(const QString& fileName) {
   }
   w->GraphInit(n);
   // The frequency panel of the day shown (the last one kept).
-  w->setFileCaption(fileName, w->data.list.date(w->data.lastRow));
+  w->setFileCaption(fileName, w->data.list.date(w->data.lastRow), info.leftOut);
   return w;
 }
 
@@ -208,11 +223,10 @@ void mnuFileOpen_Click() {
       break;
     case fkAnemoData:
       if (app().ModelCode == MdlRain) {
-        // A rain-only installation does not show wind files: the reader
-        // runs (and reports what it finds) into a window closed again.
-        RainGraphWindow* w = newRainGraph();
-        loadInto(w, name);
-        dropWindow(w);
+        // A rain-only installation does not show wind files: told.
+        MsgDisp(QStringLiteral("このﾌｧｲﾙは読み込めません。\r\n") + RunErrMsg(ErrRecordKind) + QStringLiteral("\r\n") +
+                    recordFileLine(name, RecordFile::WindData),
+                MsgIconStop, QStringLiteral("読み込みｴﾗｰ"));
         break;
       }
       openWindDataGraph(name);
@@ -234,7 +248,12 @@ void mnuFileOpen_Click() {
       MsgDisp(QStringLiteral("[ﾒﾝﾃﾅﾝｽ]-[ｴﾗｰﾛｸﾞ収集]でｴﾗｰﾛｸﾞ収集画面を開いてから行って下さい。"), MsgIconWarn,
               QStringLiteral("開く"));
       break;
-    default:
+    case fkAlarmLog:
+    case fkUnknown:
+      // No data file the window opens (an alarm log has its own item): told
+      // as the readers tell a file they take no record from.
+      MsgDisp(foreignFileText() + QStringLiteral("\r\nﾌｧｲﾙ: ") + nativeFilePath(name), MsgIconStop,
+              QStringLiteral("読み込みｴﾗｰ"));
       break;
   }
 }
@@ -255,17 +274,14 @@ void mnuFileAria_Click() {
   if (!MeaStopChk(kSaveTitle) || !guard) return;
   if (auto* w = qobject_cast<WindGraphWindow*>(active)) {
     const WindPeriodList& list = w->data.list;
-    const RowHour hourOf = [&list](int32_t r) {
-      const WindGraphRow* p = list.row(r);
-      return p ? list.date(r).addSecs(3600LL * p->hour) : DateTime();
-    };
+    const RowHour hourOf = windGraphHourOf(list);
     const auto minuteOf = [&list](int32_t r) {
       const WindGraphRow* p = list.row(r);
       return static_cast<int16_t>(p ? p->startMinute : 0);
     };
     QString name;
     const auto rows = chooseRange(w->data.lastRow, hourOf, minuteOf, &name);
-    if (rows && guard) AnemoListSave(name, windCells(*w), rows->first, rows->second);
+    if (rows && guard) AnemoListSave(name, windCells(*w), *rows);
     return;
   }
   if (auto* g = qobject_cast<RainGraphWindow*>(active)) {
@@ -293,7 +309,7 @@ void mnuFileRename_Click() {
     case WindowKind::WindGraph:
       // The window's own rows (its last row, not the shared count).
       if (auto* w = qobject_cast<WindGraphWindow*>(active)) {
-        const int error = AnemoListSave(name, windCells(*w), 1, w->data.lastRow);
+        const int error = AnemoListSave(name, windCells(*w), w->data.list.recordRows(1, w->data.lastRow));
         // The wind download counts as saved only when its own graph, converted
         // from what it holds now, was written.
         LoggerScreen& download = *screens().anemoDownLoad;

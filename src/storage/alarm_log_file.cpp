@@ -464,6 +464,7 @@ bool AlarmLogRead(const QString& fileName, AlarmLogTarget& w, AlarmLogReadInfo* 
           // unfinished) ends the file quietly; a whole line is damaged.
           if (!(reader.atEnd() && !reader.lastLineComplete()) && ++in.damagedLines == 1)
             in.firstDamagedLine = lineNumber;
+          in.leftOut.add(reader.lineNumber());
           continue;
         }
         const int unit = unitOf(row.type);

@@ -15,6 +15,7 @@
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 
 class QProgressBar;
 
@@ -90,6 +91,9 @@ struct AlarmLogReadInfo {
   int damagedLines = 0;
   int firstDamagedLine = 0;  // the first damaged line's number, from 1; 0 when none
   bool windTitles = false;
+  // The lines the window does not hold (the damaged ones, a record a power
+  // cut left unfinished at the end among them).
+  LinesLeftOut leftOut;
 };
 
 // Reads a log into the window's grid line by line. True when the file was

@@ -81,4 +81,12 @@ QString dataLoadMessage(const LoadedLines& load, RecordFile kind, const QString&
          QStringLiteral("行 (最初の行: ") + QString::number(load.firstSkipped) + QStringLiteral("行目)");
 }
 
+QString overwriteQuestion(const LinesLeftOut& leftOut) {
+  const QString question = QStringLiteral("上書きしますがよろしいですか?");
+  if (leftOut.count == 0) return question;
+  return QStringLiteral("このﾌｧｲﾙには、読み込まなかった行があります。上書きすると、これらの行は残りません。\r\n") +
+         QStringLiteral("読み込まなかった行: ") + QString::number(leftOut.count) + QStringLiteral("行 (最初の行: ") +
+         QString::number(leftOut.firstLine) + QStringLiteral("行目)\r\n") + question;
+}
+
 }  // namespace tv

@@ -28,6 +28,19 @@ struct LoadedLines {
 // and the first one. A file missing from a folder that exists is a new
 // file: nothing to tell.
 QString dataLoadMessage(const LoadedLines& load, RecordFile kind, const QString& fileName);
+// The lines of a file a window does not hold (not read into it, or passed
+// over by it): a save from the window over the file does not keep them.
+struct LinesLeftOut {
+  int count = 0;
+  int firstLine = 0;  // the first of them (its line number, from 1); 0 when none
+  void add(int line) {
+    if (count++ == 0) firstLine = line;
+  }
+};
+// The question of an overwrite save ("上書きしますがよろしいですか?"), which
+// first says how many lines of the file the window does not hold, and the
+// first, that the save will not keep.
+QString overwriteQuestion(const LinesLeftOut& leftOut);
 // The text of an error number for a box that names the file itself: the
 // error's own line, without the current folder a path error's text goes on
 // with (the file was not looked for there).

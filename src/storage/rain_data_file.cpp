@@ -25,6 +25,7 @@
 #include "storage/alarm_colors.h"
 #include "storage/file_messages.h"
 #include "storage/registry.h"
+#include "storage/save_range.h"
 #include "storage/newest_record.h"
 #include "storage/record_append.h"
 #include "storage/record_fields.h"
@@ -630,8 +631,9 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       const int64_t k = recordKey(r);
       if (!maxKey || k > *maxKey) maxKey = k;
       if (k <= clock && (!opening->newestBefore || k >= *opening->newestBefore)) opening->newestBefore = k;
-      if (k >= opening->recordsFrom) opening->records << cp932::decode(bytes.toByteArray());
+      if (k >= opening->recordsFrom) opening->records << reader.decode(bytes);
     };
+    bool fullStop = false;  // a graph window took no more
     while (reader.nextBytes(bytes)) {
       ProgressBarSet(bar, reader.position());
       if (!wind || askOpen || progressYieldCount() != yieldsSeen) {
@@ -655,12 +657,16 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
       // power cut leaves; the next append keeps it aside and cuts it away).
       // A line with its line end was not cut, nor one the program cannot
       // have written so: it is read as any other.
-      if (!plain && !reader.lastLineComplete() && tailCutWrite(fileName, rainDataAppendRules(), line, above)) break;
+      if (!plain && !reader.lastLineComplete() && tailCutWrite(fileName, rainDataAppendRules(), line, above)) {
+        in.leftOut.add(reader.lineNumber());
+        break;
+      }
       // A direction name whose bytes formed no character in the file's
       // code is told, never shown as another name.
       if (p == Parse::Ok && wind && (r.name ? *r.name : r.item5).contains(QChar(0xFFFD))) p = Parse::Damaged;
       if (p != Parse::Ok) {
         if (in.damagedLines++ == 0) in.firstDamagedLine = reader.lineNumber();
+        in.leftOut.add(reader.lineNumber());
         continue;
       }
       note(r);
@@ -682,8 +688,14 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
         w.direction = r.name ? r.name : &r.item5;
         w.nameKey = r.name ? r.nameKey : -1;
         bool full = false;
+        const int32_t before = row;
         row = window.windRecord(w, row, full);
-        if (full) break;
+        // Passed over, or not taken once the graph was full.
+        if (row == before || full) in.leftOut.add(reader.lineNumber());
+        if (full) {
+          fullStop = true;
+          break;
+        }
       } else if (grid) {
         if (plain)  // the day's parts are at hand
           row = RainGridAdd(row, memo.year, memo.month, memo.dayOfMonth, static_cast<int16_t>(r.hour), r.v3, *grid);
@@ -691,13 +703,20 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
           row = RainGridAdd(row, r.date, static_cast<int16_t>(r.hour), r.v3, *grid);
         grid->setCellBackColor(row, 5, colors.of(r.v3));
       }
-      if (!wind && window.dayScrollFull()) break;
+      if (!wind && window.dayScrollFull()) {
+        fullStop = true;
+        break;
+      }
       if (statusWindow && (!anyShown || r.date != shownDate)) {
         anyShown = true;
         shownDate = r.date;
         statusDue = true;
       }
     }
+    // The lines after a graph window's stop are not held either.
+    if (fullStop)
+      while (reader.nextBytes(bytes))
+        if (!QByteArrayView(bytes).trimmed().isEmpty()) in.leftOut.add(reader.lineNumber());
     if (statusWindow || grid) {
       setProgressBeforeYield(std::move(before));
       showStatus();
@@ -729,14 +748,14 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
   return result;
 }
 
-int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
+int RainListSave(const QString& fileName, const ListGrid& grid, const std::vector<int32_t>& rows, QProgressBar* bar,
                  ChildWindow* window) {
   // The window stays while its rows are written, even when closed meanwhile.
   const WindowHold hold(window);
   setFrameBusy(true);
-  ProgressBarInit(bar, static_cast<qint64>(lastRow) - firstRow + 1, window);
+  ProgressBarInit(bar, static_cast<qint64>(rows.size()), window);
   QStringList lines;
-  for (int32_t r = firstRow; r <= lastRow; ++r) {
+  for (const int32_t r : rows) {
     ProgressBarStep(bar, 1);
     const QString year = grid.text(r, 1);
     if (year.isEmpty()) break;
@@ -753,20 +772,39 @@ int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow
   return e;
 }
 
+int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow, QProgressBar* bar,
+                 ChildWindow* window) {
+  return RainListSave(fileName, grid, rowSpan(firstRow, lastRow), bar, window);
+}
+
 FileKind FileKindChk(const QString& fileName, int* openError) {
   LineReader reader;
   const int error = reader.open(fileName);
   if (openError) *openError = error;
   if (error != 0) return fkUnknown;
-  // Items run on across line ends, as sequential input reads them.
-  QVector<SeqItem> items;
-  QString line;
-  while (items.size() < 4 && reader.next(line)) items += parseSeqItems(line);
-  if (items.size() < 4) return fkUnknown;
-  if (items[3].text.isEmpty()) return fkRainData;
-  if (items[0].text == QStringLiteral("ﾍｯﾀﾞ")) return fkHeader;
-  if (items[0].text == QStringLiteral("ｴﾗｰﾛｸﾞ")) return fkErrLog;
-  return fkAnemoData;
+  QByteArrayView bytes;
+  bool firstLine = true;
+  while (reader.nextBytes(bytes)) {
+    const RecordLine line = recordLineOf(bytes);
+    if (line.text.isEmpty()) continue;  // a blank line
+    // A header or error-log file names itself in its first line's first item.
+    if (firstLine) {
+      firstLine = false;
+      const QVector<SeqItem> items = parseSeqItems(line.text);
+      const QString first = items.isEmpty() ? QString() : items[0].text;
+      if (first == QStringLiteral("ﾍｯﾀﾞ")) return fkHeader;
+      if (first == QStringLiteral("ｴﾗｰﾛｸﾞ")) return fkErrLog;
+    }
+    // The first record decides, read from its own line as the readers
+    // read it (lines before it, a header row among them, are passed over).
+    switch (line.kind) {
+      case RecordKind::Rain: return fkRainData;
+      case RecordKind::Wind: return fkAnemoData;
+      case RecordKind::AlarmLog: return fkAlarmLog;
+      case RecordKind::None: break;
+    }
+  }
+  return fkUnknown;
 }
 
 }  // namespace tv

@@ -11,6 +11,7 @@
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "storage/file_messages.h"
 #include "storage/rain_hour_on_disk.h"
 
 class QProgressBar;
@@ -22,11 +23,12 @@ class ListGrid;
 
 // Result of FileKindChk.
 enum FileKind : int16_t {
-  fkUnknown = -1,   // empty, unreadable, or fewer than four items: no data file
-  fkRainData = 0,   // fourth item empty
-  fkAnemoData = 1,  // any other CSV file
+  fkUnknown = -1,   // empty, unreadable, or no record of any kind
+  fkRainData = 0,   // its first record a rain record
+  fkAnemoData = 1,  // its first record a wind record
   fkHeader = 2,     // first item "ﾍｯﾀﾞ"
   fkErrLog = 3,     // first item "ｴﾗｰﾛｸﾞ"
+  fkAlarmLog = 4,   // its first record an alarm-log record
 };
 
 // One record: the date as "YYYY/MM/DD", then the five texts unchanged,
@@ -127,6 +129,11 @@ struct RainLoadInfo {
   bool messageDue = false;  // the load's message was left to the window
   bool otherKind = false;   // an observation screen's file of another kind's records: not read
   QString message;          // the load's message ("読み込みｴﾗｰ"), "" when it has none
+  // The lines the window does not hold: those skipped as damaged, a record
+  // cut off at the end, a wind record the wind graph passed over (a period
+  // not after the one before it), and those after a graph window stopped
+  // at a year.
+  LinesLeftOut leftOut;
 };
 
 // The load's message for a file of another kind.
@@ -165,11 +172,17 @@ int32_t RainDataLoad(const QString& fileName, RainLoadTarget& window, int32_t ro
 // (shown once).
 int RainListSave(const QString& fileName, const ListGrid& grid, int32_t firstRow, int32_t lastRow,
                  QProgressBar* bar = nullptr, ChildWindow* window = nullptr);
+// The same for the rows given, in their order (the rows of a chosen range).
+int RainListSave(const QString& fileName, const ListGrid& grid, const std::vector<int32_t>& rows,
+                 QProgressBar* bar = nullptr, ChildWindow* window = nullptr);
 
-// The kind of a CSV file by its first four items. 'openError' (when given)
-// gets the error number of a file that could not be opened (a named pipe
-// or a device at the name: ErrPathFileAccess), else 0; such a file is
-// fkUnknown.
+// The kind of a CSV file: a header or error-log file by the first item of
+// its first line, a data file or alarm log by its first record, read from
+// that record's own line by the readers' rules (recordLineOf,
+// newest_record.h): lines before it that are no record (a header row, a
+// damaged line) are passed over. 'openError' (when given) gets the error
+// number of a file that could not be opened (a named pipe or a device at
+// the name: ErrPathFileAccess), else 0; such a file is fkUnknown.
 FileKind FileKindChk(const QString& fileName, int* openError = nullptr);
 
 }  // namespace tv

@@ -20,27 +20,43 @@ DateTime AriaRange::hourOf(int k) const {
 
 std::optional<AriaRange> AriaRangeGet(int32_t count, const RowHour& hourOf,
                                       const std::function<int16_t(int32_t)>& minuteOf) {
-  if (count < 1) return std::nullopt;
-  AriaRange r;
-  const int32_t rows[2] = {1, count};
-  for (int k = 0; k < 2; ++k) {
-    const DateTime t = hourOf(rows[k]);
-    r.year[size_t(k)] = static_cast<int16_t>(t.year());
-    r.month[size_t(k)] = static_cast<int16_t>(t.month());
-    r.day[size_t(k)] = static_cast<int16_t>(t.day());
-    r.hour[size_t(k)] = static_cast<int16_t>(t.hour());
-    r.minute[size_t(k)] = minuteOf ? minuteOf(rows[k]) : int16_t(0);
+  // The rows of the earliest and the latest hour (of two alike, the first).
+  int32_t rows[2] = {0, 0};
+  DateTime hours[2];
+  for (int32_t r = 1; r <= count; ++r) {
+    const std::optional<DateTime> t = hourOf(r);
+    if (!t) continue;
+    if (rows[0] == 0 || *t < hours[0]) rows[0] = r, hours[0] = *t;
+    if (rows[1] == 0 || *t > hours[1]) rows[1] = r, hours[1] = *t;
   }
-  return r;
+  if (rows[0] == 0) return std::nullopt;
+  AriaRange range;
+  for (int k = 0; k < 2; ++k) {
+    const DateTime& t = hours[k];
+    range.year[size_t(k)] = static_cast<int16_t>(t.year());
+    range.month[size_t(k)] = static_cast<int16_t>(t.month());
+    range.day[size_t(k)] = static_cast<int16_t>(t.day());
+    range.hour[size_t(k)] = static_cast<int16_t>(t.hour());
+    range.minute[size_t(k)] = minuteOf ? minuteOf(rows[k]) : int16_t(0);
+  }
+  return range;
 }
 
-std::pair<int32_t, int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen) {
+std::vector<int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen) {
   const DateTime start = chosen.hourOf(0), end = chosen.hourOf(1);
-  int32_t first = 1;
-  while (first <= count && hourOf(first) < start) ++first;
-  int32_t after = first;
-  while (after <= count && hourOf(after) <= end) ++after;
-  return {first, after - 1};
+  std::vector<int32_t> rows;
+  for (int32_t r = 1; r <= count; ++r) {
+    const std::optional<DateTime> t = hourOf(r);
+    if (t && *t >= start && *t <= end) rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<int32_t> rowSpan(int32_t first, int32_t last) {
+  std::vector<int32_t> rows;
+  if (last >= first) rows.reserve(size_t(int64_t(last) - first + 1));
+  for (int32_t r = first; r <= last; ++r) rows.push_back(r);
+  return rows;
 }
 
 bool ariaChoiceValid(const AriaRange& existing, const AriaRange& chosen) {

@@ -1,15 +1,18 @@
 #pragma once
-// Save by date range: the range of a list (its first and last data rows,
-// by date and hour), the dialog "範囲を指定して保存" that chooses a part of
-// it, and the search for the rows of the chosen hours. Rain and wind lists
-// are searched alike: the rows whose date and hour lie from the chosen
-// start hour to the chosen end hour, both included, whatever their minute.
+// Save by date range: the range of a list (its earliest and latest data
+// rows, by date and hour), the dialog "範囲を指定して保存" that chooses a part
+// of it, and the search for the rows of the chosen hours. Rain and wind
+// lists are searched alike: every row whose date and hour lie from the
+// chosen start hour to the chosen end hour, both included, whatever its
+// minute and wherever it stands in the list (a file edited by hand, read
+// into a list in the file's order, need not be in time order).
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/datetime.h"
 
@@ -24,16 +27,21 @@ struct AriaRange {
   DateTime hourOf(int k) const;   // date and hour of index k
 };
 
-// The hour (date and hour, minute 0) of a data row 1..count.
-using RowHour = std::function<DateTime(int32_t row)>;
+// The hour (date and hour, minute 0) of a data row 1..count; nothing for a
+// row that holds no record (an empty row of a short list).
+using RowHour = std::function<std::optional<DateTime>(int32_t row)>;
 
-// The range of a list from its first and last data row; the minutes are
-// those of the rows (wind) or 0 (rain). Empty when the list has no row.
+// The range of a list from its earliest and latest data row (rows that
+// hold no record are passed over); the minutes are those of
+// the rows (wind) or 0 (rain). Empty when the list has no such row.
 std::optional<AriaRange> AriaRangeGet(int32_t count, const RowHour& hourOf,
                                       const std::function<int16_t(int32_t)>& minuteOf = {});
 
-// The rows first..last of the chosen hours; first > last when none.
-std::pair<int32_t, int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen);
+// The rows of the chosen hours, in the list's order; empty when none.
+std::vector<int32_t> AriaRowFind(int32_t count, const RowHour& hourOf, const AriaRange& chosen);
+
+// Rows first..last in order (none when last < first).
+std::vector<int32_t> rowSpan(int32_t first, int32_t last);
 
 // The check of the dialog's OK: the chosen start and end are real dates,
 // not outside the existing range, and the start is not after the end.

@@ -23,6 +23,7 @@
 #include "storage/record_append.h"
 #include "storage/record_fields.h"
 #include "storage/registry.h"
+#include "storage/save_range.h"
 #include "storage/waiting_records.h"
 
 namespace tv {
@@ -636,17 +637,21 @@ WindDayPanelTexts HindoRead(const QString& name, const DateTime& date) {
   return t;
 }
 
-int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow) {
+int AnemoListSave(const QString& fileName, const WindListCell& cell, const std::vector<int32_t>& rows) {
   setFrameBusy(true);
   QStringList lines;
-  if (lastRow >= firstRow) lines.reserve(lastRow - firstRow + 1);
-  for (int32_t r = firstRow; r <= lastRow; ++r)
+  lines.reserve(qsizetype(rows.size()));
+  for (const int32_t r : rows)
     lines << cell(r, 1) + u',' + cell(r, 2) + u':' + cell(r, 3) + u'-' + cell(r, 5) + u',' + cell(r, 6) + u',' +
                  cell(r, 7) + u',' + cell(r, 8) + QStringLiteral(",0");
   const int e = writeLinesAtomic(fileName, lines);
   setFrameBusy(false);
   showWriteError(e);
   return e;
+}
+
+int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow) {
+  return AnemoListSave(fileName, cell, rowSpan(firstRow, lastRow));
 }
 
 }  // namespace tv

@@ -258,5 +258,8 @@ WindDayPanelTexts HindoRead(const QString& name, const DateTime& date);
 // once under "ﾌｧｲﾙの書き込み").
 using WindListCell = std::function<QString(int32_t row, int col)>;
 int AnemoListSave(const QString& fileName, const WindListCell& cell, int32_t firstRow, int32_t lastRow);
+// The same for the rows given, in their order (a chosen range, a graph's
+// rows without the calm rows that fill its gaps).
+int AnemoListSave(const QString& fileName, const WindListCell& cell, const std::vector<int32_t>& rows);
 
 }  // namespace tv

@@ -169,11 +169,12 @@ TEST_F(FileMenuTest, OpenRefusedWhileObserving) {
 
 TEST_F(FileMenuTest, WindFileOnTheRainOnlyModelLeavesNoWindow) {
   const QString file = path(QStringLiteral("wind.csv"));
-  tvtest::writeText(file, QStringLiteral("2024/03/04,00:10,1.0,2.0,北,0\r\n"));
+  tvtest::writeText(file, QStringLiteral("2024/03/04,00:00-10,1.0,2.0,北,0\r\n2024/03/04,00:10-20,1.0,2.0,北,0\r\n"));
   files->answers = {file};
   main->trigger(QStringLiteral("mnuFileOpen"));
   settle();
   EXPECT_TRUE(main->children().isEmpty());
+  EXPECT_EQ(messages->count(QStringLiteral("読み込みｴﾗｰ")), 1) << "told, never dropped without a word";
 }
 
 // A chosen name that is no file the readers open (a named pipe, the

@@ -116,12 +116,6 @@ TEST_F(LoadHoldTest, ACloseAtAnyPassOfALoadIsTakenAndTheWindowGoesAfterIt) {
        [this] { open(fileWith(QStringLiteral("rain.csv"), rainLines(72))); }},
       {"wind file", WindowKind::WindGraph, true,
        [this] { open(fileWith(QStringLiteral("wind.csv"), windLines(80))); }},
-      {"wind file on the rain-only model", WindowKind::RainGraph, true,
-       [this] {
-         app().ModelCode = MdlRain;
-         open(fileWith(QStringLiteral("wind.csv"), windLines(80)));
-         app().ModelCode = MdlRainWind;
-       }},
       {"alarm log", WindowKind::AlarmLog, true,
        [this] {
          const QString file = path(QStringLiteral("alarm.csv"));

@@ -370,7 +370,7 @@ TEST_F(WindLogTest, WindSaveAsAndOverwriteWriteTheListAndAFailedSaveKeepsTheWind
   const QByteArray bytes = tvtest::readBytes(copy);
   EXPECT_TRUE(bytes.startsWith(QByteArray("24/03/04,00:00-10,2.5,1.5,")));
   EXPECT_TRUE(bytes.endsWith(QByteArray(",0\r\n")));
-  EXPECT_EQ(bytes.count('\n'), 30 + 144 - 30 + 6) << "the calm rows of the rest of the day are written too";
+  EXPECT_EQ(bytes.count('\n'), 30 + 6) << "the records only: the calm rows of the file's gap are not written";
 
   // Read back: the same rows.
   files->answers = {copy};

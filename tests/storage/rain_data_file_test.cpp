@@ -319,6 +319,8 @@ TEST_F(RainDataFileTest, ListSaveReplacesTheFileOnlyWhenTheWholeWriteSucceeded) 
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 1) << "no half-written file is left behind";
 }
 
+// The kind of a file comes from its first record, read from its own line
+// as the readers read it.
 TEST_F(RainDataFileTest, FileKindProbe) {
   struct Case {
     const char* name;
@@ -326,14 +328,17 @@ TEST_F(RainDataFileTest, FileKindProbe) {
     FileKind want;
   } cases[] = {
       {"rain data", "2004/05/01,13:59,1.5,,,\r\n", fkRainData},
+      {"rain of date, time and rain only", "2026/12/10,0:59,0\r\n2026/12/10,1:59,0\r\n", fkRainData},
+      {"rain, quoted", "\"2026/12/10\",\"00:59\",\"0.0\",\"\",\"\",\"\"\r\n", fkRainData},
+      {"rain after a header row and a blank line", "日付,時刻,雨量,,,\r\n\r\n2004/05/01,13:59,1.5,,,\r\n", fkRainData},
       {"wind data", "2004/05/01,13:50-00,12.3,5.0,北,0\r\n", fkAnemoData},
-      {"alarm log", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", fkAnemoData},
-      {"header", "ﾍｯﾀﾞ,1,2,3\r\n", fkHeader},
-      {"error log", "ｴﾗｰﾛｸﾞ,1,2,3\r\n", fkErrLog},
-      {"header with an empty fourth item counts as rain", "ﾍｯﾀﾞ,1,2,\r\n", fkRainData},
-      {"items run on over line ends", "ﾍｯﾀﾞ,1\r\n2,3\r\n", fkHeader},
+      {"wind after a header row", "日付,時刻,最大,平均,風向,\r\n04/05/01,13:50-00,12.3,5.0,北,0\r\n", fkAnemoData},
+      {"alarm log", "#2004-05-01#,\"13:25\",\"12.5\",\"1時間\",\"1次\",\"積算\"\r\n", fkAlarmLog},
+      {"header", "ﾍｯﾀﾞ, 1 \r\n04/05/01,13:50,10,0001\r\n", fkHeader},
+      {"header with an empty fourth item", "ﾍｯﾀﾞ,1,2,\r\n", fkHeader},
+      {"error log", "ｴﾗｰﾛｸﾞ\r\n2004/05/01,13:59,充電ON\r\n", fkErrLog},
       {"empty", "", fkUnknown},
-      {"too few items", "abc,def\r\n", fkUnknown},
+      {"no record", "abc,def\r\n1,2,3,\r\n", fkUnknown},
   };
   for (const auto& c : cases) {
     const QString f = path(QStringLiteral("probe.csv"));

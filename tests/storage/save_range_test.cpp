@@ -39,26 +39,39 @@ class SaveRange : public tvtest::ProgramTest {};
 
 TEST_F(SaveRange, RowsOfTheChosenHours) {
   const auto hours = rainHours();
-  const RowHour hourOf = [&](int32_t r) { return hours[size_t(r - 1)]; };
+  const RowHour hourOf = [&](int32_t r) -> std::optional<DateTime> { return hours[size_t(r - 1)]; };
   struct Case {
     DateTime from, to;
-    int32_t first, last;
+    std::vector<int32_t> rows;
   };
   const std::vector<Case> cases = {
-      {at(2004, 5, 1, 3), at(2004, 5, 1, 5), 3, 5},   // hours 3, 4, 5
-      {at(2004, 5, 1, 2), at(2004, 5, 1, 4), 3, 4},   // a gap at the start: from the next row, never row 0
-      {at(2004, 5, 1, 2), at(2004, 5, 1, 2), 3, 2},   // nothing chosen
-      {at(2004, 5, 1, 0), at(2004, 5, 1, 5), 1, 5},   // the whole range
+      {at(2004, 5, 1, 3), at(2004, 5, 1, 5), {3, 4, 5}},   // hours 3, 4, 5
+      {at(2004, 5, 1, 2), at(2004, 5, 1, 4), {3, 4}},      // a gap at the start: from the next row, never row 0
+      {at(2004, 5, 1, 2), at(2004, 5, 1, 2), {}},          // nothing chosen
+      {at(2004, 5, 1, 0), at(2004, 5, 1, 5), {1, 2, 3, 4, 5}},   // the whole range
   };
-  for (const Case& c : cases) {
-    const auto [first, last] = AriaRowFind(5, hourOf, range(c.from, c.to));
-    EXPECT_EQ(first, c.first);
-    EXPECT_EQ(last, c.last);
-  }
+  for (const Case& c : cases) EXPECT_EQ(AriaRowFind(5, hourOf, range(c.from, c.to)), c.rows);
   EXPECT_FALSE(AriaRangeGet(0, hourOf).has_value());
   const auto probe = AriaRangeGet(5, hourOf);
   ASSERT_TRUE(probe);
   EXPECT_EQ(probe->hour[1], 5);
+}
+
+// A list in the order of a file edited by hand: the range runs from its
+// earliest hour to its latest, and a part of it is every row of its hours,
+// in the list's order; rows that hold no record are passed over.
+TEST_F(SaveRange, AListOutOfTimeOrder) {
+  const std::vector<std::optional<DateTime>> hours = {at(2004, 5, 1, 3), at(2004, 5, 1, 1), std::nullopt,
+                                                      at(2004, 5, 2, 6), at(2004, 5, 1, 0), at(2004, 5, 1, 1)};
+  const RowHour hourOf = [&](int32_t r) { return hours[size_t(r - 1)]; };
+  const std::vector<int16_t> minutes = {10, 20, 0, 30, 40, 50};
+  const auto probe = AriaRangeGet(6, hourOf, [&](int32_t r) { return minutes[size_t(r - 1)]; });
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->hourOf(0), at(2004, 5, 1, 0));
+  EXPECT_EQ(probe->hourOf(1), at(2004, 5, 2, 6));
+  EXPECT_EQ(probe->minute, (std::array<int16_t, 2>{40, 30})) << "the minutes of those rows";
+  EXPECT_EQ(AriaRowFind(6, hourOf, *probe), (std::vector<int32_t>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(AriaRowFind(6, hourOf, range(at(2004, 5, 1, 1), at(2004, 5, 1, 3))), (std::vector<int32_t>{1, 2, 6}));
 }
 
 TEST_F(SaveRange, DialogRefusesOutsideImpossibleAndReversedChoices) {
