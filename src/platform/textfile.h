@@ -270,8 +270,9 @@ struct RecordBehind {
 // it was, but for a repair of its last line. 0 or the error number.
 //
 // A file that does not end in a line end is first repaired once: a tail of
-// NUL bytes, or a cut-off record, is cut away (the marks of a power cut);
-// anything else is ended with CR LF and kept. 'written' (when given) gets
+// NUL bytes, or a record cut off that can be the program's write cut short
+// (tailCutWrite; heard first by rules.keepCut), is cut away (the marks of a
+// power cut); anything else is ended with CR LF and kept. 'written' (when given) gets
 // the lines that were written (those the order rule let through); 'behind'
 // the records the order rule did not write and the file does not hold,
 // with the file's record in their way, and the lines it refused as no
@@ -322,7 +323,7 @@ std::vector<TailRecord> fileTailRecords(const QString& path,
                                         const std::function<std::optional<int64_t>(const QString& line)>& orderKey,
                                         int64_t from);
 // Every record of a file (a line the rules give a key; a last line
-// without its line end that rules.tail takes for a cut-off record is none)
+// without its line end that is a write cut short, tailCutWrite, is none)
 // whose key lies within from..until, in file order, wherever it stands:
 // the file is read whole, forward (its last 16 MB when it is larger).
 // Empty when the file is missing or cannot be read.

@@ -894,6 +894,7 @@ TEST_F(RainCycleTest, PowerCutsLeaveWholeRecordsEachHourOnceInOrder) {
         break;
     }
     writeBytes(f, bytes);
+    forgetAppendsEndedWhole();  // the next run knows nothing of this one's writes
   }
   // The restart after the last cut, until it has written an hour.
   prgClock().restore(GetDemoDate());

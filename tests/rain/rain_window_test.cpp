@@ -326,6 +326,47 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
   }
 }
 
+// A last line without its line end at the opening can be the program's
+// own write cut short: it counts nowhere, and the opening's fill keeps it
+// aside and tells it, with its text, once. A correction the operator types
+// at the end while the screen observes (its writes ended whole) is the
+// operator's line: the next hour ends it and keeps it.
+TEST_F(RainWindowTest, ALastLineCutShortIsKeptAsideAndToldAndOneTypedWhileObservingIsKept) {
+  QStringList hours;  // 12/11 00:59 .. 12/12 07:59
+  for (int h = 0; h < 32; ++h)
+    hours << rainHourRecord(day(2026, 12, 11).addSecs(int64_t(h / 24) * 86400), h % 24, 59, h == 23 ? 3.0f : 0.0f);
+  SettingVars& v = vars();
+  v.DataFile[0] = path(QStringLiteral("rData.csv"));
+  v.LogFile[0] = path(QStringLiteral("rLog.csv"));
+  v.SekiAlarmOn[2] = 0;
+  setAlarm(3, 0, 2.0f, 0.0f);
+  const QString cut = QStringLiteral("2026/12/12,08:59,1.5");
+  writeBytes(v.DataFile[0], crlfLines(hours) + cut.toLatin1());
+  prgClock().restore(at(2026, 12, 12, 9, 0, 0));
+  openAndStart();
+  window->cmdPals()->click();
+  tickTo(at(2026, 12, 12, 9, 5, 0));
+  runQueuedCalls();
+  EXPECT_EQ(window->lblDisp(3)->text(), QStringLiteral("3.5")) << "the cut line counts nowhere";
+  const QString filled = QStringLiteral("2026/12/12,08:59,0.0,,,");
+  EXPECT_EQ(readAllLines(v.DataFile[0]), hours + QStringList{filled});
+  auto toldCut = [&] {
+    int n = 0;
+    for (const auto& m : messages->shown) n += m.text.contains(QStringLiteral("除いた行: ") + cut) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(toldCut(), 1);
+  const QString correction = QStringLiteral("2026/12/12,07:59,0.5");
+  writeBytes(v.DataFile[0], readBytes(v.DataFile[0]) + correction.toLatin1());
+  tickTo(at(2026, 12, 12, 10, 0, 0));
+  runQueuedCalls();
+  EXPECT_EQ(readAllLines(v.DataFile[0]),
+            hours + QStringList({filled, correction, QStringLiteral("2026/12/12,09:59,0.5,,,")}));
+  EXPECT_EQ(toldCut(), 1) << "told once";
+  obs->mnuFileMeaStop_Click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Files as operators edit them: hours up to 12/12 08:59, 3.0 mm in the hour
 // ending 12/11 23:59, a day's level-1 alarm at 2.0 mm and one press after a
 // start at 09:00. Every hour on disk counts once wherever and however it
