@@ -122,7 +122,7 @@ TEST_F(LineEndsTest, WindDataReadsEveryRecord) {
   }
   // A file of one period behind a byte-order mark ends with that period.
   writeBytes(windMonthFileName(base, now), QByteArray("\xEF\xBB\xBF") + cp932::encode(lines[0]) + "\r\n");
-  EXPECT_EQ(windFileLastEnd(windMonthFileName(base, now)), *DateTime::fromParts(2004, 5, 1, 0, 10));
+  EXPECT_EQ(windNewestEndBefore({windMonthFileName(base, now)}, now), *DateTime::fromParts(2004, 5, 1, 0, 10));
 }
 
 TEST_F(LineEndsTest, AlarmLogReadsEveryRecord) {
