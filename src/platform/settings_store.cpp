@@ -176,7 +176,7 @@ bool sameFolder(int a, int b) {
 SettingsPlaceFault claimSettingsPlace(const QString& file) {
   const QString named = QFileInfo(file).absolutePath();
   if (SettingsPlaceFault fault = claimFolder(named); fault.place != Place::None) return fault;
-  FilePlace settings, lock;
+  FilePlace settings;
   SettingsPlaceFault fault = lookAt(Place::File, file, settings);
   if (fault.place != Place::None) return fault;
   // A link of the user's own leads the file into another folder: that one
@@ -186,18 +186,23 @@ SettingsPlaceFault claimSettingsPlace(const QString& file) {
     if (fault = claimFolder(folderPath(settings.folder.get())); fault.place != Place::None) return fault;
     if (fault = lookAt(Place::File, file, settings); fault.place != Place::None) return fault;
   }
-  if (fault = lookAt(Place::LockFile, file + QStringLiteral(".lock"), lock); fault.place != Place::None) return fault;
-  // What a kill left: the new files of the program's lock file beside the
-  // file as reached, and of the settings' save beside it (it writes the
-  // file a link leads to), and those beside its name where that is
-  // elsewhere.
+  FilePlace lock;
+  return lookAt(Place::LockFile, file + QStringLiteral(".lock"), lock);
+}
+
+void removeSettingsLeftovers(const QString& file) {
+  // The new files of the program's lock file beside the file as reached,
+  // and of the settings' save beside it (it writes the file a link leads
+  // to), and those beside its name where that is elsewhere.
+  FilePlace settings, lock;
+  if (findFilePlace(file, Links::Trusted, settings) != 0) settings.folder.reset();
+  if (findFilePlace(file + QStringLiteral(".lock"), Links::Trusted, lock) != 0) lock.folder.reset();
   const auto sweep = [](const FilePlace& at, const QByteArray& name) {
     removeLeftNewFiles(at.folder.get(), [&name](const QByteArray& entry) { return isSettingsSaveName(entry, name); });
   };
   if (settings.folder.valid()) sweep(settings, settings.name);
   if (lock.folder.valid() && !(settings.folder.valid() && sameFolder(settings.folder.get(), lock.folder.get())))
     sweep(lock, QFile::encodeName(QFileInfo(file).fileName()));
-  return {};
 }
 
 namespace {

@@ -68,10 +68,14 @@ struct SettingsPlaceFault {
 // into), then the settings file and the settings' lock file beside it are
 // looked at on the entries as opened, never through a link another user
 // made: another user's folder, file or link there is the fault returned
-// (nothing in it read, changed or followed). What a kill left in those
-// folders under the names the program and the settings' save give their
-// new files is removed (removeLeftNewFiles).
+// (nothing in it read, changed or followed).
 SettingsPlaceFault claimSettingsPlace(const QString& file);
+// Removes what a kill left beside the settings file 'file' (and beside
+// its name, where a link leads it elsewhere) under the names the program
+// and the settings' save give their new files (removeLeftNewFiles): for
+// the copy that holds the settings' lock, so that no other copy's new file
+// is taken away.
+void removeSettingsLeftovers(const QString& file);
 
 // The store in use (the user's INI file unless a test installed another).
 SettingsStore& settingsStore();

@@ -190,6 +190,7 @@ bool TakeProgramLock() {
   ProgramLock& lock = programLock();
   switch (lock.acquire(instanceLockPath(), stateFolderPath(), settingsFilePath())) {
     case InstanceLock::Outcome::Held:
+      removeSettingsLeftovers(settingsFilePath());
       return true;
     case InstanceLock::Outcome::Unavailable: {
       // Observing comes first: the program starts, and the operator knows

@@ -583,7 +583,8 @@ TEST_F(ModelDialog, ALinkOfTheUsersOwnIntoAnotherUsersFolderEndsTheStartSayingWh
 // the settings' save give their new files (the program's lock file's new
 // file, the save's "Tarvelo.ini.<6 letters>") is cleared at the start, as
 // in the state folder: only this user's own regular files from before this
-// run, nothing under any other name, no link, no file of this run.
+// run, nothing under any other name, no link, no file of this run. A
+// second copy, started while the first runs, takes nothing away.
 TEST_F(ModelDialog, WhatAKillLeftInTheSettingsFolderIsClearedAtTheStart) {
   QTemporaryDir config;
   SettingsBelow below(config.path());
@@ -623,11 +624,20 @@ TEST_F(ModelDialog, WhatAKillLeftInTheSettingsFolderIsClearedAtTheStart) {
     if (!c.cleared) left << QString::fromUtf8(c.name);
   }
   const auto release = qScopeGuard([] { programLock().release(); });
+  const auto sorted = [](QStringList names) {
+    names.sort();
+    return names;
+  };
+  const QStringList before = sorted(entriesOf(folder));
+  {
+    ProgramLock running;
+    ASSERT_EQ(running.acquire(instanceLockPath(), stateFolderPath(), settingsFilePath()), InstanceLock::Outcome::Held);
+    EXPECT_FALSE(TakeProgramLock());
+    EXPECT_EQ(sorted(entriesOf(folder)), sorted(before + QStringList{QStringLiteral("Tarvelo.ini.running.lock")}))
+        << "a second copy takes nothing away";
+  }
   EXPECT_TRUE(TakeProgramLock());
-  QStringList found = entriesOf(folder);
-  found.sort();
-  left.sort();
-  EXPECT_EQ(found, left);
+  EXPECT_EQ(sorted(entriesOf(folder)), sorted(left));
 }
 
 // Another user made its own lock file beside the settings file, in a
