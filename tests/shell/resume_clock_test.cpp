@@ -169,15 +169,16 @@ TEST_F(ResumeClock, TakesTheNewestRecordTheProgramCanHaveWrittenSinceItSavedItsC
       {"wind month files months ahead", at(2026, 12, 12, 11, 57),
        {{"aData2612.csv", {windPeriod(at(2027, 3, 1, 0, 10))}}, {"aData2703.csv", {windPeriod(at(2027, 3, 1, 0, 10))}}},
        at(2026, 12, 12, 11, 57)},
-      // Read back past it to the record the program wrote (a month file
-      // that ends with one is passed over).
+      // Read back past it to the record the program wrote, in a month file
+      // as in the rain data file.
       {"rain record in 2099 after a good one", saved,
        {{"rData.csv", {rainHour(at(2026, 12, 13, 5)), rainHour(at(2099, 12, 31, 23))}}}, at(2026, 12, 13, 6, 0, 0)},
       {"alarm line in 2099 after a good one", saved,
        {{"aLog.csv", {windAlarm(at(2026, 12, 13, 5, 50, 7)), windAlarm(at(2099, 12, 31, 23, 59, 0))}}},
        at(2026, 12, 13, 5, 50, 7)},
       {"wind file ending in 2099", saved,
-       {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}}, saved},
+       {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2099, 12, 31, 23, 50))}}},
+       at(2026, 12, 13, 5, 50)},
       // A period typed out of order after the newest: the newest counts.
       {"wind file ending in a period typed out of order", saved,
        {{"aData2612.csv", {windPeriod(at(2026, 12, 13, 5, 50)), windPeriod(at(2026, 12, 12, 3, 10))}}},
