@@ -59,6 +59,16 @@ int fileErrorFromErrno(int err, const QString& path) {
 }
 
 namespace {
+// A line of a file as text: the file's code ('code', which may look through
+// the file for it) is asked for only by a line beyond ASCII.
+template <class Code>
+QString lineText(QByteArrayView line, Code&& code, bool* ok = nullptr) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) return decodeLine(line, code(), ok);
+  if (ok) *ok = true;
+  return QString::fromLatin1(line);
+}
+
 QByteArray encodeLines(const QStringList& lines, TextCode code = TextCode::Cp932, const char* lineEnd = "\r\n") {
   QByteArray bytes;
   for (const QString& l : lines) {
@@ -181,10 +191,7 @@ TextCode LineReader::textCode() {
 }
 
 QString LineReader::decode(QByteArrayView line, bool* ok) {
-  for (const char c : line)
-    if (static_cast<unsigned char>(c) >= 0x80) return decodeLine(line, textCode(), ok);
-  if (ok) *ok = true;
-  return QString::fromLatin1(line);
+  return lineText(line, [this] { return textCode(); }, ok);
 }
 
 QStringList readAllLines(const QString& path, int* error) {
@@ -235,9 +242,7 @@ struct FileText {
     return *code;
   }
   QString operator()(QByteArrayView line) {
-    for (const char c : line)
-      if (static_cast<unsigned char>(c) >= 0x80) return decodeLine(line, textCode());
-    return QString::fromLatin1(line);
+    return lineText(line, [this] { return textCode(); });
   }
 };
 
@@ -592,8 +597,9 @@ void keepLook(int fd, const AppendRules& rules, std::optional<WholeLook> look) {
 // in 'toWrite'; the records it holds back in 'behind'. 'look' gets what the
 // file holds after the write (its greatest key), where it was looked
 // through whole or was known so.
-void orderedLines(FileText& file, const QString& path, bool canRead, const QStringList& lines, const AppendRules& rules, QStringList& toWrite,
-                  std::vector<RecordBehind>& behind, std::optional<WholeLook>* look = nullptr) {
+void orderedLines(FileText& file, const QString& path, bool canRead, const QStringList& lines,
+                  const AppendRules& rules, QStringList& toWrite, std::vector<RecordBehind>& behind,
+                  std::optional<WholeLook>* look = nullptr) {
   std::optional<int64_t> first;
   for (const QString& l : lines)
     if (const auto k = rules.orderKey(l); k && (!first || *k < *first)) first = k;
