@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <ctime>
+#include <vector>
 
 #include "platform/file_open.h"
 #include "platform/started_program.h"
