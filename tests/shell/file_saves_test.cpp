@@ -23,6 +23,7 @@
 #include "storage/settings_vars.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/range_answer.h"
 
 using namespace tv;
 
@@ -73,15 +74,7 @@ class FileSavesTest : public tvtest::ProgramTest {
   // The range dialog answered with hours 'fromHour'..'toHour' of the days
   // 'fromDay' and 'toDay' of the existing range's month.
   void answerRange(int fromDay, int fromHour, int toDay, int toHour) {
-    modal->byTitle.append({QStringLiteral("範囲を指定して保存"), [=](QDialog& d) {
-                             auto& dlg = static_cast<AriaSaveDialog&>(d);
-                             dlg.day(0)->setCurrentIndex(fromDay - 1);
-                             dlg.hourBox(0)->setCurrentIndex(fromHour);
-                             dlg.day(1)->setCurrentIndex(toDay - 1);
-                             dlg.hourBox(1)->setCurrentIndex(toHour);
-                             dlg.cmdOK_Click();
-                             return dlg.result();
-                           }});
+    modal->byTitle.append(tvtest::rangeAnswer(fromDay, fromHour, toDay, toHour));
   }
   QStringList rangeShown;
   std::unique_ptr<MainWindow> main;

@@ -51,6 +51,7 @@
 #include "wind/wind_observation.h"
 #include "wind/wind_window.h"
 #include "support/fixture.h"
+#include "support/range_answer.h"
 #include "support/pdf_words.h"
 #include "support/print_guard.h"
 
@@ -145,15 +146,7 @@ class WindLogTest : public tvtest::ProgramTest {
   }
   // Answers the range dialog with hours 'from'..'to' of the existing range's days.
   void answerRange(int fromDay, int fromHour, int toDay, int toHour) {
-    modal->byTitle.append({QStringLiteral("範囲を指定して保存"), [=](QDialog& d) {
-                             auto& dlg = static_cast<AriaSaveDialog&>(d);
-                             dlg.day(0)->setCurrentIndex(fromDay - 1);
-                             dlg.hourBox(0)->setCurrentIndex(fromHour);
-                             dlg.day(1)->setCurrentIndex(toDay - 1);
-                             dlg.hourBox(1)->setCurrentIndex(toHour);
-                             dlg.cmdOK_Click();
-                             return dlg.result();
-                           }});
+    modal->byTitle.append(tvtest::rangeAnswer(fromDay, fromHour, toDay, toHour));
   }
   QString pdf;
   std::unique_ptr<MainWindow> main;
