@@ -58,6 +58,14 @@ class RainWindowTest : public tvtest::RainScreenTest {
   void tickTo(const DateTime& t) {
     while (prgClock().now() < t) obs->timRs_Timer();
   }
+  // Opens the screen, gives it one pulse and lets it observe until 't'.
+  void openPulseOnceAndTickTo(const DateTime& t) {
+    openAndStart();
+    if (window == nullptr) return;
+    window->cmdPals()->click();
+    tickTo(t);
+    runQueuedCalls();
+  }
   QPalette::ColorRole bg = QPalette::Window;
 
 };
@@ -295,10 +303,7 @@ TEST_F(RainWindowTest, TheDaysTotalAndItsAlarmCountTheHoursOnDiskFromBeforeTheOp
     notifier->mails.clear();
     messages->shown.clear();
     prgClock().restore(at(2004, 5, 2, 9, 0, 0));
-    openAndStart();
-    window->cmdPals()->click();
-    tickTo(at(2004, 5, 2, 9, 5, 0));
-    runQueuedCalls();
+    openPulseOnceAndTickTo(at(2004, 5, 2, 9, 5, 0));
     EXPECT_EQ(window->lblDisp(1)->text(), QStringLiteral("0.5")) << "10 minutes";
     EXPECT_EQ(window->lblDisp(2)->text(), QStringLiteral("0.5")) << "the hour before was dry";
     EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown);
@@ -343,10 +348,7 @@ TEST_F(RainWindowTest, ALastLineCutShortIsKeptAsideAndToldAndOneTypedWhileObserv
   const QString cut = QStringLiteral("2026/12/12,08:59,1.5");
   writeBytes(v.DataFile[0], crlfLines(hours) + cut.toLatin1());
   prgClock().restore(at(2026, 12, 12, 9, 0, 0));
-  openAndStart();
-  window->cmdPals()->click();
-  tickTo(at(2026, 12, 12, 9, 5, 0));
-  runQueuedCalls();
+  openPulseOnceAndTickTo(at(2026, 12, 12, 9, 5, 0));
   EXPECT_EQ(window->lblDisp(3)->text(), QStringLiteral("3.5")) << "the cut line counts nowhere";
   const QString filled = QStringLiteral("2026/12/12,08:59,0.0,,,");
   EXPECT_EQ(readAllLines(v.DataFile[0]), hours + QStringList{filled});
@@ -454,10 +456,7 @@ TEST_F(RainWindowTest, EveryHourOnDiskCountsOnceWhereverAndHoweverItStands) {
     notifier->mails.clear();
     messages->shown.clear();
     prgClock().restore(at(2026, 12, 12, 9, 0, 0));
-    openAndStart();
-    window->cmdPals()->click();
-    tickTo(at(2026, 12, 12, 9, 5, 0));
-    runQueuedCalls();
+    openPulseOnceAndTickTo(at(2026, 12, 12, 9, 5, 0));
     EXPECT_EQ(window->lblDisp(2)->text(), c.hourShown) << "an hour";
     EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown) << "a day";
     EXPECT_EQ(readAllLines(v.LogFile[0]), QStringList{QStringLiteral("#2026-12-12#,\"09:00\",\"") + c.dayShown +
@@ -519,10 +518,7 @@ TEST_F(RainWindowTest, ATotalWiderThanItsBoxIsShownWholeAndItsAlarmLinesReachThe
               0);
     messages->shown.clear();
     prgClock().restore(at(2026, 12, 12, 9, 0, 0));
-    openAndStart();
-    window->cmdPals()->click();
-    tickTo(at(2026, 12, 12, 9, 5, 0));
-    runQueuedCalls();
+    openPulseOnceAndTickTo(at(2026, 12, 12, 9, 5, 0));
     EXPECT_EQ(window->lblDisp(3)->text(), c.dayShown);
     for (int k = 1; k <= 3; ++k) {
       QLabel* box = window->lblDisp(k);
